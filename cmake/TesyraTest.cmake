@@ -1,0 +1,45 @@
+# tesyra_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>])
+# Builds one Qt Test executable and registers it with ctest. Each run gets its
+# own fresh HOME, TMPDIR and XDG folders (made and removed by the wrapper), so
+# tests never touch the real home, settings or temporary folder and can run in
+# parallel.
+function(tesyra_add_test name)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    if(NOT T_LABEL)
+        message(FATAL_ERROR "tesyra_add_test(${name}): LABEL is required")
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh $<TARGET_FILE:${name}>)
+    set(env
+        QT_QPA_PLATFORM=offscreen
+        QT_QUICK_BACKEND=software
+        LANG=C.UTF-8
+        LC_ALL=C.UTF-8
+        ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+        TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR}
+        ${T_ENV})
+    set_tests_properties(${name} PROPERTIES
+        LABELS ${T_LABEL}
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${env}")
+endfunction()
+
+# Every tst_*.cpp of the calling folder becomes one test linked to LIBS.
+function(tesyra_add_tests_in_dir)
+    cmake_parse_arguments(T "" "LABEL" "LIBS;ENV" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/helper_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/helper_*.h)
+    foreach(src ${tests})
+        get_filename_component(base ${src} NAME_WE)
+        string(REGEX REPLACE "^tst_" "" base ${base})
+        tesyra_add_test(${T_LABEL}_${base} LABEL ${T_LABEL}
+                        SOURCES ${src} ${helpers} LIBS ${T_LIBS} ENV ${T_ENV})
+    endforeach()
+endfunction()

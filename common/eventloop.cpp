@@ -1,0 +1,10 @@
+#include "common/eventloop.h"
+
+namespace tesyra::common {
+
+EventLoop::EventLoop(QObject* parent)
+    : QTestEventLoop(parent)
+{
+}
+
+} // namespace tesyra::common

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures, builds with all cores and runs the
+# whole test suite. With CI=true the build uses the sanitizers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+
+sanitize=OFF
+build=${BUILD_DIR:-build}
+if [ "${CI:-}" = "true" ] || [ "${TESYRA_SANITIZE:-}" = "ON" ]; then
+    sanitize=ON
+    build=${BUILD_DIR:-build-ci}
+fi
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTESYRA_SANITIZE=$sanitize
+cmake --build "$build" -j "$jobs"
+cd "$build"
+ctest --output-on-failure -j "$jobs" "$@"

@@ -1,7 +1,6 @@
 #include "common/loglevel.h"
 
 #include "common/translator.h"
-#include "common/types.h"
 
 namespace tesyra::common {
 
@@ -12,39 +11,6 @@ const QString LogLevel::cstTab[5] = {
     QStringLiteral("LEVEL_ERROR"),
     QStringLiteral("LEVEL_FATAL"),
 };
-
-int LogLevel::get(const QString& name)
-{
-    return Types::PositionOf(cstTab, 5, name);
-}
-
-int LogLevel::fromJson(const QJsonValue& value, bool* ok)
-{
-    if (ok)
-        *ok = false;
-    const int pos = Types::PositionOf(cstTab, 5, value.toString());
-    if (pos < 5) {
-        if (ok)
-            *ok = true;
-        return pos;
-    }
-    return LEVEL_DEBUG;
-}
-
-QJsonValue LogLevel::toJson(Type type)
-{
-    return QJsonValue(toString(type));
-}
-
-QString LogLevel::toString(Type type)
-{
-    return cstTab[type];
-}
-
-QStringList LogLevel::getValues()
-{
-    return Types::GetValues(cstTab, 5);
-}
 
 QString LogLevel::getDisplayName(int type)
 {

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QJsonValue>
 #include <QString>
-#include <QStringList>
 
 #include "common/common_global.h"
+#include "common/enumhelper.h"
 
 namespace tesyra::common {
 
-struct TESYRA_COMMON_EXPORT LogLevel
+struct TESYRA_COMMON_EXPORT LogLevel : NamedEnum<LogLevel, 5>
 {
     enum Type {
         LEVEL_DEBUG = 0,
@@ -20,11 +19,6 @@ struct TESYRA_COMMON_EXPORT LogLevel
 
     static const QString cstTab[5];
 
-    static int get(const QString& name);
-    static int fromJson(const QJsonValue& value, bool* ok = nullptr);
-    static QJsonValue toJson(Type type);
-    static QString toString(Type type);
-    static QStringList getValues();
     static QString getDisplayName(int type);
 };
 

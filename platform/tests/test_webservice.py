@@ -52,7 +52,7 @@ def make_zip(files):
     return buffer.getvalue()
 
 
-def multipart(data, filename, content, boundary="boundary_.oOo._MTIzNDU2Nzg5MA=="):
+def multipart(data, filename, content, boundary="boundary_.oOo._MTIz+NDU2/Nzg5MA=="):
     """A course upload shaped like the one Qt's multipart body writes (quoted boundary)."""
     parts = [b"--" + boundary.encode() + b"\r\n"
              b'Content-Disposition: form-data; name="data"\r\n\r\n' + compact(data).encode("utf-8") + b"\r\n"]

@@ -1,5 +1,6 @@
 #include "datamodel/topiclist.h"
 
+#include <limits>
 #include <utility>
 
 #include "common/exception.h"
@@ -11,10 +12,12 @@ namespace {
 
 [[maybe_unused]] const int s_registered = (qRegisterMetaType<TopicList>(), qRegisterMetaType<TopicList*>(), 0);
 
-// QDateTime's own ordering, as a number worked out once.
+// QDateTime's own ordering as a number worked out once: an invalid
+// date-time comes before every valid one.
 qint64 dateKey(const Topic& topic)
 {
-    return topic.getLastDateTime().toMSecsSinceEpoch();
+    const QDateTime date = topic.getLastDateTime();
+    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
 [[noreturn]] void noMatch(const QString& what)

@@ -6,6 +6,7 @@ namespace {
 
 const QString kData = QStringLiteral("data");
 const QString kDateTimeFormat = QStringLiteral("dd/MM/yyyyThh:mm:ss.zzz");
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kTimeFormat = QStringLiteral("hh:mm:ss.zzz");
 
 // Text of a string value, or "" for any other kind.
@@ -305,10 +306,17 @@ QJsonObject JsonUtils::writeDateTime(const QDateTime& dateTime)
 
 QDateTime JsonUtils::readDateTime(const QJsonObject& object)
 {
-    QDateTime dateTime = QDateTime::fromString(textOf(object.value(kData)), kDateTimeFormat);
-    if (!dateTime.isValid())
+    // Date and time are parsed apart: parsed as one local date-time, a value
+    // inside a summer-time gap of the local zone would not read at all.
+    const QString text = textOf(object.value(kData));
+    const int separator = text.indexOf(QLatin1Char('T'));
+    if (separator < 0)
         return QDateTime();
-    return QDateTime(dateTime.date(), dateTime.time(), Qt::UTC);
+    const QDate date = QDate::fromString(text.left(separator), kDateFormat);
+    const QTime time = QTime::fromString(text.mid(separator + 1), kTimeFormat);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QJsonObject JsonUtils::writeTime(const QTime& time)

@@ -1505,7 +1505,10 @@ def main(argv=None):
     signal.signal(signal.SIGINT, stop)
     if args.exit_on_eof:
         def watch():
-            while sys.stdin.buffer.read(4096):
+            try:
+                while os.read(sys.stdin.fileno(), 4096):
+                    pass
+            except OSError:
                 pass
             stop()
         threading.Thread(target=watch, daemon=True).start()

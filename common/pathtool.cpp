@@ -1,0 +1,409 @@
+#include "common/pathtool.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <atomic>
+#include <memory>
+
+#include "common/logmanager.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tesyra::common {
+
+namespace {
+
+const QString cst_tempFolderName = QStringLiteral("tesyra");
+const QString cst_lockPrefix = QStringLiteral(".lock-");
+
+// Last stamp handed out by getTempFilePath, shared by every instance.
+std::atomic<qint64> s_lastStamp { 0 };
+std::atomic<int> s_lockSequence { 0 };
+
+QString userId()
+{
+#ifdef Q_OS_UNIX
+    return QString::number(static_cast<qulonglong>(geteuid()));
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+#ifdef Q_OS_UNIX
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    // FTW_PHYS hands over links themselves: remove() deletes the link only.
+    ::remove(path);
+    return 0;
+}
+
+// True when path is still a real folder owned by us.
+bool isOurFolder(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+#endif
+
+} // namespace
+
+PathTool& PathTool::GetInstance()
+{
+    static std::unique_ptr<PathTool> instance(new PathTool(QDir::tempPath()));
+    return *instance;
+}
+
+QObject* PathTool::qmlInstance(QQmlEngine*, QJSEngine*)
+{
+    PathTool& tool = GetInstance();
+    QQmlEngine::setObjectOwnership(&tool, QQmlEngine::CppOwnership);
+    return &tool;
+}
+
+PathTool::PathTool(const QString& parentFolder)
+    : QObject(nullptr)
+    , m_tempPath(choosePrivateFolder(parentFolder, cst_tempFolderName))
+{
+    registerUse();
+}
+
+PathTool::~PathTool()
+{
+    releaseUse();
+}
+
+bool PathTool::makePrivateFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    bool created = false;
+    if (::mkdir(native.constData(), 0700) == 0)
+        created = true;
+    else if (errno != EEXIST)
+        return false;
+
+    // O_NOFOLLOW refuses a link in place of the folder; everything after works
+    // on the folder we opened, not on the name.
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    if (ok && created && (st.st_mode & 07777) != 0700) {
+        // The umask may have taken bits away from the folder we just made.
+        ok = ::fchmod(fd, 0700) == 0 && ::fstat(fd, &st) == 0;
+    }
+    ok = ok && (st.st_mode & 07777) == 0700;
+    ::close(fd);
+    return ok;
+#else
+    QDir().mkdir(path);
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+#endif
+}
+
+QString PathTool::choosePrivateFolder(const QString& parentFolder, const QString& name)
+{
+    const QString shared = parentFolder + QDir::separator() + name;
+    if (makePrivateFolder(shared))
+        return QFileInfo(shared).absoluteFilePath();
+
+    const QString own = shared + QLatin1Char('-') + userId();
+    LogManager& log = LogManager::GetInstance();
+    if (makePrivateFolder(own)) {
+        log.warningLog(QStringLiteral("Folder %1 is not a private folder of this user, using %2")
+                           .arg(QDir::toNativeSeparators(shared), QDir::toNativeSeparators(own)));
+        return QFileInfo(own).absoluteFilePath();
+    }
+
+#ifdef Q_OS_UNIX
+    QByteArray pattern = QFile::encodeName(own + QStringLiteral("-XXXXXX"));
+    if (::mkdtemp(pattern.data())) {
+        const QString unique = QFile::decodeName(pattern);
+        if (makePrivateFolder(unique)) {
+            log.warningLog(QStringLiteral("Folders %1 and %2 are not private folders of this user, using %3")
+                               .arg(QDir::toNativeSeparators(shared), QDir::toNativeSeparators(own),
+                                    QDir::toNativeSeparators(unique)));
+            return QFileInfo(unique).absoluteFilePath();
+        }
+    }
+#endif
+    log.errorLog(QStringLiteral("Cannot create a private folder in %1").arg(QDir::toNativeSeparators(parentFolder)));
+    return QString();
+}
+
+void PathTool::registerUse()
+{
+    if (m_tempPath.isEmpty())
+        return;
+    // One lock file per running tool: the folder is removed only by the last
+    // tool of all processes that share it.
+    m_lockPath = m_tempPath + QLatin1Char('/') + cst_lockPrefix
+                 + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+                 + QString::number(s_lockSequence.fetch_add(1));
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(m_lockPath);
+    m_lockFd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+#else
+    m_lockFile = new QFile(m_lockPath);
+    if (!m_lockFile->open(QIODevice::WriteOnly)) {
+        delete m_lockFile;
+        m_lockFile = nullptr;
+    }
+#endif
+}
+
+void PathTool::releaseUse()
+{
+    if (m_tempPath.isEmpty())
+        return;
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(m_tempPath);
+    if (m_lockFd >= 0) {
+        ::unlink(QFile::encodeName(m_lockPath).constData());
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+    if (!isOurFolder(folder))
+        return;
+
+    // A lock that can be taken belongs to a process that has ended.
+    QDirIterator it(m_tempPath, { cst_lockPrefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QByteArray lock = QFile::encodeName(it.next());
+        const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale)
+            ::unlink(lock.constData());
+        ::close(fd);
+        if (!stale)
+            return;
+    }
+    ::nftw(folder.constData(), removeEntry, 16, FTW_PHYS | FTW_DEPTH | FTW_MOUNT);
+#else
+    if (m_lockFile) {
+        m_lockFile->close();
+        m_lockFile->remove();
+        delete m_lockFile;
+        m_lockFile = nullptr;
+    }
+    // An open lock file cannot be deleted: one that can belongs to an ended process.
+    QDirIterator it(m_tempPath, { cst_lockPrefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        if (!QFile::remove(it.next()))
+            return;
+    }
+    const QFileInfo info(m_tempPath);
+    if (info.isDir() && !info.isSymLink())
+        QDir(m_tempPath).removeRecursively();
+#endif
+}
+
+bool PathTool::isFile(const QString& path) const
+{
+    return QFileInfo(path).isFile();
+}
+
+bool PathTool::canWrite(const QString& path) const
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+QString PathTool::getFileName(const QUrl& url) const
+{
+    return url.fileName(QUrl::FullyDecoded);
+}
+
+QString PathTool::getFileName(const QString& path) const
+{
+    return QFileInfo(path).fileName();
+}
+
+QString PathTool::getAbsolutePath(const QUrl& url) const
+{
+    return QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath());
+}
+
+QString PathTool::getAbsolutePath(const QString& path) const
+{
+    const QString local = path.contains(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path;
+    return QDir::toNativeSeparators(QFileInfo(local).absoluteFilePath());
+}
+
+QUrl PathTool::toUrl(const QString& path) const
+{
+    if (QFileInfo::exists(path))
+        return QUrl::fromLocalFile(path);
+    return QUrl(path, QUrl::TolerantMode);
+}
+
+QUrl PathTool::toLocalUrl(const QString& path) const
+{
+    if (QFileInfo::exists(path))
+        return QUrl::fromLocalFile(path);
+    return QUrl();
+}
+
+QString PathTool::getSuffix(const QUrl& url) const
+{
+    return QFileInfo(QFileInfo(url.toLocalFile()).absoluteFilePath()).suffix();
+}
+
+QString PathTool::getSuffix(const QString& path) const
+{
+    return QFileInfo(path).suffix();
+}
+
+QString PathTool::getTempPath() const
+{
+    return m_tempPath;
+}
+
+QString PathTool::uniqueTempName(const QString& suffix) const
+{
+    // The later of now and the last stamp plus one, so two calls never share a name.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 last = s_lastStamp.load();
+    qint64 stamp;
+    do {
+        stamp = qMax(now, last + 1);
+    } while (!s_lastStamp.compare_exchange_weak(last, stamp));
+    const QString name = QStringLiteral("%1.%2").arg(QString::number(stamp), suffix);
+    return QFileInfo(m_tempPath + QDir::separator() + name).absoluteFilePath();
+}
+
+QString PathTool::getTempFilePath(const QString& suffix) const
+{
+    return uniqueTempName(suffix);
+}
+
+QString PathTool::getTempImagePath() const
+{
+    return uniqueTempName(QStringLiteral("png"));
+}
+
+QString PathTool::getCurrentPath(const QString& key) const
+{
+    QSettings settings;
+    if (settings.contains(key))
+        return settings.value(key).toString();
+    return QString();
+}
+
+QString PathTool::getCurrentPath() const
+{
+    return getCurrentPath(QStringLiteral("path"));
+}
+
+void PathTool::setCurrentPath(QString path, const QString& key)
+{
+    const QString last = QDir(path).dirName();
+    path.remove(last, Qt::CaseSensitive);
+    QSettings settings;
+    settings.setValue(key, path);
+}
+
+void PathTool::setCurrentPath(const QString& path)
+{
+    setCurrentPath(path, QStringLiteral("path"));
+}
+
+bool PathTool::copy(const QString& source, const QString& destination, bool overwrite) const
+{
+    if (!overwrite || !QFileInfo::exists(destination))
+        return QFile::copy(source, destination);
+
+    // Replace the destination only with a complete copy of another file: the
+    // bytes go to a temporary file that is then renamed over the destination.
+    const QFileInfo from(source);
+    if (!from.isFile())
+        return false;
+    const QFileInfo to(destination);
+    if (to.isDir() || from.canonicalFilePath() == to.canonicalFilePath())
+        return false;
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 16)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            break;
+        }
+    }
+    if (in.error() != QFileDevice::NoError)
+        out.cancelWriting();
+    if (!out.commit())
+        return false;
+    QFile::setPermissions(destination, in.permissions());
+    return true;
+}
+
+bool PathTool::copy(const QString& source, const QString& destination) const
+{
+    return copy(source, destination, false);
+}
+
+QString PathTool::getSeparator() const
+{
+    return QString(QDir::separator());
+}
+
+QString PathTool::removeAccents(const QString& text) const
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    if (decomposed == text)
+        return text;
+    // Keeps what the class [a-zA-Z1-9\s_] matches: the combining accents, the
+    // digit 0 and every other character go.
+    QString plain;
+    plain.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        const ushort u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '1' && u <= '9') || u == '_' || c.isSpace())
+            plain.append(c);
+    }
+    return plain;
+}
+
+bool PathTool::exists(const QUrl& url) const
+{
+    return QFileInfo::exists(url.toLocalFile());
+}
+
+bool PathTool::exists(const QString& file) const
+{
+    return QFileInfo::exists(file);
+}
+
+} // namespace tesyra::common

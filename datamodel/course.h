@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMetaType>
+#include <QString>
+
+#include "datamodel/databaseobject.h"
+#include "datamodel/datamodel_global.h"
+
+namespace tesyra::datamodel {
+
+// One numbered version of a topic: the package holding its pages, its
+// publication state and its dates.
+class TESYRA_DATAMODEL_EXPORT Course : public DatabaseObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int version READ version WRITE setVersion NOTIFY versionChanged)
+    Q_PROPERTY(QString package READ package WRITE setPackage NOTIFY packageChanged)
+    Q_PROPERTY(int categoryId READ categoryId WRITE setCategoryId)
+    Q_PROPERTY(int topicId READ topicId WRITE setTopicId)
+    Q_PROPERTY(int userId READ userId WRITE setUserId)
+    Q_PROPERTY(QDateTime creationDateTime READ creationDateTime WRITE setCreationDateTime NOTIFY creationDateTimeChanged)
+    Q_PROPERTY(QDateTime updateDateTime READ updateDateTime WRITE setUpdateDateTime NOTIFY updateDateTimeChanged)
+    Q_PROPERTY(QString color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(int publicationState READ publicationState WRITE setPublicationState NOTIFY publicationStateChanged)
+public:
+    explicit Course(QObject* parent = nullptr);
+    Course(int version, QObject* parent);
+    Course(const Course& other);
+    Course& operator=(const Course& other);
+    ~Course() override;
+
+    bool operator==(const Course& other) const;
+    bool operator!=(const Course& other) const { return !operator==(other); }
+
+    Course* clone() const;
+
+    int version() const { return m_version; }
+    QString package() const { return m_package; }
+    int categoryId() const { return m_categoryId; }
+    int topicId() const { return m_topicId; }
+    int userId() const { return m_userId; }
+    QDateTime creationDateTime() const { return m_creationDateTime; }
+    QDateTime updateDateTime() const { return m_updateDateTime; }
+    QString color() const { return m_color; }
+    int publicationState() const { return m_publicationState; }
+
+    Q_INVOKABLE void clean() override;
+    Q_INVOKABLE void merge(tesyra::datamodel::Course* other);
+
+    void read(const QJsonObject& json);
+    QJsonObject write() const;
+
+signals:
+    void versionChanged(int version);
+    void packageChanged(QString package);
+    void creationDateTimeChanged(QDateTime creationDateTime);
+    void updateDateTimeChanged(QDateTime updateDateTime);
+    void colorChanged(QString color);
+    void publicationStateChanged(int publicationState);
+
+public slots:
+    void setVersion(int version);
+    void setPackage(QString package);
+    void setCategoryId(int categoryId);
+    void setTopicId(int topicId);
+    void setUserId(int userId);
+    void setCreationDateTime(QDateTime creationDateTime);
+    void setUpdateDateTime(QDateTime updateDateTime);
+    void setColor(QString color);
+    void setPublicationState(int publicationState);
+
+private:
+    int m_version = 0;
+    QString m_package;
+    int m_categoryId = -1;
+    int m_topicId = -1;
+    int m_userId = -1;
+    QDateTime m_creationDateTime;
+    QDateTime m_updateDateTime;
+    QString m_color;
+    int m_publicationState = 1;
+};
+
+} // namespace tesyra::datamodel
+
+Q_DECLARE_METATYPE(tesyra::datamodel::Course)
+Q_DECLARE_METATYPE(tesyra::datamodel::Course*)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+
+namespace tesyra::datamodel {
+
+// JSON forms shared by the catalogue entities.
+class EntityJson
+{
+public:
+    static const QString cst_date_format;
+
+    // "yyyy-MM-dd hh:mm:ss" in UTC; "" for an invalid date-time.
+    static QJsonValue writeDateTime(const QDateTime& dateTime);
+    // The digits taken as a UTC time; invalid when the text does not match.
+    static QDateTime readDateTime(const QJsonValue& value);
+    // A decimal text, else an integral JSON number, else 0.
+    static int readNumber(const QJsonValue& value);
+
+private:
+    EntityJson() = default;
+};
+
+} // namespace tesyra::datamodel

@@ -1,0 +1,394 @@
+#include "datamodel/topic.h"
+
+#include <QJsonArray>
+#include <QQmlEngine>
+
+#include "common/jsonutils.h"
+#include "datamodel/entityjson.h"
+
+namespace tesyra::datamodel {
+
+namespace {
+
+const QString kName = QStringLiteral("name");
+const QString kDescription = QStringLiteral("description");
+const QString kCategoryId = QStringLiteral("categoryId");
+const QString kCategory = QStringLiteral("category");
+const QString kLanguageId = QStringLiteral("languageId");
+const QString kAuthor = QStringLiteral("author");
+const QString kId = QStringLiteral("id");
+const QString kMail = QStringLiteral("mail");
+const QString kCourses = QStringLiteral("courses");
+const QString kComment = QStringLiteral("comment");
+const QString kCreationDate = QStringLiteral("creationDate");
+const QString kUpdateDate = QStringLiteral("updateDate");
+const QString kPublicationState = QStringLiteral("publicationState");
+
+[[maybe_unused]] const int s_registered = (qRegisterMetaType<Topic>(), qRegisterMetaType<Topic*>(), 0);
+
+} // namespace
+
+const int Topic::cst_max_version = 9;
+
+Topic::Topic(QObject* parent)
+    : DatabaseObject(parent)
+{
+    Topic::clean();
+}
+
+Topic::Topic(const Topic& other)
+    : DatabaseObject(other)
+{
+    operator=(other);
+}
+
+Topic& Topic::operator=(const Topic& other)
+{
+    DatabaseObject::operator=(other);
+    m_name = other.m_name;
+    m_description = other.m_description;
+    m_creationDateTime = other.m_creationDateTime;
+    m_updateDateTime = other.m_updateDateTime;
+    m_categoryId = other.m_categoryId;
+    m_category = other.m_category;
+    m_authorId = other.m_authorId;
+    m_authorName = other.m_authorName;
+    m_authorMail = other.m_authorMail;
+    m_langId = other.m_langId;
+    m_courseList = other.m_courseList;
+    m_comment = other.m_comment;
+    m_publicationState = other.m_publicationState;
+    return *this;
+}
+
+Topic::~Topic() = default;
+
+bool Topic::operator==(const Topic& other) const
+{
+    return DatabaseObject::operator==(other) && m_name == other.m_name && m_description == other.m_description
+        && m_creationDateTime == other.m_creationDateTime && m_updateDateTime == other.m_updateDateTime
+        && m_categoryId == other.m_categoryId && m_category == other.m_category && m_authorId == other.m_authorId
+        && m_authorName == other.m_authorName && m_authorMail == other.m_authorMail && m_langId == other.m_langId
+        && m_courseList == other.m_courseList && m_comment == other.m_comment
+        && m_publicationState == other.m_publicationState;
+}
+
+Topic* Topic::clone() const
+{
+    return new Topic(*this);
+}
+
+void Topic::updateData(const Topic& other)
+{
+    storeDatabaseId(other.databaseId());
+    m_creationDateTime = other.m_creationDateTime;
+    m_updateDateTime = other.m_updateDateTime;
+    m_courseList.updateTopicId(other.databaseId());
+}
+
+void Topic::clean()
+{
+    DatabaseObject::clean();
+    m_name.clear();
+    m_description.clear();
+    m_creationDateTime = QDateTime::currentDateTime();
+    m_categoryId = -1;
+    m_authorId = -1;
+    m_comment.clear();
+    m_courseList.clear();
+    m_publicationState = 1;
+}
+
+bool Topic::compare(Topic* other) const
+{
+    return other && operator==(*other);
+}
+
+bool Topic::merge(Topic* other)
+{
+    if (!other)
+        return false;
+    operator=(*other);
+    return true;
+}
+
+bool Topic::addCourse(Course* course)
+{
+    if (!course)
+        return false;
+    m_courseList.append(*course);
+    return true;
+}
+
+bool Topic::updateCourse(int id, Course* course)
+{
+    if (!course || !m_courseList.exists(id))
+        return false;
+    m_courseList.update(id, *course);
+    return true;
+}
+
+Course* Topic::getNewCourse() const
+{
+    auto* course = new Course(nullptr);
+    course->setTopicId(databaseId());
+    course->setCreationDateTime(QDateTime::currentDateTimeUtc());
+    course->setVersion(-1);
+    const QList<int> taken = getVersionList();
+    for (int version = 1; version <= cst_max_version; ++version) {
+        if (!taken.contains(version)) {
+            course->setVersion(version);
+            break;
+        }
+    }
+    return course;
+}
+
+Course* Topic::getCourse(int id) const
+{
+    return m_courseList.exists(id) ? m_courseList.get(id).clone() : nullptr;
+}
+
+Course* Topic::getCourseVersion(int version) const
+{
+    return m_courseList.existsVersion(version) ? m_courseList.getVersion(version).clone() : nullptr;
+}
+
+bool Topic::existsCourse(int id) const
+{
+    return m_courseList.exists(id);
+}
+
+bool Topic::existsCourseVersion(int version) const
+{
+    return m_courseList.existsVersion(version);
+}
+
+bool Topic::removeCourse(int id)
+{
+    if (!m_courseList.exists(id))
+        return false;
+    return m_courseList.remove(id);
+}
+
+bool Topic::removeCourseVersion(int version)
+{
+    return m_courseList.removeVersion(version);
+}
+
+int Topic::courseCount() const
+{
+    return m_courseList.size();
+}
+
+QDateTime Topic::getLastDateTime() const
+{
+    QDateTime result = m_creationDateTime;
+    if (m_updateDateTime.isValid())
+        result = m_updateDateTime;
+    if (!result.isValid()) {
+        for (const Course& course : m_courseList.ref()) {
+            for (const QDateTime& date : { course.creationDateTime(), course.updateDateTime() }) {
+                if (date.isValid() && (!result.isValid() || result < date))
+                    result = date;
+            }
+        }
+    }
+    return result;
+}
+
+QList<int> Topic::getVersionList() const
+{
+    return m_courseList.getVersionList();
+}
+
+int Topic::getVersionMax() const
+{
+    return cst_max_version;
+}
+
+int Topic::getFirstVersion() const
+{
+    return m_courseList.isEmpty() ? 1 : m_courseList.first().version();
+}
+
+QStringList Topic::getPackageList() const
+{
+    QStringList packages;
+    packages.reserve(m_courseList.size());
+    for (const Course& course : m_courseList.ref())
+        packages.append(course.package());
+    return packages;
+}
+
+QString Topic::getDescriptionLine() const
+{
+    QString line = m_description;
+    line.replace(QStringLiteral("\n"), QStringLiteral(" "), Qt::CaseSensitive);
+    return line;
+}
+
+QQmlListProperty<Course> Topic::courseQmlList()
+{
+    return QQmlListProperty<Course>(this, &m_courseList, &Topic::courseCountOf, &Topic::courseAt);
+}
+
+int Topic::courseCountOf(QQmlListProperty<Course>* property)
+{
+    return static_cast<CourseList*>(property->data)->size();
+}
+
+Course* Topic::courseAt(QQmlListProperty<Course>* property, int index)
+{
+    auto* list = static_cast<CourseList*>(property->data);
+    if (index < 0 || index >= list->size())
+        return nullptr;
+    Course* course = &list->at(index);
+    QQmlEngine::setObjectOwnership(course, QQmlEngine::CppOwnership);
+    return course;
+}
+
+void Topic::read(const QJsonObject& json)
+{
+    DatabaseObject::read(json);
+    m_name = json.value(kName).toString();
+    m_description = json.value(kDescription).toString();
+    m_categoryId = static_cast<int>(common::JsonUtils::readUID(json.value(kCategoryId)));
+    if (json.contains(kCategory))
+        m_category = json.value(kCategory).toString();
+    m_langId = json.value(kLanguageId).toString();
+    const QJsonObject author = json.value(kAuthor).toObject();
+    m_authorId = static_cast<int>(common::JsonUtils::readUID(author.value(kId)));
+    m_authorName = author.value(kName).toString();
+    m_authorMail = author.value(kMail).toString();
+    m_courseList.read(json.value(kCourses).toArray());
+    m_courseList.sortByLevel();
+    m_comment = json.value(kComment).toString();
+    if (json.contains(kCreationDate))
+        m_creationDateTime = EntityJson::readDateTime(json.value(kCreationDate));
+    if (json.contains(kUpdateDate))
+        m_updateDateTime = EntityJson::readDateTime(json.value(kUpdateDate));
+    if (json.contains(kPublicationState))
+        m_publicationState = EntityJson::readNumber(json.value(kPublicationState));
+}
+
+QJsonObject Topic::write() const
+{
+    QJsonObject json = DatabaseObject::write();
+    json.insert(kName, m_name);
+    json.insert(kDescription, m_description);
+    json.insert(kCategoryId, common::JsonUtils::writeUID(m_categoryId));
+    json.insert(kCategory, m_category);
+    json.insert(kLanguageId, m_langId);
+    QJsonObject author;
+    author.insert(kId, common::JsonUtils::writeUID(m_authorId));
+    author.insert(kName, m_authorName);
+    author.insert(kMail, m_authorMail);
+    json.insert(kAuthor, author);
+    json.insert(kCourses, m_courseList.writeArray());
+    json.insert(kComment, m_comment);
+    json.insert(kCreationDate, EntityJson::writeDateTime(m_creationDateTime));
+    json.insert(kUpdateDate, EntityJson::writeDateTime(m_updateDateTime));
+    json.insert(kPublicationState, m_publicationState);
+    return json;
+}
+
+void Topic::setName(QString name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit nameChanged(m_name);
+}
+
+void Topic::setDescription(QString description)
+{
+    if (m_description == description)
+        return;
+    m_description = description;
+    emit descriptionChanged(m_description);
+}
+
+void Topic::setCreationDateTime(QDateTime creationDateTime)
+{
+    if (m_creationDateTime == creationDateTime)
+        return;
+    m_creationDateTime = creationDateTime;
+    emit creationDateTimeChanged(m_creationDateTime);
+}
+
+void Topic::setUpdateDateTime(QDateTime updateDateTime)
+{
+    if (m_updateDateTime == updateDateTime)
+        return;
+    m_updateDateTime = updateDateTime;
+    emit updateDateTimeChanged(m_updateDateTime);
+}
+
+void Topic::setCategoryId(int categoryId)
+{
+    m_categoryId = categoryId;
+}
+
+void Topic::setCategory(QString category)
+{
+    if (m_category == category)
+        return;
+    m_category = category;
+    emit categoryChanged(m_category);
+}
+
+void Topic::setAuthorId(int authorId)
+{
+    m_authorId = authorId;
+}
+
+void Topic::setAuthorName(QString authorName)
+{
+    if (m_authorName == authorName)
+        return;
+    m_authorName = authorName;
+    emit authorNameChanged(m_authorName);
+}
+
+void Topic::setAuthorMail(QString authorMail)
+{
+    if (m_authorMail == authorMail)
+        return;
+    m_authorMail = authorMail;
+    emit authorMailChanged(m_authorMail);
+}
+
+void Topic::setLangId(QString langId)
+{
+    if (m_langId == langId)
+        return;
+    m_langId = langId;
+    emit langIdChanged(m_langId);
+}
+
+void Topic::setCourseList(CourseList courseList)
+{
+    if (m_courseList == courseList)
+        return;
+    m_courseList = courseList;
+    emit courseListChanged(m_courseList);
+}
+
+void Topic::setComment(QString comment)
+{
+    if (m_comment == comment)
+        return;
+    m_comment = comment;
+    emit commentChanged(m_comment);
+}
+
+void Topic::setPublicationState(int publicationState)
+{
+    if (m_publicationState == publicationState)
+        return;
+    m_publicationState = publicationState;
+    emit publicationStateChanged(m_publicationState);
+}
+
+} // namespace tesyra::datamodel

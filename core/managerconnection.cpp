@@ -10,6 +10,7 @@
 #include "common/exception.h"
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "core/webserviceprotocol.h"
 
 namespace tesyra::core {
 
@@ -98,10 +99,8 @@ bool ManagerConnection::connection(const QString& username, const QString& passw
     m_connected = false;
     m_token.clear();
 
-    QJsonObject data;
-    data.insert(QStringLiteral("email"), username);
-    data.insert(QStringLiteral("password"), passwordHash(plain, loginSalt()));
-    return postForm(QStringLiteral("/user.php?action=login"), data, false);
+    return postForm(WebServiceProtocol::cst_user_login,
+                    WebServiceProtocol::login(username, passwordHash(plain, loginSalt())), false);
 }
 
 void ManagerConnection::storeRecord() const

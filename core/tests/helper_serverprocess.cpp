@@ -26,7 +26,7 @@ bool ServerProcess::start(const QString& script, const QStringList& arguments, i
     m_stderr.clear();
     const QString path = QDir(sourceDir()).filePath(script);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral("python3"), QStringList { QStringLiteral("-u"), path } + arguments);
+    m_process.start(QStringLiteral("python3"), QStringList { QStringLiteral("-u"), QStringLiteral("-B"), path } + arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start python3: %1").arg(m_process.errorString());
         return false;
@@ -65,6 +65,7 @@ void ServerProcess::stop()
     QObject::disconnect(m_drainOut);
     QObject::disconnect(m_drainErr);
     if (m_process.state() != QProcess::NotRunning) {
+        m_process.closeWriteChannel();
         m_process.terminate();
         if (!m_process.waitForFinished(3000)) {
             m_process.kill();

@@ -1,0 +1,477 @@
+#include "datamodel/package.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonParseError>
+#include <QQmlEngine>
+
+namespace tesyra::datamodel {
+
+namespace {
+
+const int registered = [] {
+    qRegisterMetaType<tesyra::datamodel::Package*>("tesyra::datamodel::Package*");
+    qRegisterMetaType<tesyra::datamodel::Package>("tesyra::datamodel::Package");
+    qRegisterMetaType<tesyra::datamodel::PageList>("tesyra::datamodel::PageList");
+    qRegisterMetaType<tesyra::datamodel::DefinitionList>("tesyra::datamodel::DefinitionList");
+    qRegisterMetaType<QQmlListProperty<tesyra::datamodel::Page>>("QQmlListProperty<tesyra::datamodel::Page>");
+    return 0;
+}();
+
+const int cst_default_width = 1280;
+const int cst_default_height = 720;
+
+} // namespace
+
+Package::Package(QObject* parent)
+    : DatabaseObject(parent)
+{
+    Q_UNUSED(registered);
+    clean();
+}
+
+Package::Package(const QString& name, QObject* parent)
+    : Package(parent)
+{
+    m_name = name;
+}
+
+Package::Package(const Package& other)
+    : DatabaseObject(other)
+    , m_name(other.m_name)
+    , m_directory(other.m_directory)
+    , m_width(other.m_width)
+    , m_height(other.m_height)
+    , m_pageList(other.m_pageList)
+    , m_resourcesList(other.m_resourcesList)
+    , m_definitionList(other.m_definitionList)
+{
+}
+
+Package& Package::operator=(const Package& other)
+{
+    if (this == &other)
+        return *this;
+    DatabaseObject::operator=(other);
+    m_name = other.m_name;
+    m_directory = other.m_directory;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_pageList = other.m_pageList;
+    m_resourcesList = other.m_resourcesList;
+    m_definitionList = other.m_definitionList;
+    return *this;
+}
+
+Package::~Package() = default;
+
+bool Package::operator==(const Package& other) const
+{
+    return DatabaseObject::operator==(other) && m_width == other.m_width && m_height == other.m_height
+        && m_name == other.m_name && m_directory == other.m_directory && m_resourcesList == other.m_resourcesList
+        && m_definitionList == other.m_definitionList && m_pageList == other.m_pageList;
+}
+
+QQmlListProperty<Page> Package::pageQmlList()
+{
+    return QQmlListProperty<Page>(this, this, &Package::qmlPageCount, &Package::qmlPageAt);
+}
+
+int Package::qmlPageCount(QQmlListProperty<Page>* property)
+{
+    return static_cast<Package*>(property->data)->pageCount();
+}
+
+Page* Package::qmlPageAt(QQmlListProperty<Page>* property, int index)
+{
+    PageList& pages = static_cast<Package*>(property->data)->m_pageList;
+    if (index < 0 || index >= pages.size())
+        return nullptr;
+    Page* page = &pages.at(index);
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
+
+void Package::setName(QString name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit nameChanged(m_name);
+}
+
+void Package::setDirectory(QString directory)
+{
+    if (m_directory == directory)
+        return;
+    m_directory = directory;
+    emit directoryChanged(m_directory);
+}
+
+void Package::setWidth(int width)
+{
+    if (m_width == width)
+        return;
+    m_width = width;
+    emit widthChanged(m_width);
+}
+
+void Package::setHeight(int height)
+{
+    if (m_height == height)
+        return;
+    m_height = height;
+    emit heightChanged(m_height);
+}
+
+void Package::setPageList(const PageList& pageList)
+{
+    if (m_pageList == pageList)
+        return;
+    m_pageList = pageList;
+    emit pageListChanged(m_pageList);
+}
+
+void Package::setResourcesList(QStringList resourcesList)
+{
+    if (m_resourcesList == resourcesList)
+        return;
+    m_resourcesList = resourcesList;
+    emit resourcesListChanged(m_resourcesList);
+}
+
+void Package::setDefinitionList(DefinitionList definitionList)
+{
+    if (m_definitionList == definitionList)
+        return;
+    m_definitionList = definitionList;
+    emit definitionListChanged(m_definitionList);
+}
+
+void Package::clean()
+{
+    DatabaseObject::clean();
+    m_name.clear();
+    m_directory.clear();
+    m_width = cst_default_width;
+    m_height = cst_default_height;
+    m_pageList.clear();
+    m_resourcesList.clear();
+    m_definitionList.clear();
+}
+
+void Package::merge(Package* other)
+{
+    if (other)
+        *this = *other;
+}
+
+void Package::mergeAnswers(Package* other)
+{
+    if (!other || other == this || m_pageList.size() != other->m_pageList.size())
+        return;
+    for (int i = 0; i < m_pageList.size(); ++i)
+        m_pageList.at(i).mergeAnswers(&other->m_pageList.at(i));
+}
+
+bool Package::compare(Package* other)
+{
+    return other && *this == *other;
+}
+
+Package* Package::clone() const
+{
+    return new Package(*this);
+}
+
+Page* Package::getNewPage()
+{
+    Page* page = new Page();
+    page->setPreview(getNewPreviewName());
+    return page;
+}
+
+Page* Package::addPage(Page* page)
+{
+    if (!page)
+        return nullptr;
+    m_pageList.add(*page);
+    return new Page(m_pageList.last());
+}
+
+Page* Package::insertPage(int index, Page* page)
+{
+    if (!page || index < 0 || index > m_pageList.size())
+        return nullptr;
+    m_pageList.insert(index, *page);
+    return new Page(m_pageList.at(index));
+}
+
+bool Package::updatePage(int id, Page* page)
+{
+    if (!page || !m_pageList.exists(id))
+        return false;
+    return m_pageList.update(id, *page);
+}
+
+bool Package::movePage(int id, int index)
+{
+    if (!m_pageList.exists(id))
+        return false;
+    return m_pageList.move(id, index);
+}
+
+Page* Package::getPage(int id)
+{
+    if (!m_pageList.exists(id))
+        return nullptr;
+    return new Page(m_pageList.get(id));
+}
+
+Page* Package::duplicatePage(int id)
+{
+    if (!m_pageList.exists(id))
+        return nullptr;
+    Page* copy = new Page(m_pageList.get(id));
+    copy->setId(copy->getNewId());
+    copy->setDatabaseId(-1);
+    BlockList& blocks = copy->blockList();
+    for (int i = 0; i < blocks.size(); ++i) {
+        Block* block = blocks.at(i);
+        block->setId(block->getNewId());
+        block->setDatabaseId(-1);
+    }
+    return copy;
+}
+
+bool Package::existsPage(int id)
+{
+    return m_pageList.exists(id);
+}
+
+bool Package::removePage(int id)
+{
+    if (!m_pageList.exists(id))
+        return false;
+    return m_pageList.remove(id);
+}
+
+bool Package::removePageAt(int index)
+{
+    return m_pageList.removeAt(index);
+}
+
+int Package::pageCount()
+{
+    return m_pageList.size();
+}
+
+void Package::addResource(QString resource)
+{
+    m_resourcesList.append(resource);
+}
+
+void Package::removeResource(QString resource)
+{
+    m_resourcesList.removeAll(resource);
+}
+
+void Package::addBlock(int id, Block* block)
+{
+    if (block && m_pageList.exists(id))
+        m_pageList.get(id).blockList().add(block);
+}
+
+void Package::updateBlock(int id, Block* block)
+{
+    if (block && m_pageList.exists(id))
+        m_pageList.get(id).blockList().update(block->id(), block);
+}
+
+void Package::removeBlock(int id, int blockId)
+{
+    if (m_pageList.exists(id))
+        m_pageList.get(id).blockList().remove(blockId);
+}
+
+void Package::updatePageColor(int id, QString color)
+{
+    if (m_pageList.exists(id))
+        m_pageList.get(id).setBackgroundColor(color);
+}
+
+void Package::updatePageImage(int id, QString image)
+{
+    if (m_pageList.exists(id))
+        m_pageList.get(id).setBackgroundImage(image);
+}
+
+void Package::updateRowCount(int id, int count)
+{
+    if (m_pageList.exists(id))
+        m_pageList.get(id).setRowNumber(count);
+}
+
+void Package::updateColumnCount(int id, int count)
+{
+    if (m_pageList.exists(id))
+        m_pageList.get(id).setColumnNumber(count);
+}
+
+bool Package::existsDefinition(QString name)
+{
+    return m_definitionList.exists(name);
+}
+
+QString Package::getDefinitionText(QString name)
+{
+    if (!m_definitionList.exists(name))
+        return QString();
+    return m_definitionList.get(name).description();
+}
+
+QString Package::getDefinitionImage(QString name)
+{
+    if (!m_definitionList.exists(name))
+        return QString();
+    return m_definitionList.get(name).image();
+}
+
+void Package::setDefinition(QString name, QString description, QString image)
+{
+    if (m_definitionList.exists(name)) {
+        Definition& definition = m_definitionList.get(name);
+        definition.setDescription(description);
+        definition.setImage(image);
+        return;
+    }
+    Definition definition(name, description, nullptr);
+    definition.setImage(image);
+    m_definitionList.append(definition);
+}
+
+bool Package::removeDefinition(QString name)
+{
+    // The entry that the lookups find: the first whose name matches,
+    // letter case aside.
+    const QString wanted = name.toUpper();
+    QList<Definition>& entries = m_definitionList.ref();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).name().toUpper() == wanted) {
+            entries.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Package::getQuestionCount()
+{
+    int count = 0;
+    for (int i = 0; i < m_pageList.size(); ++i)
+        count += m_pageList.at(i).getQuestionCount();
+    return count;
+}
+
+int Package::getGoodAnswerCount()
+{
+    int count = 0;
+    for (int i = 0; i < m_pageList.size(); ++i)
+        count += m_pageList.at(i).getGoodAnswerCount();
+    return count;
+}
+
+int Package::getSeenPage()
+{
+    int count = 0;
+    for (const Page& page : m_pageList.ref()) {
+        if (page.seen())
+            ++count;
+    }
+    return count;
+}
+
+QString Package::getNewPreviewName()
+{
+    return m_directory + QDir::separator() + QStringLiteral("preview") + QDir::separator()
+        + QStringLiteral("preview_%1.jpeg").arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+void Package::resetAnswers()
+{
+    for (int i = 0; i < m_pageList.size(); ++i)
+        m_pageList.at(i).resetAnswers();
+}
+
+void Package::resetPreviews()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // A page without a preview gets one in the package's own preview folder.
+    const QString ownFolder = QDir(m_directory).absoluteFilePath(QStringLiteral("preview"));
+    for (int i = 0; i < m_pageList.size(); ++i) {
+        Page& page = m_pageList.at(i);
+        const QString folder = page.preview().isEmpty() ? ownFolder : QFileInfo(page.preview()).absolutePath();
+        page.setPreview(folder + QDir::separator() + QStringLiteral("preview_%1_%2.jpeg").arg(now).arg(i));
+    }
+}
+
+void Package::read(const QJsonObject& json)
+{
+    DatabaseObject::read(json);
+    const auto end = json.constEnd();
+    auto it = json.constFind(QStringLiteral("name"));
+    if (it != end)
+        m_name = it.value().toString();
+    it = json.constFind(QStringLiteral("directory"));
+    if (it != end)
+        m_directory = it.value().toString();
+    it = json.constFind(QStringLiteral("width"));
+    if (it != end) {
+        m_width = it.value().toInt(0);
+        if (m_width == 1200)
+            m_width = 1280;
+    }
+    it = json.constFind(QStringLiteral("height"));
+    if (it != end) {
+        m_height = it.value().toInt(0);
+        if (m_height == 800)
+            m_height = 720;
+    }
+    it = json.constFind(QStringLiteral("pages"));
+    if (it != end)
+        m_pageList.read(it.value().toArray());
+    it = json.constFind(QStringLiteral("definitions"));
+    if (it != end)
+        m_definitionList.read(it.value().toArray());
+}
+
+QJsonObject Package::write() const
+{
+    QJsonObject json = DatabaseObject::write();
+    json.insert(QStringLiteral("name"), m_name);
+    json.insert(QStringLiteral("directory"), m_directory);
+    json.insert(QStringLiteral("width"), m_width);
+    json.insert(QStringLiteral("height"), m_height);
+    json.insert(QStringLiteral("pages"), m_pageList.writeArray());
+    json.insert(QStringLiteral("definitions"), m_definitionList.writeArray());
+    return json;
+}
+
+bool Package::fromJson(const QByteArray& data)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    read(document.object());
+    return true;
+}
+
+QByteArray Package::toJson(QJsonDocument::JsonFormat format) const
+{
+    return QJsonDocument(write()).toJson(format);
+}
+
+} // namespace tesyra::datamodel

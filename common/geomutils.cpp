@@ -457,7 +457,8 @@ void GeomUtils::GreatCircle(double t, const COORDOLL* a, const COORDOLL* b, COOR
 
 bool GeomUtils::samplePoly(double step, const Poly* in, Poly* out)
 {
-    if (refused(in)) {
+    // A step that is not positive samples nothing sensible.
+    if (refused(in) || !(step > 0)) {
         out->nbPoints = 0;
         return false;
     }
@@ -480,7 +481,6 @@ bool GeomUtils::samplePoly(double step, const Poly* in, Poly* out)
             continue;
         }
         const double count = std::floor(h / step) + 1.0;
-        // Also false for a NaN count (a step of 0 on a zero-length edge).
         fits = count <= double(Poly::cst_maxPoints - written);
         if (!fits)
             break;

@@ -93,8 +93,8 @@ public:
     static bool computeLatLon(double a, double b, double c, double d, double e, double f, double& lat, double& lon,
                               double& s1, double& s2);
     static void GreatCircle(double t, const COORDOLL* a, const COORDOLL* b, COORDOLL* out);
-    // False, with an empty out, when in is refused or the step would need more
-    // than cst_maxPoints points; in and out may be the same record.
+    // False, with an empty out, when in is refused, the step is not positive or
+    // it would need more than cst_maxPoints points; in and out may be one record.
     static bool samplePoly(double step, const Poly* in, Poly* out);
 
     // Inclusion and intersection: 1 yes, 0 no.

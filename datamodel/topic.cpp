@@ -132,6 +132,8 @@ Course* Topic::getNewCourse() const
 {
     auto* course = new Course(nullptr);
     course->setTopicId(databaseId());
+    // The setter keeps an equal moment, so clear first to hold it as UTC.
+    course->setCreationDateTime(QDateTime());
     course->setCreationDateTime(QDateTime::currentDateTimeUtc());
     course->setVersion(-1);
     const QList<int> taken = getVersionList();

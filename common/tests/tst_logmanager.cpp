@@ -1,4 +1,5 @@
 #include <QRegularExpression>
+#include <memory>
 #include <QtTest>
 
 #include "common/logmanager.h"
@@ -137,6 +138,58 @@ private slots:
         QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("b"));
         log.debugLog(QStringList());
         QCOMPARE(spy.size(), 2);
+    }
+
+    void lineCarriesTheLocalTime()
+    {
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+        LogManager::GetInstance().infoLog(QStringLiteral("now"));
+        const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
+        QCOMPARE(g_lines.size(), 1);
+        const QDateTime stamp =
+            QDateTime::fromString(g_lines.first().text.mid(1, 23), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        QVERIFY2(stamp.isValid(), qPrintable(g_lines.first().text));
+        QVERIFY(stamp >= before && stamp <= after);
+    }
+
+    void quotesAreEscaped()
+    {
+        LogManager::GetInstance().warningLog(QStringLiteral("say \"hi\" \\ bye"));
+        QCOMPARE(g_lines.size(), 1);
+        QVERIFY2(g_lines.first().text.endsWith(QStringLiteral("WARN  TESYRA - say \\\"hi\\\" \\\\ bye\"")),
+                 qPrintable(g_lines.first().text));
+    }
+
+    void listOverloadsKeepTheLogger_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("benchmark") << 0;
+        QTest::newRow("info") << 1;
+        QTest::newRow("warning") << 2;
+        QTest::newRow("error") << 3;
+        QTest::newRow("fatal") << 4;
+    }
+
+    void listOverloadsKeepTheLogger()
+    {
+        QFETCH(int, level);
+        LogManager& log = LogManager::GetInstance();
+        log.setBenchmarkEnabled(true);
+        const QStringList messages { QStringLiteral("a"), QString(), QStringLiteral("b") };
+        const QString logger = QStringLiteral("Worker");
+        std::unique_ptr<QSignalSpy> spy;
+        switch (level) {
+        case 0: spy.reset(new QSignalSpy(&log, &LogManager::benchmark)); log.benchmarkLog(messages, logger); break;
+        case 1: spy.reset(new QSignalSpy(&log, &LogManager::info)); log.infoLog(messages, logger); break;
+        case 2: spy.reset(new QSignalSpy(&log, &LogManager::warning)); log.warningLog(messages, logger); break;
+        case 3: spy.reset(new QSignalSpy(&log, &LogManager::error)); log.errorLog(messages, logger); break;
+        default: spy.reset(new QSignalSpy(&log, &LogManager::fatal)); log.fatalLog(messages, logger); break;
+        }
+        QCOMPARE(spy->size(), 2);
+        QCOMPARE(spy->at(0), (QList<QVariant> { QStringLiteral("a"), logger }));
+        QCOMPARE(spy->at(1), (QList<QVariant> { QStringLiteral("b"), logger }));
+        QCOMPARE(g_lines.size(), 2);
+        QVERIFY(g_lines.at(1).text.contains(QStringLiteral(" Worker -")));
     }
 
     void slotsReachableByName()

@@ -452,7 +452,6 @@ class Store:
         state["tokens"] = {}
         with self.lock:
             self.__dict__.update(state)
-            self.seed = copy.deepcopy(seed)
 
     @staticmethod
     def _seed_archive(entry, course, where):

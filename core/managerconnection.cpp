@@ -1,0 +1,209 @@
+#include "core/managerconnection.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QSettings>
+
+#include "common/exception.h"
+#include "common/logmanager.h"
+#include "common/passwordtool.h"
+#include "core/webserviceprotocol.h"
+
+namespace tesyra::core {
+
+using common::LogManager;
+
+const QString ManagerConnection::cst_login_salt =
+    QStringLiteral("Wq3vTn8LbRz2MeYs6GhKa4UdXo1PcJf7NiBw5QtEr9HmZy0SgDkVl2AuOx8CjFn3");
+const QString ManagerConnection::cst_setting_login_salt = QStringLiteral("login_salt");
+
+ManagerConnection::ManagerConnection(QObject* parent)
+    : WebApiManager(parent)
+{
+}
+
+ManagerConnection::~ManagerConnection() = default;
+
+QString ManagerConnection::loginSalt()
+{
+    const QString salt = QSettings().value(cst_setting_login_salt).toString();
+    return salt.isEmpty() ? cst_login_salt : salt;
+}
+
+QString ManagerConnection::passwordHash(const QString& password, const QString& salt)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(password.toLocal8Bit());
+    hash.addData(salt.toLocal8Bit());
+    hash.addData(password.toLocal8Bit());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void ManagerConnection::takeUser(const datamodel::User& user)
+{
+    m_user = user;
+    m_login = m_user.mail();
+    m_password = m_user.password();
+    m_language = m_user.language().getCode();
+    m_userLanguage = m_language;
+    m_isAdmin = m_user.accessLevel() > 998;
+    m_isModerator = m_user.accessLevel() > 0;
+    m_userId = m_user.databaseId();
+}
+
+bool ManagerConnection::connection(const QString& username, const QString& password)
+{
+    return connection(username, password, true);
+}
+
+bool ManagerConnection::connection(const QString& username, const QString& password, bool encrypt)
+{
+    const common::PasswordTool tool;
+    m_lastUsername = username;
+    m_password = encrypt ? tool.encrypt(password) : password;
+    // Without encrypt the password comes in its stored form.
+    const QString plain = encrypt ? password : tool.decrypt(password);
+
+    QSettings settings;
+    if (m_localConnection && !plain.isEmpty() && settings.contains(username)) {
+        datamodel::User record;
+        try {
+            record.fromJson(settings.value(username).toByteArray());
+        } catch (const common::Exception&) {
+            record.clean();
+        }
+        record.setToken(QString());
+        if (!record.password().isEmpty() && tool.decrypt(record.password()) == plain) {
+            takeUser(record);
+            m_connected = true;
+            emit localConnectionChanged(m_localConnection);
+            emit userChanged(m_user);
+            emit userIdChanged(m_userId);
+            emit languageChanged(m_language);
+            emit loginChanged(m_login);
+            emit passwordChanged(m_password);
+            emit userLanguageChanged(m_userLanguage);
+            emit isAdminChanged(m_isAdmin);
+            emit isModeratorChanged(m_isModerator);
+            emit connectedChanged(true);
+            return true;
+        }
+    }
+
+    if (m_running)
+        stop();
+    reset();
+    m_connected = false;
+    m_token.clear();
+
+    return postForm(WebServiceProtocol::cst_user_login,
+                    WebServiceProtocol::login(username, passwordHash(plain, loginSalt())), false);
+}
+
+void ManagerConnection::storeRecord() const
+{
+    datamodel::User record(m_user);
+    record.setToken(QString());
+    record.setPassword(m_password);
+    QSettings settings;
+    settings.setValue(m_lastUsername, record.toJson(QJsonDocument::Compact));
+    settings.sync();
+    // The record holds a scrambled password: readable by its owner only.
+    const QString file = settings.fileName();
+    if (QFileInfo(file).isFile())
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void ManagerConnection::onFinished()
+{
+    m_connected = false;
+    m_connectedDistant = false;
+
+    if (replyHttpStatus() == 200) {
+        int status = 0;
+        QString message;
+        const QJsonValue data = processData(&status, &message);
+        if (status == 200) {
+            datamodel::User user;
+            user.read(data.toObject());
+            user.setMail(m_lastUsername);
+            user.setPassword(m_password);
+            takeUser(user);
+            m_token = m_user.token();
+            m_connected = true;
+            m_connectedDistant = true;
+            storeRecord();
+            emit userIdChanged(m_userId);
+            emit tokenChanged(m_token);
+            emit loginChanged(m_login);
+            emit passwordChanged(m_password);
+            emit userChanged(m_user);
+            emit languageChanged(m_language);
+            emit userLanguageChanged(m_userLanguage);
+            emit isAdminChanged(m_isAdmin);
+            emit isModeratorChanged(m_isModerator);
+        } else if (status != 0 || !message.isEmpty()) {
+            // Status 0 without message: the envelope reader has reported it.
+            reportError(message);
+        }
+    } else if (!m_stopRequested) {
+        reportError(m_reply ? m_reply->errorString() : QString());
+    }
+
+    WebApiManager::onFinished();
+    emit connectedChanged(m_connected);
+    emit connectedDistantChanged(m_connectedDistant);
+}
+
+bool ManagerConnection::disconnect()
+{
+    m_connected = false;
+    m_connectedDistant = false;
+    m_user.clean();
+    m_token.clear();
+    m_login.clear();
+    m_password.clear();
+    emit loginChanged(QString());
+    emit passwordChanged(QString());
+    emit connectedChanged(false);
+    emit connectedDistantChanged(false);
+    return true;
+}
+
+QString ManagerConnection::getUserName() const
+{
+    return QStringLiteral("%1 %2").arg(m_user.firstName(), m_user.lastName());
+}
+
+QString ManagerConnection::getLogin() const
+{
+    return m_user.mail();
+}
+
+QString ManagerConnection::getMail() const
+{
+    return m_user.mail();
+}
+
+QString ManagerConnection::getPassword() const
+{
+    return m_user.password();
+}
+
+void ManagerConnection::cancel()
+{
+    emit cancelled();
+}
+
+void ManagerConnection::set_localConnection(bool localConnection)
+{
+    if (m_localConnection == localConnection)
+        return;
+    m_localConnection = localConnection;
+    emit localConnectionChanged(m_localConnection);
+}
+
+} // namespace tesyra::core

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Starts a local test HTTP server (a Python script of the source tree) on
+// 127.0.0.1 with port 0, reads the port it prints and kills it at the end.
+class ServerProcess
+{
+public:
+    struct Answer
+    {
+        int status = 0;
+        QByteArray body;
+        QString error;
+    };
+
+    ServerProcess() = default;
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // script: path relative to TESYRA_SOURCE_DIR. Waits for a line holding
+    // the port ("PORT 12345", or a line ending with a port number).
+    bool start(const QString& script, const QStringList& arguments = {}, int timeoutMs = 15000);
+    void stop();
+
+    int port() const { return m_port; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString errorText() const { return m_error; }
+    // Everything the server wrote to its standard error so far.
+    QByteArray standardError();
+
+    // Synchronous requests to the server (for control calls in tests).
+    Answer get(const QString& path, int timeoutMs = 10000);
+    Answer post(const QString& path, const QByteArray& body,
+                const QByteArray& contentType = "application/json", int timeoutMs = 10000);
+
+    static QString sourceDir();
+
+private:
+    Answer wait(class QNetworkReply* reply, int timeoutMs);
+
+    QProcess m_process;
+    QNetworkAccessManager m_network;
+    QByteArray m_stdout;
+    QMetaObject::Connection m_drainOut;
+    QMetaObject::Connection m_drainErr;
+    QByteArray m_stderr;
+    int m_port = 0;
+    QString m_error;
+};

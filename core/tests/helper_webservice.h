@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include "helper_serverprocess.h"
+
+// The content web service stand-in (platform/webservice/server.py) run on
+// 127.0.0.1 with port 0 for the duration of a test, with its control calls.
+class WebService
+{
+public:
+    WebService() = default;
+    ~WebService() { stop(); }
+
+    bool start(const QStringList& extraArguments = {});
+    void stop() { m_process.stop(); }
+    QString errorText() const { return m_process.errorText(); }
+
+    QString baseUrl() const { return m_process.baseUrl(); }
+    // Port of a server that was started and stopped: nothing listens there.
+    static QString deadUrl();
+
+    // Control requests; each returns true when the service answered "ok".
+    bool reset();
+    bool seed(const QJsonObject& seed);
+    QJsonObject data();
+    bool addFault(const QJsonObject& fault);
+    bool clearFaults();
+    bool clearLog();
+    // Protocol requests received since the last reset, seed or clearLog.
+    QJsonArray log();
+    // The entries of the log whose path and action match.
+    QJsonArray requests(const QString& path, const QString& action = QString());
+
+private:
+    bool okAnswer(const ServerProcess::Answer& answer) const;
+
+    ServerProcess m_process;
+};

@@ -1,0 +1,575 @@
+#include "core/webapimanager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLocale>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+#include <QUrl>
+
+#include <cmath>
+
+#include "common/logmanager.h"
+#include "common/passwordtool.h"
+#include "common/signalspy.h"
+#include "common/timeutils.h"
+#include "common/translator.h"
+#include "core/managerconnection.h"
+
+namespace tesyra::core {
+
+using common::LogManager;
+
+const char* const WebApiManager::cst_header_user_id = "X-TESYRA-USER-ID";
+const char* const WebApiManager::cst_header_token = "X-TESYRA-TOKEN";
+const int WebApiManager::cst_max_logged_answer = 4096;
+
+namespace {
+
+// Enough to hold any envelope of the service; archives are far larger.
+const int cst_file_head_size = 64 * 1024;
+
+QString sizeText(qint64 bytes)
+{
+    return QStringLiteral("%1 Mo").arg(double(bytes) / 1024.0 / 1024.0, 3, 'f', 1);
+}
+
+} // namespace
+
+WebApiManager::WebApiManager(QObject* parent)
+    : QObject(parent)
+{
+    init();
+}
+
+WebApiManager::WebApiManager(const QString& baseUrl, const QString& login, const QString& password,
+                             QObject* parent)
+    : QObject(parent)
+    , m_baseUrl(baseUrl)
+    , m_login(login)
+    , m_password(password)
+{
+    init();
+}
+
+void WebApiManager::init()
+{
+    connect(&m_networkManager, &QNetworkAccessManager::networkAccessibleChanged, this,
+            &WebApiManager::networkAccessibleChanged);
+    emit networkAvailableChanged(m_networkAvailable);
+}
+
+WebApiManager::~WebApiManager()
+{
+    stop();
+    stopThread(m_packageReader);
+    stopThread(m_packageWriter);
+    abandonReply();
+    if (m_saveFile) {
+        m_saveFile->cancelWriting();
+        shutdownSaveFile();
+    }
+}
+
+bool WebApiManager::isRunning() const
+{
+    return m_running || (m_packageReader && m_packageReader->isRunning())
+        || (m_packageWriter && m_packageWriter->isRunning());
+}
+
+void WebApiManager::set_baseUrl(const QString& baseUrl)
+{
+    if (m_baseUrl == baseUrl)
+        return;
+    m_baseUrl = baseUrl;
+    emit baseUrlChanged(m_baseUrl);
+}
+
+void WebApiManager::set_login(const QString& login)
+{
+    if (m_login == login)
+        return;
+    m_login = login;
+    emit loginChanged(m_login);
+}
+
+void WebApiManager::set_password(const QString& password)
+{
+    if (m_password == password)
+        return;
+    m_password = password;
+    emit passwordChanged(m_password);
+}
+
+void WebApiManager::set_destination(const QString& destination)
+{
+    if (m_destination == destination)
+        return;
+    m_destination = destination;
+    emit destinationChanged(m_destination);
+}
+
+void WebApiManager::reportError(const QString& text)
+{
+    m_error = text;
+    emit errorChanged(m_error);
+    LogManager::GetInstance().errorLog(text, LogManager::cst_log_app_name);
+}
+
+void WebApiManager::stopThread(QThread*& thread)
+{
+    if (!thread)
+        return;
+    thread->requestInterruption();
+    QMetaObject::invokeMethod(thread, "stop", Qt::DirectConnection);
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+}
+
+void WebApiManager::abandonReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
+void WebApiManager::reset()
+{
+    m_stopRequested = false;
+    // A request that was built but never answered, and a reader of an earlier
+    // request, are ended rather than left behind.
+    abandonReply();
+    stopThread(m_packageReader);
+    if (m_saveFile) {
+        m_saveFile->cancelWriting();
+        shutdownSaveFile();
+    }
+    m_answerBuffer.clear();
+    m_fileHead.clear();
+    m_fileSize = 0;
+}
+
+void WebApiManager::start()
+{
+    if (!m_reply)
+        return;
+    m_stopRequested = false;
+    m_fileHead.clear();
+    m_fileSize = 0;
+
+    if (!m_destination.isEmpty()) {
+        m_saveFile = new QSaveFile(m_destination);
+        if (!m_saveFile->open(QIODevice::WriteOnly)) {
+            const QString text = m_saveFile->errorString();
+            shutdownSaveFile();
+            // The request ends here: its answer is never read, and a caller
+            // waiting for runningChanged hears the end.
+            abandonReply();
+            reportError(text);
+            emit runningChanged(false);
+            return;
+        }
+    }
+
+    connect(m_reply, &QNetworkReply::readyRead, this, &WebApiManager::onReadyRead);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &WebApiManager::onUploadProgress);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &WebApiManager::onDownloadProgress);
+    // By name, so the most-derived client's handler runs.
+    connect(m_reply, SIGNAL(finished()), this, SLOT(onFinished()));
+
+    setProgress(0);
+    m_running = true;
+    emit runningChanged(true);
+    m_lastReceived = 0;
+    m_lastSent = 0;
+    m_speedTimer.start();
+}
+
+void WebApiManager::stop()
+{
+    m_stopRequested = true;
+    stopThread(m_packageReader);
+    stopThread(m_packageWriter);
+    if (m_running) {
+        m_running = false;
+        // Disconnected first: an abort reports the end synchronously, and the
+        // client's handler must not run for a stopped request.
+        if (m_reply) {
+            m_reply->disconnect(this);
+            if (m_reply->isRunning())
+                m_reply->abort();
+        }
+        shutdownNetworkReply();
+        if (m_saveFile) {
+            m_saveFile->cancelWriting();
+            shutdownSaveFile();
+        }
+        emit runningChanged(false);
+    }
+}
+
+void WebApiManager::onReadyRead()
+{
+    if (!m_reply)
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    if (m_saveFile) {
+        m_saveFile->write(bytes);
+        if (m_fileHead.size() < cst_file_head_size)
+            m_fileHead += bytes.left(cst_file_head_size - m_fileHead.size());
+        m_fileSize += bytes.size();
+    } else {
+        m_answerBuffer += bytes;
+    }
+}
+
+int WebApiManager::replyHttpStatus() const
+{
+    if (!m_reply)
+        return 0;
+    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool WebApiManager::commitSaveFile()
+{
+    if (!m_saveFile)
+        return false;
+    if (m_reply && m_reply->bytesAvailable() > 0)
+        onReadyRead();
+
+    const int status = replyHttpStatus();
+    bool ok = m_running && !m_stopRequested && m_reply && m_reply->error() == QNetworkReply::NoError
+        && status >= 200 && status < 300;
+    if (ok && m_fileSize == m_fileHead.size()) {
+        // A small answer that is a JSON object with a status is the service
+        // refusing the download, not the file.
+        QByteArray head = m_fileHead;
+        const int brace = head.indexOf('{');
+        if (brace > 0)
+            head.remove(0, brace);
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(head, &parseError);
+        if (parseError.error == QJsonParseError::NoError && document.isObject()
+            && document.object().contains(QStringLiteral("status"))) {
+            ok = false;
+            m_answerBuffer = m_fileHead;
+        }
+    }
+    if (!ok) {
+        m_saveFile->cancelWriting();
+        m_saveFile->commit();
+        shutdownSaveFile();
+        return false;
+    }
+    const bool committed = m_saveFile->commit();
+    const QString fileError = m_saveFile->errorString();
+    shutdownSaveFile();
+    if (!committed)
+        reportError(Translator::tr("Cannot write %1 : %2").arg(m_destination, fileError));
+    return committed;
+}
+
+void WebApiManager::onFinished()
+{
+    if (m_saveFile) {
+        if (commitSaveFile()) {
+            setProgress(100);
+            emit finished();
+        }
+    }
+    if (m_running) {
+        m_running = false;
+        if (m_reply && m_reply->isRunning())
+            m_reply->abort();
+        shutdownNetworkReply();
+        if (m_saveFile) {
+            m_saveFile->cancelWriting();
+            shutdownSaveFile();
+        }
+        emit runningChanged(false);
+    }
+    shutdownNetworkReply();
+    shutdownSaveFile();
+    m_action = ACTION_NONE;
+}
+
+void WebApiManager::onUploadProgress(qint64 bytesSent, qint64 bytesTotal)
+{
+    const qint64 elapsed = m_speedTimer.elapsed();
+    if (elapsed > 1000) {
+        const double speed = double(bytesSent - m_lastSent) / 1024.0 / double(elapsed) * 1000.0;
+        if (std::isfinite(speed)) {
+            QString left = QStringLiteral("--");
+            if (speed > 0 && bytesTotal >= bytesSent) {
+                const quint64 timeLeft = quint64(double((bytesTotal - bytesSent) / 1024) / speed * 1000.0);
+                left = common::TimeUtils::toString(timeLeft, false);
+            }
+            m_progressText = Translator::tr("%1 - %2 of %3, %4 left")
+                                 .arg(QStringLiteral("%L1 Ko/s").arg(speed, 0, 'f', 0).replace(QLatin1Char(','), QLatin1Char(' ')),
+                                      sizeText(bytesSent), sizeText(bytesTotal), left);
+            emit progressTextChanged(m_progressText);
+        }
+        m_lastSent = bytesSent;
+        m_speedTimer.restart();
+    }
+    if (m_running && bytesTotal > 0)
+        setProgress(int(double(bytesSent) / double(bytesTotal) * 100.0));
+}
+
+void WebApiManager::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    const qint64 elapsed = m_speedTimer.elapsed();
+    if (elapsed > 1000) {
+        const double speed = double(bytesReceived - m_lastReceived) / 1024.0 / double(elapsed) * 1000.0;
+        if (std::isfinite(speed)) {
+            // Without a known total or without bytes in the sample, the time
+            // left is unknown.
+            QString left = QStringLiteral("--");
+            if (speed > 0 && bytesTotal >= bytesReceived) {
+                const quint64 timeLeft = quint64(double((bytesTotal - bytesReceived) / 1024) / speed * 1000.0);
+                left = common::TimeUtils::toString(timeLeft, false);
+            }
+            m_progressText = Translator::tr("%1 - %2 of %3, %4 left")
+                                 .arg(QStringLiteral("%L1 Ko/s").arg(speed, 0, 'f', 0).replace(QLatin1Char(','), QLatin1Char(' ')),
+                                      sizeText(bytesReceived), sizeText(bytesTotal), left);
+            emit progressTextChanged(m_progressText);
+        }
+        m_lastReceived = bytesReceived;
+        m_speedTimer.restart();
+    }
+    // A total of 0 gives no percentage.
+    if (m_running && bytesTotal > 0)
+        setProgress(int(double(bytesReceived) / double(bytesTotal) * 100.0));
+}
+
+void WebApiManager::networkAccessibleChanged(QNetworkAccessManager::NetworkAccessibility accessible)
+{
+    m_networkAvailable = (accessible == QNetworkAccessManager::Accessible);
+    emit networkAvailableChanged(m_networkAvailable);
+}
+
+QString WebApiManager::maskedForLog(const QByteArray& bytes)
+{
+    static const QRegularExpression secret(
+        QStringLiteral("(\"(?:token|password)\"\\s*:\\s*\")(?:[^\"\\\\]|\\\\.)*(\"?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString text = QString::fromUtf8(bytes.left(2 * cst_max_logged_answer));
+    text.replace(secret, QStringLiteral("\\1***\\2"));
+    if (text.size() > cst_max_logged_answer || bytes.size() > 2 * cst_max_logged_answer) {
+        text.truncate(cst_max_logged_answer);
+        text += QStringLiteral(" [... %1 bytes in all]").arg(bytes.size());
+    }
+    return text;
+}
+
+QJsonValue WebApiManager::processData(int* status, QString* message)
+{
+    QJsonValue result;
+    if (m_reply && !m_saveFile && m_reply->bytesAvailable() > 0)
+        m_answerBuffer += m_reply->readAll();
+    const int brace = m_answerBuffer.indexOf('{');
+    if (brace > 0)
+        m_answerBuffer.remove(0, brace);
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(m_answerBuffer, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        m_error = Translator::tr("Cannot read response from host %1 : json data malformed offset %2 - %3")
+                      .arg(m_baseUrl)
+                      .arg(parseError.offset)
+                      .arg(parseError.errorString());
+        emit errorChanged(m_error);
+        LogManager::GetInstance().errorLog(maskedForLog(m_answerBuffer), LogManager::cst_log_app_name);
+        LogManager::GetInstance().errorLog(m_error, LogManager::cst_log_app_name);
+        return result;
+    }
+    const QJsonObject root = document.object();
+    if (document.isObject() && root.contains(QStringLiteral("status"))) {
+        if (status)
+            *status = root.value(QStringLiteral("status")).toInt(0);
+        if (message)
+            *message = root.value(QStringLiteral("message")).toString();
+        result = root.value(QStringLiteral("data"));
+        if (root.value(QStringLiteral("status")).toInt(0) == 320)
+            emit tokenInvalid();
+        return result;
+    }
+    reportError(Translator::tr("Cannot read response from host %1 : json data malformed").arg(m_baseUrl));
+    return result;
+}
+
+QJsonValue WebApiManager::processData(const QString& fileName, int* status, QString* message)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonValue();
+    m_answerBuffer = file.readAll();
+    const QJsonValue result = processData(status, message);
+    m_answerBuffer.clear();
+    m_answerBuffer.squeeze();
+    file.close();
+    return result;
+}
+
+QString WebApiManager::getReplyUrl() const
+{
+    if (!m_reply)
+        return QString();
+    const QUrl url = m_reply->url();
+    return QStringLiteral("<%1/%2>")
+        .arg(url.path(QUrl::FullyDecoded).remove(QLatin1Char('/')), url.query(QUrl::PrettyDecoded));
+}
+
+bool WebApiManager::updateToken(float timeoutMs)
+{
+    const QString name = QString::fromLatin1(metaObject()->className());
+    LogManager& log = LogManager::GetInstance();
+
+    auto* connection = new ManagerConnection();
+    connection->set_baseUrl(m_baseUrl);
+    connection->set_localConnection(false);
+    common::SignalSpy spy(connection, SIGNAL(connectedChanged(bool)));
+    const QString password = common::PasswordTool().decrypt(m_password);
+    if (!connection->connection(m_login, password, true)) {
+        delete connection;
+        return false;
+    }
+
+    QPointer<WebApiManager> self(this);
+    bool refreshed = false;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (m_stopRequested) {
+            log.debugLog(QStringLiteral("[%1] - token update stopped ! ").arg(name), LogManager::cst_log_app_name);
+            delete connection;
+            return false;
+        }
+        if (spy.isEmpty())
+            spy.wait(25);
+        if (!self) {
+            // This client was destroyed while the nested loop ran.
+            delete connection;
+            return false;
+        }
+        if (!spy.isEmpty()) {
+            if (connection->get_connected()) {
+                m_userId = connection->get_userId();
+                m_token = connection->get_token();
+                refreshed = true;
+            } else {
+                log.errorLog(QStringLiteral("[%1] - Cannot get new token => %2").arg(name, connection->get_error()),
+                             LogManager::cst_log_app_name);
+            }
+            break;
+        }
+        if (timer.elapsed() > timeoutMs) {
+            log.errorLog(QStringLiteral("[%1] - Cannot get new token => timeout").arg(name),
+                         LogManager::cst_log_app_name);
+            break;
+        }
+    }
+    if (m_stopRequested)
+        log.debugLog(QStringLiteral("[%1] - token update stopped ! ").arg(name), LogManager::cst_log_app_name);
+    delete connection;
+    return refreshed;
+}
+
+void WebApiManager::setProgress(int progress)
+{
+    if (m_progress == progress)
+        return;
+    m_progress = progress;
+    emit progressChanged(m_progress);
+}
+
+void WebApiManager::shutdownNetworkReply()
+{
+    m_answerBuffer.clear();
+    m_answerBuffer.squeeze();
+    if (m_reply) {
+        QNetworkReply* reply = m_reply;
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->deleteLater();
+    }
+}
+
+void WebApiManager::shutdownSaveFile()
+{
+    delete m_saveFile;
+    m_saveFile = nullptr;
+}
+
+QNetworkRequest WebApiManager::makeRequest(const QString& path, bool authenticated) const
+{
+    QNetworkRequest request(QUrl(m_baseUrl + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    if (authenticated) {
+        request.setRawHeader(cst_header_user_id, QByteArray::number(m_userId));
+        request.setRawHeader(cst_header_token, m_token.toUtf8());
+    }
+    return request;
+}
+
+QByteArray WebApiManager::formBody(const QJsonObject& data)
+{
+    // Every reserved character is percent-encoded, "+" included, so a form
+    // decoder reads back the JSON text exactly.
+    const QByteArray json = QJsonDocument(data).toJson(QJsonDocument::Compact);
+    return QByteArrayLiteral("data=") + json.toPercentEncoding();
+}
+
+bool WebApiManager::postForm(const QString& path, const QJsonObject& data, bool authenticated)
+{
+    m_reply = m_networkManager.post(makeRequest(path, authenticated), formBody(data));
+    start();
+    return true;
+}
+
+bool WebApiManager::postMultipart(const QString& path, const QJsonObject& data, const QString& filePath)
+{
+    auto* file = new QFile(filePath);
+    if (!file->open(QIODevice::ReadOnly)) {
+        reportError(Translator::tr("Cannot open %1 : %2").arg(filePath, file->errorString()));
+        delete file;
+        return false;
+    }
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+
+    QHttpPart dataPart;
+    dataPart.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"data\""));
+    dataPart.setBody(QJsonDocument(data).toJson(QJsonDocument::Compact));
+    multiPart->append(dataPart);
+
+    QString fileName = QFileInfo(filePath).fileName();
+    fileName.replace(QLatin1Char('"'), QStringLiteral("%22"));
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName));
+    filePart.setBodyDevice(file);
+    file->setParent(multiPart);
+    multiPart->append(filePart);
+
+    QNetworkRequest request = makeRequest(path, true);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("multipart/form-data; boundary=") + multiPart->boundary());
+    m_reply = m_networkManager.post(request, multiPart);
+    multiPart->setParent(m_reply);
+    start();
+    return true;
+}
+
+} // namespace tesyra::core

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+
+#include "core/core_global.h"
+
+class QNetworkReply;
+class QSaveFile;
+class QThread;
+
+namespace tesyra::core {
+
+// Base of every client of the content web service: one request at a time,
+// form-encoded (or multipart) POSTs, the JSON answer envelope, transfer
+// progress, answers streamed into a file, and a token refresh by signing in
+// again before each authenticated request.
+//
+// The answer handler of a client is a slot named onFinished(); start()
+// connects the reply to it by name so the most-derived handler runs, and
+// each handler ends by calling WebApiManager::onFinished().
+class TESYRA_CORE_EXPORT WebApiManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString baseUrl READ get_baseUrl WRITE set_baseUrl NOTIFY baseUrlChanged)
+    Q_PROPERTY(QString login READ get_login WRITE set_login NOTIFY loginChanged)
+    Q_PROPERTY(QString password READ get_password WRITE set_password NOTIFY passwordChanged)
+    Q_PROPERTY(QString destination READ get_destination WRITE set_destination NOTIFY destinationChanged)
+    Q_PROPERTY(bool running READ get_running NOTIFY runningChanged)
+    Q_PROPERTY(int userId READ get_userId NOTIFY userIdChanged)
+    Q_PROPERTY(QString token READ get_token NOTIFY tokenChanged)
+    Q_PROPERTY(QString error READ get_error NOTIFY errorChanged)
+    Q_PROPERTY(int progress READ get_progress NOTIFY progressChanged)
+    Q_PROPERTY(QString progressText READ get_progressText NOTIFY progressTextChanged)
+    Q_PROPERTY(bool networkAvailable READ get_networkAvailable NOTIFY networkAvailableChanged)
+public:
+    // Kinds of request kept in `action`.
+    enum Action { ACTION_NONE = 0, ACTION_ADD = 1, ACTION_GET = 2, ACTION_UPDATE = 3, ACTION_DELETE = 4 };
+
+    static const char* const cst_header_user_id;
+    static const char* const cst_header_token;
+    // Answer bytes written to the log at most (the rest is cut).
+    static const int cst_max_logged_answer;
+
+    explicit WebApiManager(QObject* parent = nullptr);
+    WebApiManager(const QString& baseUrl, const QString& login, const QString& password,
+                  QObject* parent = nullptr);
+    ~WebApiManager() override;
+
+    const QString& get_baseUrl() const { return m_baseUrl; }
+    const QString& get_login() const { return m_login; }
+    const QString& get_password() const { return m_password; }
+    const QString& get_destination() const { return m_destination; }
+    bool get_running() const { return m_running; }
+    int get_userId() const { return m_userId; }
+    const QString& get_token() const { return m_token; }
+    const QString& get_error() const { return m_error; }
+    int get_progress() const { return m_progress; }
+    const QString& get_progressText() const { return m_progressText; }
+    bool get_networkAvailable() const { return m_networkAvailable; }
+
+    // A request is in flight or an archive thread still works.
+    bool isRunning() const;
+
+signals:
+    void baseUrlChanged(QString baseUrl);
+    void loginChanged(QString login);
+    void passwordChanged(QString password);
+    void destinationChanged(QString destination);
+    void runningChanged(bool running);
+    void userIdChanged(int userId);
+    void tokenChanged(QString token);
+    void errorChanged(QString error);
+    void progressChanged(int progress);
+    void progressTextChanged(QString progressText);
+    void networkAvailableChanged(bool networkAvailable);
+    void finished();
+    void tokenInvalid();
+
+public slots:
+    void set_baseUrl(const QString& baseUrl);
+    void set_login(const QString& login);
+    void set_password(const QString& password);
+    void set_destination(const QString& destination);
+    void start();
+    void stop();
+
+protected slots:
+    void onReadyRead();
+    void onFinished();
+    void onUploadProgress(qint64 bytesSent, qint64 bytesTotal);
+    void onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void networkAccessibleChanged(QNetworkAccessManager::NetworkAccessibility accessible);
+
+protected:
+    QJsonValue processData(int* status, QString* message);
+    QJsonValue processData(const QString& fileName, int* status, QString* message);
+    QString getReplyUrl() const;
+    bool updateToken(float timeoutMs);
+    void reset();
+    void setProgress(int progress);
+    void shutdownNetworkReply();
+    void shutdownSaveFile();
+
+    // Request building shared by the clients. The body is the single form
+    // item "data" holding the compact JSON object, fully percent-encoded.
+    QNetworkRequest makeRequest(const QString& path, bool authenticated) const;
+    static QByteArray formBody(const QJsonObject& data);
+    // Posts the form and starts the request; always true.
+    bool postForm(const QString& path, const QJsonObject& data, bool authenticated = true);
+    // Posts a multipart form with the parts "data" (the compact JSON object)
+    // and "file" (the file's bytes, named after its file name) and starts the
+    // request. False, with the error reported, when the file cannot be read.
+    bool postMultipart(const QString& path, const QJsonObject& data, const QString& filePath);
+
+    // Reports a failure: error text, errorChanged and an error log line.
+    void reportError(const QString& text);
+    // The HTTP status of the reply in flight, 0 when there is none.
+    int replyHttpStatus() const;
+    // Commits the streamed answer to the destination only when the transfer
+    // succeeded (HTTP 2xx, no network error, not stopped) and the answer is
+    // not an envelope of the service; otherwise the destination keeps its
+    // old content and, for an envelope, its bytes become the answer buffer
+    // so processData() reads the service's message. True when committed.
+    bool commitSaveFile();
+    // Replaces every token and password value in a text by "***" and cuts it
+    // to cst_max_logged_answer bytes.
+    static QString maskedForLog(const QByteArray& bytes);
+
+    QString m_baseUrl;
+    QString m_login;
+    QString m_password;
+    QString m_destination;
+    bool m_running = false;
+    int m_userId = -1;
+    QString m_token;
+    QString m_error;
+    int m_progress = 0;
+    QString m_progressText;
+    bool m_networkAvailable = true;
+    QNetworkAccessManager m_networkManager;
+    QNetworkReply* m_reply = nullptr;
+    int m_action = ACTION_NONE;
+    QSaveFile* m_saveFile = nullptr;
+    QByteArray m_answerBuffer;
+    QElapsedTimer m_speedTimer;
+    qint64 m_lastReceived = 0;
+    qint64 m_lastSent = 0;
+    // Archive threads of the package and course clients; they have a slot
+    // stop() and are stopped, waited for and deleted here.
+    QThread* m_packageReader = nullptr;
+    QString m_archivePath;
+    QThread* m_packageWriter = nullptr;
+    bool m_stopRequested = false;
+
+private:
+    void init();
+    static void stopThread(QThread*& thread);
+    void abandonReply();
+
+    // First bytes of an answer streamed into the save file, kept to tell a
+    // service envelope from the file itself.
+    QByteArray m_fileHead;
+    qint64 m_fileSize = 0;
+};
+
+} // namespace tesyra::core

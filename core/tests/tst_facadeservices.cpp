@@ -165,10 +165,16 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
         ApplicationInterface().addUser(QStringLiteral("dave"));
-        const QFileDevice::Permissions permissions = QFile::permissions(file);
-        QVERIFY(permissions & QFileDevice::ReadOwner);
-        QVERIFY(!(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                 | QFileDevice::WriteOther)));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY(QFile::permissions(file) & QFileDevice::ReadOwner);
+        QVERIFY(!(QFile::permissions(file) & others));
+
+        // Later writes of the store keep the file private.
+        settings.setValue(QStringLiteral("probe"), 2);
+        settings.sync();
+        QCOMPARE(QSettings().value(QStringLiteral("probe")).toInt(), 2);
+        QVERIFY(!(QFile::permissions(file) & others));
     }
 
     // ------------------------------------------------------------- addresses

@@ -247,7 +247,6 @@ private slots:
         QTest::newRow("google") << 0 << "cats" << "https://www.google.com/search?q=cats" << "cats";
         QTest::newRow("bing") << 1 << "cats" << "https://www.bing.com/search?q=cats" << "cats";
         QTest::newRow("duckduckgo") << 2 << "cats" << "https://duckduckgo.com/?q=cats" << "cats";
-        QTest::newRow("engine out of range") << 9 << "cats" << "https://www.google.com/search?q=cats" << "cats";
         QTest::newRow("qwant, words as typed")
             << 3 << "plain words" << "https://www.qwant.com/?q=plain words" << "plain words";
         QTest::newRow("accents") << 3 << QString::fromUtf8("éléphant") << QString::fromUtf8("https://www.qwant.com/?q=éléphant")

@@ -80,6 +80,13 @@ PathTool::PathTool(const QString& parentFolder)
     : QObject(nullptr)
     , m_tempPath(choosePrivateFolder(parentFolder, cst_tempFolderName))
 {
+    if (m_tempPath.isEmpty()) {
+        // No folder could be made: names still point where it would be, and
+        // nothing is removed at the end.
+        m_tempPath = QFileInfo(parentFolder + QDir::separator() + cst_tempFolderName).absoluteFilePath();
+        return;
+    }
+    m_ownsFolder = true;
     registerUse();
 }
 
@@ -153,8 +160,6 @@ QString PathTool::choosePrivateFolder(const QString& parentFolder, const QString
 
 void PathTool::registerUse()
 {
-    if (m_tempPath.isEmpty())
-        return;
     // One lock file per running tool: the folder is removed only by the last
     // tool of all processes that share it.
     m_lockPath = m_tempPath + QLatin1Char('/') + cst_lockPrefix
@@ -178,7 +183,7 @@ void PathTool::registerUse()
 
 void PathTool::releaseUse()
 {
-    if (m_tempPath.isEmpty())
+    if (!m_ownsFolder)
         return;
 #ifdef Q_OS_UNIX
     const QByteArray folder = QFile::encodeName(m_tempPath);

@@ -67,6 +67,7 @@ private:
 
     QString m_tempPath;
     QString m_lockPath;
+    bool m_ownsFolder = false;
     int m_lockFd = -1;
     QFile* m_lockFile = nullptr;
 };

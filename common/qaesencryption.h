@@ -13,9 +13,11 @@ class TESYRA_COMMON_EXPORT QAESEncryption : public QObject
 {
     Q_OBJECT
 public:
-    enum Aes { AES_128 = 0, AES_192 = 1, AES_256 = 2 };
-    enum Mode { ECB = 0, CBC = 1, CFB = 2, OFB = 3 };
-    enum Padding { ZERO = 0, PKCS7 = 1, ISO = 2 };
+    // Fixed underlying types: any int is a valid value (unknown sizes act as
+    // AES_128, unknown paddings as ZERO).
+    enum Aes : int { AES_128 = 0, AES_192 = 1, AES_256 = 2 };
+    enum Mode : int { ECB = 0, CBC = 1, CFB = 2, OFB = 3 };
+    enum Padding : int { ZERO = 0, PKCS7 = 1, ISO = 2 };
 
     QAESEncryption(Aes level, Mode mode, Padding padding = ISO);
 

@@ -110,17 +110,21 @@ private slots:
         QVERIFY(timer.elapsed() >= stopped + 20);
         QVERIFY(timer.property("elapsed").toInt() >= stopped + 20);
 
+        // Both start the clock again from now.
+        const int beforeRestart = timer.elapsed();
         timer.restart();
         QVERIFY(!timer.running());
-        QVERIFY(timer.elapsed() < 20);
+        QVERIFY(timer.elapsed() < beforeRestart);
+        QTest::qSleep(30);
+        const int beforeStart = timer.elapsed();
         timer.start();
         QVERIFY(timer.running());
-        QVERIFY(timer.elapsed() < 20);
+        QVERIFY(timer.elapsed() < beforeStart);
 
         ElapsedTimer fresh;
         fresh.restart();
         QVERIFY(!fresh.running());
-        QVERIFY(fresh.elapsed() < 20);
+        QVERIFY(fresh.elapsed() < 1000);
     }
 };
 

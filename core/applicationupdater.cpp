@@ -97,6 +97,18 @@ int compareNumbers(const QStringList& a, const QStringList& b)
     return 0;
 }
 
+// At most length characters of an answered text, control characters
+// replaced, for an error message.
+QString shown(const QString& text, int length)
+{
+    QString result = text.left(length);
+    for (QChar& c : result) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    return result;
+}
+
 QString className(const QObject* object)
 {
     return QString::fromLatin1(object->metaObject()->className());
@@ -222,7 +234,7 @@ bool ApplicationUpdater::startDownload()
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || address.host().isEmpty()) {
-        reportError(Translator::tr("Cannot download the new version: \"%1\" is not a web address").arg(m_url.left(256)));
+        reportError(Translator::tr("Cannot download the new version: \"%1\" is not a web address").arg(shown(m_url, 256)));
         return false;
     }
     // The answer goes into the private temporary folder first and is moved
@@ -281,7 +293,7 @@ void ApplicationUpdater::readCheckAnswer()
     const QString number = object.value(QStringLiteral("number")).toString();
     if (!isValidVersion(number)) {
         reportError(Translator::tr("Cannot call %1\nThe answered version \"%2\" is not a version number")
-                        .arg(getReplyUrl(), number.left(cst_max_version_length)));
+                        .arg(getReplyUrl(), shown(number, cst_max_version_length)));
         return;
     }
     const QJsonObject app = object.value(QStringLiteral("app")).toObject();

@@ -335,7 +335,7 @@ private slots:
             const QString& number = badNumbers.at(i);
             QTest::addRow("bad version %d", i)
                 << answerFault(QJsonObject { { "number", number }, { "file", m_service.baseUrl() + "/download/x.exe" } })
-                << call + QString("The answered version \"%1\" is not a version number").arg(number);
+                << call + QString("The answered version \"%1\" is not a version number").arg(QString(number).replace('\n', '?'));
         }
         QTest::newRow("version as a number") << answerFault(QJsonObject { { "number", 2 } })
                                              << call + "The answered version \"\" is not a version number";

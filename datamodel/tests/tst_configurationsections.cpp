@@ -380,7 +380,7 @@ private slots:
         QCOMPARE(app.getLogLevelDisplayName("LEVEL_WARNING"), QString("Warning"));
         QCOMPARE(app.getLogLevelDisplayName("level_warning"), QString());
 
-        app.setLoglevel(static_cast<LogLevel::Type>(9));
+        app.setLoglevel(static_cast<LogLevel::Type>(5));
         QCOMPARE(spy.size(), 1);
         QCOMPARE(app.getLogLevelType(), QString());
     }

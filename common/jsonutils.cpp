@@ -31,6 +31,59 @@ const AlignmentName kAlignmentNames[] = {
     { "AlignVertical_Mask", 0x01e0 }, { "AlignCenter", 0x0084 },
 };
 
+// Appends the decimal digits of value, as QString::number would.
+inline void appendDecimal(QChar*& out, int value)
+{
+    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
+    if (value < 0)
+        *out++ = QLatin1Char('-');
+    QChar digits[10];
+    int count = 0;
+    do {
+        digits[count++] = QLatin1Char(char('0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude);
+    while (count)
+        *out++ = digits[--count];
+}
+
+// Reads an optional minus and one to nine digits: numbers that fit an int
+// whatever their digits. Anything else is left to the general conversion.
+inline bool readShortDecimal(const QChar*& p, const QChar* end, int& value)
+{
+    const bool negative = p != end && *p == QLatin1Char('-');
+    if (negative)
+        ++p;
+    const QChar* first = p;
+    int result = 0;
+    while (p != end && p->unicode() >= '0' && p->unicode() <= '9') {
+        if (p - first == 9)
+            return false;
+        result = result * 10 + (p->unicode() - '0');
+        ++p;
+    }
+    if (p == first)
+        return false;
+    value = negative ? -result : result;
+    return true;
+}
+
+// The "x;y" form that writeArrayPoint produces, without building parts.
+inline bool readPointFast(const QString& text, QPoint& point)
+{
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    int x = 0;
+    int y = 0;
+    if (!readShortDecimal(p, end, x) || p == end || *p != QLatin1Char(';'))
+        return false;
+    ++p;
+    if (!readShortDecimal(p, end, y) || (p != end && *p != QLatin1Char(';')))
+        return false;
+    point = QPoint(x, y);
+    return true;
+}
+
 } // namespace
 
 QJsonValue JsonUtils::writeUID(qint64 value)
@@ -201,8 +254,14 @@ QStringList JsonUtils::readStringList(const QJsonArray& array)
 QJsonArray JsonUtils::writeArrayPoint(const QList<QPoint>& list)
 {
     QJsonArray array;
-    for (const QPoint& p : list)
-        array.append(QStringLiteral("%1;%2").arg(p.x()).arg(p.y()));
+    QChar text[24];
+    for (const QPoint& p : list) {
+        QChar* out = text;
+        appendDecimal(out, p.x());
+        *out++ = QLatin1Char(';');
+        appendDecimal(out, p.y());
+        array.append(QString(text, int(out - text)));
+    }
     return array;
 }
 
@@ -212,6 +271,11 @@ QList<QPoint> JsonUtils::readArrayPoint(const QJsonArray& array)
     list.reserve(array.size());
     for (const QJsonValue& v : array) {
         const QString text = textOf(v);
+        QPoint point;
+        if (readPointFast(text, point)) {
+            list.append(point);
+            continue;
+        }
         const QVector<QStringRef> parts = text.splitRef(QLatin1Char(';'), Qt::KeepEmptyParts);
         if (parts.size() < 2)
             continue;

@@ -40,7 +40,10 @@ void TestClient::onFinished()
     data = QJsonValue();
     committed = false;
 
-    if (m_saveFile && m_commitInHandler) {
+    if (m_saveFile && !m_commitInHandler) {
+        if (httpStatus != 200 && !m_stopRequested)
+            reportError(m_reply ? m_reply->errorString() : QString());
+    } else if (m_saveFile) {
         committed = commitSaveFile();
         if (!committed && !m_answerBuffer.isEmpty()) {
             int envelopeStatus = 0;

@@ -29,6 +29,10 @@ public:
 
     bool refreshToken() { return updateToken(5000); }
     static QString masked(const QByteArray& bytes) { return maskedForLog(bytes); }
+    QJsonValue envelopeFromFile(const QString& fileName, int* status, QString* message)
+    {
+        return processData(fileName, status, message);
+    }
 
     int handlerCalls = 0;
     int httpStatus = -1;

@@ -237,6 +237,40 @@ private slots:
         QCOMPARE(line.screenWidth(), 0);
     }
 
+    void pointTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : { "10;-4", "0;0", "-0;7", "+3;4", " 1;2", "1 ;2", "1;2 ", "1;2;3", "1;2x", "-;5",
+                                  "1;", ";", "5", "", "123456789;-987654321", "1234567890;5", "9999999999;1",
+                                  "-2147483648;2147483647", "2147483648;0", "0x10;1", "1e3;2", "00012;0009" })
+            QTest::newRow(text) << QString::fromLatin1(text);
+        QTest::newRow("arabic digits") << QString::fromUtf8("\u0661;2");
+    }
+
+    // Strokes read their points exactly as a split at ";" and a base-10
+    // conversion of the first two parts would.
+    void pointTexts()
+    {
+        QFETCH(QString, text);
+        const QVector<QStringRef> parts = text.splitRef(QLatin1Char(';'), Qt::KeepEmptyParts);
+        QList<QPoint> expected;
+        if (parts.size() >= 2)
+            expected << QPoint(parts.at(0).toInt(nullptr, 10), parts.at(1).toInt(nullptr, 10));
+        Line line;
+        line.read(QJsonObject { { "points", QJsonArray { text } } });
+        QCOMPARE(line.points(), expected);
+    }
+
+    void extremePointsRoundTrip()
+    {
+        const Line line = makeLine({ { INT_MIN, INT_MAX }, { -1, 0 }, { 1000000000, -999999999 } });
+        QCOMPARE(line.write().value("points").toArray(),
+                 (QJsonArray { "-2147483648;2147483647", "-1;0", "1000000000;-999999999" }));
+        Line back;
+        back.read(line.write());
+        QVERIFY(back == line);
+    }
+
     void listRemoveByPointTakesFirst()
     {
         LineList list;

@@ -82,13 +82,6 @@ QString PackageWriter::getError() const
     return m_error;
 }
 
-void PackageWriter::setOutcome(bool result, const QString& error)
-{
-    QMutexLocker lock(&s_mutex);
-    m_result = result;
-    m_error = error;
-}
-
 void PackageWriter::run()
 {
     QElapsedTimer timer;

@@ -52,8 +52,6 @@ private:
     bool failed() const { return !m_failure.isEmpty(); }
     void forget();
 
-    void setOutcome(bool result, const QString& error);
-
     QString m_archivePath;
     bool m_stopped = false;
     bool m_result = false;

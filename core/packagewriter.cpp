@@ -82,13 +82,6 @@ QString PackageWriter::getError() const
     return m_error;
 }
 
-void PackageWriter::setOutcome(bool result, const QString& error)
-{
-    QMutexLocker lock(&s_mutex);
-    m_result = result;
-    m_error = error;
-}
-
 void PackageWriter::run()
 {
     QElapsedTimer timer;
@@ -101,8 +94,7 @@ void PackageWriter::run()
         m_error.clear();
         package = m_package;
     }
-    m_stored.clear();
-    m_failure.clear();
+    forget();
 
     // A folder of this writer's own, even when several start in the same millisecond.
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
@@ -117,7 +109,7 @@ void PackageWriter::run()
                 m_failure = Translator::tr("Cannot create folder %1").arg(root + QDir::separator() + folder);
         }
         if (!failed())
-            gather(root, package);
+            gather(package);
     }
 
     bool result = false;
@@ -148,25 +140,30 @@ void PackageWriter::run()
     }
 
     staging.remove();
-    m_stored.clear();
+    forget();
     if (!isStopped())
         emit written();
 }
 
-void PackageWriter::gather(const QString& staging, datamodel::Package& package)
+void PackageWriter::forget()
 {
-    const QString sep = QDir::separator();
-    const QString resources = staging + sep + cst_resources;
-    const QString definitions = staging + sep + cst_definitions;
-    const QString images = staging + sep + cst_images;
-    const QString videos = staging + sep + cst_videos;
-    const QString previews = staging + sep + cst_preview;
+    m_stored.clear();
+    m_origins.clear();
+    m_entries.clear();
+    m_failure.clear();
+}
 
+void PackageWriter::gather(datamodel::Package& package)
+{
     for (const QString& resource : package.resourcesList()) {
         if (isStopped() || failed())
             return;
         const QFileInfo source(resource);
-        store(resources, source, source.fileName());
+        if (!source.isFile()) {
+            m_failure = Translator::tr("Cannot read file %1").arg(resource);
+            return;
+        }
+        store(cst_resources, source, source.fileName());
     }
 
     datamodel::DefinitionList& definitionList = package.definitionList();
@@ -175,7 +172,7 @@ void PackageWriter::gather(const QString& staging, datamodel::Package& package)
             return;
         datamodel::Definition& definition = definitionList.at(i);
         if (!definition.image().isEmpty())
-            definition.setImage(copyFile(definitions, definition.image()));
+            definition.setImage(copyFile(cst_definitions, definition.image()));
     }
 
     datamodel::PageList& pages = package.pageList();
@@ -184,11 +181,11 @@ void PackageWriter::gather(const QString& staging, datamodel::Package& package)
             return;
         datamodel::Page& page = pages.at(i);
         if (QFileInfo(page.preview()).isFile())
-            page.setPreview(copyFile(previews, page.preview()));
+            page.setPreview(copyFile(cst_preview, page.preview()));
         else
             page.setPreview(QString());
         if (!page.backgroundImage().isEmpty())
-            page.setBackgroundImage(copyFile(images, page.backgroundImage()));
+            page.setBackgroundImage(copyFile(cst_images, page.backgroundImage()));
 
         datamodel::BlockList& blocks = page.blockList();
         for (int j = 0; j < blocks.size(); ++j) {
@@ -197,15 +194,15 @@ void PackageWriter::gather(const QString& staging, datamodel::Package& package)
             datamodel::Block* block = blocks.at(j);
             if (datamodel::BlockImage* image = block->asBlockImage()) {
                 if (!image->image().isEmpty())
-                    image->setImage(copyFile(images, image->image()));
+                    image->setImage(copyFile(cst_images, image->image()));
             } else if (datamodel::BlockVideo* video = block->asBlockVideo()) {
                 if (!video->video().isEmpty())
-                    video->setVideo(copyFile(videos, video->video()));
+                    video->setVideo(copyFile(cst_videos, video->video()));
             } else if (datamodel::BlockQuiz* quiz = block->asBlockQuiz()) {
                 if (!quiz->get_image().isEmpty())
-                    quiz->set_image(copyFile(images, quiz->get_image()));
+                    quiz->set_image(copyFile(cst_images, quiz->get_image()));
                 if (!quiz->get_video().isEmpty())
-                    quiz->set_video(copyFile(videos, quiz->get_video()));
+                    quiz->set_video(copyFile(cst_videos, quiz->get_video()));
             }
         }
     }
@@ -228,25 +225,24 @@ QString PackageWriter::copyFile(const QString& folder, const QString& value)
 
 QString PackageWriter::store(const QString& folder, const QFileInfo& source, const QString& name)
 {
-    const QString origin = source.canonicalFilePath();
-    QString candidate = name;
-    QString key;
-    for (int number = 1;; ++number) {
-        key = folder + QLatin1Char('/') + candidate.toLower();
-        const auto it = m_stored.constFind(key);
-        if (it == m_stored.constEnd())
-            break;
-        if (!origin.isEmpty() && it.value() == origin)
-            return candidate;
-        candidate = numberedName(name, number);
-    }
-    const QString target = folder + QDir::separator() + candidate;
-    if (origin.isEmpty() || !QFile::copy(source.absoluteFilePath(), target)) {
-        if (!failed())
-            m_failure = Translator::tr("Cannot copy %1 to %2").arg(source.filePath(), target);
+    // The real file: a link would otherwise be packed as a link.
+    const QString origin =
+        source.isSymLink() ? source.canonicalFilePath() : QDir::cleanPath(source.absoluteFilePath());
+    if (origin.isEmpty()) {
+        m_failure = Translator::tr("Cannot read file %1").arg(source.filePath());
         return QString();
     }
-    m_stored.insert(key, origin);
+    const QString originKey = folder + QLatin1Char('/') + origin;
+    const auto known = m_origins.constFind(originKey);
+    if (known != m_origins.constEnd())
+        return known.value();
+    QString candidate = name;
+    for (int number = 1; m_stored.contains((folder + QLatin1Char('/') + candidate).toLower()); ++number)
+        candidate = numberedName(name, number);
+    const QString entry = folder + QLatin1Char('/') + candidate;
+    m_stored.insert(entry.toLower());
+    m_origins.insert(originKey, candidate);
+    m_entries.append({ origin, entry });
     return candidate;
 }
 
@@ -263,9 +259,13 @@ bool PackageWriter::compress(const QString& staging)
         file.cancelWriting();
         return false;
     }
-    const bool packed = JlCompress::compressSubDir(&zip, staging, staging, true, QDir::Hidden);
+    // The staging folder holds the document and the media folders; the
+    // media come straight from their files, under their staged names.
+    bool packed = JlCompress::compressSubDir(&zip, staging, staging, true, QDir::Hidden);
+    for (int i = 0; packed && i < m_entries.size() && !isStopped(); ++i)
+        packed = JlCompress::compressFile(&zip, m_entries.at(i).first, m_entries.at(i).second);
     zip.close();
-    if (!packed || zip.getZipError() != ZIP_OK) {
+    if (!packed || isStopped() || zip.getZipError() != ZIP_OK) {
         file.cancelWriting();
         return false;
     }

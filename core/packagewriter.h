@@ -4,17 +4,20 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QPair>
+#include <QSet>
 #include <QThread>
+#include <QVector>
 
 #include "core/core_global.h"
 #include "datamodel/package.h"
 
 namespace tesyra::core {
 
-// Packs a package into a course archive: gathers its media into a staging
-// folder of its own under plain file names, writes "data.json" there and
-// compresses the folder. Runs on its own thread; the owner reads the
-// outcome after written() or finished().
+// Packs a package into a course archive: gives its media plain file names
+// in the archive's media folders, writes "data.json" into a staging folder
+// of its own and compresses the folder with the media. Runs on its own
+// thread; the owner reads the outcome after written() or finished().
 class TESYRA_CORE_EXPORT PackageWriter : public QThread
 {
     Q_OBJECT
@@ -37,18 +40,17 @@ signals:
     void written();
 
 private:
-    // The name under which the media file value was stored in folder, or
-    // value itself when it names no local file (web addresses stay).
+    // The name under which the media file value is stored in the archive
+    // folder, or value itself when it names no local file (web addresses stay).
     QString copyFile(const QString& folder, const QString& value);
-    // Copies source into folder under name, or under a numbered variant of
-    // name when another file already took it; the same source is stored
-    // once. The stored name, or "" after a failure.
+    // Packs source into folder under name, or under a numbered variant of
+    // name when another file already took it; the same file is stored once.
+    // The stored name, or "" after a failure.
     QString store(const QString& folder, const QFileInfo& source, const QString& name);
-    void gather(const QString& staging, datamodel::Package& package);
+    void gather(datamodel::Package& package);
     bool compress(const QString& staging);
     bool failed() const { return !m_failure.isEmpty(); }
-
-    void setOutcome(bool result, const QString& error);
+    void forget();
 
     QString m_archivePath;
     bool m_stopped = false;
@@ -56,9 +58,12 @@ private:
     QString m_error;
     datamodel::Package m_package;
 
-    // State of one run: stored names (folder and lower-case name) with
-    // their source, and the first failure.
-    QHash<QString, QString> m_stored;
+    // State of one run: the entry names taken (lower case), the name of
+    // each file per folder, the media to pack (file, entry name) and the
+    // first failure.
+    QSet<QString> m_stored;
+    QHash<QString, QString> m_origins;
+    QVector<QPair<QString, QString>> m_entries;
     QString m_failure;
 
     static QMutex s_mutex;

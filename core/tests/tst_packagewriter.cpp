@@ -222,8 +222,13 @@ private slots:
         QVERIFY(writeFile(m_media + "/r1/same.txt", "r1"));
         QVERIFY(writeFile(m_media + "/r2/same.txt", "r2"));
 
-        const QStringList sources { m_media + "/one/a b.png", m_media + "/two/a_b.png", m_media + "/three/A B.png",
-                                    m_media + "/four/a_b_1.png", m_media + "/one/a b.png" };
+        QVERIFY(QDir().mkpath(m_media + "/five"));
+        QVERIFY(QFile::link(m_media + "/two/a_b.png", m_media + "/five/link.png"));
+
+        // The last two name files already stored: directly and through a link.
+        const QStringList sources { m_media + "/one/a b.png",    m_media + "/two/a_b.png",
+                                    m_media + "/three/A B.png",  m_media + "/four/a_b_1.png",
+                                    m_media + "/one/a b.png",    m_media + "/five/link.png" };
         Package package;
         package.resourcesList() << m_media + "/r1/same.txt" << m_media + "/r2/same.txt";
         Page page;
@@ -247,6 +252,7 @@ private slots:
         }
         QCOMPARE(names.size(), 4);
         QCOMPARE(read.blockList().at(4)->asBlockImage()->image(), read.blockList().at(0)->asBlockImage()->image());
+        QCOMPARE(read.blockList().at(5)->asBlockImage()->image(), read.blockList().at(1)->asBlockImage()->image());
 
         QStringList resources;
         for (const QString& resource : back.resourcesList())
@@ -260,7 +266,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("missing resource") << "resource" << "Cannot copy %1 to ";
+        QTest::newRow("missing resource") << "resource" << "Cannot read file %1";
         QTest::newRow("archive path is a folder") << "folder" << "Cannot compress directory ";
     }
 

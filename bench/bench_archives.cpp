@@ -1,0 +1,351 @@
+// Unpacking and packing course archives with PackageReader and PackageWriter
+// against the unzip and zip programs on the same files and archives: one
+// course of many small files and one of large incompressible media.
+//
+// bench_archives [--small-files N] [--media-mb M] [--runs R]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "core/packagereader.h"
+#include "core/packagewriter.h"
+#include "datamodel/blockimage.h"
+#include "datamodel/blockvideo.h"
+#include "datamodel/package.h"
+#include "datamodel/page.h"
+
+using tesyra::core::PackageReader;
+using tesyra::core::PackageWriter;
+using tesyra::datamodel::BlockImage;
+using tesyra::datamodel::BlockVideo;
+using tesyra::datamodel::Package;
+using tesyra::datamodel::Page;
+
+namespace {
+
+QTextStream out(stdout);
+
+// xorshift64*: fast, reproducible bytes.
+class Random
+{
+public:
+    explicit Random(quint64 seed)
+        : m_state(seed ? seed : 1)
+    {
+    }
+    quint64 next()
+    {
+        m_state ^= m_state >> 12;
+        m_state ^= m_state << 25;
+        m_state ^= m_state >> 27;
+        return m_state * 2685821657736338717ULL;
+    }
+    void fill(char* data, qint64 size)
+    {
+        qint64 i = 0;
+        for (; i + 8 <= size; i += 8) {
+            const quint64 value = next();
+            memcpy(data + i, &value, 8);
+        }
+        const quint64 value = next();
+        memcpy(data + i, &value, size_t(size - i));
+    }
+
+private:
+    quint64 m_state;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Text-like content: words of a small vocabulary, compressible as pages are.
+QByteArray smallContent(Random& random, int size)
+{
+    static const char* words[] = { "tree", "house", "river", "cat", "<svg>", "</path>", "42", "blue", "fill=", "the" };
+    QByteArray data;
+    data.reserve(size + 16);
+    while (data.size() < size) {
+        data.append(words[random.next() % 10]);
+        data.append(char('a' + random.next() % 26));
+        data.append(' ');
+    }
+    data.truncate(size);
+    return data;
+}
+
+struct Course
+{
+    QString name;
+    Package package;
+    qint64 bytes = 0;
+    int files = 0;
+};
+
+Course makeSmallCourse(const QString& folder, int count)
+{
+    Course course;
+    course.name = QStringLiteral("%1 small files").arg(count);
+    Random random(7);
+    QDir().mkpath(folder);
+    const int perPage = 20;
+    for (int p = 0; p * perPage < count; ++p) {
+        Page page;
+        for (int i = p * perPage; i < std::min(count, (p + 1) * perPage); ++i) {
+            const QString path = QStringLiteral("%1/picture %2.svg").arg(folder).arg(i);
+            const QByteArray data = smallContent(random, 500 + int(random.next() % 3500));
+            writeFile(path, data);
+            course.bytes += data.size();
+            ++course.files;
+            auto* block = new BlockImage;
+            block->setImage(path);
+            page.blockList().push_back(block);
+        }
+        course.package.pageList().push_back(page);
+    }
+    course.package.pageList().updateId();
+    return course;
+}
+
+Course makeMediaCourse(const QString& folder, int megabytes)
+{
+    Course course;
+    Random random(11);
+    QDir().mkpath(folder);
+    const qint64 fileSize = 5LL * 1024 * 1024;
+    const int count = std::max(1, int((qint64(megabytes) * 1024 * 1024) / fileSize));
+    course.name = QStringLiteral("%1 MB of media").arg(count * fileSize / (1024 * 1024));
+    QByteArray data(int(fileSize), Qt::Uninitialized);
+    Page page;
+    for (int i = 0; i < count; ++i) {
+        random.fill(data.data(), data.size());
+        const QString path = QStringLiteral("%1/clip%2.mp4").arg(folder).arg(i);
+        writeFile(path, data);
+        course.bytes += data.size();
+        ++course.files;
+        auto* block = new BlockVideo;
+        block->setVideo(path);
+        page.blockList().push_back(block);
+    }
+    course.package.pageList().push_back(page);
+    course.package.pageList().updateId();
+    return course;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Processor milliseconds (user and system) of this thread or of the
+// finished child processes.
+double cpuMs(int who)
+{
+    struct rusage usage;
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct Time
+{
+    double wall = 0; // median of the runs
+    double cpu = 0;  // median of the runs
+};
+
+// Runs work runs times, prepare untimed before each. Our work runs on this
+// thread, the programs as children: who says whose processor time counts.
+Time measure(int runs, int who, const std::function<void()>& prepare, const std::function<bool()>& work, bool& ok)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const double cpu = cpuMs(who);
+        QElapsedTimer timer;
+        timer.start();
+        ok = work() && ok;
+        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpus.push_back(cpuMs(who) - cpu);
+    }
+    return { median(walls), median(cpus) };
+}
+
+bool runProgram(const QString& program, const QStringList& arguments, const QString& folder = QString())
+{
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void removeAll(const QString& path)
+{
+    QDir(path).removeRecursively();
+    QFile::remove(path);
+}
+
+struct Figures
+{
+    Time pack, zip, unpack, unzip;
+    bool ok = true;
+};
+
+Figures benchCourse(const QString& work, Course& course, int runs, const QString& zipProgram,
+                    const QString& unzipProgram)
+{
+    Figures figures;
+    const QString archive = work + "/course.zip";
+    const QString reference = work + "/reference.zip";
+    const QString layout = work + "/layout";
+    const QString ours = work + "/unpack";
+    const QString theirs = work + "/unzipped";
+
+    // The reader and writer run on this thread so that their processor time
+    // can be told apart from the rest of the process.
+    figures.pack = measure(
+        runs, RUSAGE_THREAD, [&] { QFile::remove(archive); },
+        [&] {
+            PackageWriter writer(archive, course.package);
+            writer.run();
+            if (!writer.getResult())
+                out << "  writer: " << writer.getError() << Qt::endl;
+            return writer.getResult();
+        },
+        figures.ok);
+
+    // zip packs exactly the folder the writer packed.
+    removeAll(layout);
+    figures.ok = runProgram(unzipProgram, { "-q", archive, "-d", layout }) && figures.ok;
+    figures.zip = measure(
+        runs, RUSAGE_CHILDREN, [&] { QFile::remove(reference); },
+        [&] { return runProgram(zipProgram, { "-q", "-r", reference, "." }, layout); }, figures.ok);
+
+    figures.unpack = measure(
+        runs, RUSAGE_THREAD, [&] { removeAll(ours); },
+        [&] {
+            PackageReader reader(archive, ours);
+            reader.run();
+            if (!reader.getResult())
+                out << "  reader: " << reader.getError() << Qt::endl;
+            return reader.getResult() && reader.getPackage().pageList().size() == course.package.pageList().size();
+        },
+        figures.ok);
+
+    figures.unzip = measure(
+        runs, RUSAGE_CHILDREN, [&] { removeAll(theirs); }, [&] { return runProgram(unzipProgram, { "-q", archive, "-d", theirs }); },
+        figures.ok);
+
+    out << QStringLiteral("  archive %1 MB, zip's %2 MB").arg(QFileInfo(archive).size() / 1048576.0, 0, 'f', 1)
+               .arg(QFileInfo(reference).size() / 1048576.0, 0, 'f', 1)
+        << Qt::endl;
+    for (const QString& path : { archive, reference, layout, ours, theirs })
+        removeAll(path);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int smallFiles = 2000;
+    int mediaMb = 200;
+    int runs = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--small-files")
+            smallFiles = args[i + 1].toInt();
+        else if (args[i] == "--media-mb")
+            mediaMb = args[i + 1].toInt();
+        else if (args[i] == "--runs")
+            runs = std::max(1, args[i + 1].toInt());
+    }
+
+    const QString zipProgram = QStandardPaths::findExecutable("zip");
+    const QString unzipProgram = QStandardPaths::findExecutable("unzip");
+    if (zipProgram.isEmpty() || unzipProgram.isEmpty()) {
+        out << "zip and unzip are needed" << Qt::endl;
+        return 2;
+    }
+
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        out << "no temporary folder" << Qt::endl;
+        return 2;
+    }
+    out << "Course archives in " << work.path() << Qt::endl;
+
+    struct Row
+    {
+        QString name;
+        Figures figures;
+    };
+    std::vector<Row> rows;
+    bool ok = true;
+    for (int kind = 0; kind < 2; ++kind) {
+        const QString folder = work.path() + (kind == 0 ? "/small" : "/media");
+        Course course = kind == 0 ? makeSmallCourse(folder + "/source", smallFiles)
+                                  : makeMediaCourse(folder + "/source", mediaMb);
+        out << course.name << ": " << course.files << " files, " << course.bytes / 1048576.0 << " MB" << Qt::endl;
+        rows.push_back({ course.name, benchCourse(folder, course, runs, zipProgram, unzipProgram) });
+        ok = ok && rows.back().figures.ok;
+        removeAll(folder);
+    }
+
+    out << Qt::endl << "Milliseconds, median of " << runs << " runs: wall time (processor time)" << Qt::endl;
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+               .arg("course", -20)
+               .arg("unpack", 16)
+               .arg("unzip -q", 16)
+               .arg("ratio", 12)
+               .arg("pack", 16)
+               .arg("zip -q -r", 16)
+               .arg("ratio", 12)
+        << Qt::endl;
+    const auto cell = [](const Time& time) {
+        return QStringLiteral("%1 (%2)").arg(time.wall, 0, 'f', 1).arg(time.cpu, 0, 'f', 1);
+    };
+    const auto ratio = [](const Time& ours, const Time& theirs) {
+        return QStringLiteral("%1 (%2)").arg(ours.wall / theirs.wall, 0, 'f', 2).arg(ours.cpu / theirs.cpu, 0, 'f', 2);
+    };
+    bool goal = true;
+    for (const Row& row : rows) {
+        const Figures& f = row.figures;
+        goal = goal && f.unpack.wall <= 1.5 * f.unzip.wall && f.pack.wall <= 1.5 * f.zip.wall;
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                   .arg(row.name, -20)
+                   .arg(cell(f.unpack), 16)
+                   .arg(cell(f.unzip), 16)
+                   .arg(ratio(f.unpack, f.unzip), 12)
+                   .arg(cell(f.pack), 16)
+                   .arg(cell(f.zip), 16)
+                   .arg(ratio(f.pack, f.zip), 12)
+            << Qt::endl;
+    }
+    out << "Goal (wall-time ratios within 1.5): " << (goal ? "met" : "missed") << Qt::endl;
+    if (!ok) {
+        out << "Some runs failed" << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QThread>
 #include <QUrl>
 
 #include <cmath>
@@ -21,6 +20,8 @@
 #include "common/timeutils.h"
 #include "common/translator.h"
 #include "core/managerconnection.h"
+#include "core/packagereader.h"
+#include "core/packagewriter.h"
 
 namespace tesyra::core {
 
@@ -122,12 +123,12 @@ void WebApiManager::reportError(const QString& text)
     LogManager::GetInstance().errorLog(text, LogManager::cst_log_app_name);
 }
 
-void WebApiManager::stopThread(QThread*& thread)
+template <typename T>
+void WebApiManager::stopThread(T*& thread)
 {
     if (!thread)
         return;
-    thread->requestInterruption();
-    QMetaObject::invokeMethod(thread, "stop", Qt::DirectConnection);
+    thread->stop();
     thread->wait();
     delete thread;
     thread = nullptr;

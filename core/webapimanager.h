@@ -13,9 +13,10 @@
 
 class QNetworkReply;
 class QSaveFile;
-class QThread;
-
 namespace tesyra::core {
+
+class PackageReader;
+class PackageWriter;
 
 // Base of every client of the content web service: one request at a time,
 // form-encoded (or multipart) POSTs, the JSON answer envelope, transfer
@@ -152,16 +153,17 @@ protected:
     QElapsedTimer m_speedTimer;
     qint64 m_lastReceived = 0;
     qint64 m_lastSent = 0;
-    // Archive threads of the package and course clients; they have a slot
-    // stop() and are stopped, waited for and deleted here.
-    QThread* m_packageReader = nullptr;
+    // Archive threads of the package and course clients, stopped, waited
+    // for and deleted here.
+    PackageReader* m_packageReader = nullptr;
     QString m_archivePath;
-    QThread* m_packageWriter = nullptr;
+    PackageWriter* m_packageWriter = nullptr;
     bool m_stopRequested = false;
 
 private:
     void init();
-    static void stopThread(QThread*& thread);
+    template <typename T>
+    static void stopThread(T*& thread);
     void abandonReply();
 
     // First bytes of an answer streamed into the save file, kept to tell a

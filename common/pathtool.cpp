@@ -195,15 +195,10 @@ void PathTool::releaseUse()
     if (!isOurFolder(folder))
         return;
 
-    // A lock that can be taken belongs to a process that has ended. No name
-    // filter: this runs at process exit, after the regular expression engine
-    // behind name filters may already be gone.
-    QDirIterator it(m_tempPath, QDir::Files | QDir::Hidden | QDir::System);
+    // A lock that can be taken belongs to a process that has ended.
+    QDirIterator it(m_tempPath, { cst_lockPrefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
-        it.next();
-        if (!it.fileName().startsWith(cst_lockPrefix))
-            continue;
-        const QByteArray lock = QFile::encodeName(it.filePath());
+        const QByteArray lock = QFile::encodeName(it.next());
         const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -223,10 +218,9 @@ void PathTool::releaseUse()
         m_lockFile = nullptr;
     }
     // An open lock file cannot be deleted: one that can belongs to an ended process.
-    QDirIterator it(m_tempPath, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator it(m_tempPath, { cst_lockPrefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
-        it.next();
-        if (it.fileName().startsWith(cst_lockPrefix) && !QFile::remove(it.filePath()))
+        if (!QFile::remove(it.next()))
             return;
     }
     const QFileInfo info(m_tempPath);

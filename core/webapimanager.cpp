@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
 #include <QUrl>
 
 #include <cmath>
@@ -20,8 +21,6 @@
 #include "common/timeutils.h"
 #include "common/translator.h"
 #include "core/managerconnection.h"
-#include "core/packagereader.h"
-#include "core/packagewriter.h"
 
 namespace tesyra::core {
 
@@ -123,12 +122,12 @@ void WebApiManager::reportError(const QString& text)
     LogManager::GetInstance().errorLog(text, LogManager::cst_log_app_name);
 }
 
-template <typename T>
-void WebApiManager::stopThread(T*& thread)
+void WebApiManager::stopThread(QThread*& thread)
 {
     if (!thread)
         return;
-    thread->stop();
+    thread->requestInterruption();
+    QMetaObject::invokeMethod(thread, "stop", Qt::DirectConnection);
     thread->wait();
     delete thread;
     thread = nullptr;

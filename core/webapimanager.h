@@ -13,10 +13,9 @@
 
 class QNetworkReply;
 class QSaveFile;
-namespace tesyra::core {
+class QThread;
 
-class PackageReader;
-class PackageWriter;
+namespace tesyra::core {
 
 // Base of every client of the content web service: one request at a time,
 // form-encoded (or multipart) POSTs, the JSON answer envelope, transfer
@@ -153,17 +152,16 @@ protected:
     QElapsedTimer m_speedTimer;
     qint64 m_lastReceived = 0;
     qint64 m_lastSent = 0;
-    // Archive threads of the package and course clients, stopped, waited
-    // for and deleted here.
-    PackageReader* m_packageReader = nullptr;
+    // Archive threads of the package and course clients; they have a slot
+    // stop() and are stopped, waited for and deleted here.
+    QThread* m_packageReader = nullptr;
     QString m_archivePath;
-    PackageWriter* m_packageWriter = nullptr;
+    QThread* m_packageWriter = nullptr;
     bool m_stopRequested = false;
 
 private:
     void init();
-    template <typename T>
-    static void stopThread(T*& thread);
+    static void stopThread(QThread*& thread);
     void abandonReply();
 
     // First bytes of an answer streamed into the save file, kept to tell a

@@ -195,10 +195,15 @@ void PathTool::releaseUse()
     if (!isOurFolder(folder))
         return;
 
-    // A lock that can be taken belongs to a process that has ended.
-    QDirIterator it(m_tempPath, { cst_lockPrefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
+    // A lock that can be taken belongs to a process that has ended. No name
+    // filter: this also runs at process exit, after Qt's regular expression
+    // caches may be gone.
+    QDirIterator it(m_tempPath, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
-        const QByteArray lock = QFile::encodeName(it.next());
+        const QString path = it.next();
+        if (!it.fileName().startsWith(cst_lockPrefix))
+            continue;
+        const QByteArray lock = QFile::encodeName(path);
         const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;

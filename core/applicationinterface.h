@@ -1,0 +1,220 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "core/core_global.h"
+#include "core/googleanalytics.h"
+#include "core/textspeech.h"
+#include "datamodel/configuration.h"
+#include "datamodel/course.h"
+#include "datamodel/tesyramodel.h"
+#include "datamodel/topic.h"
+
+class QQmlEngine;
+class QTranslator;
+
+namespace tesyra::core {
+
+// The facade published to QML as "appInterface": it owns the configuration,
+// the root model of the current login, the usage tracker and the reading
+// voice, applies the interface language, reads and writes the model and
+// configuration files, and offers small path, address, colour, date and
+// version services to the pages.
+//
+// It belongs to the GUI thread. updateTopicData, updateCourseData and
+// saveTesyraModel may be called from another thread: they then run on the
+// facade's thread while the caller waits, so that thread must not be
+// waiting for the caller at the same time.
+class TESYRA_CORE_EXPORT ApplicationInterface : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool portable READ get_portable WRITE set_portable NOTIFY portableChanged)
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+    Q_PROPERTY(QString login READ login WRITE setLogin NOTIFY loginChanged)
+public:
+    // Exit code of the event loop that asks the learner for a new pass.
+    static const int cst_reboot_code;
+
+    // Settings keys of the texts behind the key and the initialisation vector
+    // of an encrypted model file, and their default texts.
+    static const QString cst_setting_model_key;
+    static const QString cst_setting_model_iv;
+    static const QString cst_model_key;
+    static const QString cst_model_iv;
+
+    // Settings key of the logins known on this machine.
+    static const QString cst_setting_user_list;
+
+    // Settings keys of the hosts behind the search and video prefixes, and
+    // their defaults, in the order of the engine values.
+    static const QString cst_setting_search_hosts[4];
+    static const QString cst_search_hosts[4];
+    static const QString cst_setting_video_host;
+    static const QString cst_video_host;
+
+    explicit ApplicationInterface(QObject* parent = nullptr);
+    ~ApplicationInterface() override;
+
+    // A login or a package name used as a file or folder name must be one
+    // plain path component: not empty, no separator, not "." or "..".
+    static bool isSafeName(const QString& name);
+
+    bool get_portable() const { return m_portable; }
+    QString language() const { return m_language; }
+    QString login() const { return m_login; }
+
+    // For the programs (not visible to QML).
+    datamodel::Configuration& get_configuration() { return m_configuration; }
+    void set_configuration(const datamodel::Configuration& configuration);
+    QString get_configurationPath() const { return m_configurationPath; }
+    void set_configurationPath(const QString& path);
+    datamodel::TesyraModel& get_tesyraModel() { return m_tesyraModel; }
+    void set_tesyraModel(const datamodel::TesyraModel& model);
+    TextSpeech* get_p_textSpeech() const { return m_textSpeech; }
+    // Replaces the pointer; the previous object is not deleted.
+    void set_p_textSpeech(TextSpeech* textSpeech);
+    GoogleAnalytics* getGoogleAnalytics() { return &m_googleAnalytics; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Lifecycle.
+    Q_INVOKABLE void updateTranslation(QString language);
+    Q_INVOKABLE void updateConfiguration();
+    Q_INVOKABLE bool loadTesyraModel(bool decrypt);
+    Q_INVOKABLE bool loadTesyraModel();
+    Q_INVOKABLE bool saveTesyraModel(bool encrypt);
+    Q_INVOKABLE bool saveTesyraModel();
+    Q_INVOKABLE bool saveTesyraConfiguration();
+    Q_INVOKABLE bool loadKidSettings(int kidId);
+    Q_INVOKABLE bool restart();
+    Q_INVOKABLE bool exit();
+    Q_INVOKABLE void setQmlEngine(QQmlEngine* engine);
+    Q_INVOKABLE void clearComponentCache();
+    Q_INVOKABLE void setLoglevelType(QString type);
+
+    // Known logins.
+    Q_INVOKABLE QStringList getUserList() const;
+    Q_INVOKABLE void addUser(QString user);
+
+    // Addresses.
+    Q_INVOKABLE bool isUrl(QString userInput) const;
+    Q_INVOKABLE bool isLocalUrl(QString userInput) const;
+    Q_INVOKABLE bool isTesyraUrl(QString url) const;
+    Q_INVOKABLE bool isTesyraDefinitionUrl(QString url) const;
+    Q_INVOKABLE QString getTesyraDefinitionUrl(QString url) const;
+    Q_INVOKABLE QUrl toUrl(QString url) const;
+    Q_INVOKABLE QUrl urlFromUserInput(QString userInput) const;
+    Q_INVOKABLE QUrl urlVideoFromUserInput(QString userInput) const;
+    Q_INVOKABLE QString getURLHost(QString site) const;
+    Q_INVOKABLE bool compareUrl(QString url1, QString url2) const;
+    Q_INVOKABLE QString getLocalFile(QUrl url) const;
+    Q_INVOKABLE QUrl getURL(QString filePath) const;
+
+    // Media files.
+    Q_INVOKABLE bool isImage(QString file) const;
+    Q_INVOKABLE bool isImageFromUrl(QUrl url) const;
+    Q_INVOKABLE bool isVideo(QString file) const;
+    Q_INVOKABLE bool isVideoFromUrl(QUrl url) const;
+    Q_INVOKABLE QString writeImageToTempPath(QVariant imageData) const;
+
+    // Colours.
+    Q_INVOKABLE QString getHTMLCode(QColor color) const;
+    Q_INVOKABLE QColor getComplementaryColor(QColor color) const;
+    Q_INVOKABLE bool isColorValid(QString name) const;
+    Q_INVOKABLE bool isColorValid(QColor color) const;
+    Q_INVOKABLE bool compareColor(QColor color1, QColor color2) const;
+    Q_INVOKABLE double getH(QColor color) const;
+    Q_INVOKABLE double getS(QColor color) const;
+    Q_INVOKABLE double getL(QColor color) const;
+
+    // Dates and versions.
+    Q_INVOKABLE QString getDateTime(QDateTime dateTime) const;
+    Q_INVOKABLE QDateTime getCurrentDateTime() const;
+    Q_INVOKABLE int compareDateTime(QDateTime dateTime1, QDateTime dateTime2) const;
+    Q_INVOKABLE QString getBuildDate() const;
+    Q_INVOKABLE int getCurrentVersion() const;
+    Q_INVOKABLE bool isVersionDev() const;
+    Q_INVOKABLE QString getVersionName(QString version) const;
+    Q_INVOKABLE QString getVersionIcon(QString version) const;
+    // item: a value of datamodel::Item::Type.
+    Q_INVOKABLE QString getCourseItemName(int item) const;
+    Q_INVOKABLE QString getCourseItemIcon(int item) const;
+    Q_INVOKABLE QString getUserIcon(int userId) const;
+
+    // Device.
+    Q_INVOKABLE bool isMobile() const;
+    Q_INVOKABLE bool isPhone() const;
+    Q_INVOKABLE QPoint getPos() const;
+    Q_INVOKABLE int getActiveScreenIndex() const;
+    Q_INVOKABLE QString getRawText(QString richText) const;
+
+    // Course archives and kid result files. A path is "" when a name or the
+    // login is refused (see isSafeName).
+    Q_INVOKABLE QString getPackagePath() const;
+    Q_INVOKABLE QString getCourseOutputArchivePath(QString name) const;
+    Q_INVOKABLE QString getKidPackagePath(int kidId, QString name) const;
+    Q_INVOKABLE QString getNewPackageName() const;
+    Q_INVOKABLE int getCurrentKidId() const;
+    Q_INVOKABLE QString getCurrentKid() const;
+
+    // Topics and courses.
+    Q_INVOKABLE tesyra::datamodel::Topic* duplicateTopic(tesyra::datamodel::Topic* other);
+    Q_INVOKABLE bool updateTopicData(int lastId, tesyra::datamodel::Topic* topic);
+    Q_INVOKABLE bool updateCourseData(int topicId, int lastId, tesyra::datamodel::Course* course);
+
+public slots:
+    void set_portable(bool portable);
+    void setLanguage(QString language);
+    void setLogin(QString login);
+
+    void sendScreenView(const QString& screenName, const QVariantMap& customValues = QVariantMap());
+    void sendAppView(const QString& screenName, const QVariantMap& customValues = QVariantMap());
+    void sendEvent(const QString& category, const QString& action, const QString& label = QString(),
+                   const QVariant& value = QVariant(), const QVariantMap& customValues = QVariantMap());
+    void sendException(const QString& exceptionDescription, bool exceptionFatal = true,
+                       const QVariantMap& customValues = QVariantMap());
+
+signals:
+    void portableChanged(bool portable);
+    void languageChanged(QString language);
+    void loginChanged(QString login);
+
+private:
+    QString modelFolder() const;
+    QString modelFile() const;
+    QByteArray modelKey() const;
+    QByteArray modelIv() const;
+    QByteArray encryptModel(QByteArray data) const;
+    QByteArray decryptModel(const QByteArray& data) const;
+    void setModelFileAside(const QString& file);
+    QString searchPrefix() const;
+    QString videoPrefix() const;
+    bool onOwnThread() const;
+
+    bool m_portable = false;
+    QString m_language;
+    QTranslator* m_qtTranslator = nullptr;
+    QTranslator* m_appTranslator = nullptr;
+    QString m_configurationPath;
+    datamodel::Configuration m_configuration;
+    datamodel::TesyraModel m_tesyraModel;
+    QPointer<TextSpeech> m_textSpeech;
+    QString m_login;
+    QPointer<QQmlEngine> m_qmlEngine;
+    GoogleAnalytics m_googleAnalytics;
+    int m_currentKidId = -1;
+    // A model file that could be neither read nor moved aside: never
+    // written over while it is there.
+    QString m_keptModelFile;
+};
+
+} // namespace tesyra::core

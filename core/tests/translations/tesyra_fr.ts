@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>tesyra::Translator</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Édition %1</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,714 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTextToSpeech>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+#include "common/logmanager.h"
+#include "common/translator.h"
+#include "core/application.h"
+#include "core/applicationinterface.h"
+#include "datamodel/configuration.h"
+#include "datamodel/kid.h"
+#include "datamodel/languagelist.h"
+#include "datamodel/tesyrapath.h"
+#include "datamodel/topic.h"
+
+using tesyra::Translator;
+using tesyra::common::LogManager;
+using tesyra::core::Application;
+using tesyra::core::ApplicationInterface;
+using tesyra::core::GoogleAnalytics;
+using tesyra::core::TextSpeech;
+using tesyra::datamodel::Configuration;
+using tesyra::datamodel::Course;
+using tesyra::datamodel::Kid;
+using tesyra::datamodel::LanguageList;
+using tesyra::datamodel::TesyraModel;
+using tesyra::datamodel::TesyraPath;
+using tesyra::datamodel::Topic;
+
+namespace {
+
+// Records the log lines of the levels the facade uses, as "LEVEL message".
+class LogRecorder
+{
+public:
+    LogRecorder()
+    {
+        LogManager& log = LogManager::GetInstance();
+        add(QObject::connect(&log, &LogManager::error, [this](const QString& m, const QString&) { lines << "ERROR " + m; }));
+        add(QObject::connect(&log, &LogManager::debug, [this](const QString& m, const QString&) { lines << "DEBUG " + m; }));
+        add(QObject::connect(&log, &LogManager::benchmark, [this](const QString& m, const QString&) { lines << "BENCH " + m; }));
+    }
+    ~LogRecorder()
+    {
+        for (const auto& c : m_connections)
+            QObject::disconnect(c);
+    }
+
+    QStringList matching(const QString& pattern) const
+    {
+        return lines.filter(QRegularExpression(pattern));
+    }
+
+    QStringList lines;
+
+private:
+    void add(const QMetaObject::Connection& c) { m_connections << c; }
+    QList<QMetaObject::Connection> m_connections;
+};
+
+QString esc(const QString& text)
+{
+    return QRegularExpression::escape(text);
+}
+
+QString backup()
+{
+    return TesyraPath::getBackupPath();
+}
+
+QString modelPath(const QString& login)
+{
+    return backup() + QDir::separator() + login + QDir::separator() + QStringLiteral("tesyra.dat");
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// One topic with one course, one kid and a description.
+int fillModel(TesyraModel& model, const QString& description = QStringLiteral("home"))
+{
+    Topic topic;
+    topic.setName(QStringLiteral("Fractions"));
+    topic.setDescription(QStringLiteral("Parts of a whole"));
+    Course course;
+    course.setVersion(1);
+    course.setPackage(QStringLiteral("pkg-1"));
+    topic.courseList().push_back(course);
+    model.get_topicModel().addTopic(&topic);
+
+    Kid kid;
+    kid.setName(QStringLiteral("Alice"));
+    kid.setDatabaseId(42);
+    model.get_kidModel().addKid(&kid);
+    model.setDescription(description);
+    return kid.id();
+}
+
+QStringList asideFiles(const QString& login)
+{
+    return QDir(backup() + QDir::separator() + login)
+        .entryList({ QStringLiteral("tesyra.dat.unreadable-*") }, QDir::Files, QDir::Name);
+}
+
+QStringList g_messages;
+
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages << message;
+}
+
+} // namespace
+
+class TestApplicationInterface : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir::homePath().contains(QStringLiteral("testenv")));
+        TesyraPath::makePath(false);
+        QVERIFY(QFileInfo(backup()).isDir());
+        LogManager::GetInstance().setBenchmarkEnabled(true);
+    }
+
+    void applicationObject()
+    {
+        auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+        QVERIFY(application);
+        QVERIFY(application->metaObject()->indexOfSignal("back()") >= 0);
+
+        ApplicationInterface facade;
+        QVERIFY(application->initialize(&facade));
+        application->clean();
+
+        // Events still travel through notify and the facade's filter.
+        QTimer timer;
+        timer.setSingleShot(true);
+        QSignalSpy timeout(&timer, &QTimer::timeout);
+        timer.start(0);
+        QVERIFY(timeout.wait(2000));
+    }
+
+    void construction()
+    {
+        QSettings().setValue(GoogleAnalytics::cst_setting_tracking_id, QStringLiteral("UA-000-1"));
+        auto window = std::make_unique<QWindow>();
+        window->setGeometry(20, 30, 640, 480);
+
+        QObject owner;
+        QPointer<TextSpeech> speech;
+        {
+            ApplicationInterface facade(&owner);
+            QCOMPARE(facade.get_portable(), false);
+            QCOMPARE(facade.language(), QStringLiteral("en"));
+            QCOMPARE(facade.login(), QString());
+            QCOMPARE(facade.getCurrentKidId(), -1);
+            QCOMPARE(facade.get_configurationPath(), QString());
+            QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 0);
+
+            speech = facade.get_p_textSpeech();
+            QVERIFY(speech);
+            QCOMPARE(speech->parent(), &owner);
+            QVERIFY(!speech->getEngine());
+
+            GoogleAnalytics* tracker = facade.getGoogleAnalytics();
+            QCOMPARE(tracker->sendInterval(), 5000);
+            QCOMPARE(tracker->language(), QStringLiteral("en"));
+            QCOMPARE(tracker->trackingID(), QStringLiteral("UA-000-1"));
+            QCOMPARE(tracker->viewportSize(), QStringLiteral("640x480"));
+        }
+        // The facade deletes its reading voice.
+        QVERIFY(!speech);
+        QSettings().remove(GoogleAnalytics::cst_setting_tracking_id);
+    }
+
+    void replacedTextSpeechIsNotDeleted()
+    {
+        QPointer<TextSpeech> first;
+        TextSpeech second;
+        {
+            ApplicationInterface facade;
+            first = facade.get_p_textSpeech();
+            facade.set_p_textSpeech(&second);
+            QCOMPARE(facade.get_p_textSpeech(), &second);
+            // Destroying the facade deletes the current one: detach it here
+            // since it lives on this stack.
+            facade.set_p_textSpeech(nullptr);
+        }
+        QVERIFY(first);
+        delete first.data();
+    }
+
+    void portableAndLoginSignalOnChangeOnly()
+    {
+        ApplicationInterface facade;
+        QSignalSpy portable(&facade, &ApplicationInterface::portableChanged);
+        QSignalSpy login(&facade, &ApplicationInterface::loginChanged);
+
+        facade.set_portable(false);
+        facade.set_portable(true);
+        facade.set_portable(true);
+        QCOMPARE(portable.count(), 1);
+        QCOMPARE(portable.at(0).at(0).toBool(), true);
+        QCOMPARE(facade.property("portable").toBool(), true);
+
+        facade.setLogin(QStringLiteral("default"));
+        facade.setLogin(QStringLiteral("default"));
+        QCOMPARE(login.count(), 1);
+        QCOMPARE(login.at(0).at(0).toString(), QStringLiteral("default"));
+        // A new login alone neither loads nor saves.
+        QVERIFY(!QFileInfo::exists(modelPath(QStringLiteral("default"))));
+    }
+
+    void languageSwitchLoadsCatalogues()
+    {
+        const QString folder = TesyraPath::getTranslationPath();
+        QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/tesyra_fr.qm")), qPrintable(folder));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/qt_fr.qm")));
+
+        // The catalogues of the folder also make the language list.
+        LanguageList languages;
+        languages.loadDirectory(folder);
+        QStringList codes;
+        for (int i = 0; i < languages.size(); ++i)
+            codes << languages.at(i).getCode();
+        codes.sort();
+        QCOMPARE(codes, (QStringList { QStringLiteral("de"), QStringLiteral("fr") }));
+
+        const auto appText = [] { return Translator::tr("Version %1"); };
+        const auto qtText = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+        QLocale::setDefault(QLocale::c());
+        {
+            ApplicationInterface facade;
+            QSignalSpy changed(&facade, &ApplicationInterface::languageChanged);
+
+            facade.setLanguage(QStringLiteral("en"));
+            QCOMPARE(changed.count(), 0);
+            QCOMPARE(appText(), QStringLiteral("Version %1"));
+            QCOMPARE(QLocale().language(), QLocale::C);
+
+            facade.setLanguage(QStringLiteral("fr"));
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("fr"));
+            QCOMPARE(facade.language(), QStringLiteral("fr"));
+            QCOMPARE(appText(), QString::fromUtf8("Édition %1"));
+            QCOMPARE(facade.getVersionName(QStringLiteral("2")), QString::fromUtf8("Édition 2"));
+            QCOMPARE(qtText(), QStringLiteral("Annuler"));
+            QCOMPARE(QLocale().language(), QLocale::French);
+            QCOMPARE(facade.getGoogleAnalytics()->language(), QStringLiteral("fr"));
+
+            facade.setLanguage(QStringLiteral("fr"));
+            QCOMPARE(changed.count(), 1);
+
+            // No Qt catalogue for German: the earlier French one is gone.
+            facade.setLanguage(QStringLiteral("de"));
+            QCOMPARE(changed.count(), 2);
+            QCOMPARE(appText(), QStringLiteral("Fassung %1"));
+            QCOMPARE(qtText(), QStringLiteral("Cancel"));
+            QCOMPARE(QLocale().language(), QLocale::German);
+
+            // Missing catalogues leave the source texts.
+            facade.setLanguage(QStringLiteral("it"));
+            QCOMPARE(appText(), QStringLiteral("Version %1"));
+            QCOMPARE(QLocale().language(), QLocale::Italian);
+
+            facade.setLanguage(QStringLiteral("fr"));
+            QCOMPARE(appText(), QString::fromUtf8("Édition %1"));
+        }
+        // The destroyed facade took its translators with it.
+        QCOMPARE(appText(), QStringLiteral("Version %1"));
+        QCOMPARE(qtText(), QStringLiteral("Cancel"));
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void modelNeedsLogin()
+    {
+        ApplicationInterface facade;
+        fillModel(facade.get_tesyraModel());
+        LogRecorder log;
+
+        QVERIFY(!facade.loadTesyraModel());
+        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 0);
+        QCOMPARE(facade.get_tesyraModel().get_kidModel().kidCount(), 0);
+        QVERIFY(!facade.saveTesyraModel());
+        QCOMPARE(log.matching(QStringLiteral("^ERROR ")),
+                 (QStringList { QStringLiteral("ERROR Cannot load user model : user is not logged"),
+                                QStringLiteral("ERROR Cannot write user model : user is not logged") }));
+    }
+
+    void firstLoadCreatesTheLoginFolder()
+    {
+        const QString login = QStringLiteral("newcomer");
+        const QString folder = backup() + QDir::separator() + login;
+        QVERIFY(!QFileInfo::exists(folder));
+
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        LogRecorder log;
+        QVERIFY(!facade.loadTesyraModel());
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(log.matching(QStringLiteral("^ERROR ")),
+                 QStringList { QStringLiteral("ERROR Cannot load tesyra model from %1").arg(modelPath(login)) });
+        QVERIFY(asideFiles(login).isEmpty());
+        QCOMPARE(facade.get_tesyraModel().filename(), QString());
+    }
+
+    void saveThenLoad_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::addColumn<bool>("wholeBlocks");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("encrypted") << true << false;
+        QTest::newRow("encrypted, whole cipher blocks") << true << true;
+    }
+
+    void saveThenLoad()
+    {
+        QFETCH(bool, encrypt);
+        QFETCH(bool, wholeBlocks);
+        const QString login = QStringLiteral("alice-%1").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
+        const QString file = modelPath(login);
+
+        ApplicationInterface writer;
+        writer.setLogin(login);
+        // "À" holds the byte 0x80, the cipher's padding marker.
+        QString description = QString::fromUtf8("À la maison");
+        fillModel(writer.get_tesyraModel(), description);
+        while ((writer.get_tesyraModel().toJson(QJsonDocument::Indented).size() % 16 == 0) != wholeBlocks) {
+            description += QLatin1Char('x');
+            writer.get_tesyraModel().setDescription(description);
+        }
+
+        LogRecorder log;
+        QVERIFY(writer.saveTesyraModel(encrypt));
+        QCOMPARE(log.matching(QStringLiteral("^BENCH Write tesyra model into %1 in \\d+ ms$").arg(esc(file))).size(), 1);
+        const QByteArray bytes = readFile(file);
+        if (encrypt) {
+            QVERIFY(!bytes.contains("Fractions"));
+            QCOMPARE(bytes.size() % 16, 0);
+        } else {
+            QCOMPARE(bytes, writer.get_tesyraModel().toJson(QJsonDocument::Indented));
+        }
+
+        ApplicationInterface reader;
+        reader.setLogin(login);
+        QVERIFY(reader.loadTesyraModel(encrypt));
+        QCOMPARE(log.matching(QStringLiteral("^BENCH Load tesyra model from %1 in \\d+ ms$").arg(esc(file))).size(), 1);
+        QCOMPARE(reader.get_tesyraModel().toJson(QJsonDocument::Compact),
+                 writer.get_tesyraModel().toJson(QJsonDocument::Compact));
+        QCOMPARE(reader.get_tesyraModel().description(), description);
+        QCOMPARE(reader.get_tesyraModel().filename(), file);
+        QVERIFY(log.matching(QStringLiteral("^ERROR ")).isEmpty());
+    }
+
+    void encryptionTextsAreSettings()
+    {
+        const QString login = QStringLiteral("keyed");
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        fillModel(facade.get_tesyraModel());
+
+        QSettings().setValue(ApplicationInterface::cst_setting_model_key, QStringLiteral("another-key-123"));
+        QSettings().setValue(ApplicationInterface::cst_setting_model_iv, QStringLiteral("another-iv-12"));
+        QVERIFY(facade.saveTesyraModel(true));
+        const QByteArray bytes = readFile(modelPath(login));
+        QVERIFY(facade.loadTesyraModel(true));
+        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 1);
+
+        // Back to the defaults: the file no longer reads, and is kept aside.
+        QSettings().remove(ApplicationInterface::cst_setting_model_key);
+        QSettings().remove(ApplicationInterface::cst_setting_model_iv);
+        QVERIFY(!facade.loadTesyraModel(true));
+        QCOMPARE(asideFiles(login).size(), 1);
+        QCOMPARE(readFile(backup() + "/" + login + "/" + asideFiles(login).first()), bytes);
+    }
+
+    void unreadableModelSurvives_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("decrypt");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("{ \"tesyra\": { broken") << false << "offset \\d+ - ";
+        QTest::newRow("empty file") << QByteArray() << false << "offset 0 - ";
+        QTest::newRow("plain file read as encrypted") << QByteArray("{ \"tesyra\": {} }\n") << true << "offset \\d+ - ";
+        QTest::newRow("cipher text read as plain") << QByteArray() << false << "offset \\d+ - ";
+    }
+
+    void unreadableModelSurvives()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, decrypt);
+        QFETCH(QString, reason);
+        const QString login = QStringLiteral("bob-%1").arg(QTest::currentDataTag()).replace(' ', '_');
+        const QString file = modelPath(login);
+
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        if (QByteArray(QTest::currentDataTag()) == "cipher text read as plain") {
+            fillModel(facade.get_tesyraModel());
+            QVERIFY(facade.saveTesyraModel(true));
+            content = readFile(file);
+        } else {
+            QVERIFY(writeFile(file, content));
+        }
+
+        fillModel(facade.get_tesyraModel());
+        LogRecorder log;
+        QVERIFY(!facade.loadTesyraModel(decrypt));
+        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 0);
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot load tesyra model from %1 : %2").arg(esc(file), reason)).size(), 1);
+
+        const QStringList aside = asideFiles(login);
+        QCOMPARE(aside.size(), 1);
+        const QString asidePath = backup() + QDir::separator() + login + QDir::separator() + aside.first();
+        QCOMPARE(readFile(asidePath), content);
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Unreadable tesyra model %1 kept as %2$").arg(esc(file), esc(asidePath))).size(), 1);
+
+        // The save that follows writes a new file and leaves the old bytes be.
+        fillModel(facade.get_tesyraModel());
+        QVERIFY(facade.saveTesyraModel());
+        QCOMPARE(readFile(asidePath), content);
+        QVERIFY(facade.loadTesyraModel());
+        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 1);
+    }
+
+    void unreadableModelThatCannotMoveIsNotOverwritten()
+    {
+        const QString login = QStringLiteral("stuck");
+        const QString file = modelPath(login);
+        const QByteArray content("not a model");
+        QVERIFY(writeFile(file, content));
+        // Every name the file could be moved to is taken.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = 0; second < 3; ++second) {
+            const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-hhmmss"));
+            QVERIFY(writeFile(QStringLiteral("%1.unreadable-%2").arg(file, stamp), "taken"));
+            for (int i = 1; i < 100; ++i)
+                QVERIFY(writeFile(QStringLiteral("%1.unreadable-%2-%3").arg(file, stamp).arg(i), "taken"));
+        }
+
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        LogRecorder log;
+        QVERIFY(!facade.loadTesyraModel());
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot move unreadable tesyra model %1 aside").arg(esc(file))).size(), 1);
+
+        fillModel(facade.get_tesyraModel());
+        QVERIFY(!facade.saveTesyraModel());
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : the file could not be read").arg(esc(file))).size(), 1);
+        QCOMPARE(readFile(file), content);
+
+        // Once the file is taken away by hand, saving works again.
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".mine")));
+        QVERIFY(facade.saveTesyraModel());
+        QCOMPARE(readFile(file + QStringLiteral(".mine")), content);
+    }
+
+    void failedSaveAnswersFalse()
+    {
+        // The login's folder is taken by a plain file.
+        const QString login = QStringLiteral("carol");
+        QVERIFY(writeFile(backup() + QDir::separator() + login, "in the way"));
+
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        fillModel(facade.get_tesyraModel());
+        LogRecorder log;
+        QVERIFY(!facade.saveTesyraModel());
+        QVERIFY(!facade.saveTesyraModel(true));
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : ").arg(esc(modelPath(login)))).size(), 2);
+        QVERIFY(log.matching(QStringLiteral("^BENCH ")).isEmpty());
+        QCOMPARE(readFile(backup() + QDir::separator() + login), QByteArray("in the way"));
+    }
+
+    void unsafeLoginIsRefused_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("parent folder") << QStringLiteral("../outside");
+        QTest::newRow("sub folder") << QStringLiteral("a/b");
+        QTest::newRow("absolute") << QStringLiteral("/tmp/evil");
+        QTest::newRow("backslash") << QStringLiteral("..\\outside");
+    }
+
+    void unsafeLoginIsRefused()
+    {
+        QFETCH(QString, login);
+        const QString home = TesyraPath::getHomePath();
+        const QStringList homeBefore = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList backupBefore = QDir(backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        fillModel(facade.get_tesyraModel());
+        LogRecorder log;
+        QVERIFY(!facade.saveTesyraModel());
+        QVERIFY(!facade.loadTesyraModel());
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot (write|load) user model : login \"%1\" is not a valid folder name$")
+                                  .arg(esc(login)))
+                     .size(),
+                 2);
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), homeBefore);
+        QCOMPARE(QDir(backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), backupBefore);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/evil")));
+        QCOMPARE(facade.getCourseOutputArchivePath(QStringLiteral("pkg")), QString());
+    }
+
+    void configurationLoadAndSave()
+    {
+        const QString path = TesyraPath::getHomePath() + QDir::separator() + QStringLiteral("tesyra.json");
+        Configuration initial;
+        initial.get_configurationApplication().setLanguage(QStringLiteral("fr"));
+        initial.get_configurationApplication().setScale(1.25);
+        QVERIFY(writeFile(path, initial.toJson(QJsonDocument::Indented)));
+
+        ApplicationInterface facade;
+        QVERIFY(facade.get_configuration().fromJson(readFile(path)));
+        facade.set_configurationPath(path);
+        QCOMPARE(facade.get_configurationPath(), path);
+        QCOMPARE(facade.get_configuration().get_configurationApplication().language(), QStringLiteral("fr"));
+
+        facade.get_configuration().get_configurationApplication().setLanguage(QStringLiteral("de"));
+        facade.get_configuration().get_configurationApplication().setDebugMode(true);
+        QVERIFY(facade.saveTesyraConfiguration());
+        QCOMPARE(readFile(path), facade.get_configuration().toJson(QJsonDocument::Indented));
+
+        Configuration reread;
+        QVERIFY(reread.fromJson(readFile(path)));
+        QCOMPARE(reread.get_configurationApplication().language(), QStringLiteral("de"));
+        QCOMPARE(reread.get_configurationApplication().scale(), 1.25);
+        QCOMPARE(reread.get_configurationApplication().debugMode(), true);
+
+        // set_configuration copies a whole configuration.
+        Configuration other;
+        other.get_configurationApplication().setLanguage(QStringLiteral("it"));
+        facade.set_configuration(other);
+        QCOMPARE(facade.get_configuration().get_configurationApplication().language(), QStringLiteral("it"));
+    }
+
+    void configurationWriteFailure_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no path") << QString();
+        QTest::newRow("missing folder") << QDir::homePath() + QStringLiteral("/missing/tesyra.json");
+        QTest::newRow("folder in the way") << QDir::homePath();
+    }
+
+    void configurationWriteFailure()
+    {
+        QFETCH(QString, path);
+        ApplicationInterface facade;
+        facade.set_configurationPath(path);
+        LogRecorder log;
+        QVERIFY(!facade.saveTesyraConfiguration());
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write configuration into %1 : ").arg(esc(path))).size(), 1);
+        QVERIFY(QFileInfo(QDir::homePath()).isDir());
+    }
+
+    void loadKidSettings()
+    {
+        ApplicationInterface facade;
+        facade.setLogin(QStringLiteral("default"));
+        const int kidId = fillModel(facade.get_tesyraModel());
+        const QString folder = backup() + QDir::separator() + QStringLiteral("student_42");
+        QVERIFY(!QFileInfo::exists(folder));
+
+        LogRecorder log;
+        QCOMPARE(facade.loadKidSettings(kidId), false);
+        QCOMPARE(facade.getCurrentKidId(), kidId);
+        QCOMPARE(facade.getCurrentKid(), QStringLiteral("Alice"));
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(log.matching(QStringLiteral("^DEBUG Configure text2speech, language = en$")).size(), 1);
+        if (!QTextToSpeech::availableEngines().isEmpty())
+            QVERIFY(facade.get_p_textSpeech()->getEngine());
+
+        // An unknown kid still becomes current and the voice is configured.
+        const QStringList before = QDir(backup()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(facade.loadKidSettings(123456), false);
+        QCOMPARE(facade.getCurrentKidId(), 123456);
+        QCOMPARE(facade.getCurrentKid(), QString());
+        QCOMPARE(QDir(backup()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+        QCOMPARE(log.matching(QStringLiteral("^DEBUG Configure text2speech, language = en$")).size(), 2);
+    }
+
+    void restartAndExitEndTheEventLoop()
+    {
+        ApplicationInterface facade;
+        QTimer::singleShot(0, &facade, [&facade] { QVERIFY(facade.restart()); });
+        QCOMPARE(QCoreApplication::exec(), ApplicationInterface::cst_reboot_code);
+        QCOMPARE(ApplicationInterface::cst_reboot_code, 999);
+        QTimer::singleShot(0, &facade, [&facade] { QVERIFY(facade.exit()); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+    }
+
+    void qmlEngineIsNotOwned()
+    {
+        ApplicationInterface facade;
+        facade.clearComponentCache();
+        QPointer<QQmlEngine> kept;
+        {
+            QQmlEngine engine;
+            kept = &engine;
+            facade.setQmlEngine(&engine);
+            facade.updateConfiguration();
+            facade.clearComponentCache();
+        }
+        QVERIFY(!kept);
+        facade.clearComponentCache();
+    }
+
+    void logLevelByName()
+    {
+        ApplicationInterface facade;
+        const auto probe = [] {
+            g_messages.clear();
+            LogManager::GetInstance().debugLog(QStringLiteral("probe"));
+            return g_messages.filter(QStringLiteral("probe")).size();
+        };
+        const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+        facade.setLoglevelType(QStringLiteral("LEVEL_DEBUG"));
+        const int atDebug = probe();
+        facade.setLoglevelType(QStringLiteral("LEVEL_ERROR"));
+        const int atError = probe();
+        facade.setLoglevelType(QStringLiteral("level_debug"));
+        const int afterWrongCase = probe();
+        facade.setLoglevelType(QStringLiteral("LEVEL_DEBUG"));
+        const int backAtDebug = probe();
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(atDebug, 1);
+        QCOMPARE(atError, 0);
+        QCOMPARE(afterWrongCase, 0);
+        QCOMPARE(backAtDebug, 1);
+    }
+
+    void workerRequestsRunOnTheFacadeThread()
+    {
+        ApplicationInterface facade;
+        facade.setLogin(QStringLiteral("worker"));
+        fillModel(facade.get_tesyraModel());
+        Topic& stored = facade.get_tesyraModel().get_topicModel().topicList().at(0);
+        const int topicId = stored.id();
+        const int courseId = stored.courseList().at(0).id();
+
+        QThread* updatedOn = nullptr;
+        connect(&stored, &Topic::databaseIdChanged, [&updatedOn](int) { updatedOn = QThread::currentThread(); });
+
+        Topic answer;
+        answer.setDatabaseId(77);
+        Course courseAnswer;
+        courseAnswer.setDatabaseId(78);
+        courseAnswer.setPackage(QStringLiteral("pkg-1"));
+
+        bool topicResult = false;
+        bool courseResult = true;
+        bool saveResult = false;
+        QString archivePath;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            topicResult = facade.updateTopicData(topicId, &answer);
+            courseResult = facade.updateCourseData(topicId, courseId, &courseAnswer);
+            saveResult = facade.saveTesyraModel(false);
+            archivePath = facade.getCourseOutputArchivePath(QStringLiteral("pkg-1"));
+        }));
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+        worker->wait();
+
+        QVERIFY(topicResult);
+        QVERIFY(!courseResult); // same package name: merged, nothing renamed
+        QVERIFY(saveResult);
+        QCOMPARE(updatedOn, QThread::currentThread());
+        QCOMPARE(stored.databaseId(), 77);
+        QCOMPARE(stored.courseList().at(0).databaseId(), 78);
+        QCOMPARE(stored.courseList().at(0).topicId(), 77);
+        QVERIFY(QFileInfo::exists(modelPath(QStringLiteral("worker"))));
+        QCOMPARE(archivePath, backup() + QStringLiteral("/worker/pkg-1.zip"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Application application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("facade"));
+    TestApplicationInterface test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_applicationinterface.moc"

@@ -1,0 +1,172 @@
+#include "core/managertopic.h"
+
+#include <QDebug>
+#include <QJsonObject>
+#include <QNetworkReply>
+
+#include "common/translator.h"
+#include "core/webserviceprotocol.h"
+
+namespace tesyra::core {
+
+using datamodel::Topic;
+
+ManagerTopic::ManagerTopic(QObject* parent)
+    : WebApiManager(parent)
+{
+}
+
+ManagerTopic::~ManagerTopic() = default;
+
+void ManagerTopic::beginRequest()
+{
+    if (m_running)
+        stop();
+    reset();
+    updateToken(5000);
+}
+
+bool ManagerTopic::refuseNull(const QString& text)
+{
+    reportError(text);
+    return false;
+}
+
+bool ManagerTopic::download(int id)
+{
+    beginRequest();
+    m_topic.clean();
+    m_currentId = -1;
+    m_action = ACTION_GET;
+    postForm(WebServiceProtocol::cst_topic_get, WebServiceProtocol::topicGet(id));
+    return m_running;
+}
+
+bool ManagerTopic::addTopic(Topic* topic)
+{
+    if (!topic)
+        return refuseNull(Translator::tr("Topic is empty (internal error)"));
+    // Read before the token refresh: its nested event loop may let QML
+    // destroy the topic.
+    const QJsonObject data = WebServiceProtocol::topicAdd(topic->name(), topic->categoryId(), topic->description(),
+                                                          topic->publicationState());
+    const int databaseId = topic->databaseId();
+    beginRequest();
+    m_topic.clean();
+    m_currentId = databaseId;
+    m_action = ACTION_ADD;
+    return postForm(WebServiceProtocol::cst_topic_add, data);
+}
+
+bool ManagerTopic::updateTopic(Topic* topic)
+{
+    if (!topic)
+        return refuseNull(Translator::tr("Topic is empty (internal error)"));
+    const QJsonObject data = WebServiceProtocol::topicUpdate(topic->databaseId(), topic->categoryId(),
+                                                             topic->description(), topic->publicationState());
+    const int databaseId = topic->databaseId();
+    beginRequest();
+    m_topic.clean();
+    m_currentId = databaseId;
+    m_action = ACTION_UPDATE;
+    return postForm(WebServiceProtocol::cst_topic_update, data);
+}
+
+bool ManagerTopic::updatePublishState(int id, int state)
+{
+    beginRequest();
+    m_topic.clean();
+    m_currentId = id;
+    m_action = ACTION_UPDATE;
+    return postForm(WebServiceProtocol::cst_topic_update, WebServiceProtocol::topicUpdatePublication(id, state));
+}
+
+bool ManagerTopic::removeTopic(int id)
+{
+    beginRequest();
+    m_topic.clean();
+    m_currentId = id;
+    m_action = ACTION_DELETE;
+    return postForm(WebServiceProtocol::cst_topic_delete, WebServiceProtocol::topicDelete(id));
+}
+
+bool ManagerTopic::removeTopic(Topic* topic)
+{
+    if (!topic)
+        return refuseNull(Translator::tr("Topic is empty (internal error)"));
+    return removeTopic(topic->databaseId());
+}
+
+void ManagerTopic::merge(Topic* topic)
+{
+    if (topic)
+        m_topic = *topic;
+}
+
+bool ManagerTopic::compare(Topic* topic) const
+{
+    return topic && m_topic == *topic;
+}
+
+bool ManagerTopic::compare(Topic* topic1, Topic* topic2) const
+{
+    if (!topic1 || !topic2)
+        return topic1 == topic2;
+    return *topic1 == *topic2;
+}
+
+Topic* ManagerTopic::getTopic() const
+{
+    return new Topic(m_topic);
+}
+
+bool ManagerTopic::load(const QString& filename)
+{
+    Q_UNUSED(filename)
+    m_destination.clear();
+    return false;
+}
+
+void ManagerTopic::onFinished()
+{
+    if (replyHttpStatus() == 200) {
+        int status = 0;
+        QString message;
+        const QJsonValue data = processData(&status, &message);
+        if (status == WebServiceProtocol::cst_status_ok) {
+            switch (m_action) {
+            case ACTION_GET:
+                m_topic.read(data.toObject());
+                WebApiManager::onFinished();
+                emit topicDownloaded();
+                emit topicChanged(m_topic);
+                break;
+            case ACTION_ADD:
+                m_topic.read(data.toObject());
+                WebApiManager::onFinished();
+                emit topicAdded(m_topic.databaseId());
+                break;
+            case ACTION_UPDATE:
+                m_topic.read(data.toObject());
+                qDebug() << m_topic.getLastDateTime().toString(Qt::TextDate);
+                WebApiManager::onFinished();
+                emit topicUpdated(m_topic.databaseId());
+                break;
+            case ACTION_DELETE:
+                WebApiManager::onFinished();
+                emit topicRemoved(m_currentId);
+                break;
+            default:
+                WebApiManager::onFinished();
+                break;
+            }
+            return;
+        }
+        reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+    } else if (!m_stopRequested) {
+        reportError(m_reply ? m_reply->errorString() : QString());
+    }
+    WebApiManager::onFinished();
+}
+
+} // namespace tesyra::core

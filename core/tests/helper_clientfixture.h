@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMetaMethod>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "core/webapimanager.h"
+#include "helper_webservice.h"
+
+// Accounts of the web service's default seed.
+namespace seed {
+extern const QString cst_teacher;
+extern const QString cst_teacher_password;
+extern const QString cst_admin;
+extern const QString cst_admin_password;
+extern const QString cst_author;
+extern const QString cst_author_password;
+} // namespace seed
+
+// Gives a client the service address and a user's stored credentials.
+void signIn(tesyra::core::WebApiManager& client, const QString& baseUrl,
+            const QString& mail = seed::cst_teacher, const QString& password = seed::cst_teacher_password);
+
+// Waits until the client's request has ended (runningChanged(false)).
+bool waitIdle(tesyra::core::WebApiManager& client, int timeoutMs = 15000);
+
+// The one request of the log with that path and action, checked to be
+// authenticated with the token that the sign-in just before it handed out.
+// Empty, with the reason in *problem, when that does not hold.
+QJsonObject authenticatedRequest(const QJsonArray& log, const QString& path, const QString& action,
+                                 QString* problem);
+
+// Reads a QML list property the way a view does whenever its change signal
+// fires, and records a problem when an element is destroyed while the view
+// still holds it. (An element handed out after its destruction is left to
+// the sanitizer build.)
+class QmlListProbe : public QObject
+{
+    Q_OBJECT
+public:
+    using Reader = std::function<QList<QObject*>()>;
+
+    // owner's notify signal of the property, e.g. "topicQmlListChanged()".
+    QmlListProbe(QObject* owner, const char* notifySignal, Reader reader);
+
+    QList<QObject*> held() const { return m_held; }
+    QStringList problems() const { return m_problems; }
+    int refreshes() const { return m_refreshes; }
+
+public slots:
+    void refresh();
+
+private slots:
+    void elementDestroyed(QObject* object);
+
+private:
+    Reader m_reader;
+    QList<QObject*> m_held;
+    QSet<QObject*> m_watched;
+    QStringList m_problems;
+    int m_refreshes = 0;
+};
+
+// Collects the error lines given to LogManager while it lives.
+class ErrorLines
+{
+public:
+    ErrorLines();
+    ~ErrorLines();
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+
+    QStringList lines;
+
+private:
+    QMetaObject::Connection m_connection;
+};

@@ -132,6 +132,8 @@ protected:
     // Replaces every token and password value in a text by "***" and cuts it
     // to cst_max_logged_answer bytes.
     static QString maskedForLog(const QByteArray& bytes);
+    // The first bytes of the answer streamed into the save file so far.
+    const QByteArray& fileHead() const { return m_fileHead; }
 
     QString m_baseUrl;
     QString m_login;

@@ -1,0 +1,556 @@
+#include "core/managerpackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "common/pathtool.h"
+#include "common/translator.h"
+#include "core/packagereader.h"
+#include "core/packagewriter.h"
+#include "core/webserviceprotocol.h"
+#include "datamodel/tesyrapath.h"
+
+namespace tesyra::core {
+
+const int ManagerPackage::cst_debug_duration = 1500;
+const int ManagerPackage::cst_debug_step = 10;
+
+namespace {
+
+// A zip archive starts with a local file header, or with the end record
+// when it holds no entry.
+bool isZipArchive(const QByteArray& head)
+{
+    return head.startsWith(QByteArrayLiteral("PK\x03\x04")) || head.startsWith(QByteArrayLiteral("PK\x05\x06"));
+}
+
+} // namespace
+
+ManagerPackage::ManagerPackage(QObject* parent)
+    : WebApiManager(parent)
+{
+}
+
+ManagerPackage::~ManagerPackage()
+{
+    stopReader();
+    stopWriter();
+}
+
+bool ManagerPackage::isSafeFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+void ManagerPackage::setDebug(bool debug)
+{
+    if (m_debug == debug)
+        return;
+    m_debug = debug;
+    emit debugChanged(m_debug);
+}
+
+bool ManagerPackage::refuseNull(const datamodel::Package* package)
+{
+    if (package)
+        return false;
+    reportError(Translator::tr("Package is empty (internal error)"));
+    return true;
+}
+
+void ManagerPackage::stopReader()
+{
+    if (!m_packageReader)
+        return;
+    auto* reader = static_cast<PackageReader*>(m_packageReader);
+    m_packageReader = nullptr;
+    reader->stop();
+    reader->wait();
+    delete reader;
+}
+
+void ManagerPackage::stopWriter()
+{
+    if (!m_packageWriter)
+        return;
+    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    m_packageWriter = nullptr;
+    writer->stop();
+    writer->wait();
+    delete writer;
+}
+
+void ManagerPackage::clean()
+{
+    stop();
+    // A simulated download under way ends here too.
+    ++m_debugSerial;
+    m_package.clean();
+}
+
+bool ManagerPackage::download(int courseId, bool extract, const QString& destination)
+{
+    m_courseId = courseId;
+    m_extract = extract;
+    if (m_running)
+        stop();
+    m_error.clear();
+    emit errorChanged(m_error);
+
+    if (m_debug) {
+        m_debugTimer.start();
+        const quint64 serial = ++m_debugSerial;
+        QTimer::singleShot(cst_debug_step, this, [this, serial] {
+            if (serial == m_debugSerial)
+                debugDownloadFinished();
+        });
+        return true;
+    }
+
+    ++m_debugSerial;
+    reset();
+    updateToken(5000);
+    m_package.clean();
+    m_uploadStage = UPLOAD_NONE;
+    m_action = ACTION_GET;
+    set_destination(destination.isEmpty() ? common::PathTool::GetInstance().getTempFilePath(QStringLiteral("zip"))
+                                          : destination);
+    postForm(WebServiceProtocol::cst_course_package, WebServiceProtocol::coursePackage(courseId));
+    return true;
+}
+
+bool ManagerPackage::download(int courseId, bool extract)
+{
+    return download(courseId, extract, QString());
+}
+
+bool ManagerPackage::download(int courseId)
+{
+    return download(courseId, true, QString());
+}
+
+void ManagerPackage::onFinished()
+{
+    if (m_uploadStage != UPLOAD_NONE) {
+        uploadAnswered();
+        return;
+    }
+    if (m_action == ACTION_GET) {
+        downloadAnswered();
+        return;
+    }
+    if (replyHttpStatus() == 200) {
+        int status = 0;
+        QString message;
+        processData(&status, &message);
+        if (status == 200) {
+            if (m_action == ACTION_ADD)
+                emit packageAdded();
+            else if (m_action == ACTION_UPDATE)
+                emit packageUpdated();
+            else if (m_action == ACTION_DELETE)
+                emit packageRemoved();
+            emit packageChanged(m_package);
+        } else if (status != 0 || !message.isEmpty()) {
+            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+        }
+    } else if (!m_stopRequested) {
+        reportError(m_reply ? m_reply->errorString() : QString());
+    }
+    WebApiManager::onFinished();
+}
+
+void ManagerPackage::downloadAnswered()
+{
+    if (replyHttpStatus() != 200 || !m_reply) {
+        if (!m_stopRequested)
+            reportError(m_reply ? m_reply->errorString() : QString());
+        // The base never commits a failed transfer: the destination keeps
+        // its content.
+        WebApiManager::onFinished();
+        return;
+    }
+    if (m_reply->bytesAvailable() > 0)
+        onReadyRead();
+    if (!m_saveFile) {
+        WebApiManager::onFinished();
+        return;
+    }
+
+    if (m_reply->error() != QNetworkReply::NoError) {
+        const QString text = m_reply->errorString();
+        m_saveFile->cancelWriting();
+        shutdownSaveFile();
+        reportError(text);
+        WebApiManager::onFinished();
+        return;
+    }
+
+    if (!isZipArchive(fileHead())) {
+        // The service refused (an answer envelope) or sent something else:
+        // the destination keeps its content and the answer is reported.
+        m_answerBuffer = fileHead();
+        m_saveFile->cancelWriting();
+        shutdownSaveFile();
+        int status = 0;
+        QString message;
+        processData(&status, &message);
+        if (status != 0 && status != 200 && !message.isEmpty())
+            reportError(message);
+        else if (status != 0 || !message.isEmpty())
+            reportError(Translator::tr("Cannot download course archive : %1").arg(getReplyUrl()));
+        // Otherwise the envelope reader has reported a malformed answer.
+        WebApiManager::onFinished();
+        return;
+    }
+
+    // The base reports a file that cannot be written.
+    if (!commitSaveFile()) {
+        WebApiManager::onFinished();
+        return;
+    }
+
+    const QString destination = m_destination;
+    if (!m_extract) {
+        WebApiManager::onFinished();
+        emit packageDownloaded();
+        return;
+    }
+
+    // The archive "name.zip" unpacks into the folder "name" beside it.
+    const QFileInfo info(destination);
+    QString name = info.fileName();
+    name.remove(QStringLiteral(".zip"));
+    WebApiManager::onFinished();
+    if (!isSafeFileName(name)) {
+        reportError(Translator::tr("Cannot download course archive : %1")
+                        .arg(Translator::tr("no folder can be named after %1").arg(destination)));
+        return;
+    }
+    startReader(destination, info.absolutePath() + QLatin1Char('/') + name, true);
+}
+
+void ManagerPackage::startReader(const QString& archive, const QString& folder, bool download)
+{
+    stopReader();
+    auto* reader = new PackageReader(archive, folder);
+    m_packageReader = reader;
+    const quint64 serial = ++m_readerSerial;
+    connect(reader, &QThread::finished, this, [this, serial, download] {
+        if (serial != m_readerSerial)
+            return;
+        if (download)
+            packageRead();
+        else
+            packageReadSimple();
+    });
+    reader->start();
+    emit progressChanged(-1);
+}
+
+void ManagerPackage::packageRead()
+{
+    endRead(true);
+}
+
+void ManagerPackage::packageReadSimple()
+{
+    endRead(false);
+}
+
+void ManagerPackage::endRead(bool download)
+{
+    if (!m_packageReader)
+        return;
+    auto* reader = static_cast<PackageReader*>(m_packageReader);
+    m_packageReader = nullptr;
+    reader->wait();
+    const bool result = reader->getResult();
+    const QString error = reader->getError();
+    if (result)
+        m_package = reader->getPackage();
+    delete reader;
+
+    if (result) {
+        if (download)
+            emit packageDownloaded();
+        else
+            emit packageRed();
+        return;
+    }
+    // Answers that are not archives never reach the file, so the reader's
+    // error is the one to show.
+    reportError((download ? Translator::tr("Cannot download course archive : %1")
+                          : Translator::tr("Cannot read course archive : %1"))
+                    .arg(error));
+}
+
+bool ManagerPackage::load(const QString& filename)
+{
+    m_destination.clear();
+
+    const QString name = QFileInfo(filename).baseName();
+    if (!isSafeFileName(name)) {
+        reportError(Translator::tr("Cannot read course archive : %1")
+                        .arg(Translator::tr("no folder can be named after %1").arg(filename)));
+        return false;
+    }
+    const QString folder = datamodel::TesyraPath::getTempPath() + QDir::separator() + name;
+    QFileInfo existing(folder);
+    if (existing.isSymLink())
+        QFile::remove(folder);
+    else if (existing.isDir())
+        QDir(folder).removeRecursively();
+    else if (existing.exists())
+        QFile::remove(folder);
+
+    startReader(filename, folder, false);
+    return true;
+}
+
+bool ManagerPackage::save(const QString& filename, datamodel::Package* package)
+{
+    if (refuseNull(package))
+        return false;
+    stopWriter();
+    m_destination = filename;
+
+    auto* writer = new PackageWriter(filename, *package);
+    m_packageWriter = writer;
+    const quint64 serial = ++m_writerSerial;
+    connect(writer, &PackageWriter::written, this, [this, serial] {
+        if (serial == m_writerSerial)
+            packageWrittenSimple();
+    });
+    writer->start();
+    emit progressChanged(-1);
+    return true;
+}
+
+void ManagerPackage::packageWrittenSimple()
+{
+    if (!m_packageWriter)
+        return;
+    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    m_packageWriter = nullptr;
+    writer->wait();
+    const bool result = writer->getResult();
+    const QString error = writer->getError();
+    delete writer;
+    if (result)
+        emit packageWrited();
+    else
+        reportError(Translator::tr("Cannot create course archive : %1").arg(error));
+}
+
+datamodel::Package* ManagerPackage::loadJson(const QString& filename)
+{
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    auto* package = new datamodel::Package();
+    package->fromJson(file.readAll());
+    file.close();
+    package->setName(QFileInfo(filename).baseName());
+    package->pageList().updateId();
+    return package;
+}
+
+bool ManagerPackage::saveJson(const QString& filename, datamodel::Package* package)
+{
+    if (refuseNull(package))
+        return false;
+    if (!isSafeFileName(QFileInfo(filename).fileName())) {
+        reportError(Translator::tr("Cannot write %1 : %2").arg(filename, Translator::tr("not a file name")));
+        return false;
+    }
+    // The earlier results are replaced only by a complete document.
+    QSaveFile file(filename);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reportError(Translator::tr("Cannot write %1 : %2").arg(filename, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = package->toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString text = file.errorString();
+        file.cancelWriting();
+        reportError(Translator::tr("Cannot write %1 : %2").arg(filename, text));
+        return false;
+    }
+    return true;
+}
+
+datamodel::Package* ManagerPackage::getPackage()
+{
+    return new datamodel::Package(m_package);
+}
+
+bool ManagerPackage::compare(datamodel::Package* package)
+{
+    if (refuseNull(package))
+        return false;
+    return m_package == *package;
+}
+
+bool ManagerPackage::compare(datamodel::Package* package1, datamodel::Package* package2)
+{
+    if (refuseNull(package1) || refuseNull(package2))
+        return false;
+    return *package1 == *package2;
+}
+
+void ManagerPackage::merge(datamodel::Package* package)
+{
+    if (refuseNull(package))
+        return;
+    m_package = *package;
+}
+
+bool ManagerPackage::upload(int courseId, datamodel::Package* package)
+{
+    if (refuseNull(package))
+        return false;
+    m_courseId = courseId;
+    stop();
+    m_uploadStage = UPLOAD_NONE;
+    m_debugTimer.start();
+    m_archivePath = common::PathTool::GetInstance().getTempFilePath(QStringLiteral("zip"));
+
+    auto* writer = new PackageWriter(m_archivePath, *package);
+    m_packageWriter = writer;
+    const quint64 serial = ++m_writerSerial;
+    connect(writer, &QThread::finished, this, [this, serial] {
+        if (serial == m_writerSerial)
+            packageWritten();
+    });
+    writer->start();
+    return true;
+}
+
+void ManagerPackage::packageWritten()
+{
+    if (!m_packageWriter)
+        return;
+    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    m_packageWriter = nullptr;
+    writer->wait();
+    const bool result = writer->getResult();
+    const QString error = writer->getError();
+    delete writer;
+    if (!result) {
+        reportError(Translator::tr("Cannot create course archive : %1").arg(error));
+        return;
+    }
+
+    // The archive replaces the course's one with a multipart update, whose
+    // "data" part needs the course's version and topic: the course is
+    // fetched first.
+    reset();
+    updateToken(5000);
+    if (m_stopRequested)
+        return;
+    m_package.clean();
+    m_uploadStage = UPLOAD_COURSE;
+    m_action = ACTION_GET;
+    postForm(WebServiceProtocol::cst_course_get, WebServiceProtocol::courseGet(m_courseId));
+}
+
+void ManagerPackage::uploadAnswered()
+{
+    const UploadStage stage = m_uploadStage;
+    m_uploadStage = UPLOAD_NONE;
+    if (replyHttpStatus() != 200) {
+        if (!m_stopRequested)
+            reportError(m_reply ? m_reply->errorString() : QString());
+        WebApiManager::onFinished();
+        return;
+    }
+    int status = 0;
+    QString message;
+    const QJsonValue data = processData(&status, &message);
+    if (status != 200) {
+        if (status != 0 || !message.isEmpty())
+            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+        WebApiManager::onFinished();
+        return;
+    }
+    if (stage == UPLOAD_COURSE) {
+        datamodel::Course course;
+        course.read(data.toObject());
+        WebApiManager::onFinished();
+        sendArchive(course);
+        return;
+    }
+    WebApiManager::onFinished();
+    emit packageAdded();
+    emit packageChanged(m_package);
+}
+
+void ManagerPackage::sendArchive(const datamodel::Course& course)
+{
+    reset();
+    updateToken(5000);
+    if (m_stopRequested)
+        return;
+
+    // The service names the course's package after the archive's file name:
+    // the archive goes under the course's package name so the course keeps
+    // it.
+    QString archive = m_archivePath;
+    const QString name = course.package();
+    if (isSafeFileName(name)) {
+        const QString folder = common::PathTool::GetInstance().getTempFilePath(QStringLiteral("upload"));
+        const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".zip");
+        if (QDir().mkdir(folder) && QFile::rename(m_archivePath, target)) {
+            archive = target;
+            m_archivePath = target;
+        }
+    }
+
+    m_uploadStage = UPLOAD_ARCHIVE;
+    m_action = ACTION_ADD;
+    if (!postMultipart(WebServiceProtocol::cst_course_update,
+                       WebServiceProtocol::courseUpdate(m_courseId, course.version(), course.topicId()), archive)) {
+        m_uploadStage = UPLOAD_NONE;
+        m_action = ACTION_NONE;
+    }
+}
+
+void ManagerPackage::debugDownloadFinished()
+{
+    const qint64 elapsed = m_debugTimer.elapsed();
+    if (elapsed <= cst_debug_duration) {
+        setProgress(int(elapsed * 100 / cst_debug_duration));
+        const quint64 serial = m_debugSerial;
+        QTimer::singleShot(cst_debug_step, this, [this, serial] {
+            if (serial == m_debugSerial)
+                debugDownloadFinished();
+        });
+        return;
+    }
+    // The sample is read on this thread, without a thread of its own.
+    const QString data = datamodel::TesyraPath::getDataPath();
+    PackageReader reader(data + QStringLiteral("/sample.zip"), data + QStringLiteral("/sample_output"));
+    reader.run();
+    m_package = reader.getPackage();
+    emit packageDownloaded();
+}
+
+void ManagerPackage::debugUploadFinished()
+{
+    const qint64 elapsed = m_debugTimer.elapsed();
+    if (elapsed <= cst_debug_duration) {
+        setProgress(int(elapsed * 100 / cst_debug_duration));
+        QTimer::singleShot(cst_debug_step, this, &ManagerPackage::debugUploadFinished);
+        return;
+    }
+    emit packageUploaded();
+}
+
+} // namespace tesyra::core

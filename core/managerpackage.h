@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include "core/core_global.h"
+#include "core/webapimanager.h"
+#include "datamodel/course.h"
+#include "datamodel/package.h"
+
+namespace tesyra::core {
+
+// Course packages for the pages and the batch workers: downloads a course
+// archive from the content web service (and unpacks it), unpacks and reads
+// an archive from disk, packs a package into an archive, uploads a package
+// as a course's new archive, and reads and writes a kid's result files.
+// Archives are read and written by PackageReader and PackageWriter threads;
+// their outcome is taken here on the manager's thread.
+class TESYRA_CORE_EXPORT ManagerPackage : public WebApiManager
+{
+    Q_OBJECT
+    Q_PROPERTY(tesyra::datamodel::Package package READ get_package NOTIFY packageChanged)
+    Q_PROPERTY(bool debug READ get_debug WRITE setDebug NOTIFY debugChanged)
+public:
+    // Length and step of the simulated transfers of the debug mode.
+    static const int cst_debug_duration;
+    static const int cst_debug_step;
+
+    explicit ManagerPackage(QObject* parent = nullptr);
+    ~ManagerPackage() override;
+
+    const datamodel::Package& get_package() const { return m_package; }
+    bool get_debug() const { return m_debug; }
+
+    // A file name made from a package name: one path component, not empty,
+    // neither "." nor "..".
+    static bool isSafeFileName(const QString& name);
+
+    Q_INVOKABLE void clean();
+    // Saves the course's archive to destination (a new temporary file when
+    // empty) and, with extract, unpacks and reads it. An answer that is not
+    // an archive never replaces the destination's content.
+    Q_INVOKABLE bool download(int courseId, bool extract, const QString& destination);
+    Q_INVOKABLE bool download(int courseId, bool extract);
+    Q_INVOKABLE bool download(int courseId);
+    // Packs the package and sends it as the course's new archive.
+    Q_INVOKABLE bool upload(int courseId, tesyra::datamodel::Package* package);
+    Q_INVOKABLE bool load(const QString& filename);
+    // A new package without parent, owned by the caller, or null when the
+    // file cannot be read.
+    Q_INVOKABLE tesyra::datamodel::Package* loadJson(const QString& filename);
+    Q_INVOKABLE bool save(const QString& filename, tesyra::datamodel::Package* package);
+    // Replaces the file only once the whole document is written: on any
+    // failure the earlier content stays and the result is false.
+    Q_INVOKABLE bool saveJson(const QString& filename, tesyra::datamodel::Package* package);
+    // A new copy without parent, owned by the caller.
+    Q_INVOKABLE tesyra::datamodel::Package* getPackage();
+    Q_INVOKABLE bool compare(tesyra::datamodel::Package* package);
+    Q_INVOKABLE bool compare(tesyra::datamodel::Package* package1, tesyra::datamodel::Package* package2);
+    Q_INVOKABLE void merge(tesyra::datamodel::Package* package);
+
+signals:
+    void packageChanged(tesyra::datamodel::Package package);
+    void packageDownloaded();
+    void packageUploaded();
+    void packageRed();
+    void packageWrited();
+    void packageAdded();
+    void packageUpdated();
+    void packageRemoved();
+    void debugChanged(bool debug);
+
+public slots:
+    void setDebug(bool debug);
+
+private slots:
+    void onFinished();
+    void packageRead();
+    void packageWritten();
+    void packageReadSimple();
+    void packageWrittenSimple();
+    void debugDownloadFinished();
+    void debugUploadFinished();
+
+private:
+    // Stages of an upload after its archive was written.
+    enum UploadStage { UPLOAD_NONE, UPLOAD_COURSE, UPLOAD_ARCHIVE };
+
+    void downloadAnswered();
+    void uploadAnswered();
+    void sendArchive(const datamodel::Course& course);
+    void endRead(bool download);
+    void startReader(const QString& archive, const QString& folder, bool download);
+    void stopReader();
+    void stopWriter();
+    bool refuseNull(const datamodel::Package* package);
+
+    datamodel::Package m_package;
+    QElapsedTimer m_debugTimer;
+    bool m_debug = false;
+    int m_courseId = -1;
+    bool m_extract = true;
+    UploadStage m_uploadStage = UPLOAD_NONE;
+    // Each new reader or writer gets a number; an end signal of an earlier
+    // one is ignored.
+    quint64 m_readerSerial = 0;
+    quint64 m_writerSerial = 0;
+    // Likewise for the steps of a simulated download.
+    quint64 m_debugSerial = 0;
+};
+
+} // namespace tesyra::core

@@ -1,0 +1,275 @@
+#include "core/packagewriter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <quazip/JlCompress.h>
+#include <quazip/quazip.h>
+
+#include "common/logmanager.h"
+#include "common/pathtool.h"
+#include "common/translator.h"
+#include "datamodel/blockimage.h"
+#include "datamodel/blockquiz.h"
+#include "datamodel/blockvideo.h"
+
+namespace tesyra::core {
+
+QMutex PackageWriter::s_mutex;
+
+namespace {
+
+const QString cst_data = QStringLiteral("data.json");
+const QString cst_resources = QStringLiteral("resources");
+const QString cst_definitions = QStringLiteral("definitions");
+const QString cst_images = QStringLiteral("images");
+const QString cst_videos = QStringLiteral("videos");
+const QString cst_preview = QStringLiteral("preview");
+
+bool isWebReference(const QString& value)
+{
+    return value.startsWith(QLatin1String("www.")) || value.startsWith(QLatin1String("http"))
+        || value.startsWith(QLatin1String("ftp")) || value.contains(QLatin1String("://"))
+        || value.endsWith(QLatin1String(".com"));
+}
+
+// name with "_<number>" before its first ".".
+QString numberedName(const QString& name, int number)
+{
+    const int dot = name.indexOf(QLatin1Char('.'));
+    const QString tag = QStringLiteral("_%1").arg(number);
+    return dot < 0 ? name + tag : name.left(dot) + tag + name.mid(dot);
+}
+
+} // namespace
+
+PackageWriter::PackageWriter(const QString& archivePath, const datamodel::Package& package, QThread* parent)
+    : QThread(parent)
+    , m_archivePath(archivePath)
+    , m_package(package)
+{
+}
+
+PackageWriter::~PackageWriter() = default;
+
+void PackageWriter::stop()
+{
+    QMutexLocker lock(&s_mutex);
+    m_stopped = true;
+}
+
+bool PackageWriter::isStopped()
+{
+    QMutexLocker lock(&s_mutex);
+    return m_stopped;
+}
+
+bool PackageWriter::getResult() const
+{
+    QMutexLocker lock(&s_mutex);
+    return m_result;
+}
+
+QString PackageWriter::getError() const
+{
+    QMutexLocker lock(&s_mutex);
+    return m_error;
+}
+
+void PackageWriter::setOutcome(bool result, const QString& error)
+{
+    QMutexLocker lock(&s_mutex);
+    m_result = result;
+    m_error = error;
+}
+
+void PackageWriter::run()
+{
+    QElapsedTimer timer;
+    timer.start();
+    datamodel::Package package;
+    {
+        QMutexLocker lock(&s_mutex);
+        m_stopped = false;
+        m_result = false;
+        m_error.clear();
+        package = m_package;
+    }
+    m_stored.clear();
+    m_failure.clear();
+
+    // A folder of this writer's own, even when several start in the same millisecond.
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    QTemporaryDir staging(common::PathTool::GetInstance().getTempPath() + QDir::separator() + stamp
+                          + QStringLiteral("-XXXXXX"));
+    const QString root = staging.path();
+    if (!staging.isValid()) {
+        m_failure = Translator::tr("Cannot create folder %1").arg(root);
+    } else {
+        for (const QString& folder : { cst_resources, cst_definitions, cst_images, cst_videos, cst_preview }) {
+            if (!failed() && !QDir(root).mkdir(folder))
+                m_failure = Translator::tr("Cannot create folder %1").arg(root + QDir::separator() + folder);
+        }
+        if (!failed())
+            gather(root, package);
+    }
+
+    bool result = false;
+    QString error = m_failure;
+    if (!isStopped() && !failed()) {
+        const QString dataPath = root + QDir::separator() + cst_data;
+        QFile data(dataPath);
+        const QByteArray document = package.toJson(QJsonDocument::Indented);
+        if (!data.open(QIODevice::WriteOnly) || data.write(document) != document.size() || !data.flush()) {
+            error = Translator::tr("Cannot open file %1 in write mode").arg(dataPath);
+        } else {
+            data.close();
+            if (compress(root)) {
+                result = true;
+                common::LogManager::GetInstance().benchmarkLog(QStringLiteral("Write %1 in %2 ms")
+                                                                   .arg(QFileInfo(m_archivePath).completeBaseName())
+                                                                   .arg(timer.elapsed()));
+            } else {
+                error = Translator::tr("Cannot compress directory %1 to %2").arg(root, m_archivePath);
+            }
+        }
+    }
+    {
+        QMutexLocker lock(&s_mutex);
+        m_result = result;
+        m_error = error;
+        m_package = package;
+    }
+
+    staging.remove();
+    m_stored.clear();
+    if (!isStopped())
+        emit written();
+}
+
+void PackageWriter::gather(const QString& staging, datamodel::Package& package)
+{
+    const QString sep = QDir::separator();
+    const QString resources = staging + sep + cst_resources;
+    const QString definitions = staging + sep + cst_definitions;
+    const QString images = staging + sep + cst_images;
+    const QString videos = staging + sep + cst_videos;
+    const QString previews = staging + sep + cst_preview;
+
+    for (const QString& resource : package.resourcesList()) {
+        if (isStopped() || failed())
+            return;
+        const QFileInfo source(resource);
+        store(resources, source, source.fileName());
+    }
+
+    datamodel::DefinitionList& definitionList = package.definitionList();
+    for (int i = 0; i < definitionList.size(); ++i) {
+        if (isStopped() || failed())
+            return;
+        datamodel::Definition& definition = definitionList.at(i);
+        if (!definition.image().isEmpty())
+            definition.setImage(copyFile(definitions, definition.image()));
+    }
+
+    datamodel::PageList& pages = package.pageList();
+    for (int i = 0; i < pages.size(); ++i) {
+        if (isStopped() || failed())
+            return;
+        datamodel::Page& page = pages.at(i);
+        if (QFileInfo(page.preview()).isFile())
+            page.setPreview(copyFile(previews, page.preview()));
+        else
+            page.setPreview(QString());
+        if (!page.backgroundImage().isEmpty())
+            page.setBackgroundImage(copyFile(images, page.backgroundImage()));
+
+        datamodel::BlockList& blocks = page.blockList();
+        for (int j = 0; j < blocks.size(); ++j) {
+            if (isStopped() || failed())
+                return;
+            datamodel::Block* block = blocks.at(j);
+            if (datamodel::BlockImage* image = block->asBlockImage()) {
+                if (!image->image().isEmpty())
+                    image->setImage(copyFile(images, image->image()));
+            } else if (datamodel::BlockVideo* video = block->asBlockVideo()) {
+                if (!video->video().isEmpty())
+                    video->setVideo(copyFile(videos, video->video()));
+            } else if (datamodel::BlockQuiz* quiz = block->asBlockQuiz()) {
+                if (!quiz->get_image().isEmpty())
+                    quiz->set_image(copyFile(images, quiz->get_image()));
+                if (!quiz->get_video().isEmpty())
+                    quiz->set_video(copyFile(videos, quiz->get_video()));
+            }
+        }
+    }
+}
+
+QString PackageWriter::copyFile(const QString& folder, const QString& value)
+{
+    const QString local = isWebReference(value) ? QUrl(value, QUrl::TolerantMode).toLocalFile() : value;
+    if (local.isEmpty())
+        return value;
+    const QFileInfo source(local);
+    if (!source.isFile())
+        return value;
+    const QString name = common::PathTool::GetInstance().removeAccents(source.baseName()).replace(
+                             QLatin1Char(' '), QLatin1Char('_'))
+        + QLatin1Char('.') + source.suffix();
+    const QString stored = store(folder, source, name);
+    return stored.isEmpty() ? value : stored;
+}
+
+QString PackageWriter::store(const QString& folder, const QFileInfo& source, const QString& name)
+{
+    const QString origin = source.canonicalFilePath();
+    QString candidate = name;
+    QString key;
+    for (int number = 1;; ++number) {
+        key = folder + QLatin1Char('/') + candidate.toLower();
+        const auto it = m_stored.constFind(key);
+        if (it == m_stored.constEnd())
+            break;
+        if (!origin.isEmpty() && it.value() == origin)
+            return candidate;
+        candidate = numberedName(name, number);
+    }
+    const QString target = folder + QDir::separator() + candidate;
+    if (origin.isEmpty() || !QFile::copy(source.absoluteFilePath(), target)) {
+        if (!failed())
+            m_failure = Translator::tr("Cannot copy %1 to %2").arg(source.filePath(), target);
+        return QString();
+    }
+    m_stored.insert(key, origin);
+    return candidate;
+}
+
+bool PackageWriter::compress(const QString& staging)
+{
+    // The archive replaces an older one only once it is complete.
+    QDir().mkpath(QFileInfo(m_archivePath).absolutePath());
+    QSaveFile file(m_archivePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QuaZip zip(&file);
+    zip.setAutoClose(false);
+    if (!zip.open(QuaZip::mdCreate)) {
+        file.cancelWriting();
+        return false;
+    }
+    const bool packed = JlCompress::compressSubDir(&zip, staging, staging, true, QDir::Hidden);
+    zip.close();
+    if (!packed || zip.getZipError() != ZIP_OK) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace tesyra::core

@@ -1,0 +1,53 @@
+#include "helper_archivemaker.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtGlobal>
+
+namespace archivemaker {
+
+QJsonObject file(const QString& name, const QString& data)
+{
+    return { { "name", name }, { "data", data } };
+}
+
+QJsonObject folder(const QString& name)
+{
+    return { { "name", name }, { "dir", true } };
+}
+
+QJsonObject symlink(const QString& name, const QString& target)
+{
+    return { { "name", name }, { "symlink", target } };
+}
+
+QJsonObject corrupt(const QString& name, const QString& data)
+{
+    return { { "name", name }, { "data", data }, { "corrupt", true } };
+}
+
+bool make(const QString& path, const QJsonArray& entries)
+{
+    const QString script = qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/core/tests/make_archive.py");
+    // The system interpreter starts much faster than a version manager's shim.
+    QString interpreter = QStandardPaths::findExecutable(QStringLiteral("python3"), { QStringLiteral("/usr/bin") });
+    if (interpreter.isEmpty())
+        interpreter = QStringLiteral("python3");
+    QProcess python;
+    python.start(interpreter, { script });
+    if (!python.waitForStarted(10000)) {
+        qWarning("python3 does not start");
+        return false;
+    }
+    const QJsonObject spec { { "path", path }, { "entries", entries } };
+    python.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    if (!python.waitForFinished(30000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        qWarning("make_archive.py failed: %s", python.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace archivemaker

@@ -1,0 +1,356 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/JlCompress.h>
+
+#include "core/packagereader.h"
+#include "datamodel/blockimage.h"
+#include "datamodel/blockquiz.h"
+#include "datamodel/blocktext.h"
+#include "datamodel/blockvideo.h"
+#include "datamodel/package.h"
+#include "helper_archivemaker.h"
+
+using tesyra::core::PackageReader;
+using tesyra::datamodel::BlockImage;
+using tesyra::datamodel::BlockQuiz;
+using tesyra::datamodel::BlockText;
+using tesyra::datamodel::BlockVideo;
+using tesyra::datamodel::Definition;
+using tesyra::datamodel::Package;
+using tesyra::datamodel::Page;
+
+namespace {
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString minimalDocument()
+{
+    Package package;
+    package.setWidth(1024);
+    return QString::fromUtf8(package.toJson(QJsonDocument::Indented));
+}
+
+// Every file, folder and link below folder, relative, sorted.
+QStringList tree(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+bool hasLink(const QString& folder)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (QFileInfo(it.next()).isSymLink())
+            return true;
+    }
+    return false;
+}
+
+QByteArray content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Answers a stop request as soon as it is asked: the read ends after the
+// first extracted entry.
+class StoppedReader : public PackageReader
+{
+public:
+    using PackageReader::PackageReader;
+    bool isStopped() override { return true; }
+};
+
+} // namespace
+
+class TestPackageReader : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_work;
+    QString m_outside;
+    QString m_destination;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_work.isValid());
+        QDir(m_work.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_work.path()));
+        m_outside = m_work.filePath("outside");
+        m_destination = m_work.filePath("unpack");
+        QVERIFY(QDir().mkpath(m_outside));
+    }
+
+    void unsafeEntriesStayInside_data()
+    {
+        QTest::addColumn<QJsonArray>("entries");
+        QTest::addColumn<QString>("unsafeName");
+        QTest::addColumn<QStringList>("inside");
+
+        // Filled in with the test's folders at run time.
+        QTest::newRow("parent folder") << QJsonArray { archivemaker::file("../outside/evil.txt", "x") }
+                                       << "../outside/evil.txt" << QStringList();
+        QTest::newRow("parent inside a path")
+            << QJsonArray { archivemaker::file("images/../../outside/evil.txt", "x") } << "images/../../outside/evil.txt" << QStringList();
+        QTest::newRow("parent with backslashes")
+            << QJsonArray { archivemaker::file("..\\outside\\evil.txt", "x") } << "..\\outside\\evil.txt" << QStringList();
+        QTest::newRow("absolute") << QJsonArray { archivemaker::file("@OUTSIDE@/evil.txt", "x") }
+                                  << "@OUTSIDE@/evil.txt" << QStringList();
+        QTest::newRow("drive letter") << QJsonArray { archivemaker::file("C:/outside/evil.txt", "x") }
+                                      << "C:/outside/evil.txt" << QStringList();
+        QTest::newRow("link to an outside folder, then a file through it")
+            << QJsonArray { archivemaker::symlink("images", "@OUTSIDE@"), archivemaker::file("images/evil.txt", "x") }
+            << "images" << QStringList { "images/evil.txt" };
+        QTest::newRow("relative link, then a file through it")
+            << QJsonArray { archivemaker::symlink("up", "../outside"), archivemaker::file("up/evil.txt", "x") }
+            << "up" << QStringList { "up", "up/evil.txt" };
+        QTest::newRow("link to an outside file")
+            << QJsonArray { archivemaker::symlink("videos/clip.mp4", "@OUTSIDE@/secret.txt") } << "videos/clip.mp4" << QStringList();
+    }
+
+    void unsafeEntriesStayInside()
+    {
+        QFETCH(QJsonArray, entries);
+        QFETCH(QString, unsafeName);
+        QFETCH(QStringList, inside);
+        unsafeName.replace("@OUTSIDE@", m_outside);
+
+        QJsonArray all { archivemaker::file("data.json", minimalDocument()),
+                         archivemaker::file("resources/good.txt", "good") };
+        for (const QJsonValue& entry : entries) {
+            QJsonObject object = entry.toObject();
+            object["name"] = object["name"].toString().replace("@OUTSIDE@", m_outside);
+            if (object.contains("symlink"))
+                object["symlink"] = object["symlink"].toString().replace("@OUTSIDE@", m_outside);
+            all.append(object);
+        }
+        QFile secret(m_outside + "/secret.txt");
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("secret");
+        secret.close();
+
+        const QString archive = m_work.filePath("course.zip");
+        QVERIFY(archivemaker::make(archive, all));
+        QVERIFY2(JlCompress::getFileList(archive).contains(unsafeName), "the archive holds the entry as named");
+
+        PackageReader reader(archive, m_destination);
+        reader.start();
+        QVERIFY(reader.wait(30000));
+
+        QVERIFY2(reader.getResult(), qPrintable(reader.getError()));
+        QCOMPARE(reader.getError(), QString());
+        QCOMPARE(tree(m_outside), QStringList { "secret.txt" });
+        QCOMPARE(content(m_outside + "/secret.txt"), QByteArray("secret"));
+        QVERIFY(!hasLink(m_destination));
+        QStringList expected = QStringList { "data.json", "definitions", "images", "preview", "resources",
+                                             "resources/good.txt", "videos" }
+            + inside;
+        expected.removeDuplicates();
+        expected.sort();
+        QCOMPARE(tree(m_destination), expected);
+        QCOMPARE(content(m_destination + "/resources/good.txt"), QByteArray("good"));
+        QVERIFY(!QFileInfo::exists(m_work.filePath("evil.txt")));
+        QCOMPARE(reader.getPackage().width(), 1024);
+    }
+
+    void readsDocumentAndResolvesMedia()
+    {
+        Package source;
+        source.setDatabaseId(42);
+        source.setName("ignored");
+        source.setDirectory("C:/elsewhere");
+        source.definitionList().push_back(Definition("cat", "an animal", nullptr));
+        source.definitionList().at(0).setImage("def.png");
+        source.definitionList().push_back(Definition("dog", "no picture", nullptr));
+
+        Page first;
+        first.setId(7);
+        first.setBackgroundImage("bg.png");
+        auto* image = new BlockImage;
+        image->setImage("C:/pictures/cat.png");
+        first.blockList().push_back(image);
+        auto* video = new BlockVideo;
+        video->setVideo("clip.mp4");
+        first.blockList().push_back(video);
+        auto* quiz = new BlockQuiz;
+        quiz->set_image("http://example.org/q.png");
+        quiz->set_video("data:image/png;base64,AAAA");
+        first.blockList().push_back(quiz);
+        auto* text = new BlockText;
+        first.blockList().push_back(text);
+        source.pageList().push_back(first);
+
+        Page second;
+        second.setId(3);
+        second.setPreview("p1.jpeg");
+        for (const QString& reference : { QStringLiteral("../../etc/passwd"), QStringLiteral("file:///etc/hosts"),
+                                          QStringLiteral("www.example.org/a.png"), QStringLiteral("a/b/c.png"),
+                                          QStringLiteral("C:\\Users\\kid\\dog.png"), QStringLiteral("..") }) {
+            auto* block = new BlockImage;
+            block->setImage(reference);
+            second.blockList().push_back(block);
+        }
+        source.pageList().push_back(second);
+
+        const QString archive = m_work.filePath("course.v2.zip");
+        QVERIFY(archivemaker::make(archive, { archivemaker::file("data.json", source.toJson(QJsonDocument::Indented)),
+                                              archivemaker::file("resources/r2.bin", "2"),
+                                              archivemaker::file("resources/r1.txt", "1"),
+                                              archivemaker::folder("resources/sub/"),
+                                              archivemaker::file("images/bg.png", "bg") }));
+
+        PackageReader reader(archive, m_destination + "/./");
+        reader.start();
+        QVERIFY(reader.wait(30000));
+        QVERIFY2(reader.getResult(), qPrintable(reader.getError()));
+
+        const QString dest = QDir::cleanPath(QFileInfo(m_destination).absoluteFilePath());
+        const Package package = reader.getPackage();
+        QCOMPARE(package.name(), QString("course"));
+        QCOMPARE(package.directory(), dest);
+        QCOMPARE(package.databaseId(), 42);
+        QCOMPARE(package.resourcesList(),
+                 QStringList({ native(dest + "/resources/r1.txt"), native(dest + "/resources/r2.bin") }));
+        for (const char* folder : { "definitions", "images", "videos", "preview" })
+            QVERIFY2(QFileInfo(dest + "/" + folder).isDir(), folder);
+
+        QCOMPARE(package.definitionList().at(0).image(), native(dest + "/definitions/def.png"));
+        QCOMPARE(package.definitionList().at(1).image(), QString());
+
+        QCOMPARE(package.pageList().size(), 2);
+        const Page& page0 = package.pageList().at(0);
+        QCOMPARE(page0.id(), 0);
+        QCOMPARE(page0.preview(), native(dest + "/preview/preview_0.jpeg"));
+        QCOMPARE(page0.backgroundImage(), native(dest + "/images/bg.png"));
+        QCOMPARE(page0.blockList().at(0)->asBlockImage()->image(), native(dest + "/images/cat.png"));
+        QCOMPARE(page0.blockList().at(1)->asBlockVideo()->video(), native(dest + "/videos/clip.mp4"));
+        QCOMPARE(page0.blockList().at(2)->asBlockQuiz()->get_image(), QString("http://example.org/q.png"));
+        QCOMPARE(page0.blockList().at(2)->asBlockQuiz()->get_video(), QString("data:image/png;base64,AAAA"));
+
+        const Page& page1 = package.pageList().at(1);
+        QCOMPARE(page1.id(), 1);
+        QCOMPARE(page1.preview(), native(dest + "/preview/p1.jpeg"));
+        const QStringList expected { native(dest + "/images/passwd"), native(dest + "/images/hosts"),
+                                     "www.example.org/a.png",          native(dest + "/images/c.png"),
+                                     native(dest + "/images/dog.png"), QString() };
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(page1.blockList().at(i)->asBlockImage()->image(), expected.at(i));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QJsonArray>("entries");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("left");
+
+        const QJsonArray none;
+        QTest::newRow("missing archive") << "missing" << none << "Cannot open archive file %1" << QStringList();
+        QTest::newRow("not an archive") << "garbage" << none << "Cannot open archive file %1" << QStringList();
+        QTest::newRow("empty archive") << "zip" << none << "Archive %1 is empty" << QStringList();
+        QTest::newRow("no data.json") << "zip" << QJsonArray { archivemaker::file("images/a.png", "a") }
+                                      << "Cannot find 'data.json' in archive %1"
+                                      << QStringList { "definitions", "images", "images/a.png", "preview", "videos" };
+        QTest::newRow("data.json not JSON")
+            << "zip" << QJsonArray { archivemaker::file("data.json", "{ not json") }
+            << "Cannot read 'data.json' in archive %1 : invalid format "
+            << QStringList { "data.json", "definitions", "images", "preview", "videos" };
+        QTest::newRow("data.json is a folder")
+            << "zip" << QJsonArray { archivemaker::folder("data.json/") } << "Cannot open 'data.json' in archive %1"
+            << QStringList { "data.json", "definitions", "images", "preview", "videos" };
+        QTest::newRow("damaged entry") << "zip"
+                                       << QJsonArray { archivemaker::file("data.json", minimalDocument()),
+                                                       archivemaker::corrupt("images/a.png", "abcdef"),
+                                                       archivemaker::file("images/b.png", "b") }
+                                       << "Cannot extract @DEST@/images/a.png" << QStringList();
+        QTest::newRow("file in place of a folder")
+            << "zip"
+            << QJsonArray { archivemaker::file("data.json", minimalDocument()), archivemaker::file("images", "i"),
+                            archivemaker::file("images/a.png", "a") }
+            << "Cannot extract @DEST@/images/a.png" << QStringList();
+    }
+
+    void failures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QJsonArray, entries);
+        QFETCH(QString, error);
+        QFETCH(QStringList, left);
+
+        const QString archive = m_work.filePath("broken.zip");
+        if (kind == "zip") {
+            QVERIFY(archivemaker::make(archive, entries));
+        } else if (kind == "garbage") {
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'z'));
+        }
+
+        PackageReader reader(archive, m_destination);
+        QSignalSpy finished(&reader, &QThread::finished);
+        reader.start();
+        QVERIFY(reader.wait(30000));
+
+        QVERIFY(!reader.getResult());
+        if (error.contains("%1"))
+            error = error.arg(archive);
+        QCOMPARE(reader.getError(), error.replace("@DEST@", m_destination));
+        QCOMPARE(tree(m_destination), left);
+        QCOMPARE(tree(m_outside), QStringList());
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void stopRemovesWhatWasUnpacked()
+    {
+        const QString archive = m_work.filePath("course.zip");
+        QVERIFY(archivemaker::make(archive, { archivemaker::file("data.json", minimalDocument()),
+                                              archivemaker::file("images/a.png", "a"),
+                                              archivemaker::file("images/deep/b.png", "b") }));
+        QVERIFY(QDir().mkpath(m_destination + "/images"));
+
+        StoppedReader reader(archive, m_destination);
+        reader.run();
+
+        QVERIFY(!reader.getResult());
+        // The folder that was there before stays; nothing of the archive does.
+        QCOMPARE(tree(m_destination), QStringList { "images" });
+        QCOMPARE(reader.getPackage().pageList().size(), 0);
+    }
+
+    void manyEntriesInOrder()
+    {
+        QJsonArray entries { archivemaker::file("data.json", minimalDocument()) };
+        for (int i = 0; i < 500; ++i)
+            entries.append(archivemaker::file(QStringLiteral("resources/f%1.txt").arg(i, 4, 10, QChar('0')),
+                                              QString::number(i)));
+        const QString archive = m_work.filePath("many.zip");
+        QVERIFY(archivemaker::make(archive, entries));
+
+        PackageReader reader(archive, m_destination);
+        reader.run();
+        QVERIFY2(reader.getResult(), qPrintable(reader.getError()));
+        const QStringList resources = reader.getPackage().resourcesList();
+        QCOMPARE(resources.size(), 500);
+        QCOMPARE(content(resources.at(123)), QByteArray("123"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackageReader)
+#include "tst_packagereader.moc"

@@ -223,9 +223,10 @@ void PathTool::releaseUse()
         m_lockFile = nullptr;
     }
     // An open lock file cannot be deleted: one that can belongs to an ended process.
-    QDirIterator it(m_tempPath, { cst_lockPrefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator it(m_tempPath, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
-        if (!QFile::remove(it.next()))
+        const QString path = it.next();
+        if (it.fileName().startsWith(cst_lockPrefix) && !QFile::remove(path))
             return;
     }
     const QFileInfo info(m_tempPath);

@@ -12,6 +12,8 @@ namespace {
 
 const int registered = [] {
     qRegisterMetaType<tesyra::datamodel::Page*>("tesyra::datamodel::Page*");
+    qRegisterMetaType<tesyra::datamodel::Block*>("tesyra::datamodel::Block*");
+    qRegisterMetaType<tesyra::datamodel::BlockList>("tesyra::datamodel::BlockList");
     qRegisterMetaType<QQmlListProperty<tesyra::datamodel::Block>>("QQmlListProperty<tesyra::datamodel::Block>");
     return 0;
 }();

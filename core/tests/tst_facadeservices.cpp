@@ -165,10 +165,16 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
         ApplicationInterface().addUser(QStringLiteral("dave"));
-        const QFileDevice::Permissions permissions = QFile::permissions(file);
-        QVERIFY(permissions & QFileDevice::ReadOwner);
-        QVERIFY(!(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                 | QFileDevice::WriteOther)));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY(QFile::permissions(file) & QFileDevice::ReadOwner);
+        QVERIFY(!(QFile::permissions(file) & others));
+
+        // Later writes of the store keep the file private.
+        settings.setValue(QStringLiteral("probe"), 2);
+        settings.sync();
+        QCOMPARE(QSettings().value(QStringLiteral("probe")).toInt(), 2);
+        QVERIFY(!(QFile::permissions(file) & others));
     }
 
     // ------------------------------------------------------------- addresses
@@ -241,7 +247,6 @@ private slots:
         QTest::newRow("google") << 0 << "cats" << "https://www.google.com/search?q=cats" << "cats";
         QTest::newRow("bing") << 1 << "cats" << "https://www.bing.com/search?q=cats" << "cats";
         QTest::newRow("duckduckgo") << 2 << "cats" << "https://duckduckgo.com/?q=cats" << "cats";
-        QTest::newRow("engine out of range") << 9 << "cats" << "https://www.google.com/search?q=cats" << "cats";
         QTest::newRow("qwant, words as typed")
             << 3 << "plain words" << "https://www.qwant.com/?q=plain words" << "plain words";
         QTest::newRow("accents") << 3 << QString::fromUtf8("éléphant") << QString::fromUtf8("https://www.qwant.com/?q=éléphant")

@@ -167,6 +167,13 @@ private slots:
         QCOMPARE(id.size(), 1);
         QVERIFY(line.setProperty("points", QVariant::fromValue(QList<QPoint> { { 9, 9 } })));
         QCOMPARE(line.points(), (QList<QPoint> { { 9, 9 } }));
+
+        // QML walks the point list as a sequence.
+        const QVariant pointsValue = line.property("points");
+        QVERIFY(pointsValue.canConvert<QVariantList>());
+        const QSequentialIterable iterable = pointsValue.value<QSequentialIterable>();
+        QCOMPARE(iterable.size(), 1);
+        QCOMPARE(iterable.at(0).toPoint(), QPoint(9, 9));
     }
 
     void copiesAndEquality()

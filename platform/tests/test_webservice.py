@@ -770,6 +770,30 @@ class UpdaterTest(ServiceTest):
         answer = self.call("/appUpdate.php?action=check", {"app": "15"}, session=None)
         self.assertEqual(answer["data"]["file"], "https://downloads.invalid/tesyra.zip")
 
+    def test_generated_installer_is_made_while_sent(self):
+        def expected(name, size):
+            blocks = [hashlib.sha256(("%s:%d" % (name, k)).encode()).digest() * 2048
+                      for k in range((size + 65535) // 65536)]
+            return b"".join(blocks)[:size]
+
+        size = 3 * 65536 + 1234
+        seed = {"updates": [{"app": "11", "number": "3.0.0", "file": "big.exe", "installerGenerated": size},
+                            {"app": "15", "number": "3.0.0", "file": "empty.zip", "installerGenerated": 0}]}
+        self.assertEqual(self.service.control("POST", "seed", seed)[0], 200)
+        reply = self.service.post("/download/big.exe", {})
+        self.assertEqual((reply.code, int(reply.headers["Content-Length"])), (200, size))
+        self.assertEqual(reply.body, expected("big.exe", size))
+        self.assertEqual(self.service.post("/download/empty.zip", {}).body, b"")
+        self.service.fault(path="/download/big.exe", kind="slow", chunkSize=50000, interval=0.01, count=1)
+        self.assertEqual(self.service.post("/download/big.exe", {}).body, expected("big.exe", size))
+        dumped = {u["app"]: u for u in self.service.control("GET", "data")[1]["data"]["updates"]}
+        self.assertEqual(dumped["11"]["installerGenerated"], size)
+        self.assertNotIn("installerBase64", dumped["11"])
+        for bad in (-1, "12", 8 * 1024 ** 3 + 1):
+            with self.subTest(bad=bad):
+                broken = {"updates": [{"app": "11", "number": "1", "file": "x.exe", "installerGenerated": bad}]}
+                self.assertEqual(self.service.control("POST", "seed", broken)[0], 400)
+
 
 class ControlTest(ServiceTest):
     def test_log_records_requests_with_value_types(self):

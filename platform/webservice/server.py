@@ -41,6 +41,7 @@ LEVELS = ("NONE", "LEVEL_1", "LEVEL_2", "LEVEL_3")
 KID_SWITCHES = ("browser", "calculator", "dictionary", "image", "sounds", "textToSpeech", "video")
 MAX_FORM_BODY = 16 * 1024 * 1024
 MAX_MULTIPART_BODY = 512 * 1024 * 1024
+MAX_GENERATED_INSTALLER = 8 * 1024 * 1024 * 1024
 MAX_LOG_ENTRIES = 10000
 ZIP_DATE = (2024, 1, 1, 0, 0, 0)
 
@@ -179,6 +180,42 @@ def installer_bytes(name, size):
         out += block
         block = hashlib.sha256(block).digest()
     return bytes(out[:size])
+
+
+class GeneratedInstaller:
+    """Filler bytes made while they are sent, never held whole: block k (64 KiB) is the
+    SHA-256 digest of "<name>:<k>" repeated 2048 times, and the last block is cut to size."""
+
+    BLOCK = 65536
+
+    def __init__(self, name, size):
+        self.name = name
+        self.size = size
+
+    def __len__(self):
+        return self.size
+
+    def block(self, index):
+        digest = hashlib.sha256(("%s:%d" % (self.name, index)).encode("utf-8")).digest()
+        return digest * (self.BLOCK // len(digest))
+
+    def pieces(self, start, stop):
+        """The bytes of [start, stop) as a sequence of pieces of at most one block."""
+        start, stop = max(start, 0), min(stop, self.size)
+        while start < stop:
+            index, offset = divmod(start, self.BLOCK)
+            piece = self.block(index)[offset:offset + stop - start]
+            yield piece
+            start += len(piece)
+
+    def __getitem__(self, key):
+        if not isinstance(key, slice) or key.step not in (None, 1):
+            raise TypeError("only plain slices of a generated installer")
+        start, stop, _ = key.indices(self.size)
+        return b"".join(self.pieces(start, stop))
+
+    def __bytes__(self):
+        return self[:]
 
 
 def decode_base64(text):
@@ -439,6 +476,11 @@ class Store:
                     content = decode_base64(seed_str(entry, "installerBase64", where))
                     if content is None:
                         raise SeedError("%s: 'installerBase64' is not Base64" % where)
+                elif "installerGenerated" in entry:
+                    size = seed_int(entry, "installerGenerated", where)
+                    if size < 0 or size > MAX_GENERATED_INSTALLER:
+                        raise SeedError("%s: bad 'installerGenerated'" % where)
+                    content = GeneratedInstaller(update["file"], size)
                 else:
                     size = seed_int(entry, "installerSize", where, 65536)
                     if size < 0 or size > MAX_MULTIPART_BODY:
@@ -501,8 +543,11 @@ class Store:
             updates = []
             for u in self.updates.values():
                 entry = dict(u)
-                if u["file"] in self.installers:
-                    entry["installerBase64"] = base64.b64encode(self.installers[u["file"]]).decode("ascii")
+                content = self.installers.get(u["file"])
+                if isinstance(content, GeneratedInstaller):
+                    entry["installerGenerated"] = len(content)
+                elif content is not None:
+                    entry["installerBase64"] = base64.b64encode(content).decode("ascii")
                 updates.append(entry)
             out["updates"] = updates
             return out
@@ -1069,7 +1114,11 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.close_connection = True
         self.end_headers()
-        self.wfile.write(body)
+        if isinstance(body, GeneratedInstaller):
+            for piece in body.pieces(0, len(body)):
+                self.wfile.write(piece)
+        else:
+            self.wfile.write(body)
 
     def send_json(self, code, value):
         body = json.dumps(value, ensure_ascii=False).encode("utf-8")
@@ -1350,7 +1399,7 @@ class Handler(BaseHTTPRequestHandler):
     def finish_request(self, entry, code, payload, ctype, envelope, fault, headers):
         kind = fault["kind"] if fault is not None else None
         if kind == "prefix":
-            payload = fault["text"].encode("utf-8") + payload
+            payload = fault["text"].encode("utf-8") + bytes(payload)
         entry["answer"] = {
             "httpStatus": code,
             "status": envelope[0] if envelope else None,

@@ -1,0 +1,981 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "common/logmanager.h"
+#include "common/passwordtool.h"
+#include "common/pathtool.h"
+#include "core/managerpackage.h"
+#include "datamodel/blockquiz.h"
+#include "datamodel/line.h"
+#include "datamodel/package.h"
+#include "datamodel/page.h"
+#include "datamodel/tesyrapath.h"
+#include "helper_archivemaker.h"
+#include "helper_webservice.h"
+
+using tesyra::common::LogManager;
+using tesyra::common::PasswordTool;
+using tesyra::common::PathTool;
+using tesyra::core::ManagerPackage;
+using tesyra::core::WebApiManager;
+using tesyra::datamodel::BlockQuiz;
+using tesyra::datamodel::Line;
+using tesyra::datamodel::Package;
+using tesyra::datamodel::Page;
+using tesyra::datamodel::TesyraPath;
+
+namespace {
+
+const QString cst_teacher = QStringLiteral("teacher@tesyra.test");
+const QString cst_teacher_password = QStringLiteral("Teacher-Pass-1");
+const QString cst_author = QStringLiteral("author@tesyra.test");
+const QString cst_author_password = QStringLiteral("Author-Pass-3");
+// Package name of course 1 in the service's seed.
+const QString cst_course1_package = QStringLiteral("5f0c1a7e-3b1d-4c55-9a51-0d3e8b6f2a11");
+const QByteArray cst_good_archive = QByteArrayLiteral("PK\x03\x04 an archive downloaded earlier");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// Waits for one emission recorded by spy (counting those already recorded).
+bool waitFor(QSignalSpy& spy, int timeoutMs = 20000)
+{
+    return !spy.isEmpty() || spy.wait(timeoutMs);
+}
+
+// Lets queued signals of the manager and its threads arrive.
+void settle(int ms = 300)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+}
+
+// Collects the error lines given to LogManager while it lives.
+struct LogLines
+{
+    LogLines()
+    {
+        connection = QObject::connect(&LogManager::GetInstance(), &LogManager::error,
+                                      [this](const QString& m, const QString&) { errors << m; });
+    }
+    ~LogLines() { QObject::disconnect(connection); }
+    QMetaObject::Connection connection;
+    QStringList errors;
+};
+
+// A package of pages told apart by their background colours; the first
+// page holds a quiz answered right, the last one a stroke, and every second
+// page is seen.
+Package makePackage(const QStringList& colours)
+{
+    Package package;
+    package.setName(QStringLiteral("made"));
+    for (int i = 0; i < colours.size(); ++i) {
+        Page page;
+        page.setBackgroundColor(colours.at(i));
+        page.setSeen(i % 2 == 0);
+        if (i == 0) {
+            auto* quiz = new BlockQuiz();
+            quiz->set_kind(BlockQuiz::ONE_ANSWER);
+            quiz->set_question(QStringLiteral("Is water wet?"));
+            quiz->set_choices({ QStringLiteral("yes"), QStringLiteral("no") });
+            quiz->set_results({ true, false });
+            quiz->set_checked({ true, false });
+            page.blockList().push_back(quiz);
+        }
+        if (i == colours.size() - 1) {
+            Line line;
+            line.setPoints({ QPoint(1, 2), QPoint(30, 40), QPoint(50, 9) });
+            line.setColor(QStringLiteral("#ff0000"));
+            page.lineList().push_back(line);
+        }
+        package.pageList().push_back(page);
+    }
+    return package;
+}
+
+QStringList pageColours(const Package& package)
+{
+    QStringList colours;
+    for (int i = 0; i < package.pageList().size(); ++i)
+        colours << package.pageList().at(i).backgroundColor();
+    return colours;
+}
+
+// Whole-text match where "*" stands for any run of characters.
+bool matches(const QString& pattern, const QString& text)
+{
+    QStringList pieces = pattern.split(QLatin1Char('*'));
+    for (QString& piece : pieces)
+        piece = QRegularExpression::escape(piece);
+    return QRegularExpression(QStringLiteral("\\A") + pieces.join(QStringLiteral(".*")) + QStringLiteral("\\z"),
+                              QRegularExpression::DotMatchesEverythingOption)
+        .match(text)
+        .hasMatch();
+}
+
+// Sets the soft file size limit for the lifetime of the object; it applies
+// to root as well.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    rlimit saved {};
+    bool ok = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QJsonObject)
+
+class TestManagerPackage : public QObject
+{
+    Q_OBJECT
+
+    WebService m_service;
+    QString m_work;
+
+    void signIn(ManagerPackage& manager, const QString& login = cst_teacher,
+                const QString& password = cst_teacher_password)
+    {
+        manager.set_baseUrl(m_service.baseUrl());
+        manager.set_login(login);
+        manager.set_password(PasswordTool().encrypt(password));
+    }
+
+    // Waits for the end of the manager's request, then for late signals.
+    static bool waitIdle(ManagerPackage& manager, QSignalSpy& running)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (manager.get_running() && timer.elapsed() < 20000)
+            running.wait(100);
+        settle();
+        return !manager.get_running();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("package"));
+        TesyraPath::makePath(false);
+        QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+        m_work = QDir::homePath() + QStringLiteral("/work");
+    }
+
+    void init()
+    {
+        QVERIFY(m_service.reset());
+        QSettings().clear();
+        QDir(m_work).removeRecursively();
+        QVERIFY(QDir().mkpath(m_work));
+    }
+
+    void downloadUnpacksIntoTheTemporaryFolder()
+    {
+        ManagerPackage manager;
+        signIn(manager);
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QSignalSpy progress(&manager, &WebApiManager::progressChanged);
+        QSignalSpy errors(&manager, &WebApiManager::errorChanged);
+        QSignalSpy destination(&manager, &WebApiManager::destinationChanged);
+
+        QVERIFY(manager.download(1));
+        QVERIFY(waitFor(downloaded));
+        settle(100);
+        QCOMPARE(downloaded.size(), 1);
+        QCOMPARE(manager.get_error(), QString());
+        // Only the error reset at the start of the download.
+        QCOMPARE(errors.size(), 1);
+
+        // A new file named by the milliseconds in the temporary folder,
+        // unpacked into the folder of the same name.
+        const QString archive = manager.get_destination();
+        QCOMPARE(destination.size(), 1);
+        const QFileInfo info(archive);
+        QCOMPARE(QFileInfo(info.absolutePath()).canonicalFilePath(),
+                 QFileInfo(PathTool::GetInstance().getTempPath()).canonicalFilePath());
+        QVERIFY(info.fileName().endsWith(QStringLiteral(".zip")));
+        bool digits = false;
+        info.completeBaseName().toLongLong(&digits);
+        QVERIFY(digits);
+        QVERIFY(readFile(archive).startsWith("PK\x03\x04"));
+        const QString folder = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+        QVERIFY(QFileInfo(folder + QStringLiteral("/data.json")).isFile());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/resources/notes.txt")).isFile());
+        // The reader's undetermined progress.
+        bool undetermined = false;
+        for (const auto& arguments : progress)
+            undetermined = undetermined || arguments.at(0).toInt() == -1;
+        QVERIFY(undetermined);
+
+        const Package& package = manager.get_package();
+        QCOMPARE(package.pageList().size(), 2);
+        QCOMPARE(package.pageList().at(0).id(), 0);
+        QCOMPARE(package.pageList().at(1).id(), 1);
+        QCOMPARE(package.name(), info.completeBaseName());
+        QCOMPARE(QDir::cleanPath(package.directory()), QDir::cleanPath(folder));
+        QCOMPARE(package.resourcesList().size(), 1);
+        QVERIFY(package.resourcesList().at(0).endsWith(QStringLiteral("notes.txt")));
+
+        // getPackage hands out independent copies.
+        std::unique_ptr<Package> first(manager.getPackage());
+        std::unique_ptr<Package> second(manager.getPackage());
+        QVERIFY(first && second && first.get() != second.get());
+        QVERIFY(first->parent() == nullptr);
+        QVERIFY(*first == *second);
+        first->setName(QStringLiteral("changed"));
+        first->removePageAt(0);
+        QCOMPARE(second->name(), package.name());
+        QCOMPARE(second->pageCount(), 2);
+        QCOMPARE(manager.get_package().pageList().size(), 2);
+
+        // The request as the service received it: a fresh sign-in, then the
+        // course id as decimal text with the new session.
+        const QJsonArray log = m_service.log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log.at(0).toObject().value("path").toString(), QStringLiteral("/user.php"));
+        const QJsonObject request = log.at(1).toObject();
+        QCOMPARE(request.value("path").toString(), QStringLiteral("/course.php"));
+        QCOMPARE(request.value("action").toString(), QStringLiteral("getPackage"));
+        QCOMPARE(request.value("method").toString(), QStringLiteral("POST"));
+        QCOMPARE(request.value("contentType").toString(), QStringLiteral("application/x-www-form-urlencoded"));
+        QCOMPARE(request.value("form").toObject().value("data").toString(), QStringLiteral("{\"id\":\"1\"}"));
+        QCOMPARE(request.value("types").toObject().value("id").toString(), QStringLiteral("string"));
+        const QJsonObject headers = request.value("headers").toObject();
+        QCOMPARE(headers.value("x-tesyra-user-id").toString(), QStringLiteral("1"));
+        QCOMPARE(headers.value("x-tesyra-token").toString(), manager.get_token());
+        QVERIFY(!manager.get_token().isEmpty());
+    }
+
+    void downloadWithoutUnpackingThenLoad()
+    {
+        // The batch download's use: the archive goes to the course archive
+        // path and is not unpacked; the course view then loads it.
+        const QString folder = TesyraPath::getBackupPath() + QStringLiteral("/teacher");
+        QVERIFY(QDir().mkpath(folder));
+        const QString archive = folder + QLatin1Char('/') + cst_course1_package + QStringLiteral(".zip");
+        QVERIFY(writeFile(archive, cst_good_archive));
+
+        ManagerPackage manager;
+        signIn(manager);
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QSignalSpy running(&manager, &WebApiManager::runningChanged);
+        QVERIFY(manager.download(1, false, archive));
+        QVERIFY(waitFor(downloaded));
+        QVERIFY(waitIdle(manager, running));
+        QCOMPARE(downloaded.size(), 1);
+        QCOMPARE(manager.get_error(), QString());
+        QCOMPARE(manager.get_destination(), archive);
+        QCOMPARE(running.size(), 2);
+        // The newer archive replaced the old one; nothing was unpacked.
+        QVERIFY(readFile(archive).startsWith("PK\x03\x04"));
+        QVERIFY(readFile(archive) != cst_good_archive);
+        QCOMPARE(entries(folder), QStringList { cst_course1_package + QStringLiteral(".zip") });
+        QCOMPARE(manager.get_package().pageList().size(), 0);
+
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        QVERIFY(manager.load(archive));
+        QVERIFY(waitFor(red));
+        QCOMPARE(manager.get_destination(), QString());
+        QCOMPARE(manager.get_package().pageList().size(), 2);
+        QCOMPARE(manager.get_package().name(), cst_course1_package);
+        QCOMPARE(QDir::cleanPath(manager.get_package().directory()),
+                 QDir::cleanPath(TesyraPath::getTempPath() + QLatin1Char('/') + cst_course1_package));
+    }
+
+    void failedDownloadKeepsTheGoodFile_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<int>("courseId");
+        QTest::addColumn<bool>("extract");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("tokenInvalid");
+
+        const QString path = QStringLiteral("/course.php?action=getPackage");
+        const QJsonObject none;
+        const QJsonObject http500 { { "path", path }, { "kind", "http" }, { "code", 500 } };
+        const QJsonObject malformed { { "path", path }, { "kind", "malformed" } };
+        const QJsonObject array { { "path", path }, { "kind", "array" } };
+        const QJsonObject token {
+            { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" }
+        };
+        const QJsonObject okWithoutArchive { { "path", path }, { "kind", "status" }, { "status", 200 },
+                                             { "message", "OK" } };
+        const QString envelope = QStringLiteral("Cannot download course archive : <course.php/action=getPackage>");
+
+        for (const bool extract : { false, true }) {
+            const char* mode = extract ? ", unpacking" : ", saving only";
+            QTest::addRow("service refuses: unknown course%s", mode)
+                << none << 77 << extract << QStringLiteral("Unknown course 77") << false;
+            QTest::addRow("HTTP 500%s", mode) << http500 << 1 << extract << QStringLiteral("*Internal Server Error*")
+                                              << false;
+            QTest::addRow("malformed answer%s", mode)
+                << malformed << 1 << extract << QStringLiteral("Cannot read response from host * : json data malformed offset *")
+                << false;
+            QTest::addRow("array answer%s", mode)
+                << array << 1 << extract << QStringLiteral("Cannot read response from host * : json data malformed")
+                << false;
+            QTest::addRow("token no longer valid%s", mode)
+                << token << 1 << extract << QStringLiteral("Token is no longer valid") << true;
+            QTest::addRow("success envelope without archive%s", mode) << okWithoutArchive << 1 << extract << envelope
+                                                                     << false;
+        }
+    }
+
+    void failedDownloadKeepsTheGoodFile()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(int, courseId);
+        QFETCH(bool, extract);
+        QFETCH(QString, error);
+        QFETCH(bool, tokenInvalid);
+
+        if (!fault.isEmpty())
+            QVERIFY(m_service.addFault(fault));
+        const QString archive = m_work + QStringLiteral("/course.zip");
+        QVERIFY(writeFile(archive, cst_good_archive));
+
+        ManagerPackage manager;
+        signIn(manager);
+        LogLines lines;
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QSignalSpy running(&manager, &WebApiManager::runningChanged);
+        QSignalSpy errors(&manager, &WebApiManager::errorChanged);
+        QSignalSpy invalid(&manager, &WebApiManager::tokenInvalid);
+        QSignalSpy finished(&manager, &WebApiManager::finished);
+        QVERIFY(manager.download(courseId, extract, archive));
+        QVERIFY(waitIdle(manager, running));
+
+        QCOMPARE(downloaded.size(), 0);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(invalid.size(), tokenInvalid ? 1 : 0);
+        QVERIFY2(matches(error, manager.get_error()),
+                 qPrintable(manager.get_error()));
+        QVERIFY(errors.size() >= 2);
+        QCOMPARE(errors.last().at(0).toString(), manager.get_error());
+        QVERIFY(lines.errors.contains(manager.get_error()));
+        // The earlier archive is untouched, with nothing left beside it and
+        // nothing unpacked.
+        QCOMPARE(readFile(archive), cst_good_archive);
+        QCOMPARE(entries(m_work), QStringList { QStringLiteral("course.zip") });
+        QCOMPARE(manager.get_package().pageList().size(), 0);
+        QCOMPARE(m_service.requests("/course.php", "getPackage").size(), 1);
+    }
+
+    void downloadWithoutDestinationLeavesNoFileOnFailure()
+    {
+        QVERIFY(m_service.addFault({ { "path", "/course.php?action=getPackage" }, { "kind", "http" }, { "code", 500 } }));
+        const QStringList before = entries(PathTool::GetInstance().getTempPath());
+        ManagerPackage manager;
+        signIn(manager);
+        QSignalSpy running(&manager, &WebApiManager::runningChanged);
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QVERIFY(manager.download(1));
+        QVERIFY(waitIdle(manager, running));
+        QCOMPARE(downloaded.size(), 0);
+        QVERIFY(manager.get_error().contains(QStringLiteral("Internal Server Error")));
+        QCOMPARE(entries(PathTool::GetInstance().getTempPath()), before);
+    }
+
+    void tokenIsRefreshedBeforeEachDownload()
+    {
+        // The first answer says the token is no longer valid; the next
+        // download signs in again and succeeds.
+        QVERIFY(m_service.addFault({ { "path", "/course.php?action=getPackage" },
+                                     { "kind", "status" },
+                                     { "status", 320 },
+                                     { "message", "Token is no longer valid" },
+                                     { "count", 1 } }));
+        ManagerPackage manager;
+        signIn(manager);
+        QSignalSpy invalid(&manager, &WebApiManager::tokenInvalid);
+        QSignalSpy running(&manager, &WebApiManager::runningChanged);
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        const QString archive = m_work + QStringLiteral("/course.zip");
+        QVERIFY(manager.download(1, false, archive));
+        QVERIFY(waitIdle(manager, running));
+        QCOMPARE(invalid.size(), 1);
+        QCOMPARE(downloaded.size(), 0);
+        QVERIFY(!QFile::exists(archive));
+        const QString firstToken = manager.get_token();
+
+        QVERIFY(manager.download(1, false, archive));
+        QVERIFY(waitFor(downloaded));
+        QCOMPARE(manager.get_error(), QString());
+        QVERIFY(readFile(archive).startsWith("PK\x03\x04"));
+        QVERIFY(manager.get_token() != firstToken);
+
+        const QJsonArray log = m_service.log();
+        QStringList paths;
+        for (const QJsonValue& entry : log)
+            paths << entry.toObject().value("path").toString() + QLatin1Char('?') + entry.toObject().value("action").toString();
+        QCOMPARE(paths, QStringList({ "/user.php?login", "/course.php?getPackage", "/user.php?login",
+                                      "/course.php?getPackage" }));
+        QCOMPARE(log.at(3).toObject().value("headers").toObject().value("x-tesyra-token").toString(),
+                 manager.get_token());
+    }
+
+    void failedSignInLeavesTheServiceToJudge()
+    {
+        // The refresh fails; the request still goes out, without a valid
+        // session, and the service answers 320.
+        ManagerPackage manager;
+        signIn(manager, cst_teacher, QStringLiteral("wrong password"));
+        QSignalSpy invalid(&manager, &WebApiManager::tokenInvalid);
+        QSignalSpy running(&manager, &WebApiManager::runningChanged);
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QVERIFY(manager.download(1));
+        QVERIFY(waitIdle(manager, running));
+        QCOMPARE(invalid.size(), 1);
+        QCOMPARE(downloaded.size(), 0);
+        QCOMPARE(manager.get_error(), QStringLiteral("Token is no longer valid"));
+        const QJsonArray requests = m_service.requests("/course.php", "getPackage");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).toObject().value("answer").toObject().value("status").toInt(), 320);
+    }
+
+    void stoppedDownloadKeepsTheGoodFile()
+    {
+        QVERIFY(m_service.addFault({ { "path", "/course.php?action=getPackage" }, { "kind", "hang" } }));
+        const QString archive = m_work + QStringLiteral("/course.zip");
+        QVERIFY(writeFile(archive, cst_good_archive));
+
+        ManagerPackage manager;
+        signIn(manager);
+        QSignalSpy running(&manager, &WebApiManager::runningChanged);
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QSignalSpy errors(&manager, &WebApiManager::errorChanged);
+        QVERIFY(manager.download(1, false, archive));
+        QTRY_VERIFY_WITH_TIMEOUT(manager.get_progress() > 0, 20000);
+        QVERIFY(manager.get_running());
+        QCOMPARE(running.size(), 1);
+
+        manager.stop();
+        settle();
+        QVERIFY(!manager.get_running());
+        QCOMPARE(running.size(), 2);
+        QCOMPARE(running.last().at(0).toBool(), false);
+        QCOMPARE(downloaded.size(), 0);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(manager.get_error(), QString());
+        QCOMPARE(readFile(archive), cst_good_archive);
+        QCOMPARE(entries(m_work), QStringList { QStringLiteral("course.zip") });
+    }
+
+    void destinationThatCannotBeOpened()
+    {
+        // A destination below a regular file: nothing is written anywhere.
+        const QString blocker = m_work + QStringLiteral("/file");
+        QVERIFY(writeFile(blocker, "plain"));
+        ManagerPackage manager;
+        signIn(manager);
+        QSignalSpy running(&manager, &WebApiManager::runningChanged);
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QVERIFY(manager.download(1, false, blocker + QStringLiteral("/course.zip")));
+        QVERIFY(waitIdle(manager, running));
+        QCOMPARE(downloaded.size(), 0);
+        QVERIFY(!manager.get_error().isEmpty());
+        QCOMPARE(readFile(blocker), QByteArray("plain"));
+    }
+
+    void uploadSendsTheArchive()
+    {
+        ManagerPackage manager;
+        signIn(manager);
+        QStringList order;
+        connect(&manager, &ManagerPackage::packageAdded, this, [&order] { order << "added"; });
+        connect(&manager, &ManagerPackage::packageChanged, this, [&order] { order << "changed"; });
+        QSignalSpy added(&manager, &ManagerPackage::packageAdded);
+        QSignalSpy running(&manager, &WebApiManager::runningChanged);
+
+        Package package = makePackage({ "red", "green", "blue" });
+        QVERIFY(manager.upload(1, &package));
+        QVERIFY(waitFor(added));
+        QVERIFY(waitIdle(manager, running));
+        QCOMPARE(manager.get_error(), QString());
+        QCOMPARE(order, QStringList({ "added", "changed" }));
+
+        // The course is fetched for its version and topic, then the archive
+        // goes in a multipart update named after the course's package.
+        const QJsonArray courseGets = m_service.requests("/course.php", "get");
+        QCOMPARE(courseGets.size(), 1);
+        QCOMPARE(courseGets.at(0).toObject().value("form").toObject().value("data").toString(),
+                 QStringLiteral("{\"id\":\"1\"}"));
+        const QJsonArray updates = m_service.requests("/course.php", "update");
+        QCOMPARE(updates.size(), 1);
+        const QJsonObject update = updates.at(0).toObject();
+        QVERIFY(update.value("contentType").toString().startsWith(QStringLiteral("multipart/form-data")));
+        QCOMPARE(update.value("data").toObject(), QJsonObject({ { "courseId", 1 }, { "version", 1 }, { "topicId", 1 } }));
+        const QJsonObject types = update.value("types").toObject();
+        QCOMPARE(types.value("courseId").toString(), QStringLiteral("number"));
+        QCOMPARE(types.value("version").toString(), QStringLiteral("number"));
+        QCOMPARE(types.value("topicId").toString(), QStringLiteral("number"));
+        QCOMPARE(update.value("answer").toObject().value("status").toInt(), 200);
+        QJsonObject filePart;
+        for (const QJsonValue& part : update.value("parts").toArray()) {
+            if (part.toObject().value("name").toString() == QStringLiteral("file"))
+                filePart = part.toObject();
+        }
+        QCOMPARE(filePart.value("filename").toString(), cst_course1_package + QStringLiteral(".zip"));
+        QVERIFY(filePart.value("size").toInt() > 0);
+        const QString token = manager.get_token();
+        QCOMPARE(update.value("headers").toObject().value("x-tesyra-token").toString(), token);
+
+        // The service now serves the uploaded pages under the same package.
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QVERIFY(manager.download(1));
+        QVERIFY(waitFor(downloaded));
+        QCOMPARE(pageColours(manager.get_package()), QStringList({ "red", "green", "blue" }));
+        const QJsonArray courses = m_service.data().value("courses").toArray();
+        QCOMPARE(courses.at(0).toObject().value("package").toString(), cst_course1_package);
+    }
+
+    void uploadFailures_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("courseId");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("updates");
+        QTest::addColumn<bool>("tokenInvalid");
+
+        const QString update = QStringLiteral("/course.php?action=update");
+        QTest::newRow("unknown course") << QJsonObject() << cst_teacher << cst_teacher_password << 77
+                                        << QStringLiteral("Cannot call <course.php/action=get>\nUnknown course 77") << 0
+                                        << false;
+        QTest::newRow("another author's course")
+            << QJsonObject() << cst_author << cst_author_password << 1
+            << QStringLiteral("Cannot call <course.php/action=update>\nThe topic belongs to another author") << 1 << false;
+        QTest::newRow("HTTP 500 on the update")
+            << QJsonObject { { "path", update }, { "kind", "http" }, { "code", 500 } } << cst_teacher
+            << cst_teacher_password << 1 << QStringLiteral("*Internal Server Error*") << 1 << false;
+        QTest::newRow("token no longer valid on the update")
+            << QJsonObject { { "path", update }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
+            << cst_teacher << cst_teacher_password << 1
+            << QStringLiteral("Cannot call <course.php/action=update>\nToken is no longer valid") << 1 << true;
+        QTest::newRow("malformed course answer")
+            << QJsonObject { { "path", "/course.php?action=get" }, { "kind", "malformed" } } << cst_teacher
+            << cst_teacher_password << 1 << QStringLiteral("Cannot read response from host * : json data malformed offset *")
+            << 0 << false;
+        QTest::newRow("malformed update answer")
+            << QJsonObject { { "path", update }, { "kind", "malformed" } } << cst_teacher << cst_teacher_password << 1
+            << QStringLiteral("Cannot read response from host * : json data malformed offset *") << 1 << false;
+    }
+
+    void uploadFailures()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(int, courseId);
+        QFETCH(QString, error);
+        QFETCH(int, updates);
+        QFETCH(bool, tokenInvalid);
+
+        if (!fault.isEmpty())
+            QVERIFY(m_service.addFault(fault));
+        ManagerPackage manager;
+        signIn(manager, login, password);
+        LogLines lines;
+        QSignalSpy added(&manager, &ManagerPackage::packageAdded);
+        QSignalSpy changed(&manager, &ManagerPackage::packageChanged);
+        QSignalSpy uploaded(&manager, &ManagerPackage::packageUploaded);
+        QSignalSpy invalid(&manager, &WebApiManager::tokenInvalid);
+        QSignalSpy errors(&manager, &WebApiManager::errorChanged);
+
+        Package package = makePackage({ "one" });
+        QVERIFY(manager.upload(courseId, &package));
+        QVERIFY(waitFor(errors));
+        settle();
+        QVERIFY(!manager.isRunning());
+        QCOMPARE(added.size(), 0);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(uploaded.size(), 0);
+        QCOMPARE(invalid.size(), tokenInvalid ? 1 : 0);
+        QVERIFY2(matches(error, manager.get_error()),
+                 qPrintable(manager.get_error()));
+        QVERIFY(lines.errors.contains(manager.get_error()));
+        QCOMPARE(m_service.requests("/course.php", "update").size(), updates);
+        // The seed's archive is still the one served.
+        const QJsonArray courses = m_service.data().value("courses").toArray();
+        QCOMPARE(courses.at(0).toObject().value("package").toString(), cst_course1_package);
+    }
+
+    void nullPackagesAreRefused()
+    {
+        ManagerPackage manager;
+        signIn(manager);
+        LogLines lines;
+        QSignalSpy errors(&manager, &WebApiManager::errorChanged);
+        QSignalSpy written(&manager, &ManagerPackage::packageWrited);
+
+        QVERIFY(!manager.upload(1, nullptr));
+        QVERIFY(!manager.save(m_work + QStringLiteral("/a.zip"), nullptr));
+        QVERIFY(!manager.saveJson(m_work + QStringLiteral("/a.json"), nullptr));
+        QVERIFY(!manager.compare(nullptr));
+        Package package;
+        QVERIFY(!manager.compare(&package, nullptr));
+        QVERIFY(!manager.compare(nullptr, &package));
+        manager.merge(nullptr);
+        settle(100);
+
+        QCOMPARE(errors.size(), 7);
+        QCOMPARE(manager.get_error(), QStringLiteral("Package is empty (internal error)"));
+        QCOMPARE(lines.errors.count(QStringLiteral("Package is empty (internal error)")), 7);
+        QCOMPARE(written.size(), 0);
+        QCOMPARE(entries(m_work), QStringList());
+        QCOMPARE(m_service.log().size(), 0);
+    }
+
+    void compareAndMerge()
+    {
+        ManagerPackage manager;
+        Package package = makePackage({ "a", "b" });
+        Package other = makePackage({ "a", "c" });
+        QVERIFY(!manager.compare(&package));
+        manager.merge(&package);
+        QVERIFY(manager.compare(&package));
+        QVERIFY(!manager.compare(&other));
+        QVERIFY(manager.compare(&package, &package));
+        QVERIFY(!manager.compare(&package, &other));
+        QCOMPARE(pageColours(manager.get_package()), QStringList({ "a", "b" }));
+        manager.clean();
+        QCOMPARE(manager.get_package().pageList().size(), 0);
+    }
+
+    void saveThenLoad()
+    {
+        ManagerPackage manager;
+        QSignalSpy written(&manager, &ManagerPackage::packageWrited);
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        Package package = makePackage({ "#010101", "#020202", "#030303" });
+        const QString archive = m_work + QStringLiteral("/lesson.v2.zip");
+        QVERIFY(manager.save(archive, &package));
+        QVERIFY(waitFor(written));
+        QCOMPARE(manager.get_error(), QString());
+        QVERIFY(readFile(archive).startsWith("PK\x03\x04"));
+
+        // A stale unpack folder of the same base name is replaced.
+        const QString folder = TesyraPath::getTempPath() + QStringLiteral("/lesson");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/stale.txt"), "old"));
+        QVERIFY(manager.load(archive));
+        QVERIFY(waitFor(red));
+        QCOMPARE(red.size(), 1);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/stale.txt")));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/data.json")));
+        const Package& read = manager.get_package();
+        QCOMPARE(pageColours(read), QStringList({ "#010101", "#020202", "#030303" }));
+        QCOMPARE(read.name(), QStringLiteral("lesson"));
+        QCOMPARE(const_cast<Package&>(read).getQuestionCount(), 1);
+        QCOMPARE(const_cast<Package&>(read).getGoodAnswerCount(), 1);
+        QCOMPARE(read.pageList().at(2).lineList().size(), 1);
+    }
+
+    void loadFailures()
+    {
+        ManagerPackage manager;
+        LogLines lines;
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        QSignalSpy errors(&manager, &WebApiManager::errorChanged);
+
+        // An archive without its data document.
+        const QString archive = m_work + QStringLiteral("/nodata.zip");
+        QVERIFY(archivemaker::make(archive, QJsonArray { archivemaker::file("images/cat.png", "meow") }));
+        QVERIFY(manager.load(archive));
+        QVERIFY(waitFor(errors));
+        settle();
+        QCOMPARE(red.size(), 0);
+        QCOMPARE(manager.get_error(),
+                 QStringLiteral("Cannot read course archive : Cannot find 'data.json' in archive %1").arg(archive));
+        QVERIFY(lines.errors.contains(manager.get_error()));
+
+        // A file that is no archive.
+        const QString text = m_work + QStringLiteral("/text.zip");
+        QVERIFY(writeFile(text, "not a zip"));
+        QVERIFY(manager.load(text));
+        QVERIFY(errors.wait(20000));
+        settle();
+        QCOMPARE(red.size(), 0);
+        QVERIFY(manager.get_error().startsWith(QStringLiteral("Cannot read course archive : ")));
+    }
+
+    void loadNeverRemovesTheTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("only a suffix") << QStringLiteral(".zip");
+        QTest::newRow("hidden file") << QStringLiteral(".hidden");
+        QTest::newRow("two suffixes") << QStringLiteral("..zip");
+    }
+
+    void loadNeverRemovesTheTemporaryFolder()
+    {
+        QFETCH(QString, name);
+        const QString temp = TesyraPath::getTempPath();
+        const QString marker = temp + QStringLiteral("/marker.txt");
+        QVERIFY(writeFile(marker, "keep"));
+        const QString archive = m_work + QLatin1Char('/') + name;
+        QVERIFY(archivemaker::make(archive, QJsonArray { archivemaker::file("data.json", "{}") }));
+
+        ManagerPackage manager;
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        QVERIFY(!manager.load(archive));
+        settle();
+        QCOMPARE(red.size(), 0);
+        QVERIFY(manager.get_error().startsWith(QStringLiteral("Cannot read course archive : ")));
+        QCOMPARE(readFile(marker), QByteArray("keep"));
+        QFile::remove(marker);
+    }
+
+    void failedSaveIsReported()
+    {
+        const QString blocker = m_work + QStringLiteral("/file");
+        QVERIFY(writeFile(blocker, "plain"));
+        ManagerPackage manager;
+        QSignalSpy written(&manager, &ManagerPackage::packageWrited);
+        QSignalSpy errors(&manager, &WebApiManager::errorChanged);
+        Package package = makePackage({ "one" });
+        QVERIFY(manager.save(blocker + QStringLiteral("/lesson.zip"), &package));
+        QVERIFY(waitFor(errors));
+        settle();
+        QCOMPARE(written.size(), 0);
+        QVERIFY(manager.get_error().startsWith(QStringLiteral("Cannot create course archive : ")));
+        QCOMPARE(readFile(blocker), QByteArray("plain"));
+    }
+
+    void resultFileRoundTrip()
+    {
+        const QString folder = TesyraPath::getBackupPath() + QStringLiteral("/student_4");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/lesson.json");
+        ManagerPackage manager;
+        Package package = makePackage({ "#100000", "#200000", "#300000" });
+        // Local ids out of order: the file's reader renumbers by position.
+        package.pageList()[0].setId(40);
+        package.pageList()[1].setId(7);
+        QVERIFY(manager.saveJson(path, &package));
+        QCOMPARE(entries(folder), QStringList { QStringLiteral("lesson.json") });
+        const QJsonDocument document = QJsonDocument::fromJson(readFile(path));
+        QVERIFY(document.isObject());
+        QVERIFY(readFile(path).contains("\n    "));
+
+        std::unique_ptr<Package> read(manager.loadJson(path));
+        QVERIFY(read);
+        QVERIFY(read->parent() == nullptr);
+        QCOMPARE(read->name(), QStringLiteral("lesson"));
+        QCOMPARE(pageColours(*read), QStringList({ "#100000", "#200000", "#300000" }));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(read->pageList().at(i).id(), i);
+        QCOMPARE(read->getSeenPage(), 2);
+        QCOMPARE(read->getQuestionCount(), 1);
+        QCOMPARE(read->getGoodAnswerCount(), 1);
+        QCOMPARE(read->pageList().at(2).lineList().size(), 1);
+        QCOMPARE(read->pageList().at(2).lineList().at(0).points().size(), 3);
+
+        // Saving again replaces the document whole.
+        Package smaller = makePackage({ "#abcdef" });
+        QVERIFY(manager.saveJson(path, &smaller));
+        read.reset(manager.loadJson(path));
+        QCOMPARE(pageColours(*read), QStringList { "#abcdef" });
+        QCOMPARE(entries(folder), QStringList { QStringLiteral("lesson.json") });
+    }
+
+    void loadJsonOfMissingAndBrokenFiles()
+    {
+        ManagerPackage manager;
+        QVERIFY(manager.loadJson(m_work + QStringLiteral("/missing.json")) == nullptr);
+        const QString broken = m_work + QStringLiteral("/broken.v1.json");
+        QVERIFY(writeFile(broken, "{ \"pages\": [ not json"));
+        std::unique_ptr<Package> read(manager.loadJson(broken));
+        QVERIFY(read);
+        QCOMPARE(read->name(), QStringLiteral("broken"));
+        QCOMPARE(read->pageCount(), 0);
+    }
+
+    void failedResultWriteKeepsEarlierResults_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("target is a folder") << QStringLiteral("folder");
+        QTest::newRow("kid folder is a regular file") << QStringLiteral("file");
+        QTest::newRow("disk refuses part of the write") << QStringLiteral("limit");
+        QTest::newRow("no file name") << QStringLiteral("noname");
+    }
+
+    void failedResultWriteKeepsEarlierResults()
+    {
+        QFETCH(QString, setup);
+        const QString backup = TesyraPath::getBackupPath();
+        const QString folder = backup + QStringLiteral("/student_9");
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        QVERIFY(QDir().mkpath(folder));
+
+        ManagerPackage manager;
+        LogLines lines;
+        QSignalSpy errors(&manager, &WebApiManager::errorChanged);
+        // Large enough to pass the size limit below.
+        QStringList names;
+        for (int i = 0; i < 60; ++i)
+            names << QStringLiteral("#%1").arg(i, 6, 10, QLatin1Char('0'));
+        Package package = makePackage(names);
+
+        // Earlier results of the kid.
+        const QString path = folder + QStringLiteral("/lesson.json");
+        Package earlier = makePackage({ "#eeeeee" });
+        QVERIFY(manager.saveJson(path, &earlier));
+        const QByteArray earlierBytes = readFile(path);
+        QVERIFY(!earlierBytes.isEmpty());
+
+        QString target = path;
+        QStringList expectedEntries { QStringLiteral("lesson.json") };
+        bool result = true;
+        if (setup == QLatin1String("folder")) {
+            target = folder + QStringLiteral("/other.json");
+            QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
+            expectedEntries = QStringList { QStringLiteral("lesson.json"), QStringLiteral("other.json") };
+            result = manager.saveJson(target, &package);
+            QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
+        } else if (setup == QLatin1String("file")) {
+            const QString fileFolder = backup + QStringLiteral("/student_10");
+            QDir(fileFolder).removeRecursively();
+            QVERIFY(writeFile(fileFolder, "not a folder"));
+            result = manager.saveJson(fileFolder + QStringLiteral("/lesson.json"), &package);
+            QCOMPARE(readFile(fileFolder), QByteArray("not a folder"));
+            QFile::remove(fileFolder);
+        } else if (setup == QLatin1String("limit")) {
+            QVERIFY(package.toJson(QJsonDocument::Indented).size() > 8192);
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.ok);
+            result = manager.saveJson(path, &package);
+        } else {
+            result = manager.saveJson(folder + QLatin1Char('/'), &package);
+        }
+
+        QVERIFY(!result);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(manager.get_error().startsWith(QStringLiteral("Cannot write ")));
+        QVERIFY(lines.errors.contains(manager.get_error()));
+        // The kid's earlier results are intact and no partial file is left.
+        QCOMPARE(readFile(path), earlierBytes);
+        QCOMPARE(entries(folder), expectedEntries);
+        std::unique_ptr<Package> read(manager.loadJson(path));
+        QCOMPARE(pageColours(*read), QStringList { "#eeeeee" });
+    }
+
+    void debugDownloadSimulatesTheTransfer()
+    {
+        // The sample archive in the data folder beside the program's folder.
+        const QString data = TesyraPath::getDataPath();
+        const bool madeData = !QFileInfo(data).isDir();
+        QVERIFY(QDir().mkpath(data));
+        const QString sample = data + QStringLiteral("/sample.zip");
+        const bool madeSample = !QFileInfo::exists(sample);
+        if (madeSample) {
+            ManagerPackage writer;
+            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
+            Package package = makePackage({ "#5a5a5a" });
+            QVERIFY(writer.save(sample, &package));
+            QVERIFY(waitFor(written));
+        }
+
+        ManagerPackage manager;
+        signIn(manager);
+        QSignalSpy debug(&manager, &ManagerPackage::debugChanged);
+        manager.setDebug(true);
+        manager.setDebug(true);
+        QCOMPARE(debug.size(), 1);
+        QSignalSpy progress(&manager, &WebApiManager::progressChanged);
+        QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(manager.download(3, true, m_work + QStringLiteral("/ignored.zip")));
+        QVERIFY(waitFor(downloaded, 10000));
+        const qint64 elapsed = timer.elapsed();
+        settle(100);
+
+        QCOMPARE(downloaded.size(), 1);
+        QVERIFY2(elapsed >= ManagerPackage::cst_debug_duration, qPrintable(QString::number(elapsed)));
+        QVERIFY(progress.size() >= 10);
+        int last = -1;
+        for (const auto& arguments : progress) {
+            const int value = arguments.at(0).toInt();
+            QVERIFY(value > last && value <= 100);
+            last = value;
+        }
+        QVERIFY(progress.first().at(0).toInt() < 50);
+        if (madeSample)
+            QCOMPARE(pageColours(manager.get_package()), QStringList { "#5a5a5a" });
+        // No request, no file.
+        QCOMPARE(m_service.log().size(), 0);
+        QCOMPARE(entries(m_work), QStringList());
+
+        QDir(data + QStringLiteral("/sample_output")).removeRecursively();
+        if (madeSample)
+            QFile::remove(sample);
+        if (madeData)
+            QDir(data).removeRecursively();
+    }
+
+    void destroyingTheManagerStopsItsThreads()
+    {
+        // A reader and a writer still at work when the manager goes.
+        Package package = makePackage({ "a", "b" });
+        const QString archive = m_work + QStringLiteral("/lesson.zip");
+        {
+            ManagerPackage writer;
+            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
+            QVERIFY(writer.save(archive, &package));
+            QVERIFY(waitFor(written));
+        }
+        for (int i = 0; i < 5; ++i) {
+            auto manager = std::make_unique<ManagerPackage>();
+            QVERIFY(manager->load(archive));
+            QVERIFY(manager->save(m_work + QStringLiteral("/copy%1.zip").arg(i), &package));
+            manager.reset();
+            settle(20);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestManagerPackage)
+#include "tst_managerpackage.moc"

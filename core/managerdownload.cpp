@@ -29,10 +29,17 @@ QMutex ManagerDownload::s_mutex;
 ManagerDownload::ManagerDownload(QObject* parent)
     : QThread(parent)
 {
+    // The list signal may reach receivers of other threads.
+    qRegisterMetaType<TopicList>();
 }
 
 ManagerDownload::~ManagerDownload()
 {
+    {
+        // Unlike the stop flag, not cleared by a batch that is only starting.
+        QMutexLocker locker(&s_mutex);
+        m_destroying = true;
+    }
     stop();
     wait();
 }
@@ -289,7 +296,7 @@ void ManagerDownload::stop()
 bool ManagerDownload::isStopped() const
 {
     QMutexLocker locker(&s_mutex);
-    return m_stop;
+    return m_stop || m_destroying;
 }
 
 void ManagerDownload::setClients(const QList<WebApiManager*>& clients)

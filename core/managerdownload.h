@@ -130,6 +130,7 @@ private:
     // the mutex like the progress members.
     datamodel::TopicList m_topicDownloadedList;
     bool m_stop = false;
+    bool m_destroying = false;
     datamodel::TopicList m_topicList;
     // Clients of the running batch (they live on the worker thread); stop()
     // posts them a stop so that a token refresh ends at once.

@@ -28,6 +28,11 @@ ManagerUpload::ManagerUpload(QObject* parent)
 
 ManagerUpload::~ManagerUpload()
 {
+    {
+        // Unlike the stop flag, not cleared by a batch that is only starting.
+        QMutexLocker locker(&s_mutex);
+        m_destroying = true;
+    }
     stop();
     wait();
 }
@@ -242,7 +247,7 @@ void ManagerUpload::stop()
 bool ManagerUpload::isStopped() const
 {
     QMutexLocker locker(&s_mutex);
-    return m_stop;
+    return m_stop || m_destroying;
 }
 
 void ManagerUpload::setClients(const QList<WebApiManager*>& clients)

@@ -116,6 +116,7 @@ private:
     bool m_result = false;
     QPointer<ApplicationInterface> m_applicationInterface;
     bool m_stop = false;
+    bool m_destroying = false;
     datamodel::TopicList m_topicList;
     datamodel::TopicList m_serverTopicList;
     // Clients of the running batch (they live on the worker thread); stop()

@@ -489,6 +489,21 @@ private slots:
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
+    void destroyingRightAfterTheStart()
+    {
+        // The batch may not have begun when the worker goes: it must not
+        // run in full while the GUI thread waits.
+        auto worker = std::make_unique<ManagerDownload>();
+        configure(*worker);
+        queue(*worker, { 1, 2, 3, 4 });
+        QElapsedTimer timer;
+        timer.start();
+        worker->start();
+        worker.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(m_service.requests("/course.php", "getPackage").size() <= 1);
+    }
+
     void destroyingAWorkerThatWaitsForTheFacade()
     {
         // The GUI thread does not run its events: the worker's request to

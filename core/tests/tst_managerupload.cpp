@@ -557,6 +557,22 @@ private slots:
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
+    void destroyingRightAfterTheStart()
+    {
+        auto worker = std::make_unique<ManagerUpload>();
+        configure(*worker);
+        Topic first = newTopic(QStringLiteral("Fractions"), { 1, 2 });
+        Topic second = newTopic(QStringLiteral("Shapes"), { 1 });
+        queue(*worker, first);
+        queue(*worker, second);
+        QElapsedTimer timer;
+        timer.start();
+        worker->start();
+        worker.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(m_service.requests("/course.php").size() <= 1);
+    }
+
     void withoutFacadeUsesThePackageFolder()
     {
         QTemporaryDir folder;

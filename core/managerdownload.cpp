@@ -1,0 +1,498 @@
+#include "core/managerdownload.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QQmlEngine>
+
+#include <memory>
+
+#include "common/logmanager.h"
+#include "common/translator.h"
+#include "core/batchrequest.h"
+#include "core/managercategory.h"
+#include "core/managerpackage.h"
+#include "core/managertopic.h"
+#include "datamodel/categorylist.h"
+#include "datamodel/course.h"
+
+namespace tesyra::core {
+
+using common::LogManager;
+using datamodel::Course;
+using datamodel::Topic;
+using datamodel::TopicList;
+
+QMutex ManagerDownload::s_mutex;
+
+ManagerDownload::ManagerDownload(QObject* parent)
+    : QThread(parent)
+{
+    // The list signal may reach receivers of other threads.
+    qRegisterMetaType<TopicList>();
+}
+
+ManagerDownload::~ManagerDownload()
+{
+    {
+        // Unlike the stop flag, not cleared by a batch that is only starting.
+        QMutexLocker locker(&s_mutex);
+        m_destroying = true;
+    }
+    stop();
+    wait();
+}
+
+QString ManagerDownload::get_baserUrl() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_baserUrl;
+}
+
+QString ManagerDownload::get_login() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_login;
+}
+
+QString ManagerDownload::get_password() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_password;
+}
+
+QString ManagerDownload::get_language() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_language;
+}
+
+QString ManagerDownload::get_packagePath() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_packagePath;
+}
+
+QString ManagerDownload::get_message() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_message;
+}
+
+int ManagerDownload::get_progression() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_progression;
+}
+
+int ManagerDownload::get_subProgression() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_subProgression;
+}
+
+QString ManagerDownload::get_progressionText() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_progressionText;
+}
+
+QString ManagerDownload::get_error() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_error;
+}
+
+bool ManagerDownload::get_result() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_result;
+}
+
+ApplicationInterface* ManagerDownload::get_applicationInterface() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_applicationInterface.data();
+}
+
+namespace {
+
+// Stores value under the lock; true when it changed.
+template <typename T>
+bool store(QMutex& mutex, T& member, const T& value)
+{
+    QMutexLocker locker(&mutex);
+    if (member == value)
+        return false;
+    member = value;
+    return true;
+}
+
+} // namespace
+
+void ManagerDownload::set_baserUrl(const QString& baserUrl)
+{
+    if (store(s_mutex, m_baserUrl, baserUrl))
+        emit baserUrlChanged(baserUrl);
+}
+
+void ManagerDownload::set_login(const QString& login)
+{
+    if (store(s_mutex, m_login, login))
+        emit loginChanged(login);
+}
+
+void ManagerDownload::set_password(const QString& password)
+{
+    if (store(s_mutex, m_password, password))
+        emit passwordChanged(password);
+}
+
+void ManagerDownload::set_language(const QString& language)
+{
+    if (store(s_mutex, m_language, language))
+        emit languageChanged(language);
+}
+
+void ManagerDownload::set_packagePath(const QString& packagePath)
+{
+    if (store(s_mutex, m_packagePath, packagePath))
+        emit packagePathChanged(packagePath);
+}
+
+void ManagerDownload::set_applicationInterface(ApplicationInterface* applicationInterface)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        if (m_applicationInterface.data() == applicationInterface)
+            return;
+        m_applicationInterface = applicationInterface;
+    }
+    emit applicationInterfaceChanged(applicationInterface);
+}
+
+void ManagerDownload::updateMessage(const QString& message)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_message = message;
+    }
+    emit messageChanged(message);
+}
+
+void ManagerDownload::updateProgression(int progression)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_progression = progression;
+    }
+    emit progressionChanged(progression);
+}
+
+void ManagerDownload::updateProgressionText(const QString& progressionText)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_progressionText = progressionText;
+    }
+    emit progressionTextChanged(progressionText);
+}
+
+void ManagerDownload::updateSubProgression(int subProgression)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_subProgression = subProgression;
+    }
+    emit subProgressionChanged(subProgression);
+}
+
+void ManagerDownload::updateError(const QString& error)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_error = error;
+    }
+    emit errorChanged(error);
+}
+
+void ManagerDownload::addTopic(Topic* topic)
+{
+    if (topic)
+        m_topicList.push_back(*topic);
+}
+
+void ManagerDownload::removeTopic(int id)
+{
+    m_topicList.remove(id);
+}
+
+datamodel::TopicList ManagerDownload::get_topicDownloadedList() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_topicDownloadedList;
+}
+
+void ManagerDownload::set_topicDownloadedList(const TopicList& topicDownloadedList)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        if (m_topicDownloadedList == topicDownloadedList)
+            return;
+        m_topicDownloadedList = topicDownloadedList;
+    }
+    emit topicDownloadedListChanged(topicDownloadedList);
+}
+
+QQmlListProperty<Topic> ManagerDownload::topicQmlList()
+{
+    return QQmlListProperty<Topic>(this, &m_topicDownloadedList, &ManagerDownload::count_topicQmlList,
+                                   &ManagerDownload::at_topicQmlList);
+}
+
+int ManagerDownload::count_topicQmlList(QQmlListProperty<Topic>* property)
+{
+    QMutexLocker locker(&s_mutex);
+    return static_cast<TopicList*>(property->data)->size();
+}
+
+Topic* ManagerDownload::at_topicQmlList(QQmlListProperty<Topic>* property, int index)
+{
+    Topic* topic = nullptr;
+    {
+        QMutexLocker locker(&s_mutex);
+        auto* list = static_cast<TopicList*>(property->data);
+        if (index < 0 || index >= list->size())
+            return nullptr;
+        topic = &list->at(index);
+    }
+    QQmlEngine::setObjectOwnership(topic, QQmlEngine::CppOwnership);
+    return topic;
+}
+
+void ManagerDownload::clean()
+{
+    QMutexLocker locker(&s_mutex);
+    m_result = false;
+    m_stop = false;
+    m_message.clear();
+    m_progression = 0;
+    m_subProgression = 0;
+    m_error.clear();
+    m_topicList.clear();
+    m_topicDownloadedList.clear();
+}
+
+void ManagerDownload::stop()
+{
+    QMutexLocker locker(&s_mutex);
+    m_stop = true;
+    // Ends a token refresh of the running request on the worker's thread.
+    for (WebApiManager* client : qAsConst(m_clients))
+        QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
+}
+
+bool ManagerDownload::isStopped() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_stop || m_destroying;
+}
+
+void ManagerDownload::setClients(const QList<WebApiManager*>& clients)
+{
+    QMutexLocker locker(&s_mutex);
+    m_clients = clients;
+}
+
+void ManagerDownload::run()
+{
+    QElapsedTimer batchTimer;
+    batchTimer.start();
+
+    QString baseUrl, login, password, packagePath;
+    QPointer<ApplicationInterface> facade;
+    {
+        QMutexLocker locker(&s_mutex);
+        m_topicDownloadedList.clear();
+        m_result = false;
+        m_stop = false;
+        baseUrl = m_baserUrl;
+        login = m_login;
+        password = m_password;
+        packagePath = m_packagePath;
+        facade = m_applicationInterface;
+    }
+    auto& log = LogManager::GetInstance();
+    BatchRequest batch([this]() { return isStopped(); }, BatchRequest::transferTimeout());
+
+    auto categoryClient = std::make_unique<ManagerCategory>(nullptr);
+    auto topicClient = std::make_unique<ManagerTopic>(nullptr);
+    auto packageClient = std::make_unique<ManagerPackage>(nullptr);
+    const QList<WebApiManager*> clients { categoryClient.get(), topicClient.get(), packageClient.get() };
+    for (WebApiManager* client : clients) {
+        client->set_baseUrl(baseUrl);
+        client->set_login(login);
+        client->set_password(password);
+    }
+    setClients(clients);
+
+    updateMessage(QString());
+    updateProgression(-1);
+    updateSubProgression(0);
+    updateProgressionText(QString());
+    updateMessage(Translator::tr("Initialize download process ..."));
+
+    datamodel::CategoryList categories;
+    for (const QString& language : { QStringLiteral("fr"), QStringLiteral("en") }) {
+        if (isStopped())
+            break;
+        if (!categoryClient->download(language))
+            continue;
+        if (batch.wait(categoryClient.get()) != BatchRequest::ENDED)
+            continue;
+        categories.append(categoryClient->categoryList());
+    }
+
+    // The clients' errors reach the worker's users.
+    QString clientError;
+    const auto forward = [this, &clientError](const QString& text) {
+        if (!text.isEmpty())
+            clientError = text;
+        updateError(text);
+    };
+    for (WebApiManager* client : clients)
+        QObject::connect(client, &WebApiManager::errorChanged, client, forward);
+    bool packageDone = false;
+    QObject::connect(packageClient.get(), &ManagerPackage::packageDownloaded, packageClient.get(),
+                     [&packageDone]() { packageDone = true; });
+
+    // What could not be fetched, named for the final report.
+    QStringList missing;
+    const int topicCount = m_topicList.size();
+    for (int i = 0; i < topicCount && !isStopped(); ++i) {
+        const Topic& queued = m_topicList.at(i);
+        QElapsedTimer stepTimer;
+        stepTimer.start();
+        updateMessage(Translator::tr("Downloading %1 ...").arg(queued.name()));
+        updateProgression(i * 100 / topicCount);
+        updateSubProgression(0);
+
+        bool topicFetched = false;
+        if (topicClient->download(queued.databaseId())) {
+            if (batch.wait(topicClient.get()) == BatchRequest::ENDED) {
+                std::unique_ptr<Topic> answer(topicClient->getTopic());
+                // A failed request leaves an empty topic: it is no result.
+                if (answer && answer->databaseId() >= 0) {
+                    if (categories.existsFromDatabaseId(answer->categoryId()))
+                        answer->setCategory(categories.getFromDatabaseId(answer->categoryId()).get_name());
+                    QMutexLocker locker(&s_mutex);
+                    m_topicDownloadedList.push_back(*answer);
+                    topicFetched = true;
+                }
+            }
+        }
+        if (!topicFetched && !isStopped())
+            missing << Translator::tr("topic %1").arg(queued.name());
+        log.benchmarkLog(
+            QStringLiteral("... download topic %1 in %2 ms").arg(queued.databaseId()).arg(stepTimer.elapsed()),
+            LogManager::cst_log_app_name);
+
+        updateProgression((i * 100 + 100) / topicCount);
+
+        const int courseCount = queued.courseList().size();
+        for (int j = 0; j < courseCount && !isStopped(); ++j) {
+            const Course& course = queued.courseList().at(j);
+            updateMessage(courseCount < 2 ? Translator::tr("Downloading %1 ...").arg(queued.name())
+                                          : Translator::tr("Downloading %1 [course %2/%3] ...")
+                                                .arg(queued.name())
+                                                .arg(j + 1)
+                                                .arg(courseCount));
+            const QString path = BatchRequest::archivePath(course.package(), facade, packagePath);
+            if (path.isEmpty()) {
+                const QString text = Translator::tr("Cannot download version %1 of topic %2 : no archive path for %3")
+                                         .arg(course.version())
+                                         .arg(queued.name(), course.package());
+                log.errorLog(text, LogManager::cst_log_app_name);
+                updateError(text);
+                missing << Translator::tr("version %1 of topic %2").arg(course.version()).arg(queued.name());
+                continue;
+            }
+            // The save file needs its folder (a login's first download).
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            const int low = j * 100 / courseCount;
+            const int high = (j * 100 + 100) / courseCount;
+            updateSubProgression(low);
+
+            stepTimer.restart();
+            clientError.clear();
+            packageDone = false;
+            BatchRequest::Outcome outcome = BatchRequest::ENDED;
+            const bool started = packageClient->download(course.databaseId(), false, path);
+            if (started) {
+                ManagerPackage* client = packageClient.get();
+                outcome = batch.wait(client, [this, client, low, high]() {
+                    const int p = client->get_progress();
+                    if (p != 100) {
+                        updateSubProgression(low + (high - low) * p / 100);
+                        updateProgressionText(client->get_progressText());
+                    }
+                });
+            }
+            if (outcome == BatchRequest::STOPPED)
+                break;
+            if (outcome == BatchRequest::TIMED_OUT)
+                updateError(Translator::tr("Cannot download version %1 of topic %2 : %3")
+                                .arg(course.version())
+                                .arg(queued.name(), batch.timeoutText()));
+            if (!started || outcome != BatchRequest::ENDED || !packageDone || !clientError.isEmpty())
+                missing << Translator::tr("version %1 of topic %2").arg(course.version()).arg(queued.name());
+            log.benchmarkLog(QStringLiteral("Download package %1 in %2 ms")
+                                 .arg(QFileInfo(path).completeBaseName())
+                                 .arg(stepTimer.elapsed()),
+                             LogManager::cst_log_app_name);
+        }
+    }
+
+    updateProgression(100);
+    updateSubProgression(100);
+    updateProgressionText(QString());
+
+    if (!isStopped()) {
+        bool saved = true;
+        if (facade) {
+            const QPointer<ApplicationInterface> target = facade;
+            saved = batch.runOn(facade, [target]() { return target && target->saveTesyraModel(false); });
+        }
+        int downloaded = 0;
+        {
+            QMutexLocker locker(&s_mutex);
+            downloaded = m_topicDownloadedList.size();
+        }
+        if (!missing.isEmpty()) {
+            const QString text = Translator::tr("Download incomplete, missing : %1").arg(missing.join(QStringLiteral(", ")));
+            log.errorLog(text, LogManager::cst_log_app_name);
+            updateError(text);
+        } else if (!saved && !isStopped()) {
+            const QString text = Translator::tr("Cannot save the user model after the download");
+            log.errorLog(text, LogManager::cst_log_app_name);
+            updateError(text);
+        } else if (saved) {
+            {
+                QMutexLocker locker(&s_mutex);
+                m_result = true;
+            }
+            emit resultChanged(true);
+        }
+        if (saved)
+            log.benchmarkLog(QStringLiteral("Download %1 topic(s) in %2 ms").arg(downloaded).arg(batchTimer.elapsed()),
+                             LogManager::cst_log_app_name);
+    }
+
+    setClients({});
+    packageClient.reset();
+    topicClient.reset();
+    categoryClient.reset();
+}
+
+} // namespace tesyra::core

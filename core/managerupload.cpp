@@ -1,0 +1,517 @@
+#include "core/managerupload.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+#include <memory>
+
+#include "common/logmanager.h"
+#include "common/translator.h"
+#include "core/batchrequest.h"
+#include "core/managercourse.h"
+#include "core/managertopic.h"
+#include "datamodel/course.h"
+
+namespace tesyra::core {
+
+using common::LogManager;
+using datamodel::Course;
+using datamodel::Topic;
+
+QMutex ManagerUpload::s_mutex;
+
+ManagerUpload::ManagerUpload(QObject* parent)
+    : QThread(parent)
+{
+}
+
+ManagerUpload::~ManagerUpload()
+{
+    {
+        // Unlike the stop flag, not cleared by a batch that is only starting.
+        QMutexLocker locker(&s_mutex);
+        m_destroying = true;
+    }
+    stop();
+    wait();
+}
+
+QString ManagerUpload::get_baserUrl() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_baserUrl;
+}
+
+QString ManagerUpload::get_login() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_login;
+}
+
+QString ManagerUpload::get_password() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_password;
+}
+
+QString ManagerUpload::get_language() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_language;
+}
+
+QString ManagerUpload::get_packagePath() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_packagePath;
+}
+
+QString ManagerUpload::get_message() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_message;
+}
+
+int ManagerUpload::get_progression() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_progression;
+}
+
+int ManagerUpload::get_subProgression() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_subProgression;
+}
+
+QString ManagerUpload::get_progressionText() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_progressionText;
+}
+
+QString ManagerUpload::get_error() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_error;
+}
+
+bool ManagerUpload::get_result() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_result;
+}
+
+ApplicationInterface* ManagerUpload::get_applicationInterface() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_applicationInterface.data();
+}
+
+namespace {
+
+// Stores value under the lock; true when it changed.
+template <typename T>
+bool store(QMutex& mutex, T& member, const T& value)
+{
+    QMutexLocker locker(&mutex);
+    if (member == value)
+        return false;
+    member = value;
+    return true;
+}
+
+} // namespace
+
+void ManagerUpload::set_baserUrl(const QString& baserUrl)
+{
+    if (store(s_mutex, m_baserUrl, baserUrl))
+        emit baserUrlChanged(baserUrl);
+}
+
+void ManagerUpload::set_login(const QString& login)
+{
+    if (store(s_mutex, m_login, login))
+        emit loginChanged(login);
+}
+
+void ManagerUpload::set_password(const QString& password)
+{
+    if (store(s_mutex, m_password, password))
+        emit passwordChanged(password);
+}
+
+void ManagerUpload::set_language(const QString& language)
+{
+    if (store(s_mutex, m_language, language))
+        emit languageChanged(language);
+}
+
+void ManagerUpload::set_packagePath(const QString& packagePath)
+{
+    if (store(s_mutex, m_packagePath, packagePath))
+        emit packagePathChanged(packagePath);
+}
+
+void ManagerUpload::set_applicationInterface(ApplicationInterface* applicationInterface)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        if (m_applicationInterface.data() == applicationInterface)
+            return;
+        m_applicationInterface = applicationInterface;
+    }
+    emit applicationInterfaceChanged(applicationInterface);
+}
+
+void ManagerUpload::updateMessage(const QString& message)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_message = message;
+    }
+    emit messageChanged(message);
+}
+
+void ManagerUpload::updateProgression(int progression)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_progression = progression;
+    }
+    emit progressionChanged(progression);
+}
+
+void ManagerUpload::updateProgressionText(const QString& progressionText)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_progressionText = progressionText;
+    }
+    emit progressionTextChanged(progressionText);
+}
+
+void ManagerUpload::updateSubProgression(int subProgression)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_subProgression = subProgression;
+    }
+    emit subProgressionChanged(subProgression);
+}
+
+void ManagerUpload::updateError(const QString& error)
+{
+    {
+        QMutexLocker locker(&s_mutex);
+        m_error = error;
+    }
+    emit errorChanged(error);
+}
+
+void ManagerUpload::addTopic(Topic* topic)
+{
+    if (topic)
+        m_topicList.push_back(*topic);
+}
+
+void ManagerUpload::removeTopic(int id)
+{
+    m_topicList.remove(id);
+}
+
+void ManagerUpload::clean()
+{
+    QMutexLocker locker(&s_mutex);
+    m_result = false;
+    m_stop = false;
+    m_message.clear();
+    m_progression = 0;
+    m_subProgression = 0;
+    m_error.clear();
+    m_progressionText.clear();
+    m_topicList.clear();
+    m_serverTopicList.clear();
+}
+
+void ManagerUpload::stop()
+{
+    QMutexLocker locker(&s_mutex);
+    m_stop = true;
+    // Ends a token refresh of the running request on the worker's thread.
+    for (WebApiManager* client : qAsConst(m_clients))
+        QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
+}
+
+bool ManagerUpload::isStopped() const
+{
+    QMutexLocker locker(&s_mutex);
+    return m_stop || m_destroying;
+}
+
+void ManagerUpload::setClients(const QList<WebApiManager*>& clients)
+{
+    QMutexLocker locker(&s_mutex);
+    m_clients = clients;
+}
+
+void ManagerUpload::run()
+{
+    QElapsedTimer batchTimer;
+    batchTimer.start();
+    m_serverTopicList.clear();
+
+    QString baseUrl, login, password, packagePath;
+    QPointer<ApplicationInterface> facade;
+    {
+        QMutexLocker locker(&s_mutex);
+        m_result = false;
+        m_stop = false;
+        baseUrl = m_baserUrl;
+        login = m_login;
+        password = m_password;
+        packagePath = m_packagePath;
+        facade = m_applicationInterface;
+    }
+    auto& log = LogManager::GetInstance();
+    BatchRequest batch([this]() { return isStopped(); }, BatchRequest::transferTimeout());
+
+    auto topicClient = std::make_unique<ManagerTopic>(nullptr);
+    auto courseClient = std::make_unique<ManagerCourse>(nullptr);
+    for (WebApiManager* client : { static_cast<WebApiManager*>(topicClient.get()),
+                                   static_cast<WebApiManager*>(courseClient.get()) }) {
+        client->set_baseUrl(baseUrl);
+        client->set_login(login);
+        client->set_password(password);
+    }
+    setClients({ topicClient.get(), courseClient.get() });
+
+    updateMessage(QString());
+    updateProgression(-1);
+    updateSubProgression(0);
+    updateProgressionText(QString());
+    updateMessage(Translator::tr("Initialize upload process ..."));
+
+    // The service's current version of the queued topics that are still
+    // there under the same name.
+    for (int i = 0; i < m_topicList.size() && !isStopped(); ++i) {
+        const Topic& queued = m_topicList.at(i);
+        if (queued.databaseId() < 0 || !topicClient->download(queued.databaseId()))
+            continue;
+        if (batch.wait(topicClient.get()) != BatchRequest::ENDED)
+            continue;
+        // A failed request leaves an empty topic.
+        std::unique_ptr<Topic> copy(topicClient->getTopic());
+        if (copy && copy->databaseId() >= 0 && copy->name() == queued.name())
+            m_serverTopicList.push_back(*copy);
+    }
+
+    // The clients' errors reach the worker's users; the last one also
+    // explains a failure.
+    QString clientError;
+    const auto forward = [this, &clientError](const QString& text) {
+        if (!text.isEmpty())
+            clientError = text;
+        updateError(text);
+    };
+    QObject::connect(topicClient.get(), &WebApiManager::errorChanged, topicClient.get(), forward);
+    QObject::connect(courseClient.get(), &WebApiManager::errorChanged, courseClient.get(), forward);
+    // A request succeeded only when its client says so: a failed add leaves
+    // the course client's course of the request before.
+    bool answered = false;
+    const auto success = [&answered](int) { answered = true; };
+    QObject::connect(topicClient.get(), &ManagerTopic::topicAdded, topicClient.get(), success);
+    QObject::connect(topicClient.get(), &ManagerTopic::topicUpdated, topicClient.get(), success);
+    QObject::connect(courseClient.get(), &ManagerCourse::courseAdded, courseClient.get(), success);
+    QObject::connect(courseClient.get(), &ManagerCourse::courseUpdated, courseClient.get(), success);
+    QObject::connect(courseClient.get(), &ManagerCourse::courseRemoved, courseClient.get(), success);
+
+    QString failure;
+    const auto cause = [&clientError, &batch](BatchRequest::Outcome outcome) {
+        if (outcome == BatchRequest::TIMED_OUT)
+            return batch.timeoutText();
+        return clientError.isEmpty() ? Translator::tr("the service gave no identifier") : clientError;
+    };
+
+    const int topicCount = m_topicList.size();
+    for (int i = 0; i < topicCount && failure.isEmpty() && !isStopped(); ++i) {
+        Topic& topic = m_topicList.at(i);
+        updateMessage(Translator::tr("Uploading %1 ...").arg(topic.name()));
+        updateProgression(i * 100 / topicCount);
+        updateSubProgression(0);
+
+        QElapsedTimer stepTimer;
+        stepTimer.start();
+        const bool update =
+            topic.authorId() == topicClient->get_userId() && m_serverTopicList.existsFromDatabaseId(topic.databaseId());
+        clientError.clear();
+        answered = false;
+        BatchRequest::Outcome outcome = BatchRequest::ENDED;
+        const bool started = update ? topicClient->updateTopic(&topic) : topicClient->addTopic(&topic);
+        if (started)
+            outcome = batch.wait(topicClient.get());
+        if (outcome != BatchRequest::STOPPED) {
+            std::shared_ptr<Topic> answer(topicClient->getTopic());
+            if (!started || outcome != BatchRequest::ENDED || !answered || !answer || answer->databaseId() < 0) {
+                failure = Translator::tr("Cannot upload topic %1 : %2").arg(topic.name(), cause(outcome));
+            } else {
+                if (facade) {
+                    const int lastId = topic.id();
+                    const QPointer<ApplicationInterface> target = facade;
+                    batch.runOn(facade, [target, lastId, answer]() {
+                        return target && target->updateTopicData(lastId, answer.get());
+                    });
+                }
+                // The queue follows the model, so that the same batch can run
+                // again: the topic is now the signed-in author's on the service.
+                topic.setDatabaseId(answer->databaseId());
+                topic.setAuthorId(answer->authorId());
+                topic.setAuthorName(answer->authorName());
+                topic.setAuthorMail(answer->authorMail());
+                topic.setCreationDateTime(answer->creationDateTime());
+                topic.setUpdateDateTime(answer->updateDateTime());
+                topic.courseList().updateTopicId(answer->databaseId());
+            }
+        }
+        log.benchmarkLog((update ? QStringLiteral("Update topic %1 in %2 ms") : QStringLiteral("Add topic %1 in %2 ms"))
+                             .arg(topic.databaseId())
+                             .arg(stepTimer.elapsed()),
+                         LogManager::cst_log_app_name);
+        if (!failure.isEmpty() || isStopped())
+            break;
+
+        // The server's courses that the topic no longer has go first, so
+        // that a local course may take the version of a deleted one.
+        const bool onServer = m_serverTopicList.existsFromDatabaseId(topic.databaseId());
+        if (onServer) {
+            const Topic& server = m_serverTopicList.getFromDatabaseId(topic.databaseId());
+            for (int k = 0; k < server.courseList().size() && failure.isEmpty() && !isStopped(); ++k) {
+                const int courseId = server.courseList().at(k).databaseId();
+                if (topic.courseList().existsFromDatabaseId(courseId))
+                    continue;
+                stepTimer.restart();
+                clientError.clear();
+                answered = false;
+                outcome = BatchRequest::ENDED;
+                const bool removing = courseClient->removeCourse(courseId);
+                if (removing)
+                    outcome = batch.wait(courseClient.get());
+                if (outcome == BatchRequest::STOPPED)
+                    break;
+                if (!removing || outcome != BatchRequest::ENDED || !answered)
+                    failure = Translator::tr("Cannot remove course %1 of topic %2 : %3")
+                                  .arg(courseId)
+                                  .arg(topic.name(), cause(outcome));
+                log.benchmarkLog(QStringLiteral("Remove course %1 in %2 ms").arg(courseId).arg(stepTimer.elapsed()),
+                                 LogManager::cst_log_app_name);
+            }
+        }
+        if (!failure.isEmpty() || isStopped())
+            break;
+
+        updateProgression((i * 100 + 100) / topicCount);
+
+        const int courseCount = topic.courseList().size();
+        for (int j = 0; j < courseCount && failure.isEmpty() && !isStopped(); ++j) {
+            Course& course = topic.courseList().at(j);
+            updateMessage(courseCount < 2 ? Translator::tr("Uploading %1 ...").arg(topic.name())
+                                          : Translator::tr("Uploading %1 [course %2/%3] ...")
+                                                .arg(topic.name())
+                                                .arg(j + 1)
+                                                .arg(courseCount));
+            const QString path = BatchRequest::archivePath(course.package(), facade, packagePath);
+            const bool updateCourse = onServer
+                && m_serverTopicList.getFromDatabaseId(topic.databaseId()).courseList().existsFromDatabaseId(course.databaseId());
+            const int low = j * 100 / courseCount;
+            const int high = (j * 100 + 100) / courseCount;
+            updateSubProgression(low);
+
+            stepTimer.restart();
+            clientError.clear();
+            answered = false;
+            if (path.isEmpty())
+                clientError = Translator::tr("no archive path for %1").arg(course.package());
+            const bool courseStarted = !path.isEmpty()
+                && (updateCourse ? courseClient->updateCourse(&course, path) : courseClient->addCourse(&course, path));
+            outcome = BatchRequest::ENDED;
+            if (courseStarted) {
+                ManagerCourse* client = courseClient.get();
+                outcome = batch.wait(client, [this, client, low, high, updateCourse]() {
+                    const int p = client->get_progress();
+                    if (p != 100 || !updateCourse) {
+                        updateSubProgression(low + (high - low) * p / 100);
+                        updateProgressionText(client->get_progressText());
+                    }
+                });
+            }
+            if (outcome == BatchRequest::STOPPED)
+                break;
+            std::shared_ptr<Course> answer(courseClient->getCourse());
+            const bool courseDone =
+                courseStarted && outcome == BatchRequest::ENDED && answered && answer && answer->databaseId() >= 0;
+            log.benchmarkLog((updateCourse ? QStringLiteral("Update course %1 in %2 ms")
+                                           : QStringLiteral("Add course %1 in %2 ms"))
+                                 .arg(course.databaseId())
+                                 .arg(stepTimer.elapsed()),
+                             LogManager::cst_log_app_name);
+            if (!courseDone) {
+                failure = Translator::tr("Cannot upload version %1 of topic %2 : %3")
+                              .arg(course.version())
+                              .arg(topic.name(), cause(outcome));
+                break;
+            }
+            bool renamed = false;
+            if (facade) {
+                const int topicId = topic.id();
+                const int lastId = course.id();
+                const QPointer<ApplicationInterface> target = facade;
+                renamed = batch.runOn(facade, [target, topicId, lastId, answer]() {
+                    return target && target->updateCourseData(topicId, lastId, answer.get());
+                });
+            }
+            // As in the model: the service's identity, and the archive's new
+            // name once the facade has renamed it.
+            course.setDatabaseId(answer->databaseId());
+            course.setCreationDateTime(answer->creationDateTime());
+            course.setUpdateDateTime(answer->updateDateTime());
+            if (renamed)
+                course.setPackage(answer->package());
+        }
+    }
+
+    updateProgression(100);
+    updateSubProgression(100);
+    updateProgressionText(QString());
+
+    if (!failure.isEmpty()) {
+        log.errorLog(failure, LogManager::cst_log_app_name);
+        updateError(failure);
+    } else if (!isStopped()) {
+        bool saved = true;
+        if (facade) {
+            const QPointer<ApplicationInterface> target = facade;
+            saved = batch.runOn(facade, [target]() { return target && target->saveTesyraModel(false); });
+        }
+        if (saved) {
+            {
+                QMutexLocker locker(&s_mutex);
+                m_result = true;
+            }
+            emit resultChanged(true);
+            log.benchmarkLog(
+                QStringLiteral("Upload %1 topic(s) in %2 ms").arg(m_topicList.size()).arg(batchTimer.elapsed()),
+                LogManager::cst_log_app_name);
+        } else if (!isStopped()) {
+            const QString text = Translator::tr("Cannot save the user model after the upload");
+            log.errorLog(text, LogManager::cst_log_app_name);
+            updateError(text);
+        }
+    }
+
+    setClients({});
+    courseClient.reset();
+    topicClient.reset();
+}
+
+} // namespace tesyra::core

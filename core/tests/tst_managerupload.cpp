@@ -1,0 +1,603 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+#include "common/logmanager.h"
+#include "common/passwordtool.h"
+#include "core/applicationinterface.h"
+#include "core/batchrequest.h"
+#include "core/managertopic.h"
+#include "core/managerupload.h"
+#include "datamodel/course.h"
+#include "datamodel/tesyramodel.h"
+#include "datamodel/tesyrapath.h"
+#include "datamodel/topic.h"
+#include "helper_batchrecorder.h"
+#include "helper_clientfixture.h"
+#include "helper_webservice.h"
+
+using tesyra::common::LogManager;
+using tesyra::common::PasswordTool;
+using tesyra::core::ApplicationInterface;
+using tesyra::core::BatchRequest;
+using tesyra::core::ManagerTopic;
+using tesyra::core::ManagerUpload;
+using tesyra::datamodel::Course;
+using tesyra::datamodel::TesyraModel;
+using tesyra::datamodel::TesyraPath;
+using tesyra::datamodel::Topic;
+
+namespace {
+
+const QString cst_login = QStringLiteral("teacher");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString modelFile()
+{
+    return TesyraPath::getBackupPath() + QDir::separator() + cst_login + QDir::separator() + QStringLiteral("tesyra.dat");
+}
+
+bool matchAll(const QStringList& lines, const QStringList& patterns, QString* problem)
+{
+    if (lines.size() != patterns.size()) {
+        *problem = QStringLiteral("%1 lines for %2 patterns: %3").arg(lines.size()).arg(patterns.size()).arg(lines.join(" | "));
+        return false;
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!QRegularExpression(QStringLiteral("^") + patterns.at(i) + QStringLiteral("$")).match(lines.at(i)).hasMatch()) {
+            *problem = QStringLiteral("line %1 \"%2\" does not match \"%3\"").arg(i).arg(lines.at(i), patterns.at(i));
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList batchLines(const QStringList& benchmarks)
+{
+    static const QRegularExpression own(QStringLiteral("^(Add|Update|Remove) (topic|course) |^Upload \\d+ topic"));
+    return benchmarks.filter(own);
+}
+
+// The protocol requests of the log other than the sign-ins, as
+// "<path>?<action> <data>" (the multipart uploads show their "data" part).
+QStringList requestOrder(const QJsonArray& log)
+{
+    QStringList order;
+    for (const QJsonValue& entry : log) {
+        const QJsonObject request = entry.toObject();
+        if (request.value("path").toString() == QStringLiteral("/user.php"))
+            continue;
+        QString data = QString::fromUtf8(QJsonDocument(request.value("data").toObject()).toJson(QJsonDocument::Compact));
+        for (const QJsonValue& part : request.value("parts").toArray()) {
+            if (part.toObject().value("name").toString() == QStringLiteral("data"))
+                data = part.toObject().value("text").toString();
+        }
+        order << request.value("path").toString() + "?" + request.value("action").toString() + " " + data;
+    }
+    return order;
+}
+
+QJsonObject findById(const QJsonArray& array, int id)
+{
+    for (const QJsonValue& value : array) {
+        if (value.toObject().value("id").toInt() == id)
+            return value.toObject();
+    }
+    return QJsonObject();
+}
+
+QList<QJsonObject> coursesOf(const QJsonObject& data, int topicId)
+{
+    QList<QJsonObject> courses;
+    for (const QJsonValue& value : data.value("courses").toArray()) {
+        if (value.toObject().value("topicId").toInt() == topicId)
+            courses << value.toObject();
+    }
+    return courses;
+}
+
+} // namespace
+
+class TestManagerUpload : public QObject
+{
+    Q_OBJECT
+
+    WebService m_service;
+    std::unique_ptr<ApplicationInterface> m_facade;
+    QHash<int, QByteArray> m_archives;
+    QHash<int, QString> m_packages;
+
+    Topic fetchTopic(int id)
+    {
+        ManagerTopic client;
+        signIn(client, m_service.baseUrl());
+        client.download(id);
+        waitIdle(client);
+        std::unique_ptr<Topic> topic(client.getTopic());
+        return *topic;
+    }
+
+    // A topic made on this machine, with courses of the given versions whose
+    // archives are in place.
+    Topic newTopic(const QString& name, const QList<int>& versions, int categoryId = 3)
+    {
+        Topic topic;
+        topic.setName(name);
+        topic.setCategoryId(categoryId);
+        topic.setDescription(QStringLiteral("About ") + name);
+        for (int version : versions) {
+            Course course(version, nullptr);
+            course.setPackage(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            writeFile(archive(course.package()), m_archives.value(1));
+            topic.courseList().push_back(course);
+        }
+        return topic;
+    }
+
+    QString archive(const QString& package) const { return m_facade->getCourseOutputArchivePath(package); }
+
+    void configure(ManagerUpload& worker)
+    {
+        worker.set_baserUrl(m_service.baseUrl());
+        worker.set_login(seed::cst_teacher);
+        worker.set_password(PasswordTool().encrypt(seed::cst_teacher_password));
+        worker.set_applicationInterface(m_facade.get());
+    }
+
+    // Into the user model and into the queue.
+    void queue(ManagerUpload& worker, Topic& topic)
+    {
+        m_facade->get_tesyraModel().get_topicModel().addTopic(&topic);
+        worker.addTopic(&topic);
+    }
+
+    Topic& stored(const Topic& topic)
+    {
+        return m_facade->get_tesyraModel().get_topicModel().topicList().get(topic.id());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("upload"));
+        LogManager::GetInstance().setBenchmarkEnabled(true);
+        TesyraPath::makePath(false);
+        QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+        const QJsonObject data = m_service.data();
+        for (const QJsonValue& value : data.value("courses").toArray()) {
+            const QJsonObject course = value.toObject();
+            const int id = course.value("id").toInt();
+            m_archives.insert(id, QByteArray::fromBase64(course.value("archiveBase64").toString().toLatin1()));
+            m_packages.insert(id, course.value("package").toString());
+        }
+        QVERIFY(m_archives.size() >= 5);
+    }
+
+    void init()
+    {
+        QVERIFY(m_service.reset());
+        QSettings().clear();
+        QDir(TesyraPath::getBackupPath() + QDir::separator() + cst_login).removeRecursively();
+        m_facade = std::make_unique<ApplicationInterface>(nullptr);
+        m_facade->setLogin(cst_login);
+    }
+
+    void cleanup() { m_facade.reset(); }
+
+    void addsTopicsNeverSent()
+    {
+        ManagerUpload worker;
+        configure(worker);
+        Topic first = newTopic(QStringLiteral("Fractions"), { 1, 2 });
+        Topic second = newTopic(QStringLiteral("Shapes"), { 1 });
+        queue(worker, first);
+        queue(worker, second);
+        QVERIFY(m_service.clearLog());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+
+        QCOMPARE(recorder.results, QList<bool>({ true }));
+        QVERIFY(worker.get_result());
+        QCOMPARE(recorder.progression, QList<int>({ -1, 0, 50, 50, 100, 100 }));
+        QCOMPARE(recorder.messages,
+                 QStringList({ QString(), "Initialize upload process ...", "Uploading Fractions ...",
+                               "Uploading Fractions [course 1/2] ...", "Uploading Fractions [course 2/2] ...",
+                               "Uploading Shapes ...", "Uploading Shapes ..." }));
+        QCOMPARE(recorder.progressionTexts.last(), QString());
+        QCOMPARE(recorder.subProgression.last(), 100);
+
+        // The new topics got the next free ids; no topic was fetched first.
+        const QStringList order = requestOrder(m_service.log());
+        QCOMPARE(order.size(), 5);
+        QVERIFY(order.at(0).startsWith(R"(/topic.php?add {"categoryId":3,"description":"About Fractions","name":"Fractions")"));
+        QCOMPARE(order.at(1), QStringLiteral(R"(/course.php?add {"topicId":5,"version":1})"));
+        QCOMPARE(order.at(2), QStringLiteral(R"(/course.php?add {"topicId":5,"version":2})"));
+        QVERIFY(order.at(3).startsWith(R"(/topic.php?add {"categoryId":3,"description":"About Shapes","name":"Shapes")"));
+        QCOMPARE(order.at(4), QStringLiteral(R"(/course.php?add {"topicId":6,"version":1})"));
+
+        QString problem;
+        QVERIFY2(matchAll(batchLines(recorder.benchmarks),
+                          { "Add topic 5 in \\d+ ms", "Add course -1 in \\d+ ms", "Add course -1 in \\d+ ms",
+                            "Add topic 6 in \\d+ ms", "Add course -1 in \\d+ ms", "Upload 2 topic\\(s\\) in \\d+ ms" },
+                          &problem),
+                 qPrintable(problem));
+
+        // The server's identifiers are in the user model, which was saved.
+        const Topic& merged = stored(first);
+        QCOMPARE(merged.databaseId(), 5);
+        QCOMPARE(merged.authorId(), 1);
+        QCOMPARE(merged.courseList().at(0).databaseId(), 6);
+        QCOMPARE(merged.courseList().at(1).databaseId(), 7);
+        QCOMPARE(merged.courseList().at(1).topicId(), 5);
+        QCOMPARE(stored(second).courseList().at(0).databaseId(), 8);
+        TesyraModel saved(nullptr);
+        QVERIFY(saved.fromJson(readFile(modelFile())));
+        QVERIFY(saved.get_topicModel().topicList().existsFromDatabaseId(6));
+
+        // The service holds the archives that were sent.
+        const QJsonObject data = m_service.data();
+        QCOMPARE(coursesOf(data, 5).size(), 2);
+        QCOMPARE(QByteArray::fromBase64(findById(data.value("courses").toArray(), 8).value("archiveBase64").toString().toLatin1()),
+                 m_archives.value(1));
+    }
+
+    void updatesATopicAndReplacesItsCourses()
+    {
+        // Topic 1 has versions 1 (course 1) and 2 (course 2). Locally version
+        // 2 was removed and made again: the old one goes before the new one
+        // is sent, since the service holds one course per version.
+        ManagerUpload worker;
+        configure(worker);
+        Topic topic = fetchTopic(1);
+        QCOMPARE(topic.courseList().size(), 2);
+        topic.setDescription(QStringLiteral("Eight planets"));
+        topic.courseList().remove(topic.courseList().at(1).id());
+        Course remade(2, nullptr);
+        remade.setPackage(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        remade.setTopicId(1);
+        topic.courseList().push_back(remade);
+        QVERIFY(writeFile(archive(m_packages.value(1)), m_archives.value(1)));
+        QVERIFY(writeFile(archive(remade.package()), m_archives.value(2)));
+        queue(worker, topic);
+        QVERIFY(m_service.clearLog());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+        QVERIFY2(worker.get_result(), qPrintable(worker.get_error()));
+
+        QCOMPARE(requestOrder(m_service.log()),
+                 QStringList({ R"(/topic.php?get {"id":1})",
+                               R"(/topic.php?update {"categoryId":2,"description":"Eight planets","id":1,"publicationState":1})",
+                               R"(/course.php?delete {"id":2})",
+                               R"(/course.php?update {"courseId":1,"topicId":1,"version":1})",
+                               R"(/course.php?add {"topicId":1,"version":2})" }));
+        QString problem;
+        QVERIFY2(matchAll(batchLines(recorder.benchmarks),
+                          { "Update topic 1 in \\d+ ms", "Remove course 2 in \\d+ ms", "Update course 1 in \\d+ ms",
+                            "Add course -1 in \\d+ ms", "Upload 1 topic\\(s\\) in \\d+ ms" },
+                          &problem),
+                 qPrintable(problem));
+        const QJsonObject data = m_service.data();
+        QCOMPARE(findById(data.value("topics").toArray(), 1).value("description").toString(), QStringLiteral("Eight planets"));
+        const QList<QJsonObject> courses = coursesOf(data, 1);
+        QCOMPARE(courses.size(), 2);
+        QCOMPARE(stored(topic).courseList().at(1).databaseId(), 6);
+    }
+
+    void addedAsANewTopic_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("renamed on the service") << 1 << QStringLiteral("Planets of the sun");
+        QTest::newRow("another author's") << 3 << QString();
+    }
+
+    void addedAsANewTopic()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        ManagerUpload worker;
+        configure(worker);
+        Topic topic = fetchTopic(id);
+        if (!name.isEmpty())
+            topic.setName(name);
+        for (const Course& course : topic.courseList().ref())
+            QVERIFY(writeFile(archive(course.package()), m_archives.value(course.databaseId())));
+        const int courseCount = topic.courseList().size();
+        queue(worker, topic);
+        QVERIFY(m_service.clearLog());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+        QVERIFY2(worker.get_result(), qPrintable(worker.get_error()));
+
+        QVERIFY(m_service.requests("/topic.php", "update").isEmpty());
+        QVERIFY(m_service.requests("/course.php", "delete").isEmpty());
+        QCOMPARE(m_service.requests("/topic.php", "add").size(), 1);
+        QCOMPARE(m_service.requests("/course.php", "add").size(), courseCount);
+        QCOMPARE(stored(topic).databaseId(), 5);
+        // The service's topic keeps its courses.
+        const QJsonObject data = m_service.data();
+        QCOMPARE(coursesOf(data, id).size(), courseCount);
+        QCOMPARE(coursesOf(data, 5).size(), courseCount);
+    }
+
+    void firstFailureEndsTheBatch_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("topic refused") << "/topic.php?action=add"
+                                       << QJsonObject { { "kind", "status" }, { "status", 403 }, { "message", "Not yours" } }
+                                       << "Cannot upload topic Shapes : Cannot call <topic.php/action=add>\nNot yours";
+        QTest::newRow("course version taken")
+            << "/course.php?action=add"
+            << QJsonObject { { "kind", "status" }, { "status", 409 }, { "message", "Version 1 is taken" } }
+            << "Cannot upload version 1 of topic Shapes : Cannot call <course.php/action=add>\nVersion 1 is taken";
+        QTest::newRow("course http error") << "/course.php?action=add" << QJsonObject { { "kind", "http" }, { "code", 500 } }
+                                           << "Cannot upload version 1 of topic Shapes : ";
+    }
+
+    void firstFailureEndsTheBatch()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, error);
+        // The first request of the kind goes through, the second fails.
+        QVERIFY(m_service.addFault(QJsonObject { { "path", path }, { "kind", "slow" }, { "chunkSize", 65536 },
+                                                 { "interval", 0 }, { "count", 1 } }));
+        fault.insert("path", path);
+        fault.insert("count", 1);
+        QVERIFY(m_service.addFault(fault));
+
+        ManagerUpload worker;
+        configure(worker);
+        Topic first = newTopic(QStringLiteral("Fractions"), { 1 });
+        Topic second = newTopic(QStringLiteral("Shapes"), { 1 });
+        Topic third = newTopic(QStringLiteral("Angles"), { 1 });
+        queue(worker, first);
+        queue(worker, second);
+        queue(worker, third);
+        QVERIFY(m_service.clearLog());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+
+        QVERIFY(!worker.get_result());
+        QVERIFY(recorder.results.isEmpty());
+        QVERIFY2(worker.get_error().startsWith(error), qPrintable(worker.get_error()));
+        QCOMPARE(recorder.errors.last(), worker.get_error());
+        QVERIFY(recorder.errorLines.contains(worker.get_error()));
+        QCOMPARE(recorder.progression.last(), 100);
+        QCOMPARE(recorder.progressionTexts.last(), QString());
+        // Nothing of the third topic went out, the model was not saved and
+        // every archive is still where it was.
+        for (const QString& request : requestOrder(m_service.log()))
+            QVERIFY2(!request.contains("Angles") && !request.contains("\"topicId\":7"), qPrintable(request));
+        QVERIFY(batchLines(recorder.benchmarks).filter(QRegularExpression("^Upload ")).isEmpty());
+        QVERIFY(!QFileInfo::exists(modelFile()));
+        for (const Topic* topic : { &first, &second, &third })
+            QCOMPARE(readFile(archive(topic->courseList().at(0).package())), m_archives.value(1));
+        QCOMPARE(stored(first).databaseId(), 5);
+        QCOMPARE(stored(third).databaseId(), -1);
+
+        // Once the service accepts again, the same batch goes through
+        // without a second copy of the first topic.
+        QVERIFY(m_service.clearFaults());
+        BatchRecorder again(&worker);
+        worker.start();
+        QVERIFY(again.waitFinished());
+        QVERIFY2(worker.get_result(), qPrintable(worker.get_error()));
+        const QJsonObject data = m_service.data();
+        QStringList names;
+        for (const QJsonValue& value : data.value("topics").toArray())
+            names << value.toObject().value("name").toString();
+        QCOMPARE(names.filter("Fractions").size(), 1);
+        QCOMPARE(names.filter("Shapes").size(), 1);
+        QCOMPARE(names.filter("Angles").size(), 1);
+        QVERIFY(QFileInfo::exists(modelFile()));
+    }
+
+    void missingArchiveEndsTheBatch()
+    {
+        ManagerUpload worker;
+        configure(worker);
+        Topic first = newTopic(QStringLiteral("Fractions"), { 1, 2 });
+        QVERIFY(QFile::remove(archive(first.courseList().at(0).package())));
+        queue(worker, first);
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+        QVERIFY(!worker.get_result());
+        QCOMPARE(worker.get_error(), QStringLiteral("Cannot upload version 1 of topic Fractions : Package path is no exists"));
+        QVERIFY(m_service.requests("/course.php").isEmpty());
+    }
+
+    void subProgressionOfAnAddFollowsTheAnswer_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("add") << false;
+        QTest::newRow("update") << true;
+    }
+
+    void subProgressionOfAnAddFollowsTheAnswer()
+    {
+        QFETCH(bool, update);
+        // The archive goes out at once; the answer takes a second.
+        QVERIFY(m_service.addFault(QJsonObject { { "path", update ? "/course.php?action=update" : "/course.php?action=add" },
+                                                 { "kind", "slow" },
+                                                 { "delay", 1.0 } }));
+        ManagerUpload worker;
+        configure(worker);
+        Topic topic = update ? fetchTopic(3) : newTopic(QStringLiteral("Shapes"), { 1 });
+        if (update)
+            QVERIFY(writeFile(archive(topic.courseList().at(0).package()), m_archives.value(4)));
+        if (update) {
+            // Topic 3 belongs to the author account.
+            worker.set_login(seed::cst_author);
+            worker.set_password(PasswordTool().encrypt(seed::cst_author_password));
+        }
+        queue(worker, topic);
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+        QVERIFY2(worker.get_result(), qPrintable(worker.get_error()));
+
+        // From the course's own message to the end of the batch.
+        const int start = recorder.events.lastIndexOf(QRegularExpression("^M Uploading .*"));
+        const int end = recorder.events.lastIndexOf("P 100");
+        QStringList during;
+        for (int i = start; i < end; ++i) {
+            if (recorder.events.at(i).startsWith("S "))
+                during << recorder.events.at(i);
+        }
+        QVERIFY2(start > 0 && during.size() >= 1, qPrintable(recorder.events.join(" | ")));
+        if (update)
+            QVERIFY2(!during.contains("S 100"), qPrintable(during.join(" | ")));
+        else
+            QVERIFY2(during.count("S 100") >= 5, qPrintable(during.join(" | ")));
+    }
+
+    void stopDuringACourse()
+    {
+        QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=add" }, { "kind", "slow" }, { "delay", 20.0 } }));
+        ManagerUpload worker;
+        configure(worker);
+        Topic first = newTopic(QStringLiteral("Fractions"), { 1, 2 });
+        Topic second = newTopic(QStringLiteral("Shapes"), { 1 });
+        queue(worker, first);
+        queue(worker, second);
+        QVERIFY(m_service.clearLog());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.messages.contains("Uploading Fractions [course 1/2] ..."), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.requests("/course.php", "add").size() == 1, 20000);
+        QTest::qWait(300);
+        recorder.measure();
+        worker.stop();
+        QVERIFY(recorder.waitFinished());
+        QVERIFY2(recorder.finishedAfter() < 600, qPrintable(QString::number(recorder.finishedAfter())));
+
+        QVERIFY(!worker.get_result());
+        QVERIFY(recorder.results.isEmpty());
+        QVERIFY(!QFileInfo::exists(modelFile()));
+        QCOMPARE(recorder.progression.last(), 100);
+        QCOMPARE(recorder.progressionTexts.last(), QString());
+        QCOMPARE(m_service.requests("/course.php").size(), 1);
+        QCOMPARE(m_service.requests("/topic.php").size(), 1);
+        QVERIFY(batchLines(recorder.benchmarks).filter(QRegularExpression("^(Add course|Upload )")).isEmpty());
+    }
+
+    void hangingAnswerEndsTheBatchAfterTheTimeOut()
+    {
+        QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 1500);
+        QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=add" }, { "kind", "hang" },
+                                                 { "timeout", 60 }, { "count", 1 } }));
+        ManagerUpload worker;
+        configure(worker);
+        Topic first = newTopic(QStringLiteral("Fractions"), { 1 });
+        Topic second = newTopic(QStringLiteral("Shapes"), { 1 });
+        queue(worker, first);
+        queue(worker, second);
+        QVERIFY(m_service.clearLog());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished(30000));
+        QVERIFY2(recorder.finishedAfter() < 15000, qPrintable(QString::number(recorder.finishedAfter())));
+        QVERIFY(!worker.get_result());
+        QCOMPARE(worker.get_error(),
+                 QStringLiteral("Cannot upload version 1 of topic Fractions : No answer and no progress for 1500 ms, request given up"));
+        QCOMPARE(m_service.requests("/topic.php", "add").size(), 1);
+        QVERIFY(!QFileInfo::exists(modelFile()));
+    }
+
+    void destroyingARunningWorker()
+    {
+        QVERIFY(m_service.addFault(QJsonObject { { "path", "/topic.php?action=add" }, { "kind", "hang" }, { "timeout", 60 } }));
+        auto worker = std::make_unique<ManagerUpload>();
+        configure(*worker);
+        Topic topic = newTopic(QStringLiteral("Fractions"), { 1 });
+        queue(*worker, topic);
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.requests("/topic.php", "add").size() == 1, 20000);
+        QElapsedTimer timer;
+        timer.start();
+        worker.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void destroyingRightAfterTheStart()
+    {
+        auto worker = std::make_unique<ManagerUpload>();
+        configure(*worker);
+        Topic first = newTopic(QStringLiteral("Fractions"), { 1, 2 });
+        Topic second = newTopic(QStringLiteral("Shapes"), { 1 });
+        queue(*worker, first);
+        queue(*worker, second);
+        QElapsedTimer timer;
+        timer.start();
+        worker->start();
+        worker.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(m_service.requests("/course.php").size() <= 1);
+    }
+
+    void withoutFacadeUsesThePackageFolder()
+    {
+        QTemporaryDir folder;
+        ManagerUpload worker;
+        configure(worker);
+        worker.set_applicationInterface(nullptr);
+        worker.set_packagePath(folder.path());
+        Topic topic;
+        topic.setName(QStringLiteral("Shapes"));
+        topic.setCategoryId(6);
+        Course course(1, nullptr);
+        course.setPackage(QStringLiteral("shapes-v1"));
+        topic.courseList().push_back(course);
+        QVERIFY(writeFile(folder.path() + "/shapes-v1.zip", m_archives.value(3)));
+        worker.addTopic(&topic);
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+        QVERIFY2(worker.get_result(), qPrintable(worker.get_error()));
+        const QJsonObject added = findById(m_service.data().value("courses").toArray(), 6);
+        QCOMPARE(added.value("package").toString(), QStringLiteral("shapes-v1"));
+        QVERIFY(!QFileInfo::exists(modelFile()));
+    }
+};
+
+QTEST_MAIN(TestManagerUpload)
+#include "tst_managerupload.moc"

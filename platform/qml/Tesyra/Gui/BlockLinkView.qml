@@ -41,6 +41,7 @@ Item {
             icon.source: "qrc:/images/content/link.svg"
             text: view.link === "" ? qsTr("No link") : view.link
             font.pixelSize: 16
+            font.capitalization: Font.MixedCase
             onClicked: view.open()
         }
 

@@ -129,8 +129,6 @@ Item {
                         font.pixelSize: 18
                         checked: index < view.ticks.length && view.ticks[index] === true
                         enabled: !(view.host && view.host.locked)
-                        indicator.width: 32
-                        indicator.height: 32
                         onToggled: view.setTick(index, checked)
                     }
                 }

@@ -1,5 +1,6 @@
 // Runner of the Tesyra.Gui Qt Quick tests: the staged module on the import
 // path and the program's QML types registered as the programs do.
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -47,6 +48,11 @@ public slots:
         engine->addImportPath(QStringLiteral(TESYRA_STAGE_QML_DIR));
         engine->rootContext()->setContextProperty(QStringLiteral("testDataDir"),
                                                   qEnvironmentVariable("TESYRA_QML_TEST_DATA"));
+        const QString binary = qEnvironmentVariable("TESYRA_BINARY_DIR");
+        engine->rootContext()->setContextProperty(QStringLiteral("testShotDir"),
+                                                  binary.isEmpty() ? QString() : binary + QStringLiteral("/gui-screens"));
+        if (!binary.isEmpty())
+            QDir().mkpath(binary + QStringLiteral("/gui-screens"));
         engine->rootContext()->setContextProperty(QStringLiteral("testBaseUrl"),
                                                   qEnvironmentVariable("TESYRA_TEST_BASE_URL"));
     }

@@ -9,46 +9,38 @@ Item {
     id: placeholder
     property string text: ""
     property string subText: ""
-    readonly property alias icon: iconGroup
+    readonly property IconGroup icon: IconGroup { }
     default property alias content: extra.data
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
 
-    QtObject {
-        id: iconGroup
-        property url source: ""
-        property color color: "transparent"
-        property real width: 96
-        property real height: 96
-    }
-
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(parent.width, Math.max(iconGroup.width, titleLabel.implicitWidth, subLabel.implicitWidth))
+        width: Math.min(parent.width, Math.max(placeholder.icon.width, titleLabel.implicitWidth, subLabel.implicitWidth))
         spacing: 12
 
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: iconGroup.width
-            height: iconGroup.height
-            visible: iconGroup.source != ""
+            width: placeholder.icon.width
+            height: placeholder.icon.height
+            visible: placeholder.icon.source != ""
 
             Image {
                 id: iconImage
                 anchors.fill: parent
-                source: iconGroup.source
+                source: placeholder.icon.source
                 sourceSize.width: width
                 sourceSize.height: height
                 fillMode: Image.PreserveAspectFit
-                visible: iconGroup.color.a === 0
+                visible: placeholder.icon.color.a === 0
             }
             ColorOverlay {
                 anchors.fill: iconImage
                 source: iconImage
-                color: iconGroup.color
-                visible: iconGroup.color.a !== 0
+                color: placeholder.icon.color
+                visible: placeholder.icon.color.a !== 0
             }
         }
 

@@ -2,7 +2,6 @@
 #include <qqml.h>
 
 #include "strokecanvas.h"
-#include "topicmanagerworkspace.h"
 
 namespace tesyra::gui::qml {
 
@@ -15,8 +14,6 @@ public:
     void registerTypes(const char* uri) override
     {
         qmlRegisterType<StrokeCanvas>(uri, 1, 0, "StrokeCanvas");
-        qmlRegisterUncreatableType<TopicManagerWorkspace>(uri, 1, 0, "TopicManagerWorkspace",
-                                                          QStringLiteral("TopicManagerWorkspace holds enumerations only."));
     }
 };
 

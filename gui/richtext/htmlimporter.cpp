@@ -379,8 +379,12 @@ QTextHtmlImporter::ProcessNodeResult QTextHtmlImporter::processBlockNode()
         modifiedChar = true;
     }
 
+    // The node's own mode counts too: in an editor document every node reads
+    // as pre-wrap, and a written "pre" block would lose its unbroken lines.
     if (currentWhiteSpace == QTextHtmlParserNode::WhiteSpacePre
-        || currentWhiteSpace == QTextHtmlParserNode::WhiteSpaceNoWrap) {
+        || currentWhiteSpace == QTextHtmlParserNode::WhiteSpaceNoWrap
+        || activeNode->whiteSpace == QTextHtmlParserNode::WhiteSpacePre
+        || activeNode->whiteSpace == QTextHtmlParserNode::WhiteSpaceNoWrap) {
         block.setNonBreakableLines(true);
         modifiedBlock = true;
     }

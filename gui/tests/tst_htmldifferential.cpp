@@ -244,13 +244,15 @@ void TestHtmlDifferential::roundTripRandomDocuments()
     const QStringList words = {QStringLiteral("alpha"), QStringLiteral("beta <&>"), QStringLiteral("\"gamma\""),
                                QStringLiteral("d\u00e9lta"), QStringLiteral("  spaced  "), QStringLiteral("x'y")};
     for (int round = 0; round < 40; ++round) {
+        // Runs differ in what they write: formats that write the same text
+        // (a weight equal to the default, a spacing of 0) would merge.
         QTextDocument doc;
         QTextCursor cursor(&doc);
         const int steps = 5 + rng.bounded(25);
         for (int s = 0; s < steps; ++s) {
             QTextCharFormat cf;
             if (rng.bounded(3) == 0)
-                cf.setFontWeight(rng.bounded(2) ? QFont::Bold : QFont::Normal);
+                cf.setFontWeight(QFont::Bold);
             if (rng.bounded(4) == 0)
                 cf.setFontItalic(true);
             if (rng.bounded(4) == 0)
@@ -260,7 +262,7 @@ void TestHtmlDifferential::roundTripRandomDocuments()
             if (rng.bounded(6) == 0)
                 cf.setFontPointSize(6 + rng.bounded(30));
             if (rng.bounded(6) == 0)
-                cf.setFontWordSpacing(rng.bounded(5));
+                cf.setFontWordSpacing(1 + rng.bounded(4));
             if (rng.bounded(6) == 0)
                 cf.setFontLetterSpacingType(QFont::AbsoluteSpacing), cf.setFontLetterSpacing(1 + rng.bounded(4));
             if (rng.bounded(8) == 0) {

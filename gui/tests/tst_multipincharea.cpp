@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
@@ -165,26 +166,26 @@ private slots:
     {
         QSignalSpy started(m_area, &MultiPinchArea::pinchStarted);
         QSignalSpy updated(m_area, &MultiPinchArea::pinchUpdated);
-        QTest::touchEvent(m_window.get(), m_device).press(0, QPoint(100, 100)).press(1, QPoint(120, 100));
+        QTest::touchEvent(m_window.get(), m_device).press(0, QPoint(100, 100), m_window.get()).press(1, QPoint(120, 100), m_window.get());
         QCOMPARE(started.count(), 0);
-        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(110, 110)).move(1, QPoint(130, 110));
+        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(110, 110), m_window.get()).move(1, QPoint(130, 110), m_window.get());
         QCOMPARE(started.count(), 0);
         QVERIFY(updated.count() >= 1);
         QVERIFY(!m_area->isScaleActive());
         QCOMPARE(m_area->diameter(), 20.0f);
 
-        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(100, 110)).move(1, QPoint(140, 110));
+        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(100, 110), m_window.get()).move(1, QPoint(140, 110), m_window.get());
         QCOMPARE(started.count(), 1);
         QVERIFY(m_area->isScaleActive());
         QCOMPARE(m_area->diameter(), 40.0f);
         QCOMPARE(m_area->scale(), 1.0f);
 
-        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(80, 110)).move(1, QPoint(160, 110));
+        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(80, 110), m_window.get()).move(1, QPoint(160, 110), m_window.get());
         QCOMPARE(m_area->scale(), 2.0f);
         QVERIFY(std::isfinite(m_area->relativeScale()));
 
         QSignalSpy finished(m_area, &MultiPinchArea::pinchFinished);
-        QTest::touchEvent(m_window.get(), m_device).release(0, QPoint(80, 110)).release(1, QPoint(160, 110));
+        QTest::touchEvent(m_window.get(), m_device).release(0, QPoint(80, 110), m_window.get()).release(1, QPoint(160, 110), m_window.get());
         QCOMPARE(finished.count(), 1);
         QVERIFY(!m_area->isScaleActive());
     }
@@ -211,14 +212,14 @@ private slots:
     void oneFingerHasFiniteScales()
     {
         QSignalSpy started(m_area, &MultiPinchArea::pinchStarted);
-        QTest::touchEvent(m_window.get(), m_device).press(0, QPoint(100, 100));
+        QTest::touchEvent(m_window.get(), m_device).press(0, QPoint(100, 100), m_window.get());
         QCOMPARE(started.count(), 1);
-        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(120, 100));
+        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(120, 100), m_window.get());
         QCOMPARE(m_area->diameter(), 0.0f);
         QCOMPARE(m_area->scale(), 1.0f);
         QCOMPARE(m_area->relativeScale(), 1.0f);
         QVERIFY(std::isfinite(m_area->cumulativeVelocity().x()));
-        QTest::touchEvent(m_window.get(), m_device).release(0, QPoint(120, 100));
+        QTest::touchEvent(m_window.get(), m_device).release(0, QPoint(120, 100), m_window.get());
         QVERIFY(!m_area->isScaleActive());
     }
 
@@ -258,5 +259,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMultiPinchArea)
+int main(int argc, char** argv)
+{
+    // Touch moves reach the items at once rather than at the next frame.
+    qputenv("QML_NO_TOUCH_COMPRESSION", "1");
+    QApplication app(argc, argv);
+    TestMultiPinchArea test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_multipincharea.moc"

@@ -25,6 +25,7 @@ Item {
     readonly property bool downloadVisible: topicModel.count > 0
     readonly property int __downloadCount: priv.selectedCount
     readonly property alias downloading: priv.downloading
+    readonly property bool loading: priv.loading || priv.loadingCategories
     readonly property alias error: priv.error
     readonly property alias topicCount: topicModel.count
     readonly property alias listView: list
@@ -41,8 +42,10 @@ Item {
             return false
         priv.error = ""
         priv.updateCategories = updateCategories === true
-        if (priv.updateCategories && categoryClient.download(manager.userLanguage))
+        if (priv.updateCategories && categoryClient.download(manager.userLanguage)) {
+            priv.loadingCategories = true
             return true
+        }
         return priv.downloadTopics()
     }
 
@@ -111,6 +114,7 @@ Item {
         id: priv
         property bool updateCategories: false
         property bool loading: false
+        property bool loadingCategories: false
         property bool downloading: false
         property bool localFilter: false
         property string error: ""
@@ -142,6 +146,22 @@ Item {
                 if (!tesyraCategory.existsCategory(c.name))
                     tesyraCategory.addCategory(c)
             }
+        }
+
+        function storeDownloaded() {
+            if (typeof tesyraTopic === "undefined" || !tesyraTopic)
+                return 0
+            var topics = downloader.topicQmlList
+            var n = 0
+            for (var i = 0; i < topics.length; ++i) {
+                var t = topics[i]
+                var done = tesyraTopic.existsTopicFromDatabaseId(t.databaseId)
+                        ? tesyraTopic.updateTopicFromDatabaseId(t.databaseId, t)
+                        : tesyraTopic.addTopic(t)
+                if (done)
+                    ++n
+            }
+            return n
         }
 
         function fill() {
@@ -187,11 +207,13 @@ Item {
         login: manager.login
         password: manager.password
         onCategoryDownloaded: {
+            priv.loadingCategories = false
             priv.storeCategories()
             priv.downloadTopics()
         }
         onErrorChanged: {
-            if (error !== "") {
+            if (error !== "" && priv.loadingCategories) {
+                priv.loadingCategories = false
                 priv.fail(error)
                 priv.downloadTopics()
             }
@@ -230,11 +252,14 @@ Item {
             priv.downloading = false
             if (downloader.error !== "")
                 priv.fail(downloader.error)
-            if (downloader.result) {
+            // The topics that came, with their archives already on disk,
+            // into the machine's model; a failed topic is not among them.
+            var stored = priv.storeDownloaded()
+            if (downloader.result)
                 manager.selectAll(false)
-                priv.fill()
+            priv.fill()
+            if (stored > 0)
                 manager.topicDownloaded()
-            }
         }
     }
 

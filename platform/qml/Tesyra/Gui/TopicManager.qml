@@ -164,6 +164,13 @@ Item {
             return n
         }
 
+        function dateText(topic) {
+            var d = topic.updateDateTime
+            if (!d || isNaN(d.getTime()))
+                d = topic.creationDateTime
+            return d && !isNaN(d.getTime()) ? Qt.formatDate(d, Qt.locale().dateFormat(Locale.ShortFormat)) : ""
+        }
+
         function fill() {
             topicModel.clear()
             var topics = topicClient.topicQmlList
@@ -182,7 +189,7 @@ Item {
                     "name": t.name,
                     "description": t.getDescriptionLine(),
                     "category": t.category,
-                    "date": Qt.formatDate(t.updateDateTime, Qt.locale().dateFormat(Locale.ShortFormat)),
+                    "date": priv.dateText(t),
                     "local": local === true,
                     "selected": chosen
                 })
@@ -284,36 +291,49 @@ Item {
             font.bold: true
             font.pixelSize: 16
             opacity: 0.7
-            text: section === "" ? qsTr("Without category") : section
+            text: section !== "" ? section
+                  : (manager.sortType === Gui.TopicManagerWorkspace.Category ? qsTr("Without category") : qsTr("Without date"))
         }
 
-        delegate: CheckDelegate {
+        delegate: ItemDelegate {
             id: row
             width: list.width
-            height: Math.max(72, implicitHeight)
-            checked: model.selected
+            height: Math.max(76, column.implicitHeight + 16)
             enabled: manager.enabled && !priv.downloading
-            onToggled: manager.setSelected(model.databaseId, checked)
-            contentItem: Column {
+            highlighted: model.selected
+            onClicked: manager.setSelected(model.databaseId, !model.selected)
+
+            CheckBox {
+                id: box
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                checked: model.selected
+                onToggled: manager.setSelected(model.databaseId, checked)
+            }
+            Column {
+                id: column
+                anchors.left: box.right
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                rightPadding: row.indicator.width + 8
                 Label {
-                    width: parent.width - parent.rightPadding
+                    width: parent.width
                     text: model.name
                     font.pixelSize: 18
                     font.bold: true
                     elide: Text.ElideRight
                 }
                 Label {
-                    width: parent.width - parent.rightPadding
-                    text: (model.category !== "" ? model.category + " \u2022 " : "") + model.date
+                    width: parent.width
+                    text: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
                           + (model.local ? " \u2022 " + qsTr("already on this computer") : "")
                     font.pixelSize: 14
                     opacity: 0.7
                     elide: Text.ElideRight
                 }
                 Label {
-                    width: parent.width - parent.rightPadding
+                    width: parent.width
                     text: model.description
                     font.pixelSize: 14
                     elide: Text.ElideRight

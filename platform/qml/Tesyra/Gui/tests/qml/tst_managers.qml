@@ -35,6 +35,11 @@ Item {
         visible: false
     }
 
+    Gui.UpdaterDialog {
+        id: updaterDialog
+        baseUrl: testBaseUrl
+    }
+
     SignalSpy { id: downloadedSpy; target: topicManager; signalName: "topicDownloaded" }
     SignalSpy { id: topicTokenSpy; target: topicManager; signalName: "tokenInvalid" }
     SignalSpy { id: kidDownloadedSpy; target: kidManager; signalName: "kidDownloaded" }
@@ -197,6 +202,32 @@ Item {
             verify(testService.addFault(JSON.stringify({ "path": "/kid.php", "kind": "status", "status": 320, "count": 50 })))
             kidManager.reload()
             tryVerify(function () { return kidTokenSpy.count >= 1 }, 20000)
+        }
+    }
+
+    TestCase {
+        name: "UpdaterDialog"
+        when: windowShown
+
+        function test_check_then_download_shows_where_the_file_is() {
+            verify(testService.reset())
+            verify(updaterDialog.startCheckUpdate(true))
+            tryCompare(updaterDialog, "opened", true, 20000)
+            verify(updaterDialog.message.indexOf("1.2.0") >= 0, updaterDialog.message)
+            var download = findChild(updaterDialog.contentItem, "downloadButton")
+            verify(download && download.visible)
+            mouseClick(download)
+            tryVerify(function () { return updaterDialog.downloadPath !== "" }, 20000)
+            verify(testService.fileExists(updaterDialog.downloadPath), updaterDialog.downloadPath)
+            verify(updaterDialog.message.indexOf(updaterDialog.downloadPath) >= 0)
+            // Never started by the dialog.
+            verify(!updaterDialog.updater.updated)
+            if (testShotDir !== "") {
+                waitForRendering(updaterDialog.contentItem)
+                grabImage(window).save(testShotDir + "/updater.png")
+            }
+            mouseClick(findChild(updaterDialog.contentItem, "closeButton"))
+            tryCompare(updaterDialog, "visible", false)
         }
     }
 }

@@ -309,6 +309,24 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 checked: model.selected
                 onToggled: manager.setSelected(model.databaseId, checked)
+                indicator: Rectangle {
+                    x: box.leftPadding
+                    y: (box.height - height) / 2
+                    width: 28
+                    height: 28
+                    radius: 4
+                    border.width: 2
+                    border.color: box.checked ? box.Material.accent : "#757575"
+                    color: box.checked ? box.Material.accent : "transparent"
+                    Text {
+                        anchors.centerIn: parent
+                        text: "\u2713"
+                        color: "white"
+                        font.pixelSize: 20
+                        font.bold: true
+                        visible: box.checked
+                    }
+                }
             }
             Column {
                 id: column

@@ -40,13 +40,31 @@ function(tesyra_add_test name)
         ENVIRONMENT "${env}")
 endfunction()
 
-# Every tst_*.cpp of the calling folder becomes one test linked to LIBS. A
+# Every tst_*.cpp of the calling folder becomes one test linked to LIBS. The
+# folder's helper_*.cpp files are built once into a static test-support
+# library (<label>_test_support, or <label>_<folder>_test_support when the
+# label has more than one folder) that every test of the folder links. A
 # test file holding the line "// tesyra-test: xvfb" runs on its own display
 # (see XVFB above).
 function(tesyra_add_tests_in_dir)
     cmake_parse_arguments(T "" "LABEL" "LIBS;ENV" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/helper_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/helper_*.h)
+    set(support_libs)
+    if(helpers)
+        set(support ${T_LABEL}_test_support)
+        if(TARGET ${support})
+            get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+            set(support ${T_LABEL}_${folder}_test_support)
+        endif()
+        add_library(${support} STATIC ${helpers})
+        target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+        target_link_libraries(${support} PUBLIC Qt5::Test ${T_LIBS})
+        if(COMMAND tesyra_strict_target AND T_LABEL MATCHES "^(common|datamodel|core|platform)$")
+            tesyra_strict_target(${support})
+        endif()
+        set(support_libs ${support})
+    endif()
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
         string(REGEX REPLACE "^tst_" "" base ${base})
@@ -56,6 +74,6 @@ function(tesyra_add_tests_in_dir)
             set(xvfb XVFB)
         endif()
         tesyra_add_test(${T_LABEL}_${base} LABEL ${T_LABEL}
-                        SOURCES ${src} ${helpers} LIBS ${T_LIBS} ENV ${T_ENV} ${xvfb})
+                        SOURCES ${src} LIBS ${support_libs} ${T_LIBS} ENV ${T_ENV} ${xvfb})
     endforeach()
 endfunction()

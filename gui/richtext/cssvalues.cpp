@@ -192,12 +192,10 @@ BrushReading readBrush(const Value &value, const QPalette &palette)
         if (attribute.compare(QLatin1String("stop"), Qt::CaseInsensitive) == 0) {
             Value position;
             Value stopColor;
-            parser.next();
-            if (!parser.parseTerm(&position))
+            if (parser.next() == NO_TOKEN || !parser.parseTerm(&position))
                 return reading;
             parser.skipSpace();
-            parser.next();
-            if (!parser.parseTerm(&stopColor))
+            if (parser.next() == NO_TOKEN || !parser.parseTerm(&stopColor))
                 return reading;
             const ColorReading stop = readColor(stopColor);
             if (stop.kind == ColorReading::Role)
@@ -208,8 +206,7 @@ BrushReading readBrush(const Value &value, const QPalette &palette)
                 stops.append(QGradientStop(at, resolveColor(stop, palette)));
         } else {
             Value term;
-            parser.next();
-            if (!parser.parseTerm(&term))
+            if (parser.next() == NO_TOKEN || !parser.parseTerm(&term))
                 return reading;
             if (attribute.compare(QLatin1String("spread"), Qt::CaseInsensitive) == 0) {
                 static const char *const spreads[] = {"pad", "reflect", "repeat"};

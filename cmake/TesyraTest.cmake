@@ -2,8 +2,8 @@
 # Builds one Qt Test executable and registers it with ctest. Each run gets its
 # own fresh HOME, TMPDIR and XDG folders (made and removed by the wrapper), so
 # tests never touch the real home, settings or temporary folder and can run in
-# parallel. With XVFB the test runs on a display of its own (xvfb-run -a,
-# platform xcb) instead of the offscreen platform.
+# parallel. With XVFB the test runs on a display of its own (xvfb-run -a
+# through cmake/run-xvfb.sh, platform xcb) instead of the offscreen platform.
 function(tesyra_add_test name)
     cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT T_LABEL)
@@ -16,8 +16,8 @@ function(tesyra_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     if(T_XVFB)
         add_test(NAME ${name}
-                 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
-                         ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh $<TARGET_FILE:${name}>)
+                 COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-xvfb.sh
+                         $<TARGET_FILE:${name}>)
         set(platform QT_QPA_PLATFORM=xcb)
     else()
         add_test(NAME ${name}

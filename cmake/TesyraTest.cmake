@@ -1,3 +1,7 @@
+# Tests that run Python helpers (the web service stand-in, archive makers)
+# start the interpreter CMake found, given as TESYRA_PYTHON3.
+find_package(Python3 COMPONENTS Interpreter)
+
 # tesyra_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>] [XVFB])
 # Builds one Qt Test executable and registers it with ctest. Each run gets its
 # own fresh HOME, TMPDIR and XDG folders (made and removed by the wrapper), so
@@ -14,6 +18,9 @@ function(tesyra_add_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    if(T_LABEL MATCHES "^(common|datamodel|core)$")
+        tesyra_strict_target(${name})
+    endif()
     if(T_XVFB)
         add_test(NAME ${name}
                  COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-xvfb.sh
@@ -33,6 +40,7 @@ function(tesyra_add_test name)
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR}
+        TESYRA_PYTHON3=${Python3_EXECUTABLE}
         ${T_ENV})
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
@@ -60,7 +68,7 @@ function(tesyra_add_tests_in_dir)
         add_library(${support} STATIC ${helpers})
         target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
         target_link_libraries(${support} PUBLIC Qt5::Test ${T_LIBS})
-        if(COMMAND tesyra_strict_target AND T_LABEL MATCHES "^(common|datamodel|core|platform)$")
+        if(T_LABEL MATCHES "^(common|datamodel|core)$")
             tesyra_strict_target(${support})
         endif()
         set(support_libs ${support})

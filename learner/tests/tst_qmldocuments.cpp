@@ -49,6 +49,11 @@ private:
 void TestQmlDocuments::initTestCase()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The pages keep their state in the settings store, which needs the names
+    // the programs set at start-up.
+    QCoreApplication::setOrganizationName(QStringLiteral("tesyra"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tesyra.invalid"));
+    QCoreApplication::setApplicationName(QStringLiteral("tesyra_test"));
     s_previous = qInstallMessageHandler(collect);
     QVERIFY(!documentList().isEmpty());
     QVERIFY(documentList().contains(QStringLiteral("qrc:/main.qml")));

@@ -122,7 +122,7 @@ void ManagerConnection::onFinished()
     m_connected = false;
     m_connectedDistant = false;
 
-    if (replyHttpStatus() == 200) {
+    if (replySucceeded()) {
         int status = 0;
         QString message;
         const QJsonValue data = processData(&status, &message);
@@ -149,11 +149,11 @@ void ManagerConnection::onFinished()
             // Status 0 without message: the envelope reader has reported it.
             reportError(message);
         }
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    } else {
+        reportReplyError();
     }
 
-    WebApiManager::onFinished();
+    endRequest();
     emit connectedChanged(m_connected);
     emit connectedDistantChanged(m_connectedDistant);
 }

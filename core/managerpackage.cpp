@@ -64,11 +64,23 @@ bool ManagerPackage::refuseNull(const datamodel::Package* package)
     return true;
 }
 
+bool ManagerPackage::isRunning() const
+{
+    return WebApiManager::isRunning() || (m_packageReader && m_packageReader->isRunning())
+        || (m_packageWriter && m_packageWriter->isRunning());
+}
+
+void ManagerPackage::stopWork()
+{
+    stopReader();
+    stopWriter();
+}
+
 void ManagerPackage::stopReader()
 {
     if (!m_packageReader)
         return;
-    auto* reader = static_cast<PackageReader*>(m_packageReader);
+    auto* reader = m_packageReader;
     m_packageReader = nullptr;
     reader->stop();
     reader->wait();
@@ -79,7 +91,7 @@ void ManagerPackage::stopWriter()
 {
     if (!m_packageWriter)
         return;
-    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    auto* writer = m_packageWriter;
     m_packageWriter = nullptr;
     writer->stop();
     writer->wait();
@@ -114,6 +126,8 @@ bool ManagerPackage::download(int courseId, bool extract, const QString& destina
     }
 
     ++m_debugSerial;
+    // A reader of an earlier download ends here.
+    stopReader();
     reset();
     updateToken(5000);
     m_package.clean();
@@ -145,7 +159,7 @@ void ManagerPackage::onFinished()
         downloadAnswered();
         return;
     }
-    if (replyHttpStatus() == 200) {
+    if (replySucceeded()) {
         int status = 0;
         QString message;
         processData(&status, &message);
@@ -160,35 +174,25 @@ void ManagerPackage::onFinished()
         } else if (status != 0 || !message.isEmpty()) {
             reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
         }
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    } else {
+        reportReplyError();
     }
-    WebApiManager::onFinished();
+    endRequest();
 }
 
 void ManagerPackage::downloadAnswered()
 {
-    if (replyHttpStatus() != 200 || !m_reply) {
-        if (!m_stopRequested)
-            reportError(m_reply ? m_reply->errorString() : QString());
+    if (!replySucceeded()) {
+        reportReplyError();
         // The base never commits a failed transfer: the destination keeps
         // its content.
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
     if (m_reply->bytesAvailable() > 0)
         onReadyRead();
     if (!m_saveFile) {
-        WebApiManager::onFinished();
-        return;
-    }
-
-    if (m_reply->error() != QNetworkReply::NoError) {
-        const QString text = m_reply->errorString();
-        m_saveFile->cancelWriting();
-        shutdownSaveFile();
-        reportError(text);
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
 
@@ -206,19 +210,19 @@ void ManagerPackage::downloadAnswered()
         else if (status != 0 || !message.isEmpty())
             reportError(Translator::tr("Cannot download course archive : %1").arg(getReplyUrl()));
         // Otherwise the envelope reader has reported a malformed answer.
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
 
     // The base reports a file that cannot be written.
     if (!commitSaveFile()) {
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
 
     const QString destination = m_destination;
     if (!m_extract) {
-        WebApiManager::onFinished();
+        endRequest();
         emit packageDownloaded();
         return;
     }
@@ -227,7 +231,7 @@ void ManagerPackage::downloadAnswered()
     const QFileInfo info(destination);
     QString name = info.fileName();
     name.remove(QStringLiteral(".zip"));
-    WebApiManager::onFinished();
+    endRequest();
     if (!isSafeFileName(name)) {
         reportError(Translator::tr("Cannot download course archive : %1")
                         .arg(Translator::tr("no folder can be named after %1").arg(destination)));
@@ -268,7 +272,7 @@ void ManagerPackage::endRead(bool download)
 {
     if (!m_packageReader)
         return;
-    auto* reader = static_cast<PackageReader*>(m_packageReader);
+    auto* reader = m_packageReader;
     m_packageReader = nullptr;
     reader->wait();
     const bool result = reader->getResult();
@@ -337,7 +341,7 @@ void ManagerPackage::packageWrittenSimple()
 {
     if (!m_packageWriter)
         return;
-    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    auto* writer = m_packageWriter;
     m_packageWriter = nullptr;
     writer->wait();
     const bool result = writer->getResult();
@@ -437,7 +441,7 @@ void ManagerPackage::packageWritten()
 {
     if (!m_packageWriter)
         return;
-    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    auto* writer = m_packageWriter;
     m_packageWriter = nullptr;
     writer->wait();
     const bool result = writer->getResult();
@@ -465,10 +469,9 @@ void ManagerPackage::uploadAnswered()
 {
     const UploadStage stage = m_uploadStage;
     m_uploadStage = UPLOAD_NONE;
-    if (replyHttpStatus() != 200) {
-        if (!m_stopRequested)
-            reportError(m_reply ? m_reply->errorString() : QString());
-        WebApiManager::onFinished();
+    if (!replySucceeded()) {
+        reportReplyError();
+        endRequest();
         return;
     }
     int status = 0;
@@ -477,17 +480,17 @@ void ManagerPackage::uploadAnswered()
     if (status != 200) {
         if (status != 0 || !message.isEmpty())
             reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
     if (stage == UPLOAD_COURSE) {
         datamodel::Course course;
         course.read(data.toObject());
-        WebApiManager::onFinished();
+        endRequest();
         sendArchive(course);
         return;
     }
-    WebApiManager::onFinished();
+    endRequest();
     emit packageAdded();
     emit packageChanged(m_package);
 }

@@ -27,6 +27,16 @@ QJsonObject corrupt(const QString& name, const QString& data)
     return { { "name", name }, { "data", data }, { "corrupt", true } };
 }
 
+QJsonObject zeros(const QString& name, qint64 size)
+{
+    return { { "name", name }, { "zeros", double(size) }, { "deflate", true } };
+}
+
+QJsonObject randomBytes(const QString& name, qint64 size)
+{
+    return { { "name", name }, { "random", double(size) }, { "deflate", true } };
+}
+
 bool make(const QString& path, const QJsonArray& entries)
 {
     const QString script = qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/core/tests/make_archive.py");

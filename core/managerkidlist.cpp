@@ -129,25 +129,15 @@ void ManagerKidList::set_kidList(const KidList& kidList)
 void ManagerKidList::onFinished()
 {
     m_kidCount = 0;
-    if (replySucceeded()) {
-        int status = 0;
-        QString message;
-        const QJsonValue data = processData(&status, &message);
-        if (status == WebServiceProtocol::cst_status_ok) {
-            if (m_action == ACTION_GET) {
-                changeKidList([this, &data] {
-                    m_kidList.read(data.toArray());
-                    m_kidList.sortByName(false);
-                });
-                emit kidListDownloaded();
-            }
-        } else if (status != WebServiceProtocol::cst_status_empty_list && status != 0) {
-            reportCallError(message);
-        }
-        emit kidListChanged(m_kidList);
-    } else {
-        reportReplyError();
-    }
+    answerList(
+        [this](const QJsonValue& data) {
+            changeKidList([this, &data] {
+                m_kidList.read(data.toArray());
+                m_kidList.sortByName(false);
+            });
+            emit kidListDownloaded();
+        },
+        [this] { emit kidListChanged(m_kidList); });
     m_kidCount = m_kidList.size();
     emit kidCountChanged(m_kidCount);
     endRequest();

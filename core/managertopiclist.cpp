@@ -155,25 +155,15 @@ void ManagerTopicList::set_topicList(const TopicList& topicList)
 void ManagerTopicList::onFinished()
 {
     m_topicCount = 0;
-    if (replySucceeded()) {
-        int status = 0;
-        QString message;
-        const QJsonValue data = processData(&status, &message);
-        if (status == WebServiceProtocol::cst_status_ok) {
-            if (m_action == ACTION_GET) {
-                changeTopicList([this, &data] {
-                    m_topicList.read(data.toArray());
-                    m_topicList.sortByDate(false);
-                });
-                emit topicListDownloaded();
-            }
-        } else if (status != WebServiceProtocol::cst_status_empty_list && status != 0) {
-            reportCallError(message);
-        }
-        emit topicListChanged(m_topicList);
-    } else {
-        reportReplyError();
-    }
+    answerList(
+        [this](const QJsonValue& data) {
+            changeTopicList([this, &data] {
+                m_topicList.read(data.toArray());
+                m_topicList.sortByDate(false);
+            });
+            emit topicListDownloaded();
+        },
+        [this] { emit topicListChanged(m_topicList); });
     m_topicCount = m_topicList.size();
     emit topicCountChanged(m_topicCount);
     endRequest();

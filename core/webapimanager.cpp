@@ -365,6 +365,24 @@ void WebApiManager::reportCallError(const QString& message)
     reportError(text);
 }
 
+void WebApiManager::answerList(const std::function<void(const QJsonValue&)>& read, const std::function<void()>& changed)
+{
+    if (!replySucceeded()) {
+        reportReplyError();
+        return;
+    }
+    int status = 0;
+    QString message;
+    const QJsonValue data = processData(&status, &message);
+    if (status == WebServiceProtocol::cst_status_ok) {
+        if (m_action == ACTION_GET)
+            read(data);
+    } else if (status != WebServiceProtocol::cst_status_empty_list && status != 0) {
+        reportCallError(message);
+    }
+    changed();
+}
+
 void WebApiManager::endRequest()
 {
     m_idleTimer->stop();
@@ -392,53 +410,39 @@ void WebApiManager::endRequest()
 
 void WebApiManager::onUploadProgress(qint64 bytesSent, qint64 bytesTotal)
 {
-    touch();
-    const qint64 elapsed = m_speedTimer.elapsed();
-    if (elapsed > 1000) {
-        const double speed = double(bytesSent - m_lastSent) / 1024.0 / double(elapsed) * 1000.0;
-        if (std::isfinite(speed)) {
-            QString left = QStringLiteral("--");
-            if (speed > 0 && bytesTotal >= bytesSent) {
-                const quint64 timeLeft = quint64(double((bytesTotal - bytesSent) / 1024) / speed * 1000.0);
-                left = common::TimeUtils::toString(timeLeft, false);
-            }
-            m_progressText = Translator::tr("%1 - %2 of %3, %4 left")
-                                 .arg(QStringLiteral("%L1 Ko/s").arg(speed, 0, 'f', 0).replace(QLatin1Char(','), QLatin1Char(' ')),
-                                      sizeText(bytesSent), sizeText(bytesTotal), left);
-            emit progressTextChanged(m_progressText);
-        }
-        m_lastSent = bytesSent;
-        m_speedTimer.restart();
-    }
-    if (m_running && bytesTotal > 0)
-        setProgress(int(double(bytesSent) / double(bytesTotal) * 100.0));
+    transferProgress(bytesSent, bytesTotal, m_lastSent);
 }
 
 void WebApiManager::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
+    transferProgress(bytesReceived, bytesTotal, m_lastReceived);
+}
+
+void WebApiManager::transferProgress(qint64 done, qint64 total, qint64& lastDone)
+{
     touch();
     const qint64 elapsed = m_speedTimer.elapsed();
     if (elapsed > 1000) {
-        const double speed = double(bytesReceived - m_lastReceived) / 1024.0 / double(elapsed) * 1000.0;
+        const double speed = double(done - lastDone) / 1024.0 / double(elapsed) * 1000.0;
         if (std::isfinite(speed)) {
             // Without a known total or without bytes in the sample, the time
             // left is unknown.
             QString left = QStringLiteral("--");
-            if (speed > 0 && bytesTotal >= bytesReceived) {
-                const quint64 timeLeft = quint64(double((bytesTotal - bytesReceived) / 1024) / speed * 1000.0);
+            if (speed > 0 && total >= done) {
+                const quint64 timeLeft = quint64(double((total - done) / 1024) / speed * 1000.0);
                 left = common::TimeUtils::toString(timeLeft, false);
             }
             m_progressText = Translator::tr("%1 - %2 of %3, %4 left")
                                  .arg(QStringLiteral("%L1 Ko/s").arg(speed, 0, 'f', 0).replace(QLatin1Char(','), QLatin1Char(' ')),
-                                      sizeText(bytesReceived), sizeText(bytesTotal), left);
+                                      sizeText(done), sizeText(total), left);
             emit progressTextChanged(m_progressText);
         }
-        m_lastReceived = bytesReceived;
+        lastDone = done;
         m_speedTimer.restart();
     }
     // A total of 0 gives no percentage.
-    if (m_running && bytesTotal > 0)
-        setProgress(int(double(bytesReceived) / double(bytesTotal) * 100.0));
+    if (m_running && total > 0)
+        setProgress(int(double(done) / double(total) * 100.0));
 }
 
 void WebApiManager::networkAccessibleChanged(QNetworkAccessManager::NetworkAccessibility accessible)

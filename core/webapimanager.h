@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include "core/core_global.h"
 
 class QNetworkReply;
@@ -120,6 +122,10 @@ protected:
     // Ends the request: commits an answer streamed into the destination,
     // running false, reply and save file released, action cleared.
     void endRequest();
+    // The answer frame of the list clients: a successful fetch hands its data
+    // to read, an empty-list status is no error, and changed runs for every
+    // answer of the service; the request is not ended.
+    void answerList(const std::function<void(const QJsonValue&)>& read, const std::function<void()>& changed);
     // Reports the failure of the transfer itself (time-out, network error),
     // unless the request was stopped.
     void reportReplyError();
@@ -191,6 +197,7 @@ private:
     void init();
     void abandonReply();
     void replyFinished();
+    void transferProgress(qint64 done, qint64 total, qint64& lastDone);
     void noProgress();
     void touch();
 

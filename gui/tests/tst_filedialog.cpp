@@ -14,7 +14,7 @@ namespace {
 // The recording dialog of the test theme, last made.
 QObject* platformDialog()
 {
-    return qApp->property("tesyraDialogHelper").value<QObject*>();
+    return QCoreApplication::instance()->property("tesyraDialogHelper").value<QObject*>();
 }
 
 void choose(const QStringList& files)

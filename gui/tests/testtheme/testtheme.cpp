@@ -29,12 +29,12 @@ class RecordingFileDialog : public QPlatformFileDialogHelper
 public:
     RecordingFileDialog()
     {
-        qApp->setProperty("tesyraDialogHelper", QVariant::fromValue<QObject*>(this));
+        QCoreApplication::instance()->setProperty("tesyraDialogHelper", QVariant::fromValue<QObject*>(this));
     }
     ~RecordingFileDialog() override
     {
-        if (qApp->property("tesyraDialogHelper").value<QObject*>() == this)
-            qApp->setProperty("tesyraDialogHelper", QVariant());
+        if (QCoreApplication::instance()->property("tesyraDialogHelper").value<QObject*>() == this)
+            QCoreApplication::instance()->setProperty("tesyraDialogHelper", QVariant());
     }
 
     // The user picks these files (none: just presses the accept button).

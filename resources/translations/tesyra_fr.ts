@@ -1,4 +1,618 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="fr_FR">
+<context>
+    <name>BlockImageView</name>
+    <message>
+        <source>The image cannot be shown</source>
+        <translation>L'image ne peut pas être affichée</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>Quitter le plein écran</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Plein écran</translation>
+    </message>
+</context>
+<context>
+    <name>BlockLinkView</name>
+    <message>
+        <source>Only web addresses (http or https) can be opened.</source>
+        <translation>Seules les adresses web (http ou https) peuvent être ouvertes.</translation>
+    </message>
+    <message>
+        <source>No link</source>
+        <translation>Aucun lien</translation>
+    </message>
+</context>
+<context>
+    <name>BlockQuizView</name>
+    <message>
+        <source>Write your answer here</source>
+        <translation>Écris ta réponse ici</translation>
+    </message>
+    <message>
+        <source>Hide the answer</source>
+        <translation>Cacher la réponse</translation>
+    </message>
+    <message>
+        <source>Show the answer</source>
+        <translation>Montrer la réponse</translation>
+    </message>
+</context>
+<context>
+    <name>BlockTextView</name>
+    <message>
+        <source>Read</source>
+        <translation>Lire</translation>
+    </message>
+    <message>
+        <source>Read aloud</source>
+        <translation>Lire à voix haute</translation>
+    </message>
+</context>
+<context>
+    <name>BlockVideoPlayer</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
+    </message>
+</context>
+<context>
+    <name>BlockVideoView</name>
+    <message>
+        <source>Play the video</source>
+        <translation>Lire la vidéo</translation>
+    </message>
+    <message>
+        <source>No video</source>
+        <translation>Aucune vidéo</translation>
+    </message>
+    <message>
+        <source>This video cannot be played</source>
+        <translation>Cette vidéo ne peut pas être lue</translation>
+    </message>
+</context>
+<context>
+    <name>Calculator</name>
+    <message>
+        <source>Calculator</source>
+        <translation>Calculatrice</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorView</name>
+    <message>
+        <source>Retry</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>KidManager</name>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>No student yet: add one</source>
+        <translation>Aucun élève pour l'instant : ajoutes-en un</translation>
+    </message>
+    <message>
+        <source>New student</source>
+        <translation>Nouvel élève</translation>
+    </message>
+    <message>
+        <source>Rename the student</source>
+        <translation>Renommer l'élève</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Classe</translation>
+    </message>
+    <message>
+        <source>Remove a student</source>
+        <translation>Supprimer un élève</translation>
+    </message>
+    <message>
+        <source>Remove %1 from this computer and from the service?</source>
+        <translation>Supprimer %1 de cet ordinateur et du service ?</translation>
+    </message>
+</context>
+<context>
+    <name>Page</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Revenir en arrière</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressBarView</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+</context>
+<context>
+    <name>TopicManager</name>
+    <message>
+        <source>Without category</source>
+        <translation>Sans catégorie</translation>
+    </message>
+    <message>
+        <source>already on this computer</source>
+        <translation>déjà sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>No topic is available</source>
+        <translation>Aucun sujet n'est disponible</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n topic(s) chosen</source>
+        <translation>
+            <numerusform>%n sujet choisi</numerusform><numerusform>%n sujets choisis</numerusform></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterDialog</name>
+    <message>
+        <source>Update</source>
+        <translation>Mise à jour</translation>
+    </message>
+    <message>
+        <source>Version %1 is available.</source>
+        <translation>La version %1 est disponible.</translation>
+    </message>
+    <message>
+        <source>Tesyra is up to date.</source>
+        <translation>Tesyra est à jour.</translation>
+    </message>
+    <message>
+        <source>The new version was saved to %1. Close Tesyra, then run this file to install it.</source>
+        <translation>La nouvelle version a été enregistrée dans %1. Fermez Tesyra, puis lancez ce fichier pour l'installer.</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>WebviewPage</name>
+    <message>
+        <source>This address cannot be opened: only web addresses (http or https) are allowed.</source>
+        <translation>Cette adresse ne peut pas être ouverte : seules les adresses web (http ou https) sont autorisées.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Tesyra</source>
+        <translation>Tesyra</translation>
+    </message>
+</context>
+<context>
+    <name>tesyra::Translator</name>
+    <message>
+        <source>Debug</source>
+        <translation>Débogage</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Announcement</source>
+        <translation>Annonce</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Questionnaire</source>
+        <translation>Questionnaire</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Level 1</source>
+        <translation>Niveau 1</translation>
+    </message>
+    <message>
+        <source>Level 2</source>
+        <translation>Niveau 2</translation>
+    </message>
+    <message>
+        <source>Level 3</source>
+        <translation>Niveau 3</translation>
+    </message>
+    <message>
+        <source>Demo</source>
+        <translation>Démo</translation>
+    </message>
+    <message>
+        <source>Student</source>
+        <translation>Élève</translation>
+    </message>
+    <message>
+        <source>Teacher</source>
+        <translation>Enseignant</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrateur</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+%2</source>
+        <translation>Impossible d'appeler %1
+%2</translation>
+    </message>
+<message>
+        <source>Info</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Fatal</source>
+        <translation>Fatal</translation>
+    </message>
+    <message>
+        <source>%1 day </source>
+        <translation>%1 jour </translation>
+    </message>
+    <message>
+        <source>%1 days </source>
+        <translation>%1 jours </translation>
+    </message>
+    <message>
+        <source>%1 hour </source>
+        <translation>%1 heure </translation>
+    </message>
+    <message>
+        <source>%1 hours </source>
+        <translation>%1 heures </translation>
+    </message>
+    <message>
+        <source>%1 min </source>
+        <translation>%1 min </translation>
+    </message>
+    <message>
+        <source>%1 sec </source>
+        <translation>%1 s </translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>0 ms</source>
+        <translation>0 ms</translation>
+    </message>
+    <message>
+        <source>0 s</source>
+        <translation>0 s</translation>
+    </message>
+    <message>
+        <source>.%1</source>
+        <translation>,%1</translation>
+    </message>
+    <message>
+        <source>The answer is RIGHT.</source>
+        <translation>La réponse est JUSTE.</translation>
+    </message>
+    <message>
+        <source>The answer is WRONG.</source>
+        <translation>La réponse est FAUSSE.</translation>
+    </message>
+    <message>
+        <source>The answer is %1.</source>
+        <translation>La réponse est %1.</translation>
+    </message>
+    <message>
+        <source>No answer is valid.</source>
+        <translation>Aucune réponse n'est valable.</translation>
+    </message>
+    <message>
+        <source>The answers are %1.</source>
+        <translation>Les réponses sont %1.</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Tesyra is up to date (%1)</source>
+        <translation>Tesyra est à jour (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot download the new version: "%1" is not a web address</source>
+        <translation>Impossible de télécharger la nouvelle version : « %1 » n'est pas une adresse web</translation>
+    </message>
+    <message>
+        <source>Cannot download the new version: no temporary folder</source>
+        <translation>Impossible de télécharger la nouvelle version : aucun dossier temporaire</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+HTTP status %2</source>
+        <translation>Impossible d'appeler %1
+Statut HTTP %2</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+The answered version "%2" is not a version number</source>
+        <translation>Impossible d'appeler %1
+La version reçue « %2 » n'est pas un numéro de version</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>Impossible de lire %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 : %2</source>
+        <translation>Impossible d'écrire %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 is not the file downloaded for version %2: download it again</source>
+        <translation>%1 n'est pas le fichier téléchargé pour la version %2 : téléchargez-le à nouveau</translation>
+    </message>
+    <message>
+        <source>The new version %1 was downloaded to %2. Install it from there.</source>
+        <translation>La nouvelle version %1 a été téléchargée dans %2. Installez-la depuis cet emplacement.</translation>
+    </message>
+    <message>
+        <source>Cannot start %1</source>
+        <translation>Impossible de lancer %1</translation>
+    </message>
+    <message>
+        <source>No answer and no progress for %1 ms, request given up</source>
+        <translation>Aucune réponse ni progression depuis %1 ms, requête abandonnée</translation>
+    </message>
+    <message>
+        <source>Category is empty (internal error)</source>
+        <translation>La catégorie est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Course is empty (internal error)</source>
+        <translation>Le cours est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Package path is no exists</source>
+        <translation>Le chemin du paquet n'existe pas</translation>
+    </message>
+    <message>
+        <source>Package is empty (internal error)</source>
+        <translation>Le paquet est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Cannot create course archive : %1</source>
+        <translation>Impossible de créer l'archive du cours : %1</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+Cannot open file %2</source>
+        <translation>Impossible d'appeler %1
+Impossible d'ouvrir le fichier %2</translation>
+    </message>
+    <message>
+        <source>Initialize download process ...</source>
+        <translation>Préparation du téléchargement ...</translation>
+    </message>
+    <message>
+        <source>Downloading %1 ...</source>
+        <translation>Téléchargement de %1 ...</translation>
+    </message>
+    <message>
+        <source>topic %1</source>
+        <translation>sujet %1</translation>
+    </message>
+    <message>
+        <source>Downloading %1 [course %2/%3] ...</source>
+        <translation>Téléchargement de %1 [cours %2/%3] ...</translation>
+    </message>
+    <message>
+        <source>Cannot download version %1 of topic %2 : no archive path for %3</source>
+        <translation>Impossible de télécharger la version %1 du sujet %2 : aucun chemin d'archive pour %3</translation>
+    </message>
+    <message>
+        <source>version %1 of topic %2</source>
+        <translation>version %1 du sujet %2</translation>
+    </message>
+    <message>
+        <source>Cannot download version %1 of topic %2 : %3</source>
+        <translation>Impossible de télécharger la version %1 du sujet %2 : %3</translation>
+    </message>
+    <message>
+        <source>Download incomplete, missing : %1</source>
+        <translation>Téléchargement incomplet, il manque : %1</translation>
+    </message>
+    <message>
+        <source>Cannot save the user model after the download</source>
+        <translation>Impossible d'enregistrer le modèle de l'utilisateur après le téléchargement</translation>
+    </message>
+    <message>
+        <source>Kid is empty (internal error)</source>
+        <translation>L'enfant est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Cannot download course archive : %1</source>
+        <translation>Impossible de télécharger l'archive du cours : %1</translation>
+    </message>
+    <message>
+        <source>no folder can be named after %1</source>
+        <translation>aucun dossier ne peut porter le nom %1</translation>
+    </message>
+    <message>
+        <source>Cannot read course archive : %1</source>
+        <translation>Impossible de lire l'archive du cours : %1</translation>
+    </message>
+    <message>
+        <source>not a file name</source>
+        <translation>ce n'est pas un nom de fichier</translation>
+    </message>
+    <message>
+        <source>Topic is empty (internal error)</source>
+        <translation>Le sujet est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Initialize upload process ...</source>
+        <translation>Préparation de l'envoi ...</translation>
+    </message>
+    <message>
+        <source>the service gave no identifier</source>
+        <translation>le service n'a donné aucun identifiant</translation>
+    </message>
+    <message>
+        <source>Uploading %1 ...</source>
+        <translation>Envoi de %1 ...</translation>
+    </message>
+    <message>
+        <source>Cannot upload topic %1 : %2</source>
+        <translation>Impossible d'envoyer le sujet %1 : %2</translation>
+    </message>
+    <message>
+        <source>Cannot remove course %1 of topic %2 : %3</source>
+        <translation>Impossible de supprimer le cours %1 du sujet %2 : %3</translation>
+    </message>
+    <message>
+        <source>Uploading %1 [course %2/%3] ...</source>
+        <translation>Envoi de %1 [cours %2/%3] ...</translation>
+    </message>
+    <message>
+        <source>no archive path for %1</source>
+        <translation>aucun chemin d'archive pour %1</translation>
+    </message>
+    <message>
+        <source>Cannot upload version %1 of topic %2 : %3</source>
+        <translation>Impossible d'envoyer la version %1 du sujet %2 : %3</translation>
+    </message>
+    <message>
+        <source>Cannot save the user model after the upload</source>
+        <translation>Impossible d'enregistrer le modèle de l'utilisateur après l'envoi</translation>
+    </message>
+    <message>
+        <source>Archive %1 is empty</source>
+        <translation>L'archive %1 est vide</translation>
+    </message>
+    <message>
+        <source>Cannot open archive file %1</source>
+        <translation>Impossible d'ouvrir l'archive %1</translation>
+    </message>
+    <message>
+        <source>Cannot read archive file %1</source>
+        <translation>Impossible de lire l'archive %1</translation>
+    </message>
+    <message>
+        <source>Cannot extract %1</source>
+        <translation>Impossible d'extraire %1</translation>
+    </message>
+    <message>
+        <source>Cannot find 'data.json' in archive %1</source>
+        <translation>Impossible de trouver « data.json » dans l'archive %1</translation>
+    </message>
+    <message>
+        <source>Cannot open 'data.json' in archive %1</source>
+        <translation>Impossible d'ouvrir « data.json » dans l'archive %1</translation>
+    </message>
+    <message>
+        <source>Cannot read 'data.json' in archive %1 : invalid format </source>
+        <translation>Impossible de lire « data.json » dans l'archive %1 : format invalide </translation>
+    </message>
+    <message>
+        <source>Cannot create folder %1</source>
+        <translation>Impossible de créer le dossier %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1 in write mode</source>
+        <translation>Impossible d'ouvrir le fichier %1 en écriture</translation>
+    </message>
+    <message>
+        <source>Cannot compress directory %1 to %2</source>
+        <translation>Impossible de compresser le dossier %1 vers %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1</source>
+        <translation>Impossible de lire le fichier %1</translation>
+    </message>
+    <message>
+        <source>%1 - %2 of %3, %4 left</source>
+        <translation>%1 - %2 sur %3, encore %4</translation>
+    </message>
+    <message>
+        <source>Cannot read response from host %1 : json data malformed offset %2 - %3</source>
+        <translation>Impossible de lire la réponse de l'hôte %1 : données JSON mal formées à la position %2 - %3</translation>
+    </message>
+    <message>
+        <source>Cannot read response from host %1 : json data malformed</source>
+        <translation>Impossible de lire la réponse de l'hôte %1 : données JSON mal formées</translation>
+    </message>
+    <message>
+        <source>Cannot open %1 : %2</source>
+        <translation>Impossible d'ouvrir %1 : %2</translation>
+    </message>
+    <message>
+        <source>Portable version</source>
+        <translation>Version portable</translation>
+    </message>
+</context>
 </TS>

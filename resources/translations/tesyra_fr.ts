@@ -1,6 +1,24 @@
 <?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>AboutView</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>AppBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Revenir en arrière</translation>
+    </message>
+</context>
+<context>
     <name>BlockImageView</name>
     <message>
         <source>The image cannot be shown</source>
@@ -90,6 +108,13 @@
     </message>
 </context>
 <context>
+    <name>DocumentHandler</name>
+    <message>
+        <source>Cannot save: </source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>ErrorView</name>
     <message>
         <source>Retry</source>
@@ -98,6 +123,33 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>General</name>
+    <message>
+        <source>General</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restart to apply</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Developer Mode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation>Débogage</translation>
     </message>
 </context>
 <context>
@@ -140,6 +192,56 @@
     </message>
 </context>
 <context>
+    <name>LoginView</name>
+    <message>
+        <source>You are using wrong credentials</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Connection ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Connection to Tesyra Cloud (An internet connection is required)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please use your credentials to login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Remember</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PackageView</name>
+    <message>
+        <source>Loading data in progress ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No page</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>Page</name>
     <message>
         <source>Back</source>
@@ -148,6 +250,227 @@
     <message>
         <source>Go back</source>
         <translation>Revenir en arrière</translation>
+    </message>
+</context>
+<context>
+    <name>PageAdmin</name>
+    <message>
+        <source>Administration</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Students</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sort by date</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sort by category</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageHome</name>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add Student</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Loading student ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please choose an account</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Language, Display, Theme</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageStudent</name>
+    <message>
+        <source>Students</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add student</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageTopic</name>
+    <message>
+        <source>Topic version %1 doesn't exists</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Revenir en arrière</translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation>Calculatrice</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Black pen</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Red pen</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Green pen</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Blue pen</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Yellow highlighter</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageTopicList</name>
+    <message>
+        <source>Hello %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Download Topic</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Loading topic data ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot open topic '%1' : no found</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please choose a topic</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please select a version</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageWelcome</name>
+    <message>
+        <source>Administration</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source />
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Check Updates</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Welcome to Tesyra</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Tap to access the list of students</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -172,6 +495,29 @@
     </message>
 </context>
 <context>
+    <name>TopicIcon</name>
+    <message>
+        <source>Answers</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The result of %1 is %2/%3</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The topic has been read</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The topic is being read</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The topic has not been read</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>TopicManager</name>
     <message>
         <source>Without category</source>
@@ -188,7 +534,9 @@
     <message numerus="yes">
         <source>%n topic(s) chosen</source>
         <translation>
-            <numerusform>%n sujet choisi</numerusform><numerusform>%n sujets choisis</numerusform></translation>
+            <numerusform>%n sujet choisi</numerusform>
+            <numerusform>%n sujets choisis</numerusform>
+        </translation>
     </message>
     <message>
         <source>Download</source>
@@ -197,6 +545,10 @@
     <message>
         <source>Stop</source>
         <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Without date</source>
+        <translation>Sans date</translation>
     </message>
 </context>
 <context>
@@ -236,8 +588,20 @@
 <context>
     <name>main</name>
     <message>
-        <source>Tesyra</source>
-        <translation>Tesyra</translation>
+        <source>%1 is now connected</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is offline</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Connection to server</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Connection local</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -511,6 +875,10 @@ Impossible d'ouvrir le fichier %2</translation>
         <translation>ce n'est pas un nom de fichier</translation>
     </message>
     <message>
+        <source>the earlier results cannot be read nor moved aside</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
         <source>Topic is empty (internal error)</source>
         <translation>Le sujet est vide (erreur interne)</translation>
     </message>
@@ -567,6 +935,26 @@ Impossible d'ouvrir le fichier %2</translation>
         <translation>Impossible d'extraire %1</translation>
     </message>
     <message>
+        <source>Cannot extract %1 : the archive holds more than %2 entries</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the archive unpacks to more than %1 bytes</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>'data.json' is larger than %1 bytes</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>entry %1 expands more than %2 times</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot extract %1 : %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
         <source>Cannot find 'data.json' in archive %1</source>
         <translation>Impossible de trouver « data.json » dans l'archive %1</translation>
     </message>
@@ -577,6 +965,10 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Cannot read 'data.json' in archive %1 : invalid format </source>
         <translation>Impossible de lire « data.json » dans l'archive %1 : format invalide </translation>
+    </message>
+    <message>
+        <source>Cannot read 'data.json' in archive %1 : %2</source>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Cannot create folder %1</source>
@@ -609,6 +1001,46 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Cannot open %1 : %2</source>
         <translation>Impossible d'ouvrir %1 : %2</translation>
+    </message>
+    <message>
+        <source>add block %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>remove block %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update block %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>add page %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>move page %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>remove page %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update column count</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update row count</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update page color</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update page image</source>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Portable version</source>

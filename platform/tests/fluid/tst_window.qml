@@ -50,6 +50,13 @@ Item {
     }
 
     Component {
+        id: plainPageComponent
+        Page {
+            title: "Plain"
+        }
+    }
+
+    Component {
         id: spyComponent
         SignalSpy {}
     }
@@ -230,6 +237,18 @@ Item {
             mouseMove(button, button.width / 2, button.height / 2);
             tryCompare(button.ToolTip, "visible", true);
             compare(button.ToolTip.text, "First action");
+        }
+
+        function test_plainPageGetsBackButton() {
+            window.pageStack.push(plainPageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            compare(findChild(window.appBar, "appBarTitle").text, "Plain");
+            var back = findChild(window.appBar, "appBarLeftButton");
+            verify(back.visible);
+            mouseClick(back);
+            tryCompare(window.pageStack, "depth", 1);
+            tryCompare(window.pageStack, "busy", false);
+            verify(!back.visible);
         }
 
         function test_leftAction() {

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
+import "." as Fluid
 
 // The window's tool bar: the current page's left action, title and actions.
 // Actions beyond the page's count go to an overflow menu; shortcuts of the
@@ -10,6 +11,8 @@ ToolBar {
     id: appBar
 
     property Item page: null
+    // The stack the page is on; a page of another kind gets a back button from it.
+    property StackView stack: null
     // Buttons shown when the page does not ask for another count.
     property int maxActionCount: 3
 
@@ -26,13 +29,27 @@ ToolBar {
     readonly property var visibleActions: __allActions.filter(function (a) { return a.visible; })
     readonly property var barActions: visibleActions.slice(0, Math.max(0, actionCount))
     readonly property var menuActions: visibleActions.slice(Math.max(0, actionCount))
-    readonly property var leftAction: page && page.leftAction ? page.leftAction : null
+    readonly property var leftAction: {
+        if (!page)
+            return null;
+        if (page.leftAction !== undefined)
+            return page.leftAction;
+        return stack && stack.depth > 1 ? fallbackBackAction : null;
+    }
     readonly property alias __overflowMenu: overflowMenu
 
     Material.foreground: "white"
 
     function __iconColor(action) {
         return action.icon.color !== undefined ? action.icon.color : appBar.Material.foreground;
+    }
+
+    Fluid.Action {
+        id: fallbackBackAction
+        text: qsTr("Back")
+        toolTip: qsTr("Go back")
+        icon.source: Qt.resolvedUrl("icons/arrow_back.svg")
+        onTriggered: appBar.stack.pop()
     }
 
     RowLayout {

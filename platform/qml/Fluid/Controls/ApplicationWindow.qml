@@ -12,6 +12,7 @@ QQC2.ApplicationWindow {
     header: AppBar {
         id: bar
         page: stack.currentItem
+        stack: stack
     }
 
     QQC2.StackView {

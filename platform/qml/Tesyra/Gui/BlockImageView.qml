@@ -15,12 +15,10 @@ Item {
         id: picture
         anchors.fill: parent
         asynchronous: true
-        cache: false
         smooth: true
         mipmap: true
         fillMode: view.block ? Util.fillMode(view.block.fillMode) : Image.PreserveAspectFit
         source: view.block ? Util.toUrl(view.block.image) : ""
-        sourceSize.width: Math.max(1, width * (view.host ? Math.max(1, view.host.__scale) : 1))
     }
 
     Label {

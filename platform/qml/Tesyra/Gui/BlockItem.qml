@@ -111,6 +111,14 @@ Item {
         }
     }
 
+    // A tap on the block asks the page to select it; buttons inside keep
+    // their clicks.
+    TapHandler {
+        enabled: !blockItem.locked
+        gesturePolicy: TapHandler.DragThreshold
+        onTapped: blockItem.selectionRequested(blockItem.blockId())
+    }
+
     // While drawing, erasing or zooming nothing below takes input.
     MouseArea {
         anchors.fill: parent

@@ -130,6 +130,25 @@ Item {
                         checked: index < view.ticks.length && view.ticks[index] === true
                         enabled: !(view.host && view.host.locked)
                         onToggled: view.setTick(index, checked)
+                        // A large mark: round for one answer, square for several.
+                        indicator: Rectangle {
+                            x: choice.width - width - choice.rightPadding
+                            y: (choice.height - height) / 2
+                            width: 32
+                            height: 32
+                            radius: view.exclusive ? 16 : 5
+                            border.width: 2
+                            border.color: choice.checked ? choice.Material.accent : "#757575"
+                            color: choice.checked ? choice.Material.accent : "transparent"
+                            Text {
+                                anchors.centerIn: parent
+                                text: "\u2713"
+                                color: "white"
+                                font.pixelSize: 22
+                                font.bold: true
+                                visible: choice.checked
+                            }
+                        }
                     }
                 }
             }

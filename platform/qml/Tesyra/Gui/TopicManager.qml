@@ -25,6 +25,7 @@ Item {
     readonly property bool downloadVisible: topicModel.count > 0
     readonly property int __downloadCount: priv.selectedCount
     readonly property alias downloading: priv.downloading
+    readonly property bool loading: priv.loading || priv.loadingCategories
     readonly property alias error: priv.error
     readonly property alias topicCount: topicModel.count
     readonly property alias listView: list
@@ -41,8 +42,10 @@ Item {
             return false
         priv.error = ""
         priv.updateCategories = updateCategories === true
-        if (priv.updateCategories && categoryClient.download(manager.userLanguage))
+        if (priv.updateCategories && categoryClient.download(manager.userLanguage)) {
+            priv.loadingCategories = true
             return true
+        }
         return priv.downloadTopics()
     }
 
@@ -111,6 +114,7 @@ Item {
         id: priv
         property bool updateCategories: false
         property bool loading: false
+        property bool loadingCategories: false
         property bool downloading: false
         property bool localFilter: false
         property string error: ""
@@ -144,6 +148,29 @@ Item {
             }
         }
 
+        function storeDownloaded() {
+            if (typeof tesyraTopic === "undefined" || !tesyraTopic)
+                return 0
+            var topics = downloader.topicQmlList
+            var n = 0
+            for (var i = 0; i < topics.length; ++i) {
+                var t = topics[i]
+                var done = tesyraTopic.existsTopicFromDatabaseId(t.databaseId)
+                        ? tesyraTopic.updateTopicFromDatabaseId(t.databaseId, t)
+                        : tesyraTopic.addTopic(t)
+                if (done)
+                    ++n
+            }
+            return n
+        }
+
+        function dateText(topic) {
+            var d = topic.updateDateTime
+            if (!d || isNaN(d.getTime()))
+                d = topic.creationDateTime
+            return d && !isNaN(d.getTime()) ? Qt.formatDate(d, Qt.locale().dateFormat(Locale.ShortFormat)) : ""
+        }
+
         function fill() {
             topicModel.clear()
             var topics = topicClient.topicQmlList
@@ -162,7 +189,7 @@ Item {
                     "name": t.name,
                     "description": t.getDescriptionLine(),
                     "category": t.category,
-                    "date": Qt.formatDate(t.updateDateTime, Qt.locale().dateFormat(Locale.ShortFormat)),
+                    "date": priv.dateText(t),
                     "local": local === true,
                     "selected": chosen
                 })
@@ -187,11 +214,13 @@ Item {
         login: manager.login
         password: manager.password
         onCategoryDownloaded: {
+            priv.loadingCategories = false
             priv.storeCategories()
             priv.downloadTopics()
         }
         onErrorChanged: {
-            if (error !== "") {
+            if (error !== "" && priv.loadingCategories) {
+                priv.loadingCategories = false
                 priv.fail(error)
                 priv.downloadTopics()
             }
@@ -230,11 +259,14 @@ Item {
             priv.downloading = false
             if (downloader.error !== "")
                 priv.fail(downloader.error)
-            if (downloader.result) {
+            // The topics that came, with their archives already on disk,
+            // into the machine's model; a failed topic is not among them.
+            var stored = priv.storeDownloaded()
+            if (downloader.result)
                 manager.selectAll(false)
-                priv.fill()
+            priv.fill()
+            if (stored > 0)
                 manager.topicDownloaded()
-            }
         }
     }
 
@@ -259,36 +291,67 @@ Item {
             font.bold: true
             font.pixelSize: 16
             opacity: 0.7
-            text: section === "" ? qsTr("Without category") : section
+            text: section !== "" ? section
+                  : (manager.sortType === Gui.TopicManagerWorkspace.Category ? qsTr("Without category") : qsTr("Without date"))
         }
 
-        delegate: CheckDelegate {
+        delegate: ItemDelegate {
             id: row
             width: list.width
-            height: Math.max(72, implicitHeight)
-            checked: model.selected
+            height: Math.max(76, column.implicitHeight + 16)
             enabled: manager.enabled && !priv.downloading
-            onToggled: manager.setSelected(model.databaseId, checked)
-            contentItem: Column {
+            highlighted: model.selected
+            onClicked: manager.setSelected(model.databaseId, !model.selected)
+
+            CheckBox {
+                id: box
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                checked: model.selected
+                onToggled: manager.setSelected(model.databaseId, checked)
+                indicator: Rectangle {
+                    x: box.leftPadding
+                    y: (box.height - height) / 2
+                    width: 28
+                    height: 28
+                    radius: 4
+                    border.width: 2
+                    border.color: box.checked ? box.Material.accent : "#757575"
+                    color: box.checked ? box.Material.accent : "transparent"
+                    Text {
+                        anchors.centerIn: parent
+                        text: "\u2713"
+                        color: "white"
+                        font.pixelSize: 20
+                        font.bold: true
+                        visible: box.checked
+                    }
+                }
+            }
+            Column {
+                id: column
+                anchors.left: box.right
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                rightPadding: row.indicator.width + 8
                 Label {
-                    width: parent.width - parent.rightPadding
+                    width: parent.width
                     text: model.name
                     font.pixelSize: 18
                     font.bold: true
                     elide: Text.ElideRight
                 }
                 Label {
-                    width: parent.width - parent.rightPadding
-                    text: (model.category !== "" ? model.category + " \u2022 " : "") + model.date
+                    width: parent.width
+                    text: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
                           + (model.local ? " \u2022 " + qsTr("already on this computer") : "")
                     font.pixelSize: 14
                     opacity: 0.7
                     elide: Text.ElideRight
                 }
                 Label {
-                    width: parent.width - parent.rightPadding
+                    width: parent.width
                     text: model.description
                     font.pixelSize: 14
                     elide: Text.ElideRight

@@ -10,6 +10,9 @@ Dialog {
     id: dialog
 
     property bool isDesigner: false
+    // The content web service; the application configuration's by default.
+    property string baseUrl: typeof configuration !== "undefined" && configuration && configuration.url !== undefined
+                             ? configuration.url : ""
     readonly property alias updater: updater
     readonly property alias message: priv.message
     readonly property alias downloadPath: priv.downloadPath
@@ -25,8 +28,7 @@ Dialog {
         priv.verbose = verbose === true
         priv.message = ""
         priv.downloadPath = ""
-        if (typeof configuration !== "undefined" && configuration && configuration.url !== undefined)
-            updater.baseUrl = configuration.url
+        updater.baseUrl = dialog.baseUrl
         if (updater.baseUrl === "")
             return false
         return updater.startCheckUpdate()

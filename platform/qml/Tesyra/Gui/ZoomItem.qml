@@ -3,8 +3,7 @@ import QtQuick.Controls 2.12
 
 // Shows one content item (body) of contentItemWidth by contentItemHeight
 // content units, fitted to the view; zoom in and out by steps, with the
-// wheel (Ctrl held) or with two fingers, and pan by dragging when larger
-// than the view.
+// wheel or with two fingers, and pan by dragging when larger than the view.
 Rectangle {
     id: zoom
 
@@ -22,6 +21,9 @@ Rectangle {
                                      ? Math.min(width / contentItemWidth, height / contentItemHeight) : 1
     readonly property alias flickable: flick
     readonly property alias contentHolder: holder
+    // The program's pinch area when it registers one: it then takes pinch,
+    // pan and wheel; Qt's own pinch area and flicking otherwise.
+    readonly property alias multiPinchArea: priv.multiPinch
 
     color: "transparent"
     clip: true
@@ -70,6 +72,7 @@ Rectangle {
     onBodyChanged: priv.adopt()
     Component.onCompleted: {
         priv.adopt()
+        priv.createMultiPinch()
         resetZoom()
     }
 
@@ -78,7 +81,40 @@ Rectangle {
         property real scale: 1
         property bool fitted: true
         property bool pinching: false
+        property var multiPinch: null
         readonly property bool active: pinching || flick.moving || flick.dragging
+
+        // Under the content, so that the blocks keep their clicks and
+        // taps; it gets what the content leaves: the empty page, the wheel
+        // and several fingers.
+        function createMultiPinch() {
+            try {
+                multiPinch = Qt.createQmlObject(
+                            "import QtQuick 2.12; import com.tesyra 1.0 as Tesyra; Tesyra.MultiPinchArea { anchors.fill: parent; z: -1 }",
+                            holder, "ZoomItemPinch")
+            } catch (e) {
+                multiPinch = null
+            }
+            if (!multiPinch)
+                return
+            multiPinch.target = zoom
+            // One wheel notch: one zoom step.
+            multiPinch.wheelFactor = (zoom.zoomStep - 1) * 2880 / 120
+            multiPinch.enabled = Qt.binding(function () { return zoom.interactive })
+            multiPinch.pinchStarted.connect(function () { priv.pinching = true })
+            multiPinch.pinchFinished.connect(function () { priv.pinching = false })
+            multiPinch.pinchUpdated.connect(function () {
+                var c = multiPinch.center()
+                var m = multiPinch.relativeMovement()
+                var r = multiPinch.relativeScale()
+                if (r > 0 && Math.abs(r - 1) > 1e-6)
+                    zoom.setScaleAt(priv.scale * r, c.x, c.y)
+                if (m.x !== 0 || m.y !== 0) {
+                    flick.contentX = Math.max(0, Math.min(flick.contentWidth - flick.width, flick.contentX - m.x))
+                    flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, flick.contentY - m.y))
+                }
+            })
+        }
 
         function adopt() {
             if (zoom.body && zoom.body.parent !== scaler) {
@@ -92,7 +128,7 @@ Rectangle {
     PinchArea {
         id: pinchArea
         anchors.fill: parent
-        enabled: zoom.interactive
+        enabled: zoom.interactive && !priv.multiPinch
         property real startScale: 1
         onPinchStarted: {
             startScale = priv.scale
@@ -106,7 +142,8 @@ Rectangle {
             anchors.fill: parent
             contentWidth: Math.max(width, zoom.contentItemWidth * priv.scale)
             contentHeight: Math.max(height, zoom.contentItemHeight * priv.scale)
-            interactive: zoom.interactive && (contentWidth > width + 0.5 || contentHeight > height + 0.5)
+            interactive: zoom.interactive && !priv.multiPinch
+                         && (contentWidth > width + 0.5 || contentHeight > height + 0.5)
             boundsBehavior: Flickable.StopAtBounds
             clip: zoom.clip
             ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height + 0.5 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
@@ -136,7 +173,7 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.NoButton
-        enabled: zoom.interactive
+        enabled: zoom.interactive && !priv.multiPinch
         onWheel: {
             if (wheel.modifiers & Qt.ControlModifier) {
                 var steps = wheel.angleDelta.y / 120

@@ -1,6 +1,23 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="fr_FR">
+<context>
+    <name>AboutView</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>AppBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Revenir en arrière</translation>
+    </message>
+</context>
 <context>
     <name>BlockImageView</name>
     <message>
@@ -39,7 +56,7 @@
     </message>
     <message>
         <source>Show the answer</source>
-        <translation>Voir la réponse</translation>
+        <translation>Montrer la réponse</translation>
     </message>
 </context>
 <context>
@@ -91,6 +108,13 @@
     </message>
 </context>
 <context>
+    <name>DocumentHandler</name>
+    <message>
+        <source>Cannot save: </source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>ErrorView</name>
     <message>
         <source>Retry</source>
@@ -99,6 +123,33 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>General</name>
+    <message>
+        <source>General</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restart to apply</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Developer Mode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation>Débogage</translation>
     </message>
 </context>
 <context>
@@ -113,7 +164,7 @@
     </message>
     <message>
         <source>No student yet: add one</source>
-        <translation>Aucun élève pour l'instant : ajoutez-en un</translation>
+        <translation>Aucun élève pour l'instant : ajoutes-en un</translation>
     </message>
     <message>
         <source>New student</source>
@@ -141,10 +192,329 @@
     </message>
 </context>
 <context>
+    <name>LoginView</name>
+    <message>
+        <source>You are using wrong credentials</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Connection ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Connection to Tesyra Cloud (An internet connection is required)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please use your credentials to login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Remember</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PackageView</name>
+    <message>
+        <source>Loading data in progress ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No page</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Page</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Revenir en arrière</translation>
+    </message>
+</context>
+<context>
+    <name>PageAdmin</name>
+    <message>
+        <source>Administration</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Students</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sort by date</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sort by category</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageHome</name>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add Student</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Loading student ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please choose an account</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Language, Display, Theme</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageStudent</name>
+    <message>
+        <source>Students</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add student</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageTopic</name>
+    <message>
+        <source>Topic version %1 doesn't exists</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Revenir en arrière</translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation>Calculatrice</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Black pen</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Red pen</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Green pen</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Blue pen</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Yellow highlighter</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageTopicList</name>
+    <message>
+        <source>Hello %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Download Topic</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Loading topic data ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot open topic '%1' : no found</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please choose a topic</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please select a version</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PageWelcome</name>
+    <message>
+        <source>Administration</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source />
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Check Updates</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Welcome to Tesyra</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Tap to access the list of students</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>ProgressBarView</name>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+</context>
+<context>
+    <name>TopicIcon</name>
+    <message>
+        <source>Answers</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The result of %1 is %2/%3</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The topic has been read</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The topic is being read</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The topic has not been read</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -154,22 +524,18 @@
         <translation>Sans catégorie</translation>
     </message>
     <message>
-        <source>Without date</source>
-        <translation>Sans date</translation>
-    </message>
-    <message>
         <source>already on this computer</source>
         <translation>déjà sur cet ordinateur</translation>
     </message>
     <message>
         <source>No topic is available</source>
-        <translation>Aucun thème n'est disponible</translation>
+        <translation>Aucun sujet n'est disponible</translation>
     </message>
     <message numerus="yes">
         <source>%n topic(s) chosen</source>
         <translation>
-            <numerusform>%n thème choisi</numerusform>
-            <numerusform>%n thèmes choisis</numerusform>
+            <numerusform>%n sujet choisi</numerusform>
+            <numerusform>%n sujets choisis</numerusform>
         </translation>
     </message>
     <message>
@@ -179,6 +545,10 @@
     <message>
         <source>Stop</source>
         <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Without date</source>
+        <translation>Sans date</translation>
     </message>
 </context>
 <context>
@@ -213,6 +583,468 @@
     <message>
         <source>This address cannot be opened: only web addresses (http or https) are allowed.</source>
         <translation>Cette adresse ne peut pas être ouverte : seules les adresses web (http ou https) sont autorisées.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>%1 is now connected</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is offline</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Connection to server</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Connection local</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>tesyra::Translator</name>
+    <message>
+        <source>Debug</source>
+        <translation>Débogage</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Announcement</source>
+        <translation>Annonce</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Questionnaire</source>
+        <translation>Questionnaire</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Level 1</source>
+        <translation>Niveau 1</translation>
+    </message>
+    <message>
+        <source>Level 2</source>
+        <translation>Niveau 2</translation>
+    </message>
+    <message>
+        <source>Level 3</source>
+        <translation>Niveau 3</translation>
+    </message>
+    <message>
+        <source>Demo</source>
+        <translation>Démo</translation>
+    </message>
+    <message>
+        <source>Student</source>
+        <translation>Élève</translation>
+    </message>
+    <message>
+        <source>Teacher</source>
+        <translation>Enseignant</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrateur</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+%2</source>
+        <translation>Impossible d'appeler %1
+%2</translation>
+    </message>
+<message>
+        <source>Info</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Fatal</source>
+        <translation>Fatal</translation>
+    </message>
+    <message>
+        <source>%1 day </source>
+        <translation>%1 jour </translation>
+    </message>
+    <message>
+        <source>%1 days </source>
+        <translation>%1 jours </translation>
+    </message>
+    <message>
+        <source>%1 hour </source>
+        <translation>%1 heure </translation>
+    </message>
+    <message>
+        <source>%1 hours </source>
+        <translation>%1 heures </translation>
+    </message>
+    <message>
+        <source>%1 min </source>
+        <translation>%1 min </translation>
+    </message>
+    <message>
+        <source>%1 sec </source>
+        <translation>%1 s </translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>0 ms</source>
+        <translation>0 ms</translation>
+    </message>
+    <message>
+        <source>0 s</source>
+        <translation>0 s</translation>
+    </message>
+    <message>
+        <source>.%1</source>
+        <translation>,%1</translation>
+    </message>
+    <message>
+        <source>The answer is RIGHT.</source>
+        <translation>La réponse est JUSTE.</translation>
+    </message>
+    <message>
+        <source>The answer is WRONG.</source>
+        <translation>La réponse est FAUSSE.</translation>
+    </message>
+    <message>
+        <source>The answer is %1.</source>
+        <translation>La réponse est %1.</translation>
+    </message>
+    <message>
+        <source>No answer is valid.</source>
+        <translation>Aucune réponse n'est valable.</translation>
+    </message>
+    <message>
+        <source>The answers are %1.</source>
+        <translation>Les réponses sont %1.</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Tesyra is up to date (%1)</source>
+        <translation>Tesyra est à jour (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot download the new version: "%1" is not a web address</source>
+        <translation>Impossible de télécharger la nouvelle version : « %1 » n'est pas une adresse web</translation>
+    </message>
+    <message>
+        <source>Cannot download the new version: no temporary folder</source>
+        <translation>Impossible de télécharger la nouvelle version : aucun dossier temporaire</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+HTTP status %2</source>
+        <translation>Impossible d'appeler %1
+Statut HTTP %2</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+The answered version "%2" is not a version number</source>
+        <translation>Impossible d'appeler %1
+La version reçue « %2 » n'est pas un numéro de version</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>Impossible de lire %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 : %2</source>
+        <translation>Impossible d'écrire %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 is not the file downloaded for version %2: download it again</source>
+        <translation>%1 n'est pas le fichier téléchargé pour la version %2 : téléchargez-le à nouveau</translation>
+    </message>
+    <message>
+        <source>The new version %1 was downloaded to %2. Install it from there.</source>
+        <translation>La nouvelle version %1 a été téléchargée dans %2. Installez-la depuis cet emplacement.</translation>
+    </message>
+    <message>
+        <source>Cannot start %1</source>
+        <translation>Impossible de lancer %1</translation>
+    </message>
+    <message>
+        <source>No answer and no progress for %1 ms, request given up</source>
+        <translation>Aucune réponse ni progression depuis %1 ms, requête abandonnée</translation>
+    </message>
+    <message>
+        <source>Category is empty (internal error)</source>
+        <translation>La catégorie est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Course is empty (internal error)</source>
+        <translation>Le cours est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Package path is no exists</source>
+        <translation>Le chemin du paquet n'existe pas</translation>
+    </message>
+    <message>
+        <source>Package is empty (internal error)</source>
+        <translation>Le paquet est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Cannot create course archive : %1</source>
+        <translation>Impossible de créer l'archive du cours : %1</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+Cannot open file %2</source>
+        <translation>Impossible d'appeler %1
+Impossible d'ouvrir le fichier %2</translation>
+    </message>
+    <message>
+        <source>Initialize download process ...</source>
+        <translation>Préparation du téléchargement ...</translation>
+    </message>
+    <message>
+        <source>Downloading %1 ...</source>
+        <translation>Téléchargement de %1 ...</translation>
+    </message>
+    <message>
+        <source>topic %1</source>
+        <translation>sujet %1</translation>
+    </message>
+    <message>
+        <source>Downloading %1 [course %2/%3] ...</source>
+        <translation>Téléchargement de %1 [cours %2/%3] ...</translation>
+    </message>
+    <message>
+        <source>Cannot download version %1 of topic %2 : no archive path for %3</source>
+        <translation>Impossible de télécharger la version %1 du sujet %2 : aucun chemin d'archive pour %3</translation>
+    </message>
+    <message>
+        <source>version %1 of topic %2</source>
+        <translation>version %1 du sujet %2</translation>
+    </message>
+    <message>
+        <source>Cannot download version %1 of topic %2 : %3</source>
+        <translation>Impossible de télécharger la version %1 du sujet %2 : %3</translation>
+    </message>
+    <message>
+        <source>Download incomplete, missing : %1</source>
+        <translation>Téléchargement incomplet, il manque : %1</translation>
+    </message>
+    <message>
+        <source>Cannot save the user model after the download</source>
+        <translation>Impossible d'enregistrer le modèle de l'utilisateur après le téléchargement</translation>
+    </message>
+    <message>
+        <source>Kid is empty (internal error)</source>
+        <translation>L'enfant est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Cannot download course archive : %1</source>
+        <translation>Impossible de télécharger l'archive du cours : %1</translation>
+    </message>
+    <message>
+        <source>no folder can be named after %1</source>
+        <translation>aucun dossier ne peut porter le nom %1</translation>
+    </message>
+    <message>
+        <source>Cannot read course archive : %1</source>
+        <translation>Impossible de lire l'archive du cours : %1</translation>
+    </message>
+    <message>
+        <source>not a file name</source>
+        <translation>ce n'est pas un nom de fichier</translation>
+    </message>
+    <message>
+        <source>the earlier results cannot be read nor moved aside</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Topic is empty (internal error)</source>
+        <translation>Le sujet est vide (erreur interne)</translation>
+    </message>
+    <message>
+        <source>Initialize upload process ...</source>
+        <translation>Préparation de l'envoi ...</translation>
+    </message>
+    <message>
+        <source>the service gave no identifier</source>
+        <translation>le service n'a donné aucun identifiant</translation>
+    </message>
+    <message>
+        <source>Uploading %1 ...</source>
+        <translation>Envoi de %1 ...</translation>
+    </message>
+    <message>
+        <source>Cannot upload topic %1 : %2</source>
+        <translation>Impossible d'envoyer le sujet %1 : %2</translation>
+    </message>
+    <message>
+        <source>Cannot remove course %1 of topic %2 : %3</source>
+        <translation>Impossible de supprimer le cours %1 du sujet %2 : %3</translation>
+    </message>
+    <message>
+        <source>Uploading %1 [course %2/%3] ...</source>
+        <translation>Envoi de %1 [cours %2/%3] ...</translation>
+    </message>
+    <message>
+        <source>no archive path for %1</source>
+        <translation>aucun chemin d'archive pour %1</translation>
+    </message>
+    <message>
+        <source>Cannot upload version %1 of topic %2 : %3</source>
+        <translation>Impossible d'envoyer la version %1 du sujet %2 : %3</translation>
+    </message>
+    <message>
+        <source>Cannot save the user model after the upload</source>
+        <translation>Impossible d'enregistrer le modèle de l'utilisateur après l'envoi</translation>
+    </message>
+    <message>
+        <source>Archive %1 is empty</source>
+        <translation>L'archive %1 est vide</translation>
+    </message>
+    <message>
+        <source>Cannot open archive file %1</source>
+        <translation>Impossible d'ouvrir l'archive %1</translation>
+    </message>
+    <message>
+        <source>Cannot read archive file %1</source>
+        <translation>Impossible de lire l'archive %1</translation>
+    </message>
+    <message>
+        <source>Cannot extract %1</source>
+        <translation>Impossible d'extraire %1</translation>
+    </message>
+    <message>
+        <source>Cannot extract %1 : the archive holds more than %2 entries</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the archive unpacks to more than %1 bytes</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>'data.json' is larger than %1 bytes</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>entry %1 expands more than %2 times</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot extract %1 : %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot find 'data.json' in archive %1</source>
+        <translation>Impossible de trouver « data.json » dans l'archive %1</translation>
+    </message>
+    <message>
+        <source>Cannot open 'data.json' in archive %1</source>
+        <translation>Impossible d'ouvrir « data.json » dans l'archive %1</translation>
+    </message>
+    <message>
+        <source>Cannot read 'data.json' in archive %1 : invalid format </source>
+        <translation>Impossible de lire « data.json » dans l'archive %1 : format invalide </translation>
+    </message>
+    <message>
+        <source>Cannot read 'data.json' in archive %1 : %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot create folder %1</source>
+        <translation>Impossible de créer le dossier %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1 in write mode</source>
+        <translation>Impossible d'ouvrir le fichier %1 en écriture</translation>
+    </message>
+    <message>
+        <source>Cannot compress directory %1 to %2</source>
+        <translation>Impossible de compresser le dossier %1 vers %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1</source>
+        <translation>Impossible de lire le fichier %1</translation>
+    </message>
+    <message>
+        <source>%1 - %2 of %3, %4 left</source>
+        <translation>%1 - %2 sur %3, encore %4</translation>
+    </message>
+    <message>
+        <source>Cannot read response from host %1 : json data malformed offset %2 - %3</source>
+        <translation>Impossible de lire la réponse de l'hôte %1 : données JSON mal formées à la position %2 - %3</translation>
+    </message>
+    <message>
+        <source>Cannot read response from host %1 : json data malformed</source>
+        <translation>Impossible de lire la réponse de l'hôte %1 : données JSON mal formées</translation>
+    </message>
+    <message>
+        <source>Cannot open %1 : %2</source>
+        <translation>Impossible d'ouvrir %1 : %2</translation>
+    </message>
+    <message>
+        <source>add block %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>remove block %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update block %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>add page %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>move page %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>remove page %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update column count</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update row count</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update page color</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>update page image</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Portable version</source>
+        <translation>Version portable</translation>
     </message>
 </context>
 </TS>

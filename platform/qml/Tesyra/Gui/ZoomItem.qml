@@ -3,8 +3,7 @@ import QtQuick.Controls 2.12
 
 // Shows one content item (body) of contentItemWidth by contentItemHeight
 // content units, fitted to the view; zoom in and out by steps, with the
-// wheel (Ctrl held) or with two fingers, and pan by dragging when larger
-// than the view.
+// wheel or with two fingers, and pan by dragging when larger than the view.
 Rectangle {
     id: zoom
 
@@ -99,6 +98,8 @@ Rectangle {
             if (!multiPinch)
                 return
             multiPinch.target = zoom
+            // One wheel notch: one zoom step.
+            multiPinch.wheelFactor = (zoom.zoomStep - 1) * 2880 / 120
             multiPinch.enabled = Qt.binding(function () { return zoom.interactive })
             multiPinch.pinchStarted.connect(function () { priv.pinching = true })
             multiPinch.pinchFinished.connect(function () { priv.pinching = false })

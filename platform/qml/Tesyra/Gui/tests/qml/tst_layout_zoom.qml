@@ -157,14 +157,27 @@ Item {
             compare(zoom.currentScale, zoom.maximumScale)
         }
 
-        function test_ctrl_wheel_zooms_about_pointer() {
-            mouseWheel(zoom, 100, 100, 0, 120, Qt.NoButton, Qt.ControlModifier)
-            compare(zoom.currentScale, 0.625)
-            mouseWheel(zoom, 100, 100, 0, -120, Qt.NoButton, Qt.ControlModifier)
-            compare(zoom.currentScale, 0.5)
-            // Without Ctrl the wheel does not zoom.
+        function test_wheel_zooms_about_pointer() {
+            verify(zoom.multiPinchArea, "the program's pinch area is registered")
             mouseWheel(zoom, 100, 100, 0, 120)
+            compare(zoom.currentScale, 0.625)
+            // The content point under the pointer stays under it.
+            var u = (zoom.flickable.contentX + 100 - zoom.contentHolder.offsetX) / zoom.currentScale
+            mouseWheel(zoom, 100, 100, 0, -120)
             compare(zoom.currentScale, 0.5)
+            mouseWheel(zoom, 300, 200, 0, 240)
+            verify(zoom.currentScale > 0.625)
+            var ux = (zoom.flickable.contentX + 300 - zoom.contentHolder.offsetX) / zoom.currentScale
+            fuzzyCompare(ux, (300 - 0) / 0.5, 2)
+        }
+
+        function test_mouse_drag_on_the_page_pans() {
+            zoom.zoomIn()
+            zoom.zoomIn()
+            zoom.zoomIn()
+            var before = zoom.flickable.contentX
+            mouseDrag(zoom, 300, 150, -120, 0)
+            tryVerify(function () { return zoom.flickable.contentX > before })
         }
 
         function test_pan_when_zoomed() {

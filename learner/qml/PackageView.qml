@@ -80,7 +80,7 @@ Item {
     function loadData(packageData) {
         initialPackage.merge(packageData);
         var kidId = appInterface.getCurrentKidId();
-        if (kidId !== -1) {
+        if (kidId !== -1 && initialPackage.name !== "") {
             var saved = packageManager.loadJson(appInterface.getKidPackagePath(kidId, initialPackage.name));
             if (saved) {
                 initialPackage.mergeAnswers(saved);

@@ -43,6 +43,11 @@ FluidControls.ApplicationWindow {
         property alias height: window.height
     }
 
+    Tesyra.StatusBar {
+        color: "#03A9F4"
+        theme: Tesyra.StatusBar.Dark
+    }
+
     Shortcut {
         sequence: Qt.platform.os === "osx" ? "Ctrl+Meta+F" : "F11"
         autoRepeat: false

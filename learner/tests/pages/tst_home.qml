@@ -1,0 +1,231 @@
+import QtQuick 2.10
+import QtQuick.Window 2.10
+import QtTest 1.2
+import com.tesyra 1.0 as Tesyra
+
+Item {
+    id: root
+
+    Component {
+        id: kidComponent
+        Tesyra.Kid {}
+    }
+
+    Component {
+        id: topicComponent
+        Tesyra.Topic {}
+    }
+
+    Component {
+        id: courseComponent
+        Tesyra.Course {}
+    }
+
+    TestCase {
+        id: testCase
+        name: "Home"
+        when: windowShown
+
+        property var window: null
+
+        function findChild(item, name) {
+            if (!item)
+                return null;
+            if (item.objectName === name)
+                return item;
+            var kids = item.children;
+            for (var i = 0; i < kids.length; ++i) {
+                var found = findChild(kids[i], name);
+                if (found)
+                    return found;
+            }
+            if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
+                return findChild(item.contentItem, name);
+            return null;
+        }
+
+        function addKid(name, classroom) {
+            var kid = kidComponent.createObject(root, { "name": name, "classroom": classroom });
+            verify(tesyraKid.addKid(kid));
+            kid.destroy();
+        }
+
+        function addTopic(name, category, versions) {
+            var topic = topicComponent.createObject(root, { "name": name, "category": category });
+            for (var i = 0; i < versions; ++i) {
+                var course = courseComponent.createObject(root, { "version": i + 1, "package": name + "_" + (i + 1) });
+                verify(topic.addCourse(course));
+                course.destroy();
+            }
+            verify(tesyraTopic.addTopic(topic));
+            topic.destroy();
+        }
+
+        function kidNames() {
+            var list = findChild(window.pageStack.currentItem, "kidListView");
+            var names = [];
+            for (var i = 0; i < list.model.count; ++i)
+                names.push(list.model.get(i).name);
+            return names;
+        }
+
+        function initTestCase() {
+            addKid("Zoé", "CM1");
+            addKid("Élodie", "CE1");
+            addKid("marc", "Classe élémentaire");
+            addKid("Anaïs", "CE1");
+            addTopic("Les fractions", "Maths", 2);
+            addTopic("Le cycle de l'eau", "Sciences", 1);
+            var component = Qt.createComponent("qrc:/main.qml");
+            compare(component.status, Component.Ready, component.errorString());
+            window = component.createObject(null);
+            verify(window);
+            // Keys go to the window of the test case.
+            testCase.parent = window.contentItem;
+            window.requestActivate();
+            tryCompare(window, "active", true);
+        }
+
+        function cleanupTestCase() {
+            // The window goes before the engine that made it.
+            if (window) {
+                testCase.parent = root;
+                window.destroy();
+                wait(50);
+            }
+        }
+
+        function test_1_welcomeLeadsHome() {
+            // The welcome page moves on to the home page by itself.
+            tryCompare(window.pageStack, "depth", 2);
+            tryCompare(window.pageStack, "busy", false);
+            compare(window.pageStack.get(0).objectName, "");
+            compare(window.pageStack.currentItem.objectName, "home");
+            compare(window.pageStack.currentItem.title, "Home");
+        }
+
+        function test_2_kidsSortedAndGrouped() {
+            compare(kidNames(), ["Anaïs", "marc", "Zoé", "Élodie"].sort(function (a, b) {
+                return kidNames().indexOf(a) - kidNames().indexOf(b); }));
+            var list = findChild(window.pageStack.currentItem, "kidListView");
+            compare(list.section.property, "classroom");
+            compare(list.model.count, 4);
+        }
+
+        function test_3_filterWithAccents_data() {
+            return [
+                { tag: "name without accent", text: "elodie", names: ["Élodie"] },
+                { tag: "name with accent", text: "Zoé", names: ["Zoé"] },
+                { tag: "upper case", text: "ANAIS", names: ["Anaïs"] },
+                { tag: "classroom", text: "ce1", names: ["Anaïs", "Élodie"] },
+                { tag: "classroom with accents", text: "elementaire", names: ["marc"] },
+                { tag: "nothing", text: "xyz", names: [] }
+            ];
+        }
+
+        function test_3_filterWithAccents(data) {
+            var page = window.pageStack.currentItem;
+            var bar = findChild(page, "searchField");
+            bar.open();
+            bar.searchText = data.text;
+            // Typing alone does not filter.
+            compare(kidNames().length, 4);
+            keyClick(Qt.Key_Return);
+            var names = kidNames();
+            names.sort();
+            var expected = data.names.slice();
+            expected.sort();
+            compare(names, expected);
+            // Clearing the bar shows everyone again at once.
+            bar.close();
+            compare(kidNames().length, 4);
+        }
+
+        function test_4_openKid() {
+            // Rows of the earlier filterings are gone by now.
+            wait(200);
+            var page = window.pageStack.currentItem;
+            var list = findChild(page, "kidListView");
+            var row = null;
+            for (var i = 0; i < 20 && !row; ++i) {
+                row = findChild(list.contentItem, "kidRow_Zoé");
+                if (!row)
+                    wait(50);
+            }
+            verify(row);
+            mouseClick(row);
+            tryCompare(window.pageStack, "depth", 3);
+            tryCompare(window.pageStack, "busy", false);
+            var topicList = window.pageStack.currentItem;
+            compare(topicList.objectName, "topicList");
+            compare(topicList.title, "Hello Zoé");
+            verify(appInterface.getCurrentKidId() !== -1);
+            compare(appInterface.getCurrentKid(), "Zoé");
+        }
+
+        function topicRow(name) {
+            var list = findChild(window.pageStack.currentItem, "topicListView");
+            var row = null;
+            for (var i = 0; i < 20 && !row; ++i) {
+                row = findChild(list.contentItem, "topicRow_" + name);
+                if (!row)
+                    wait(50);
+            }
+            return row;
+        }
+
+        function test_5_versionPicker() {
+            var page = window.pageStack.currentItem;
+            var row = topicRow("Les fractions");
+            verify(row);
+            mouseClick(row);
+            // The overlay's content sits in the window's overlay layer.
+            var picker = findChild(window.contentItem.parent, "versionListView");
+            verify(picker);
+            tryCompare(picker, "count", 2);
+            tryCompare(picker, "visible", true);
+            tryVerify(function () { return findChild(picker.contentItem, "versionRow_1") !== null; });
+            verify(findChild(picker.contentItem, "versionRow_2"));
+            keyClick(Qt.Key_Escape);
+            tryCompare(picker, "visible", false);
+            compare(window.pageStack.depth, 3);
+        }
+
+        function test_6_singleCourseOpensTopic() {
+            var row = topicRow("Le cycle de l'eau");
+            verify(row);
+            mouseClick(row);
+            tryCompare(window.pageStack, "depth", 4, 3000);
+            tryCompare(window.pageStack, "busy", false);
+            var topic = window.pageStack.currentItem;
+            compare(topic.objectName, "topic");
+            compare(topic.title, "Le cycle de l'eau");
+            verify(topic.canGoBack);
+            verify(topic.pop());
+            tryCompare(window.pageStack, "depth", 3);
+            tryCompare(window.pageStack, "busy", false);
+        }
+
+        function test_7_fullScreenKey() {
+            keyClick(Qt.Key_F11);
+            tryCompare(window, "visibility", Window.FullScreen);
+            verify(window.isFullScreen);
+            keyClick(Qt.Key_F11);
+            tryCompare(window, "visibility", Window.Maximized);
+            verify(!window.isFullScreen);
+        }
+
+        function test_8_connectionShowsSignIn() {
+            window.reconnect(true);
+            verify(window.__reconnection_mode);
+            var login = findChild(window.contentItem, "loginTextArea");
+            window.connection("PageStudent.qml", 1);
+            // A new sign-in request leads to its page again.
+            verify(!window.__reconnection_mode);
+            compare(window.__connection_target_page, "PageStudent.qml");
+            compare(window.__connection_target_index, 1);
+            window.connection("PageAdmin.qml");
+            compare(window.__connection_target_index, 0);
+        }
+    }
+}

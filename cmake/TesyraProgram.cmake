@@ -11,8 +11,12 @@ function(tesyra_add_program target)
     tesyra_generate_qrc(${qrc} BASE ${P_QML_DIR} GLOBS *.qml *.js FILES ${P_EXTRA_RESOURCES})
     qtquick_compiler_add_resources(qml_sources ${qrc})
     set_source_files_properties(${qml_sources} PROPERTIES SKIP_AUTOMOC ON)
-    add_executable(${target} ${P_SOURCES} ${qml_sources})
-    target_link_libraries(${target} PRIVATE tesyra_startup tesyra_resources)
+    # The compiled documents, also linked into the tests that load them.
+    add_library(${target}_documents OBJECT ${qml_sources})
+    target_link_libraries(${target}_documents PUBLIC Qt5::Core Qt5::Qml)
+    set_target_properties(${target}_documents PROPERTIES AUTORCC OFF AUTOMOC OFF)
+    add_executable(${target} ${P_SOURCES})
+    target_link_libraries(${target} PRIVATE tesyra_startup tesyra_resources ${target}_documents)
     set_target_properties(${target} PROPERTIES
         AUTORCC OFF
         RUNTIME_OUTPUT_DIRECTORY ${TESYRA_STAGE_DIR}/bin)

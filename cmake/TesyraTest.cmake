@@ -1,9 +1,13 @@
+# Tests that run Python helpers (the web service stand-in, archive makers)
+# start the interpreter CMake found, given as TESYRA_PYTHON3.
+find_package(Python3 COMPONENTS Interpreter)
+
 # tesyra_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>] [XVFB])
 # Builds one Qt Test executable and registers it with ctest. Each run gets its
 # own fresh HOME, TMPDIR and XDG folders (made and removed by the wrapper), so
 # tests never touch the real home, settings or temporary folder and can run in
-# parallel. With XVFB the test runs on a display of its own (xvfb-run -a,
-# platform xcb) instead of the offscreen platform.
+# parallel. With XVFB the test runs on a display of its own (xvfb-run -a
+# through cmake/run-xvfb.sh, platform xcb) instead of the offscreen platform.
 function(tesyra_add_test name)
     cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT T_LABEL)
@@ -14,10 +18,13 @@ function(tesyra_add_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    if(T_LABEL MATCHES "^(common|datamodel|core)$")
+        tesyra_strict_target(${name})
+    endif()
     if(T_XVFB)
         add_test(NAME ${name}
-                 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
-                         ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh $<TARGET_FILE:${name}>)
+                 COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-xvfb.sh
+                         $<TARGET_FILE:${name}>)
         set(platform QT_QPA_PLATFORM=xcb)
     else()
         add_test(NAME ${name}
@@ -33,6 +40,7 @@ function(tesyra_add_test name)
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR}
+        TESYRA_PYTHON3=${Python3_EXECUTABLE}
         ${T_ENV})
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
@@ -60,7 +68,7 @@ function(tesyra_add_tests_in_dir)
         add_library(${support} STATIC ${helpers})
         target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
         target_link_libraries(${support} PUBLIC Qt5::Test ${T_LIBS})
-        if(COMMAND tesyra_strict_target AND T_LABEL MATCHES "^(common|datamodel|core|platform)$")
+        if(T_LABEL MATCHES "^(common|datamodel|core)$")
             tesyra_strict_target(${support})
         endif()
         set(support_libs ${support})
@@ -76,4 +84,23 @@ function(tesyra_add_tests_in_dir)
         tesyra_add_test(${T_LABEL}_${base} LABEL ${T_LABEL}
                         SOURCES ${src} LIBS ${support_libs} ${T_LIBS} ENV ${T_ENV} ${xvfb})
     endforeach()
+endfunction()
+
+# tesyra_add_display_test(<name> LABEL <label> SOURCES <files...> [LIBS ...] [ENV ...])
+# A test that needs a real display: run under xvfb-run -a with the xcb platform.
+function(tesyra_add_display_test name)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 900)
+    endif()
+    find_program(TESYRA_XVFB_RUN xvfb-run REQUIRED)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${TESYRA_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                     $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+        LABELS ${T_LABEL}
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
 endfunction()

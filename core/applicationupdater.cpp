@@ -285,7 +285,7 @@ void ApplicationUpdater::readCheckAnswer()
     QString message;
     const QJsonValue data = processData(&status, &message);
     if (status != WebServiceProtocol::cst_status_ok) {
-        reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+        reportCallError(message);
         return;
     }
     const QJsonObject object = data.toObject();
@@ -331,7 +331,7 @@ void ApplicationUpdater::finishDownload()
             int status = 0;
             QString message;
             processData(&status, &message);
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         } else if (m_reply && m_reply->error() != QNetworkReply::NoError) {
             reportReplyError();
         }

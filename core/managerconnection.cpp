@@ -10,6 +10,7 @@
 #include "common/exception.h"
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "common/privatefile.h"
 #include "core/webserviceprotocol.h"
 
 namespace tesyra::core {
@@ -108,10 +109,13 @@ void ManagerConnection::storeRecord() const
     datamodel::User record(m_user);
     record.setToken(QString());
     record.setPassword(m_password);
+    // The record holds a scrambled password: the store is made owner-only
+    // before its first value.
+    common::PrivateFile::prepareSettingsFile();
     QSettings settings;
     settings.setValue(m_lastUsername, record.toJson(QJsonDocument::Compact));
     settings.sync();
-    // The record holds a scrambled password: readable by its owner only.
+    // A store made by an older version is narrowed too.
     const QString file = settings.fileName();
     if (QFileInfo(file).isFile())
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -142,7 +142,7 @@ void ManagerKidList::onFinished()
                 emit kidListDownloaded();
             }
         } else if (status != WebServiceProtocol::cst_status_empty_list && status != 0) {
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         }
         emit kidListChanged(m_kidList);
     } else {

@@ -8,7 +8,10 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include "common/logmanager.h"
 #include "common/pathtool.h"
+#include "common/privatefile.h"
+#include "common/safename.h"
 #include "common/translator.h"
 #include "core/packagereader.h"
 #include "core/packagewriter.h"
@@ -44,8 +47,7 @@ ManagerPackage::~ManagerPackage()
 
 bool ManagerPackage::isSafeFileName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    return common::isSafePathComponent(name);
 }
 
 void ManagerPackage::setDebug(bool debug)
@@ -172,7 +174,7 @@ void ManagerPackage::onFinished()
                 emit packageRemoved();
             emit packageChanged(m_package);
         } else if (status != 0 || !message.isEmpty()) {
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         }
     } else {
         reportReplyError();
@@ -359,7 +361,13 @@ datamodel::Package* ManagerPackage::loadJson(const QString& filename)
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     auto* package = new datamodel::Package();
-    package->fromJson(file.readAll());
+    QString reason;
+    if (!package->fromJson(file.readAll(), &reason)) {
+        common::LogManager::GetInstance().errorLog(
+            QStringLiteral("Cannot read %1 : %2").arg(filename, reason), common::LogManager::cst_log_app_name);
+        delete package;
+        return nullptr;
+    }
     file.close();
     package->setName(QFileInfo(filename).baseName());
     package->pageList().updateId();
@@ -374,16 +382,27 @@ bool ManagerPackage::saveJson(const QString& filename, datamodel::Package* packa
         reportError(Translator::tr("Cannot write %1 : %2").arg(filename, Translator::tr("not a file name")));
         return false;
     }
-    // The earlier results are replaced only by a complete document.
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportError(Translator::tr("Cannot write %1 : %2").arg(filename, file.errorString()));
-        return false;
+    // Earlier results that cannot be read are kept aside, never replaced.
+    QFile existing(filename);
+    if (existing.open(QIODevice::ReadOnly)) {
+        const bool readable = datamodel::Package().fromJson(existing.readAll());
+        existing.close();
+        if (!readable) {
+            const QString aside = common::PrivateFile::setAside(filename);
+            if (aside.isEmpty()) {
+                reportError(Translator::tr("Cannot write %1 : %2")
+                                .arg(filename, Translator::tr("the earlier results cannot be read nor moved aside")));
+                return false;
+            }
+            common::LogManager::GetInstance().errorLog(
+                QStringLiteral("Unreadable results %1 kept as %2").arg(filename, aside),
+                common::LogManager::cst_log_app_name);
+        }
     }
-    const QByteArray bytes = package->toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString text = file.errorString();
-        file.cancelWriting();
+    // The earlier results are replaced only by a complete document, which
+    // only its owner reads.
+    QString text;
+    if (!common::PrivateFile::write(filename, package->toJson(QJsonDocument::Indented), &text)) {
         reportError(Translator::tr("Cannot write %1 : %2").arg(filename, text));
         return false;
     }
@@ -479,7 +498,7 @@ void ManagerPackage::uploadAnswered()
     const QJsonValue data = processData(&status, &message);
     if (status != 200) {
         if (status != 0 || !message.isEmpty())
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         endRequest();
         return;
     }

@@ -35,8 +35,8 @@ public:
     const datamodel::Package& get_package() const { return m_package; }
     bool get_debug() const { return m_debug; }
 
-    // A file name made from a package name: one path component, not empty,
-    // neither "." nor "..".
+    // A file name made from a package name: one path component (see
+    // common::isSafePathComponent).
     static bool isSafeFileName(const QString& name);
 
     Q_INVOKABLE void clean();

@@ -168,7 +168,7 @@ void ManagerTopicList::onFinished()
                 emit topicListDownloaded();
             }
         } else if (status != WebServiceProtocol::cst_status_empty_list && status != 0) {
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         }
         emit topicListChanged(m_topicList);
     } else {

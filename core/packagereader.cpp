@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/logmanager.h"
+#include "common/safename.h"
 #include "common/translator.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockquiz.h"
@@ -388,8 +389,14 @@ void PackageReader::readDocument(const QString& target, datamodel::Package& pack
     }
     const QByteArray bytes = data.readAll();
     data.close();
-    if (!package.fromJson(bytes)) {
-        setError(Translator::tr("Cannot read 'data.json' in archive %1 : invalid format ").arg(m_archivePath));
+    QString reason;
+    if (!package.fromJson(bytes, &reason)) {
+        // A document beyond the package limits says which; a broken one
+        // keeps the usual message.
+        if (reason.startsWith(QLatin1String("offset ")))
+            setError(Translator::tr("Cannot read 'data.json' in archive %1 : invalid format ").arg(m_archivePath));
+        else
+            setError(Translator::tr("Cannot read 'data.json' in archive %1 : %2").arg(m_archivePath, reason));
         return;
     }
 
@@ -449,7 +456,7 @@ QString PackageReader::getAbsolutePath(const QString& folder, const QString& val
     }
     // Only a file of the folder itself: no subfolder, no way out of it.
     text = lastComponent(text);
-    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
+    if (!common::isSafePathComponent(text))
         return QString();
     return QDir::toNativeSeparators(folder + QLatin1Char('/') + text);
 }

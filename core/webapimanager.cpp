@@ -18,7 +18,7 @@
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
-#include "common/signalspy.h"
+#include "common/signalwaiter.h"
 #include "common/timeutils.h"
 #include "common/translator.h"
 #include "core/managerconnection.h"
@@ -350,11 +350,19 @@ void WebApiManager::onFinished()
             announceAnswer(action);
             return;
         }
-        reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+        reportCallError(message);
     } else {
         reportReplyError();
     }
     endRequest();
+}
+
+void WebApiManager::reportCallError(const QString& message)
+{
+    QString text = Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message);
+    if (!m_answerError.isEmpty())
+        text = m_answerError + QLatin1Char('\n') + text;
+    reportError(text);
 }
 
 void WebApiManager::endRequest()
@@ -439,8 +447,49 @@ void WebApiManager::networkAccessibleChanged(QNetworkAccessManager::NetworkAcces
     emit networkAvailableChanged(m_networkAvailable);
 }
 
+namespace {
+
+// Bytes a log line may show as they are: UTF-8 text without control
+// characters other than tabs and line breaks.
+bool isText(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    for (const QChar c : text) {
+        if (c == QChar::ReplacementCharacter)
+            return false;
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
+const int cst_binary_excerpt = 32;
+
+} // namespace
+
 QString WebApiManager::maskedForLog(const QByteArray& bytes)
 {
+    // Cut before a character split at the end, which is no sign of binary.
+    QByteArray head = bytes.left(2 * cst_max_logged_answer);
+    if (head.size() < bytes.size()) {
+        int end = head.size();
+        while (end > 0 && (uchar(head.at(end - 1)) & 0xC0) == 0x80)
+            --end;
+        if (end > 0 && uchar(head.at(end - 1)) >= 0xC0)
+            --end;
+        head.truncate(end);
+    }
+    if (!isText(head)) {
+        QString excerpt;
+        for (const char byte : bytes.left(cst_binary_excerpt)) {
+            const uchar c = uchar(byte);
+            if (c >= 0x20 && c < 0x7f && c != '\\')
+                excerpt += QLatin1Char(char(c));
+            else
+                excerpt += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        }
+        return QStringLiteral("[binary answer, %1 bytes] %2").arg(bytes.size()).arg(excerpt);
+    }
     static const QRegularExpression secret(
         QStringLiteral("(\"(?:token|password)\"\\s*:\\s*\")(?:[^\"\\\\]|\\\\.)*(\"?)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -456,6 +505,7 @@ QString WebApiManager::maskedForLog(const QByteArray& bytes)
 QJsonValue WebApiManager::processData(int* status, QString* message)
 {
     QJsonValue result;
+    m_answerError.clear();
     if (m_reply && !m_saveFile && m_reply->bytesAvailable() > 0)
         m_answerBuffer += m_reply->readAll();
     const int brace = m_answerBuffer.indexOf('{');
@@ -469,6 +519,7 @@ QJsonValue WebApiManager::processData(int* status, QString* message)
                       .arg(m_baseUrl)
                       .arg(parseError.offset)
                       .arg(parseError.errorString());
+        m_answerError = m_error;
         emit errorChanged(m_error);
         LogManager::GetInstance().errorLog(maskedForLog(m_answerBuffer), LogManager::cst_log_app_name);
         LogManager::GetInstance().errorLog(m_error, LogManager::cst_log_app_name);
@@ -486,6 +537,7 @@ QJsonValue WebApiManager::processData(int* status, QString* message)
         return result;
     }
     reportError(Translator::tr("Cannot read response from host %1 : json data malformed").arg(m_baseUrl));
+    m_answerError = m_error;
     return result;
 }
 
@@ -519,7 +571,7 @@ bool WebApiManager::updateToken(float timeoutMs)
     auto* connection = new ManagerConnection();
     connection->set_baseUrl(m_baseUrl);
     connection->set_localConnection(false);
-    common::SignalSpy spy(connection, SIGNAL(connectedChanged(bool)));
+    common::SignalWaiter answered(connection, &ManagerConnection::connectedChanged);
     const QString password = common::PasswordTool().decrypt(m_password);
     if (!connection->connection(m_login, password, true)) {
         delete connection;
@@ -536,14 +588,14 @@ bool WebApiManager::updateToken(float timeoutMs)
             delete connection;
             return false;
         }
-        if (spy.isEmpty())
-            spy.wait(25);
+        if (answered.count() == 0)
+            answered.wait(25);
         if (!self) {
             // This client was destroyed while the nested loop ran.
             delete connection;
             return false;
         }
-        if (!spy.isEmpty()) {
+        if (answered.count() > 0) {
             if (connection->get_connected()) {
                 m_userId = connection->get_userId();
                 m_token = connection->get_token();

@@ -146,6 +146,9 @@ protected:
 
     // Reports a failure: error text, errorChanged and an error log line.
     void reportError(const QString& text);
+    // Reports "Cannot call <request>" with the service's message, after the
+    // reason the answer could not be read when it could not.
+    void reportCallError(const QString& message);
     // The HTTP status of the reply in flight, 0 when there is none.
     int replyHttpStatus() const;
     // The reply came in whole (no network error, no time-out) with HTTP 200.
@@ -157,7 +160,8 @@ protected:
     // so processData() reads the service's message. True when committed.
     bool commitSaveFile();
     // Replaces every token and password value in a text by "***" and cuts it
-    // to cst_max_logged_answer bytes.
+    // to cst_max_logged_answer bytes. An answer that is not text gives a
+    // short escaped excerpt and its size.
     static QString maskedForLog(const QByteArray& bytes);
     // The first bytes of the answer streamed into the save file so far.
     const QByteArray& fileHead() const { return m_fileHead; }
@@ -191,6 +195,8 @@ private:
     void touch();
 
     QTimer* m_idleTimer = nullptr;
+    // Why the last answer could not be read, empty when it could.
+    QString m_answerError;
     bool m_timedOut = false;
 
     // First bytes of an answer streamed into the save file, kept to tell a

@@ -4,10 +4,12 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "datamodel/datamodel_global.h"
+
 namespace tesyra::datamodel {
 
 // JSON forms shared by the catalogue entities.
-class EntityJson
+class TESYRA_DATAMODEL_EXPORT EntityJson
 {
 public:
     static const QString cst_date_format;

@@ -18,7 +18,7 @@ PACKAGES=(
     qml-module-qtgraphicaleffects qml-module-qt-labs-platform
     qml-module-qt-labs-settings qml-module-qttest qml-module-qtwebview
     qml-module-qtscxml qt5-gtk-platformtheme xvfb xauth xdotool imagemagick fonts-dejavu-core python3
-    zip unzip openssl
+    zip unzip openssl libx11-dev fonts-roboto-unhinted
 )
 
 missing=()

@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtGlobal>
 
 namespace archivemaker {
@@ -40,10 +39,7 @@ QJsonObject randomBytes(const QString& name, qint64 size)
 bool make(const QString& path, const QJsonArray& entries)
 {
     const QString script = qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/core/tests/make_archive.py");
-    // The system interpreter starts much faster than a version manager's shim.
-    QString interpreter = QStandardPaths::findExecutable(QStringLiteral("python3"), { QStringLiteral("/usr/bin") });
-    if (interpreter.isEmpty())
-        interpreter = QStringLiteral("python3");
+    QString interpreter = qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3"));
     QProcess python;
     python.start(interpreter, { script });
     if (!python.waitForStarted(10000)) {

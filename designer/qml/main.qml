@@ -1,8 +1,9 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Fluid.Controls 1.0 as FluidControls
 
-ApplicationWindow {
+FluidControls.ApplicationWindow {
     id: window
     objectName: "window"
     title: Qt.application.displayName

@@ -337,20 +337,23 @@ QString Scanner::preprocess(const QString &text, bool *hasEscapes)
 void Scanner::scan(const QString &preprocessedText, QVector<Symbol> *symbols)
 {
     const Recogniser recogniser(preprocessedText);
+    const int size = preprocessedText.size();
+    // Count first and reserve once: growing a vector of millions of symbols
+    // step by step costs more than recognising the tokens twice.
+    int count = 0;
+    for (int position = 0, end = 0; position < size; position = end) {
+        if (recogniser.token(position, &end) == NO_TOKEN)
+            break;
+        ++count;
+    }
+    symbols->reserve(symbols->size() + count);
     Symbol symbol;
     symbol.source = preprocessedText;
-    int position = 0;
-    const int size = preprocessedText.size();
-    while (position < size) {
-        int end = position;
-        const TokenType kind = recogniser.token(position, &end);
-        if (kind == NO_TOKEN)
-            break;
-        symbol.token = kind;
+    for (int position = 0, end = 0; position < size && count > 0; position = end, --count) {
+        symbol.token = recogniser.token(position, &end);
         symbol.start = position;
         symbol.length = end - position;
         symbols->append(symbol);
-        position = end;
     }
 }
 

@@ -28,7 +28,8 @@ public:
 
     QString toHtml(const QByteArray &encoding, ExportMode mode = ExportEntireDocument);
 
-    // Plain decimal form with up to six significant digits ("1.5", "1000000").
+    // Plain decimal form, never with an exponent: up to six significant
+    // digits ("1.5", "0.333333"), numbers of a million and more in full.
     static QString number(qreal value);
     static QString colorValue(const QColor &color);
 

@@ -597,6 +597,33 @@ private slots:
                                                    "updateBlock(1,text#" + id + "@5)"}));
     }
 
+    // The copies handed to QML stay the command's: the collector leaves them.
+    void copiesSurviveTheCollector()
+    {
+        QQmlComponent component(m_engine);
+        component.setData(R"QML(
+import QtQuick 2.0
+Item {
+    property var seen: []
+    property var kept: null
+    function addBlock(pageId, block) { kept = block; gc(); var s = seen; s.push(block.type + block.marginTop); seen = s }
+    function removeBlock(pageId, blockId) { kept = null; gc() }
+})QML", QUrl());
+        std::unique_ptr<QQuickItem> editor(qobject_cast<QQuickItem*>(component.create()));
+        QVERIFY2(editor, qPrintable(component.errorString()));
+        datamodel::BlockText block;
+        block.setMarginTop(3);
+        UndoStack stack;
+        stack.addBlock(editor.get(), 1, &block);
+        for (int i = 0; i < 3; ++i) {
+            stack.undo();
+            m_engine->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            stack.redo();
+        }
+        QCOMPARE(editor->property("seen").toStringList(), QStringList({"text3", "text3", "text3", "text3"}));
+    }
+
     void textsAreFixedAtConstruction()
     {
         std::unique_ptr<QQuickItem> editor(makeEditor());

@@ -143,7 +143,7 @@ Pane {
                 ]
                 delegate: Button {
                     objectName: "key_" + modelData.event
-                    width: index === 16 ? keys.width : keys.keyWidth
+                    width: keys.keyWidth
                     height: keys.keyHeight
                     text: modelData.label
                     font.pixelSize: 24

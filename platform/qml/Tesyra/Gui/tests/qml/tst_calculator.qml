@@ -1,0 +1,78 @@
+import QtQuick 2.12
+import QtTest 1.12
+import Tesyra.Gui 1.0 as Gui
+
+Item {
+    id: root
+    width: 600
+    height: 600
+
+    Gui.Calculator {
+        id: calculator
+        x: 20
+        y: 20
+    }
+
+    SignalSpy { id: closedSpy; target: calculator; signalName: "closed" }
+
+    TestCase {
+        name: "Calculator"
+        when: windowShown
+
+        function init() {
+            calculator.open()
+            waitForRendering(calculator)
+            press("C")
+            tryCompare(calculator, "display", "0")
+        }
+
+        function press(event) {
+            var key = findChild(calculator, "key_" + event)
+            verify(key, event)
+            mouseClick(key)
+            // The machine runs its queue between two presses, as it does
+            // between two clicks of a hand.
+            wait(50)
+        }
+
+        // Each step: the key pressed and the display after it.
+        function test_keys_show_data() {
+            return [
+                { tag: "sum", steps: [["DIGIT.1", "1"], ["DIGIT.2", "12"], ["OPER.PLUS", "12"], ["DIGIT.3", "3"], ["EQUALS", "15"]] },
+                { tag: "leading zeros", steps: [["DIGIT.0", "0"], ["DIGIT.0", "0"], ["DIGIT.5", "5"]] },
+                { tag: "point", steps: [["POINT", "."], ["DIGIT.5", ".5"], ["POINT", ".5"]] },
+                { tag: "negative", steps: [["OPER.MINUS", "-"], ["DIGIT.4", "-4"], ["OPER.STAR", "-4"], ["DIGIT.2", "2"], ["EQUALS", "-8"]] },
+                { tag: "precedence", steps: [["DIGIT.1", "1"], ["OPER.PLUS", "1"], ["DIGIT.2", "2"], ["OPER.STAR", "3"], ["DIGIT.3", "3"], ["EQUALS", "7"]] },
+                { tag: "after equals", steps: [["DIGIT.2", "2"], ["OPER.PLUS", "2"], ["DIGIT.2", "2"], ["EQUALS", "4"], ["OPER.PLUS", "4"], ["DIGIT.1", "1"], ["EQUALS", "5"], ["DIGIT.9", "9"]] },
+                { tag: "clear", steps: [["DIGIT.7", "7"], ["OPER.PLUS", "7"], ["DIGIT.1", "1"], ["C", "0"], ["DIGIT.2", "2"], ["EQUALS", "2"]] }
+            ]
+        }
+
+        function test_keys_show(data) {
+            for (var i = 0; i < data.steps.length; ++i) {
+                press(data.steps[i][0])
+                tryCompare(calculator, "display", data.steps[i][1], 3000, "after " + data.steps[i][0])
+            }
+            if (data.tag === "precedence" && testShotDir !== "")
+                grabImage(calculator).save(testShotDir + "/calculator.png")
+        }
+
+        function test_keyboard() {
+            calculator.forceActiveFocus()
+            var keys = ["6", "*", "7"]
+            for (var i = 0; i < keys.length; ++i) {
+                keyClick(keys[i])
+                wait(50)
+            }
+            keyClick(Qt.Key_Return)
+            tryCompare(calculator, "display", "42")
+        }
+
+        function test_close() {
+            closedSpy.clear()
+            mouseClick(findChild(calculator, "closeButton"))
+            compare(closedSpy.count, 1)
+            verify(!calculator.visible)
+        }
+    }
+}

@@ -111,7 +111,7 @@
     <name>DocumentHandler</name>
     <message>
         <source>Cannot save: </source>
-        <translation type="unfinished" />
+        <translation>Impossible d'enregistrer : </translation>
     </message>
 </context>
 <context>
@@ -129,23 +129,23 @@
     <name>General</name>
     <message>
         <source>General</source>
-        <translation type="unfinished" />
+        <translation>Général</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation type="unfinished" />
+        <translation>Mise à l'échelle</translation>
     </message>
     <message>
         <source>Restart to apply</source>
-        <translation type="unfinished" />
+        <translation>Redémarrer pour appliquer</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Developer Mode</source>
-        <translation type="unfinished" />
+        <translation>Mode développeur</translation>
     </message>
     <message>
         <source>Debug</source>
@@ -195,27 +195,27 @@
     <name>LoginView</name>
     <message>
         <source>You are using wrong credentials</source>
-        <translation type="unfinished" />
+        <translation>Vos identifiants sont incorrects</translation>
     </message>
     <message>
         <source>Connection ...</source>
-        <translation type="unfinished" />
+        <translation>Connexion ...</translation>
     </message>
     <message>
         <source>Connection to Tesyra Cloud (An internet connection is required)</source>
-        <translation type="unfinished" />
+        <translation>Connexion à Tesyra Cloud (une connexion internet est nécessaire)</translation>
     </message>
     <message>
         <source>Please use your credentials to login</source>
-        <translation type="unfinished" />
+        <translation>Utilisez vos identifiants pour vous connecter</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished" />
+        <translation>Mot de passe</translation>
     </message>
     <message>
         <source>Remember</source>
-        <translation type="unfinished" />
+        <translation>Se souvenir</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -223,22 +223,22 @@
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>Connexion</translation>
     </message>
 </context>
 <context>
     <name>PackageView</name>
     <message>
         <source>Loading data in progress ...</source>
-        <translation type="unfinished" />
+        <translation>Chargement des données en cours ...</translation>
     </message>
     <message>
         <source>Page %1 of %2</source>
-        <translation type="unfinished" />
+        <translation>Page %1 sur %2</translation>
     </message>
     <message>
         <source>No page</source>
-        <translation type="unfinished" />
+        <translation>Aucune page</translation>
     </message>
 </context>
 <context>
@@ -256,91 +256,91 @@
     <name>PageAdmin</name>
     <message>
         <source>Administration</source>
-        <translation type="unfinished" />
+        <translation>Administration</translation>
     </message>
     <message>
         <source>Students</source>
-        <translation type="unfinished" />
+        <translation>Élèves</translation>
     </message>
     <message>
         <source>Sort by date</source>
-        <translation type="unfinished" />
+        <translation>Trier par date</translation>
     </message>
     <message>
         <source>Sort by category</source>
-        <translation type="unfinished" />
+        <translation>Trier par catégorie</translation>
     </message>
     <message>
         <source>Refresh</source>
-        <translation type="unfinished" />
+        <translation>Actualiser</translation>
     </message>
 </context>
 <context>
     <name>PageHome</name>
     <message>
         <source>Home</source>
-        <translation type="unfinished" />
+        <translation>Accueil</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>Ajouter</translation>
     </message>
     <message>
         <source>Add Student</source>
-        <translation type="unfinished" />
+        <translation>Ajouter un élève</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>À propos</translation>
     </message>
     <message>
         <source>Loading student ...</source>
-        <translation type="unfinished" />
+        <translation>Chargement de l'élève ...</translation>
     </message>
     <message>
         <source>Please choose an account</source>
-        <translation type="unfinished" />
+        <translation>Choisis ton compte</translation>
     </message>
 </context>
 <context>
     <name>PageSettings</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished" />
+        <translation>Paramètres</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished" />
+        <translation>Général</translation>
     </message>
     <message>
         <source>Language, Display, Theme</source>
-        <translation type="unfinished" />
+        <translation>Langue, affichage, thème</translation>
     </message>
 </context>
 <context>
     <name>PageStudent</name>
     <message>
         <source>Students</source>
-        <translation type="unfinished" />
+        <translation>Élèves</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>Ajouter</translation>
     </message>
     <message>
         <source>Add student</source>
-        <translation type="unfinished" />
+        <translation>Ajouter un élève</translation>
     </message>
     <message>
         <source>Refresh</source>
-        <translation type="unfinished" />
+        <translation>Actualiser</translation>
     </message>
 </context>
 <context>
     <name>PageTopic</name>
     <message>
         <source>Topic version %1 doesn't exists</source>
-        <translation type="unfinished" />
+        <translation>La version %1 du sujet n'existe pas</translation>
     </message>
     <message>
         <source>Close</source>
@@ -360,38 +360,38 @@
     </message>
     <message>
         <source>Draw</source>
-        <translation type="unfinished" />
+        <translation>Dessiner</translation>
     </message>
     <message>
         <source>Erase</source>
-        <translation type="unfinished" />
+        <translation>Effacer</translation>
     </message>
     <message>
         <source>Black pen</source>
-        <translation type="unfinished" />
+        <translation>Stylo noir</translation>
     </message>
     <message>
         <source>Red pen</source>
-        <translation type="unfinished" />
+        <translation>Stylo rouge</translation>
     </message>
     <message>
         <source>Green pen</source>
-        <translation type="unfinished" />
+        <translation>Stylo vert</translation>
     </message>
     <message>
         <source>Blue pen</source>
-        <translation type="unfinished" />
+        <translation>Stylo bleu</translation>
     </message>
     <message>
         <source>Yellow highlighter</source>
-        <translation type="unfinished" />
+        <translation>Surligneur jaune</translation>
     </message>
 </context>
 <context>
     <name>PageTopicList</name>
     <message>
         <source>Hello %1</source>
-        <translation type="unfinished" />
+        <translation>Bonjour %1</translation>
     </message>
     <message>
         <source>Download</source>
@@ -399,54 +399,54 @@
     </message>
     <message>
         <source>Download Topic</source>
-        <translation type="unfinished" />
+        <translation>Télécharger des sujets</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>À propos</translation>
     </message>
     <message>
         <source>Loading topic data ...</source>
-        <translation type="unfinished" />
+        <translation>Chargement du sujet ...</translation>
     </message>
     <message>
         <source>Cannot open topic '%1' : no found</source>
-        <translation type="unfinished" />
+        <translation>Impossible d'ouvrir le sujet « %1 » : introuvable</translation>
     </message>
     <message>
         <source>Please choose a topic</source>
-        <translation type="unfinished" />
+        <translation>Choisis un sujet</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished" />
+        <translation>Ouvrir</translation>
     </message>
     <message>
         <source>Please select a version</source>
-        <translation type="unfinished" />
+        <translation>Choisis une version</translation>
     </message>
 </context>
 <context>
     <name>PageWelcome</name>
     <message>
         <source>Administration</source>
-        <translation type="unfinished" />
+        <translation>Administration</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>Connexion</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished" />
+        <translation>Général</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished" />
+        <translation>Paramètres</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished" />
+        <translation>Quitter</translation>
     </message>
     <message>
         <source />
@@ -454,23 +454,23 @@
     </message>
     <message>
         <source>Check Updates</source>
-        <translation type="unfinished" />
+        <translation>Mises à jour</translation>
     </message>
     <message>
         <source>Check for Updates</source>
-        <translation type="unfinished" />
+        <translation>Rechercher des mises à jour</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>À propos</translation>
     </message>
     <message>
         <source>Welcome to Tesyra</source>
-        <translation type="unfinished" />
+        <translation>Bienvenue dans Tesyra</translation>
     </message>
     <message>
         <source>Tap to access the list of students</source>
-        <translation type="unfinished" />
+        <translation>Touche pour voir la liste des élèves</translation>
     </message>
 </context>
 <context>
@@ -498,23 +498,23 @@
     <name>TopicIcon</name>
     <message>
         <source>Answers</source>
-        <translation type="unfinished" />
+        <translation>Réponses</translation>
     </message>
     <message>
         <source>The result of %1 is %2/%3</source>
-        <translation type="unfinished" />
+        <translation>Le résultat de %1 est %2/%3</translation>
     </message>
     <message>
         <source>The topic has been read</source>
-        <translation type="unfinished" />
+        <translation>Le sujet a été lu</translation>
     </message>
     <message>
         <source>The topic is being read</source>
-        <translation type="unfinished" />
+        <translation>Le sujet est en cours de lecture</translation>
     </message>
     <message>
         <source>The topic has not been read</source>
-        <translation type="unfinished" />
+        <translation>Le sujet n'a pas été lu</translation>
     </message>
 </context>
 <context>
@@ -589,19 +589,19 @@
     <name>main</name>
     <message>
         <source>%1 is now connected</source>
-        <translation type="unfinished" />
+        <translation>%1 est maintenant connecté</translation>
     </message>
     <message>
         <source>%1 is offline</source>
-        <translation type="unfinished" />
+        <translation>%1 est hors ligne</translation>
     </message>
     <message>
         <source>Connection to server</source>
-        <translation type="unfinished" />
+        <translation>Connexion au serveur</translation>
     </message>
     <message>
         <source>Connection local</source>
-        <translation type="unfinished" />
+        <translation>Connexion locale</translation>
     </message>
 </context>
 <context>
@@ -876,7 +876,7 @@ Impossible d'ouvrir le fichier %2</translation>
     </message>
     <message>
         <source>the earlier results cannot be read nor moved aside</source>
-        <translation type="unfinished" />
+        <translation>les résultats précédents ne peuvent être ni lus ni mis de côté</translation>
     </message>
     <message>
         <source>Topic is empty (internal error)</source>
@@ -936,23 +936,23 @@ Impossible d'ouvrir le fichier %2</translation>
     </message>
     <message>
         <source>Cannot extract %1 : the archive holds more than %2 entries</source>
-        <translation type="unfinished" />
+        <translation>Impossible d'extraire %1 : l'archive contient plus de %2 entrées</translation>
     </message>
     <message>
         <source>the archive unpacks to more than %1 bytes</source>
-        <translation type="unfinished" />
+        <translation>l'archive décompressée dépasse %1 octets</translation>
     </message>
     <message>
         <source>'data.json' is larger than %1 bytes</source>
-        <translation type="unfinished" />
+        <translation>« data.json » dépasse %1 octets</translation>
     </message>
     <message>
         <source>entry %1 expands more than %2 times</source>
-        <translation type="unfinished" />
+        <translation>l'entrée %1 grossit plus de %2 fois</translation>
     </message>
     <message>
         <source>Cannot extract %1 : %2</source>
-        <translation type="unfinished" />
+        <translation>Impossible d'extraire %1 : %2</translation>
     </message>
     <message>
         <source>Cannot find 'data.json' in archive %1</source>
@@ -968,7 +968,7 @@ Impossible d'ouvrir le fichier %2</translation>
     </message>
     <message>
         <source>Cannot read 'data.json' in archive %1 : %2</source>
-        <translation type="unfinished" />
+        <translation>Impossible de lire « data.json » dans l'archive %1 : %2</translation>
     </message>
     <message>
         <source>Cannot create folder %1</source>
@@ -1004,43 +1004,43 @@ Impossible d'ouvrir le fichier %2</translation>
     </message>
     <message>
         <source>add block %1</source>
-        <translation type="unfinished" />
+        <translation>ajout du bloc %1</translation>
     </message>
     <message>
         <source>remove block %1</source>
-        <translation type="unfinished" />
+        <translation>suppression du bloc %1</translation>
     </message>
     <message>
         <source>update block %1</source>
-        <translation type="unfinished" />
+        <translation>modification du bloc %1</translation>
     </message>
     <message>
         <source>add page %1</source>
-        <translation type="unfinished" />
+        <translation>ajout de la page %1</translation>
     </message>
     <message>
         <source>move page %1</source>
-        <translation type="unfinished" />
+        <translation>déplacement de la page %1</translation>
     </message>
     <message>
         <source>remove page %1</source>
-        <translation type="unfinished" />
+        <translation>suppression de la page %1</translation>
     </message>
     <message>
         <source>update column count</source>
-        <translation type="unfinished" />
+        <translation>modification du nombre de colonnes</translation>
     </message>
     <message>
         <source>update row count</source>
-        <translation type="unfinished" />
+        <translation>modification du nombre de lignes</translation>
     </message>
     <message>
         <source>update page color</source>
-        <translation type="unfinished" />
+        <translation>modification de la couleur de la page</translation>
     </message>
     <message>
         <source>update page image</source>
-        <translation type="unfinished" />
+        <translation>modification de l'image de la page</translation>
     </message>
     <message>
         <source>Portable version</source>

@@ -5,6 +5,7 @@
 
 #include "common/translator.h"
 #include "core/webserviceprotocol.h"
+#include "datamodel/entityjson.h"
 
 namespace tesyra::core {
 
@@ -136,6 +137,7 @@ void ManagerCategory::onFinished()
             switch (m_action) {
             case ACTION_GET:
                 changeCategoryList([this, &data] {
+                    const datamodel::EntityJson::ReadClock clock;
                     m_categoryList.read(data.toArray());
                     m_categoryList.removeTopics();
                     if (!m_requestLanguage.isEmpty())

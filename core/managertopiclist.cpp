@@ -5,6 +5,7 @@
 
 #include "common/translator.h"
 #include "core/webserviceprotocol.h"
+#include "datamodel/entityjson.h"
 
 namespace tesyra::core {
 
@@ -162,6 +163,7 @@ void ManagerTopicList::onFinished()
         if (status == WebServiceProtocol::cst_status_ok) {
             if (m_action == ACTION_GET) {
                 changeTopicList([this, &data] {
+                    const datamodel::EntityJson::ReadClock clock;
                     m_topicList.read(data.toArray());
                     m_topicList.sortByDate(false);
                 });

@@ -19,6 +19,7 @@ PACKAGES=(
     qml-module-qt-labs-settings qml-module-qttest qml-module-qtwebview
     qml-module-qtscxml xvfb xauth imagemagick fonts-dejavu-core python3
     zip unzip openssl
+    libssl-dev
 )
 
 missing=()

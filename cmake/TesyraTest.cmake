@@ -1,10 +1,15 @@
-# tesyra_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>])
+# Tests that run Python helpers (the web service stand-in, archive makers)
+# start the interpreter CMake found, given as TESYRA_PYTHON3.
+find_package(Python3 COMPONENTS Interpreter)
+
+# tesyra_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>] [XVFB])
 # Builds one Qt Test executable and registers it with ctest. Each run gets its
 # own fresh HOME, TMPDIR and XDG folders (made and removed by the wrapper), so
 # tests never touch the real home, settings or temporary folder and can run in
-# parallel.
+# parallel. With XVFB the test runs on a display of its own (xvfb-run -a
+# through cmake/run-xvfb.sh, platform xcb) instead of the offscreen platform.
 function(tesyra_add_test name)
-    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT T_LABEL)
         message(FATAL_ERROR "tesyra_add_test(${name}): LABEL is required")
     endif()
@@ -13,10 +18,21 @@ function(tesyra_add_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
-    add_test(NAME ${name}
-             COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh $<TARGET_FILE:${name}>)
+    if(T_LABEL MATCHES "^(common|datamodel|core)$")
+        tesyra_strict_target(${name})
+    endif()
+    if(T_XVFB)
+        add_test(NAME ${name}
+                 COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-xvfb.sh
+                         $<TARGET_FILE:${name}>)
+        set(platform QT_QPA_PLATFORM=xcb)
+    else()
+        add_test(NAME ${name}
+                 COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh $<TARGET_FILE:${name}>)
+        set(platform QT_QPA_PLATFORM=offscreen)
+    endif()
     set(env
-        QT_QPA_PLATFORM=offscreen
+        ${platform}
         QT_QUICK_BACKEND=software
         LANG=C.UTF-8
         LC_ALL=C.UTF-8
@@ -24,6 +40,7 @@ function(tesyra_add_test name)
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR}
+        TESYRA_PYTHON3=${Python3_EXECUTABLE}
         ${T_ENV})
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
@@ -31,15 +48,59 @@ function(tesyra_add_test name)
         ENVIRONMENT "${env}")
 endfunction()
 
-# Every tst_*.cpp of the calling folder becomes one test linked to LIBS.
+# Every tst_*.cpp of the calling folder becomes one test linked to LIBS. The
+# folder's helper_*.cpp files are built once into a static test-support
+# library (<label>_test_support, or <label>_<folder>_test_support when the
+# label has more than one folder) that every test of the folder links. A
+# test file holding the line "// tesyra-test: xvfb" runs on its own display
+# (see XVFB above).
 function(tesyra_add_tests_in_dir)
     cmake_parse_arguments(T "" "LABEL" "LIBS;ENV" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/helper_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/helper_*.h)
+    set(support_libs)
+    if(helpers)
+        set(support ${T_LABEL}_test_support)
+        if(TARGET ${support})
+            get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+            set(support ${T_LABEL}_${folder}_test_support)
+        endif()
+        add_library(${support} STATIC ${helpers})
+        target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+        target_link_libraries(${support} PUBLIC Qt5::Test ${T_LIBS})
+        if(T_LABEL MATCHES "^(common|datamodel|core)$")
+            tesyra_strict_target(${support})
+        endif()
+        set(support_libs ${support})
+    endif()
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
         string(REGEX REPLACE "^tst_" "" base ${base})
+        file(STRINGS ${src} display REGEX "^// tesyra-test: xvfb")
+        set(xvfb)
+        if(display)
+            set(xvfb XVFB)
+        endif()
         tesyra_add_test(${T_LABEL}_${base} LABEL ${T_LABEL}
-                        SOURCES ${src} ${helpers} LIBS ${T_LIBS} ENV ${T_ENV})
+                        SOURCES ${src} LIBS ${support_libs} ${T_LIBS} ENV ${T_ENV} ${xvfb})
     endforeach()
+endfunction()
+
+# tesyra_add_display_test(<name> LABEL <label> SOURCES <files...> [LIBS ...] [ENV ...])
+# A test that needs a real display: run under xvfb-run -a with the xcb platform.
+function(tesyra_add_display_test name)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 900)
+    endif()
+    find_program(TESYRA_XVFB_RUN xvfb-run REQUIRED)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${TESYRA_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                     $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+        LABELS ${T_LABEL}
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
 endfunction()

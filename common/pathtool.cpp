@@ -334,8 +334,11 @@ QString PathTool::getCurrentPath() const
 
 void PathTool::setCurrentPath(QString path, const QString& key)
 {
+    // Only the last component goes: "/data/data" keeps "/data/".
     const QString last = QDir(path).dirName();
-    path.remove(last, Qt::CaseSensitive);
+    const int at = last.isEmpty() ? -1 : path.lastIndexOf(last);
+    if (at >= 0)
+        path.remove(at, last.size());
     QSettings settings;
     settings.setValue(key, path);
 }

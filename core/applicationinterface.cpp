@@ -31,7 +31,9 @@
 #include "common/loglevel.h"
 #include "common/logmanager.h"
 #include "common/pathtool.h"
+#include "common/privatefile.h"
 #include "common/qaesencryption.h"
+#include "common/safename.h"
 #include "common/translator.h"
 #include "datamodel/item.h"
 #include "datamodel/tesyrapath.h"
@@ -104,31 +106,20 @@ void restrictSettingsFile(QSettings& settings)
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// Writes the whole of data to file through a temporary file that replaces
-// the old one only when everything was written; errorText gets the reason.
-bool writeFileSafely(const QString& file, const QByteArray& data, QString* errorText)
-{
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *errorText = out.errorString();
-        return false;
-    }
-    if (out.write(data) != data.size()) {
-        *errorText = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        *errorText = out.errorString();
-        return false;
-    }
-    return true;
-}
 
+// The name without its trailing suffixes: "abc.zip.zip" gives "abc", while
+// "a.zipb" keeps its ".zip".
 QString stripped(QString name, const QStringList& suffixes)
 {
-    for (const QString& suffix : suffixes)
-        name.remove(suffix);
+    for (bool found = true; found;) {
+        found = false;
+        for (const QString& suffix : suffixes) {
+            if (name.endsWith(suffix)) {
+                name.chop(suffix.size());
+                found = true;
+            }
+        }
+    }
     return name;
 }
 
@@ -176,10 +167,7 @@ ApplicationInterface::~ApplicationInterface()
 
 bool ApplicationInterface::isSafeName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(0)) && !name.contains(QDir::separator());
+    return common::isSafePathComponent(name);
 }
 
 void ApplicationInterface::set_configuration(const datamodel::Configuration& configuration)
@@ -342,9 +330,7 @@ bool ApplicationInterface::loadTesyraModel(bool decrypt)
         return false;
     }
 
-    const QString backup = TesyraPath::getBackupPath();
-    if (!QDir(modelFolder()).exists())
-        QDir(backup).mkdir(m_login);
+    common::PrivateFile::makeFolder(modelFolder());
 
     const QString file = modelFile();
     QFile in(file);
@@ -406,9 +392,7 @@ bool ApplicationInterface::saveTesyraModel(bool encrypt)
         return false;
     }
 
-    const QString backup = TesyraPath::getBackupPath();
-    if (!QDir(modelFolder()).exists())
-        QDir(backup).mkdir(m_login);
+    common::PrivateFile::makeFolder(modelFolder());
 
     const QString file = modelFile();
     if (!m_keptModelFile.isEmpty() && m_keptModelFile == file && QFileInfo::exists(file)) {
@@ -422,7 +406,7 @@ bool ApplicationInterface::saveTesyraModel(bool encrypt)
         data = encryptModel(data);
 
     QString reason;
-    if (!writeFileSafely(file, data, &reason)) {
+    if (!common::PrivateFile::write(file, data, &reason)) {
         logger().errorLog(QStringLiteral("Cannot write tesyra model into %1 : %2").arg(file, reason));
         return false;
     }
@@ -433,7 +417,7 @@ bool ApplicationInterface::saveTesyraModel(bool encrypt)
 bool ApplicationInterface::saveTesyraConfiguration()
 {
     QString reason;
-    if (!writeFileSafely(m_configurationPath, m_configuration.toJson(QJsonDocument::Indented), &reason)) {
+    if (!common::PrivateFile::write(m_configurationPath, m_configuration.toJson(QJsonDocument::Indented), &reason)) {
         logger().errorLog(QStringLiteral("Cannot write configuration into %1 : %2").arg(m_configurationPath, reason));
         return false;
     }
@@ -446,10 +430,8 @@ bool ApplicationInterface::loadKidSettings(int kidId)
 
     const datamodel::KidList& kids = m_tesyraModel.get_kidModel().kidList();
     if (kids.exists(kidId)) {
-        const QString backup = TesyraPath::getBackupPath();
         const QString folder = QStringLiteral("student_%1").arg(kids.get(kidId).databaseId());
-        if (!QDir(backup + separator() + folder).exists())
-            QDir(backup).mkpath(folder);
+        common::PrivateFile::makeFolder(TesyraPath::getBackupPath() + separator() + folder);
     }
 
     logger().debugLog(QStringLiteral("Configure text2speech, language = %1").arg(m_language));
@@ -502,6 +484,7 @@ void ApplicationInterface::addUser(QString user)
 {
     if (user.isEmpty())
         return;
+    common::PrivateFile::prepareSettingsFile();
     QSettings settings;
     QStringList users = settings.value(cst_setting_user_list).toStringList();
     if (users.contains(user))

@@ -264,19 +264,18 @@ bool ApplicationUpdater::startDownload()
 void ApplicationUpdater::onFinished()
 {
     if (m_running && m_reply) {
-        if (replyHttpStatus() == 200) {
+        if (replySucceeded()) {
             if (m_action == ACTION_GET)
                 finishDownload();
             else
                 readCheckAnswer();
+        } else if (m_reply->errorString().isEmpty()) {
+            reportError(Translator::tr("Cannot call %1\nHTTP status %2").arg(getReplyUrl()).arg(replyHttpStatus()));
         } else {
-            QString text = m_reply->errorString();
-            if (text.isEmpty())
-                text = Translator::tr("Cannot call %1\nHTTP status %2").arg(getReplyUrl()).arg(replyHttpStatus());
-            reportError(text);
+            reportReplyError();
         }
     }
-    WebApiManager::onFinished();
+    endRequest();
     m_action = ACTION_NONE;
 }
 
@@ -286,7 +285,7 @@ void ApplicationUpdater::readCheckAnswer()
     QString message;
     const QJsonValue data = processData(&status, &message);
     if (status != WebServiceProtocol::cst_status_ok) {
-        reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+        reportCallError(message);
         return;
     }
     const QJsonObject object = data.toObject();
@@ -332,9 +331,9 @@ void ApplicationUpdater::finishDownload()
             int status = 0;
             QString message;
             processData(&status, &message);
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         } else if (m_reply && m_reply->error() != QNetworkReply::NoError) {
-            reportError(m_reply->errorString());
+            reportReplyError();
         }
         // A failed write was reported by the commit itself.
         return;

@@ -100,8 +100,10 @@ public slots:
     void set_portable(bool portable);
     void set_isDesigner(bool isDesigner);
 
+protected:
+    void onFinished() override;
+
 private slots:
-    void onFinished();
 
 private:
     void readCheckAnswer();

@@ -13,7 +13,8 @@
 #include <memory>
 
 #include "common/logmanager.h"
-#include "common/signalspy.h"
+#include "common/safename.h"
+#include "common/signalwaiter.h"
 #include "common/translator.h"
 #include "core/applicationinterface.h"
 #include "core/webapimanager.h"
@@ -57,9 +58,7 @@ QString BatchRequest::archivePath(const QString& packageName, ApplicationInterfa
 {
     if (facade)
         return facade->getCourseOutputArchivePath(packageName);
-    if (packagePath.isEmpty() || packageName.isEmpty() || packageName == QLatin1String(".")
-        || packageName == QLatin1String("..") || packageName.contains(QLatin1Char('/'))
-        || packageName.contains(QLatin1Char('\\')) || packageName.contains(QChar(0)))
+    if (packagePath.isEmpty() || !common::isSafePathComponent(packageName))
         return QString();
     return packagePath + QDir::separator() + packageName + QStringLiteral(".zip");
 }
@@ -72,7 +71,7 @@ QString BatchRequest::timeoutText() const
 BatchRequest::Outcome BatchRequest::wait(WebApiManager* client, const std::function<void()>& step)
 {
     // Made after the request started, so it sees the next change: its end.
-    common::SignalSpy spy(client, SIGNAL(runningChanged(bool)));
+    common::SignalWaiter ended(client, &WebApiManager::runningChanged);
     QElapsedTimer idle;
     idle.start();
     const auto active = [&idle]() { idle.restart(); };
@@ -87,7 +86,7 @@ BatchRequest::Outcome BatchRequest::wait(WebApiManager* client, const std::funct
         }
         // A request that failed while it was started never runs. An end
         // that the stop caused counts as the stop.
-        if (!client->isRunning() || (spy.wait(cst_wait_step) && !client->isRunning())) {
+        if (!client->isRunning() || (ended.wait(cst_wait_step) && !client->isRunning())) {
             outcome = m_stopped() ? STOPPED : ENDED;
             break;
         }

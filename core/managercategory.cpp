@@ -1,7 +1,6 @@
 #include "core/managercategory.h"
 
 #include <QJsonArray>
-#include <QNetworkReply>
 
 #include "common/translator.h"
 #include "core/webserviceprotocol.h"
@@ -127,45 +126,38 @@ void ManagerCategory::set_categoryList(const CategoryList& categoryList)
     emit categoryListChanged(m_categoryList);
 }
 
-void ManagerCategory::onFinished()
+void ManagerCategory::applyAnswer(int action, const QJsonValue& data)
 {
-    if (replyHttpStatus() == 200) {
-        int status = 0;
-        QString message;
-        const QJsonValue data = processData(&status, &message);
-        if (status == WebServiceProtocol::cst_status_ok) {
-            switch (m_action) {
-            case ACTION_GET:
-                changeCategoryList([this, &data] {
-                    const datamodel::EntityJson::ReadClock clock;
-                    m_categoryList.read(data.toArray());
-                    m_categoryList.removeTopics();
-                    if (!m_requestLanguage.isEmpty())
-                        m_categoryList.updateLanguageId(m_requestLanguage);
-                });
-                emit categoryDownloaded();
-                break;
-            case ACTION_ADD:
-                emit categoryAdded();
-                break;
-            case ACTION_UPDATE:
-                emit categoryUpdated();
-                break;
-            case ACTION_DELETE:
-                emit categoryRemoved();
-                break;
-            default:
-                break;
-            }
-            emit categoryListChanged(m_categoryList);
-        } else {
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
-        }
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    if (action != ACTION_GET)
+        return;
+    changeCategoryList([this, &data] {
+        const datamodel::EntityJson::ReadClock clock;
+        m_categoryList.read(data.toArray());
+        m_categoryList.removeTopics();
+        if (!m_requestLanguage.isEmpty())
+            m_categoryList.updateLanguageId(m_requestLanguage);
+    });
+}
+
+void ManagerCategory::announceAnswer(int action)
+{
+    switch (action) {
+    case ACTION_GET:
+        emit categoryDownloaded();
+        break;
+    case ACTION_ADD:
+        emit categoryAdded();
+        break;
+    case ACTION_UPDATE:
+        emit categoryUpdated();
+        break;
+    case ACTION_DELETE:
+        emit categoryRemoved();
+        break;
+    default:
+        break;
     }
-    WebApiManager::onFinished();
-    m_action = ACTION_NONE;
+    emit categoryListChanged(m_categoryList);
 }
 
 } // namespace tesyra::core

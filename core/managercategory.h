@@ -62,8 +62,9 @@ signals:
 public slots:
     void set_categoryList(const tesyra::datamodel::CategoryList& categoryList);
 
-private slots:
-    void onFinished();
+protected:
+    void applyAnswer(int action, const QJsonValue& data) override;
+    void announceAnswer(int action) override;
 
 private:
     bool downloadLanguage(const QString& languageId, const QString& requestLanguage);

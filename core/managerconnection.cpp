@@ -10,6 +10,7 @@
 #include "common/exception.h"
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "common/privatefile.h"
 #include "core/webserviceprotocol.h"
 
 namespace tesyra::core {
@@ -108,10 +109,13 @@ void ManagerConnection::storeRecord() const
     datamodel::User record(m_user);
     record.setToken(QString());
     record.setPassword(m_password);
+    // The record holds a scrambled password: the store is made owner-only
+    // before its first value.
+    common::PrivateFile::prepareSettingsFile();
     QSettings settings;
     settings.setValue(m_lastUsername, record.toJson(QJsonDocument::Compact));
     settings.sync();
-    // The record holds a scrambled password: readable by its owner only.
+    // A store made by an older version is narrowed too.
     const QString file = settings.fileName();
     if (QFileInfo(file).isFile())
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -122,7 +126,7 @@ void ManagerConnection::onFinished()
     m_connected = false;
     m_connectedDistant = false;
 
-    if (replyHttpStatus() == 200) {
+    if (replySucceeded()) {
         int status = 0;
         QString message;
         const QJsonValue data = processData(&status, &message);
@@ -149,11 +153,11 @@ void ManagerConnection::onFinished()
             // Status 0 without message: the envelope reader has reported it.
             reportError(message);
         }
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    } else {
+        reportReplyError();
     }
 
-    WebApiManager::onFinished();
+    endRequest();
     emit connectedChanged(m_connected);
     emit connectedDistantChanged(m_connectedDistant);
 }

@@ -69,8 +69,10 @@ signals:
 public slots:
     void set_localConnection(bool localConnection);
 
+protected:
+    void onFinished() override;
+
 private slots:
-    void onFinished();
 
 private:
     void takeUser(const datamodel::User& user);

@@ -273,49 +273,36 @@ void ManagerCourse::onFinished()
         m_uploadFile->close();
         m_uploadFile = nullptr;
     }
-    bool finished = false;
-    if (replyHttpStatus() == 200) {
-        int status = 0;
-        QString message;
-        const QJsonValue data = processData(&status, &message);
-        if (status == WebServiceProtocol::cst_status_ok) {
-            switch (m_action) {
-            case ACTION_GET:
-                m_course.read(data.toObject());
-                WebApiManager::onFinished();
-                emit courseDownloaded(m_course.databaseId());
-                break;
-            case ACTION_ADD:
-                m_course.read(data.toObject());
-                WebApiManager::onFinished();
-                emit courseAdded(m_course.databaseId());
-                break;
-            case ACTION_UPDATE:
-                m_course.read(data.toObject());
-                WebApiManager::onFinished();
-                emit courseUpdated(m_course.databaseId());
-                break;
-            case ACTION_DELETE:
-                emit courseRemoved(m_removedId);
-                WebApiManager::onFinished();
-                break;
-            default:
-                WebApiManager::onFinished();
-                break;
-            }
-            finished = true;
-            emit courseChanged(m_course);
-        } else {
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
-        }
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
-    }
-    if (!finished)
-        WebApiManager::onFinished();
-    m_action = ACTION_NONE;
+    WebApiManager::onFinished();
     m_givenCourse = Course();
     m_removedId = -1;
+}
+
+void ManagerCourse::applyAnswer(int action, const QJsonValue& data)
+{
+    if (action == ACTION_GET || action == ACTION_ADD || action == ACTION_UPDATE)
+        m_course.read(data.toObject());
+}
+
+void ManagerCourse::announceAnswer(int action)
+{
+    switch (action) {
+    case ACTION_GET:
+        emit courseDownloaded(m_course.databaseId());
+        break;
+    case ACTION_ADD:
+        emit courseAdded(m_course.databaseId());
+        break;
+    case ACTION_UPDATE:
+        emit courseUpdated(m_course.databaseId());
+        break;
+    case ACTION_DELETE:
+        emit courseRemoved(m_removedId);
+        break;
+    default:
+        break;
+    }
+    emit courseChanged(m_course);
 }
 
 } // namespace tesyra::core

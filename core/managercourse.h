@@ -64,8 +64,12 @@ signals:
 public slots:
     void setDebug(bool debug);
 
+protected:
+    void onFinished() override;
+    void applyAnswer(int action, const QJsonValue& data) override;
+    void announceAnswer(int action) override;
+
 private slots:
-    void onFinished();
     void packageWritten();
 
 private:

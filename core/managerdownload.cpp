@@ -24,10 +24,8 @@ using datamodel::Course;
 using datamodel::Topic;
 using datamodel::TopicList;
 
-QMutex ManagerDownload::s_mutex;
-
 ManagerDownload::ManagerDownload(QObject* parent)
-    : QThread(parent)
+    : BatchWorker(parent)
 {
     // The list signal may reach receivers of other threads.
     qRegisterMetaType<TopicList>();
@@ -35,209 +33,19 @@ ManagerDownload::ManagerDownload(QObject* parent)
 
 ManagerDownload::~ManagerDownload()
 {
-    {
-        // Unlike the stop flag, not cleared by a batch that is only starting.
-        QMutexLocker locker(&s_mutex);
-        m_destroying = true;
-    }
-    stop();
-    wait();
-}
-
-QString ManagerDownload::get_baserUrl() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_baserUrl;
-}
-
-QString ManagerDownload::get_login() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_login;
-}
-
-QString ManagerDownload::get_password() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_password;
-}
-
-QString ManagerDownload::get_language() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_language;
-}
-
-QString ManagerDownload::get_packagePath() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_packagePath;
-}
-
-QString ManagerDownload::get_message() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_message;
-}
-
-int ManagerDownload::get_progression() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_progression;
-}
-
-int ManagerDownload::get_subProgression() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_subProgression;
-}
-
-QString ManagerDownload::get_progressionText() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_progressionText;
-}
-
-QString ManagerDownload::get_error() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_error;
-}
-
-bool ManagerDownload::get_result() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_result;
-}
-
-ApplicationInterface* ManagerDownload::get_applicationInterface() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_applicationInterface.data();
-}
-
-namespace {
-
-// Stores value under the lock; true when it changed.
-template <typename T>
-bool store(QMutex& mutex, T& member, const T& value)
-{
-    QMutexLocker locker(&mutex);
-    if (member == value)
-        return false;
-    member = value;
-    return true;
-}
-
-} // namespace
-
-void ManagerDownload::set_baserUrl(const QString& baserUrl)
-{
-    if (store(s_mutex, m_baserUrl, baserUrl))
-        emit baserUrlChanged(baserUrl);
-}
-
-void ManagerDownload::set_login(const QString& login)
-{
-    if (store(s_mutex, m_login, login))
-        emit loginChanged(login);
-}
-
-void ManagerDownload::set_password(const QString& password)
-{
-    if (store(s_mutex, m_password, password))
-        emit passwordChanged(password);
-}
-
-void ManagerDownload::set_language(const QString& language)
-{
-    if (store(s_mutex, m_language, language))
-        emit languageChanged(language);
-}
-
-void ManagerDownload::set_packagePath(const QString& packagePath)
-{
-    if (store(s_mutex, m_packagePath, packagePath))
-        emit packagePathChanged(packagePath);
-}
-
-void ManagerDownload::set_applicationInterface(ApplicationInterface* applicationInterface)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        if (m_applicationInterface.data() == applicationInterface)
-            return;
-        m_applicationInterface = applicationInterface;
-    }
-    emit applicationInterfaceChanged(applicationInterface);
-}
-
-void ManagerDownload::updateMessage(const QString& message)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_message = message;
-    }
-    emit messageChanged(message);
-}
-
-void ManagerDownload::updateProgression(int progression)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_progression = progression;
-    }
-    emit progressionChanged(progression);
-}
-
-void ManagerDownload::updateProgressionText(const QString& progressionText)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_progressionText = progressionText;
-    }
-    emit progressionTextChanged(progressionText);
-}
-
-void ManagerDownload::updateSubProgression(int subProgression)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_subProgression = subProgression;
-    }
-    emit subProgressionChanged(subProgression);
-}
-
-void ManagerDownload::updateError(const QString& error)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_error = error;
-    }
-    emit errorChanged(error);
-}
-
-void ManagerDownload::addTopic(Topic* topic)
-{
-    if (topic)
-        m_topicList.push_back(*topic);
-}
-
-void ManagerDownload::removeTopic(int id)
-{
-    m_topicList.remove(id);
+    stopAndWait();
 }
 
 datamodel::TopicList ManagerDownload::get_topicDownloadedList() const
 {
-    QMutexLocker locker(&s_mutex);
+    QMutexLocker locker(&m_mutex);
     return m_topicDownloadedList;
 }
 
 void ManagerDownload::set_topicDownloadedList(const TopicList& topicDownloadedList)
 {
     {
-        QMutexLocker locker(&s_mutex);
+        QMutexLocker locker(&m_mutex);
         if (m_topicDownloadedList == topicDownloadedList)
             return;
         m_topicDownloadedList = topicDownloadedList;
@@ -253,7 +61,7 @@ QQmlListProperty<Topic> ManagerDownload::topicQmlList()
 
 int ManagerDownload::count_topicQmlList(QQmlListProperty<Topic>* property)
 {
-    QMutexLocker locker(&s_mutex);
+    QMutexLocker locker(&static_cast<ManagerDownload*>(property->object)->m_mutex);
     return static_cast<TopicList*>(property->data)->size();
 }
 
@@ -261,7 +69,7 @@ Topic* ManagerDownload::at_topicQmlList(QQmlListProperty<Topic>* property, int i
 {
     Topic* topic = nullptr;
     {
-        QMutexLocker locker(&s_mutex);
+        QMutexLocker locker(&static_cast<ManagerDownload*>(property->object)->m_mutex);
         auto* list = static_cast<TopicList*>(property->data);
         if (index < 0 || index >= list->size())
             return nullptr;
@@ -273,36 +81,9 @@ Topic* ManagerDownload::at_topicQmlList(QQmlListProperty<Topic>* property, int i
 
 void ManagerDownload::clean()
 {
-    QMutexLocker locker(&s_mutex);
-    m_result = false;
-    m_stop = false;
-    m_message.clear();
-    m_progression = 0;
-    m_subProgression = 0;
-    m_error.clear();
-    m_topicList.clear();
+    BatchWorker::clean();
+    QMutexLocker locker(&m_mutex);
     m_topicDownloadedList.clear();
-}
-
-void ManagerDownload::stop()
-{
-    QMutexLocker locker(&s_mutex);
-    m_stop = true;
-    // Ends a token refresh of the running request on the worker's thread.
-    for (WebApiManager* client : qAsConst(m_clients))
-        QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
-}
-
-bool ManagerDownload::isStopped() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_stop || m_destroying;
-}
-
-void ManagerDownload::setClients(const QList<WebApiManager*>& clients)
-{
-    QMutexLocker locker(&s_mutex);
-    m_clients = clients;
 }
 
 void ManagerDownload::run()
@@ -310,19 +91,16 @@ void ManagerDownload::run()
     QElapsedTimer batchTimer;
     batchTimer.start();
 
-    QString baseUrl, login, password, packagePath;
-    QPointer<ApplicationInterface> facade;
     {
-        QMutexLocker locker(&s_mutex);
+        QMutexLocker locker(&m_mutex);
         m_topicDownloadedList.clear();
-        m_result = false;
-        m_stop = false;
-        baseUrl = m_baserUrl;
-        login = m_login;
-        password = m_password;
-        packagePath = m_packagePath;
-        facade = m_applicationInterface;
     }
+    const Settings settings = beginBatch();
+    const QString& baseUrl = settings.baseUrl;
+    const QString& login = settings.login;
+    const QString& password = settings.password;
+    const QString& packagePath = settings.packagePath;
+    QPointer<ApplicationInterface> facade = settings.facade;
     auto& log = LogManager::GetInstance();
     BatchRequest batch([this]() { return isStopped(); }, BatchRequest::transferTimeout());
 
@@ -386,7 +164,7 @@ void ManagerDownload::run()
                 if (answer && answer->databaseId() >= 0) {
                     if (categories.existsFromDatabaseId(answer->categoryId()))
                         answer->setCategory(categories.getFromDatabaseId(answer->categoryId()).get_name());
-                    QMutexLocker locker(&s_mutex);
+                    QMutexLocker locker(&m_mutex);
                     m_topicDownloadedList.push_back(*answer);
                     topicFetched = true;
                 }
@@ -466,7 +244,7 @@ void ManagerDownload::run()
         }
         int downloaded = 0;
         {
-            QMutexLocker locker(&s_mutex);
+            QMutexLocker locker(&m_mutex);
             downloaded = m_topicDownloadedList.size();
         }
         if (!missing.isEmpty()) {
@@ -479,7 +257,7 @@ void ManagerDownload::run()
             updateError(text);
         } else if (saved) {
             {
-                QMutexLocker locker(&s_mutex);
+                QMutexLocker locker(&m_mutex);
                 m_result = true;
             }
             emit resultChanged(true);

@@ -1,7 +1,6 @@
 #include "core/managerkid.h"
 
 #include <QJsonObject>
-#include <QNetworkReply>
 
 #include "common/exception.h"
 #include "common/logmanager.h"
@@ -98,45 +97,31 @@ Kid* ManagerKid::getKid() const
     return new Kid(m_kid);
 }
 
-void ManagerKid::onFinished()
+void ManagerKid::applyAnswer(int action, const QJsonValue& data)
 {
-    if (replyHttpStatus() == 200) {
-        int status = 0;
-        QString message;
-        const QJsonValue data = processData(&status, &message);
-        if (status == WebServiceProtocol::cst_status_ok) {
-            switch (m_action) {
-            case ACTION_GET:
-                m_kid.read(data.toObject());
-                WebApiManager::onFinished();
-                emit kidDownloaded();
-                emit kidChanged(m_kid);
-                break;
-            case ACTION_ADD:
-                m_kid.read(data.toObject());
-                WebApiManager::onFinished();
-                emit kidAdded(m_kid.databaseId());
-                break;
-            case ACTION_UPDATE:
-                m_kid.read(data.toObject());
-                WebApiManager::onFinished();
-                emit kidUpdated(m_kid.databaseId());
-                break;
-            case ACTION_DELETE:
-                WebApiManager::onFinished();
-                emit kidRemoved(m_currentId);
-                break;
-            default:
-                WebApiManager::onFinished();
-                break;
-            }
-            return;
-        }
-        reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    if (action == ACTION_GET || action == ACTION_ADD || action == ACTION_UPDATE)
+        m_kid.read(data.toObject());
+}
+
+void ManagerKid::announceAnswer(int action)
+{
+    switch (action) {
+    case ACTION_GET:
+        emit kidDownloaded();
+        emit kidChanged(m_kid);
+        break;
+    case ACTION_ADD:
+        emit kidAdded(m_kid.databaseId());
+        break;
+    case ACTION_UPDATE:
+        emit kidUpdated(m_kid.databaseId());
+        break;
+    case ACTION_DELETE:
+        emit kidRemoved(m_currentId);
+        break;
+    default:
+        break;
     }
-    WebApiManager::onFinished();
 }
 
 } // namespace tesyra::core

@@ -39,11 +39,10 @@ signals:
     void kidRemoved(int id);
     void kidChanged(tesyra::datamodel::Kid kid);
 
-protected slots:
-    // Answer handler; the list client replaces it.
-    virtual void onFinished();
-
 protected:
+    void applyAnswer(int action, const QJsonValue& data) override;
+    void announceAnswer(int action) override;
+
     // The first steps of every request: stop, reset, token refresh.
     void beginRequest();
     bool refuseNull();

@@ -129,7 +129,7 @@ void ManagerKidList::set_kidList(const KidList& kidList)
 void ManagerKidList::onFinished()
 {
     m_kidCount = 0;
-    if (replyHttpStatus() == 200) {
+    if (replySucceeded()) {
         int status = 0;
         QString message;
         const QJsonValue data = processData(&status, &message);
@@ -142,15 +142,15 @@ void ManagerKidList::onFinished()
                 emit kidListDownloaded();
             }
         } else if (status != WebServiceProtocol::cst_status_empty_list && status != 0) {
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         }
         emit kidListChanged(m_kidList);
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    } else {
+        reportReplyError();
     }
     m_kidCount = m_kidList.size();
     emit kidCountChanged(m_kidCount);
-    WebApiManager::onFinished();
+    endRequest();
     m_action = ACTION_NONE;
 }
 

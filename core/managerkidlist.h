@@ -66,7 +66,7 @@ signals:
 public slots:
     void set_kidList(const tesyra::datamodel::KidList& kidList);
 
-protected slots:
+protected:
     void onFinished() override;
 
 private:

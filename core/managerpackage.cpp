@@ -8,7 +8,10 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include "common/logmanager.h"
 #include "common/pathtool.h"
+#include "common/privatefile.h"
+#include "common/safename.h"
 #include "common/translator.h"
 #include "core/packagereader.h"
 #include "core/packagewriter.h"
@@ -44,8 +47,7 @@ ManagerPackage::~ManagerPackage()
 
 bool ManagerPackage::isSafeFileName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    return common::isSafePathComponent(name);
 }
 
 void ManagerPackage::setDebug(bool debug)
@@ -64,11 +66,23 @@ bool ManagerPackage::refuseNull(const datamodel::Package* package)
     return true;
 }
 
+bool ManagerPackage::isRunning() const
+{
+    return WebApiManager::isRunning() || (m_packageReader && m_packageReader->isRunning())
+        || (m_packageWriter && m_packageWriter->isRunning());
+}
+
+void ManagerPackage::stopWork()
+{
+    stopReader();
+    stopWriter();
+}
+
 void ManagerPackage::stopReader()
 {
     if (!m_packageReader)
         return;
-    auto* reader = static_cast<PackageReader*>(m_packageReader);
+    auto* reader = m_packageReader;
     m_packageReader = nullptr;
     reader->stop();
     reader->wait();
@@ -79,7 +93,7 @@ void ManagerPackage::stopWriter()
 {
     if (!m_packageWriter)
         return;
-    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    auto* writer = m_packageWriter;
     m_packageWriter = nullptr;
     writer->stop();
     writer->wait();
@@ -114,6 +128,8 @@ bool ManagerPackage::download(int courseId, bool extract, const QString& destina
     }
 
     ++m_debugSerial;
+    // A reader of an earlier download ends here.
+    stopReader();
     reset();
     updateToken(5000);
     m_package.clean();
@@ -145,7 +161,7 @@ void ManagerPackage::onFinished()
         downloadAnswered();
         return;
     }
-    if (replyHttpStatus() == 200) {
+    if (replySucceeded()) {
         int status = 0;
         QString message;
         processData(&status, &message);
@@ -158,37 +174,27 @@ void ManagerPackage::onFinished()
                 emit packageRemoved();
             emit packageChanged(m_package);
         } else if (status != 0 || !message.isEmpty()) {
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         }
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    } else {
+        reportReplyError();
     }
-    WebApiManager::onFinished();
+    endRequest();
 }
 
 void ManagerPackage::downloadAnswered()
 {
-    if (replyHttpStatus() != 200 || !m_reply) {
-        if (!m_stopRequested)
-            reportError(m_reply ? m_reply->errorString() : QString());
+    if (!replySucceeded()) {
+        reportReplyError();
         // The base never commits a failed transfer: the destination keeps
         // its content.
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
     if (m_reply->bytesAvailable() > 0)
         onReadyRead();
     if (!m_saveFile) {
-        WebApiManager::onFinished();
-        return;
-    }
-
-    if (m_reply->error() != QNetworkReply::NoError) {
-        const QString text = m_reply->errorString();
-        m_saveFile->cancelWriting();
-        shutdownSaveFile();
-        reportError(text);
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
 
@@ -206,19 +212,19 @@ void ManagerPackage::downloadAnswered()
         else if (status != 0 || !message.isEmpty())
             reportError(Translator::tr("Cannot download course archive : %1").arg(getReplyUrl()));
         // Otherwise the envelope reader has reported a malformed answer.
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
 
     // The base reports a file that cannot be written.
     if (!commitSaveFile()) {
-        WebApiManager::onFinished();
+        endRequest();
         return;
     }
 
     const QString destination = m_destination;
     if (!m_extract) {
-        WebApiManager::onFinished();
+        endRequest();
         emit packageDownloaded();
         return;
     }
@@ -227,7 +233,7 @@ void ManagerPackage::downloadAnswered()
     const QFileInfo info(destination);
     QString name = info.fileName();
     name.remove(QStringLiteral(".zip"));
-    WebApiManager::onFinished();
+    endRequest();
     if (!isSafeFileName(name)) {
         reportError(Translator::tr("Cannot download course archive : %1")
                         .arg(Translator::tr("no folder can be named after %1").arg(destination)));
@@ -268,7 +274,7 @@ void ManagerPackage::endRead(bool download)
 {
     if (!m_packageReader)
         return;
-    auto* reader = static_cast<PackageReader*>(m_packageReader);
+    auto* reader = m_packageReader;
     m_packageReader = nullptr;
     reader->wait();
     const bool result = reader->getResult();
@@ -337,7 +343,7 @@ void ManagerPackage::packageWrittenSimple()
 {
     if (!m_packageWriter)
         return;
-    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    auto* writer = m_packageWriter;
     m_packageWriter = nullptr;
     writer->wait();
     const bool result = writer->getResult();
@@ -355,7 +361,13 @@ datamodel::Package* ManagerPackage::loadJson(const QString& filename)
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     auto* package = new datamodel::Package();
-    package->fromJson(file.readAll());
+    QString reason;
+    if (!package->fromJson(file.readAll(), &reason)) {
+        common::LogManager::GetInstance().errorLog(
+            QStringLiteral("Cannot read %1 : %2").arg(filename, reason), common::LogManager::cst_log_app_name);
+        delete package;
+        return nullptr;
+    }
     file.close();
     package->setName(QFileInfo(filename).baseName());
     package->pageList().updateId();
@@ -370,16 +382,27 @@ bool ManagerPackage::saveJson(const QString& filename, datamodel::Package* packa
         reportError(Translator::tr("Cannot write %1 : %2").arg(filename, Translator::tr("not a file name")));
         return false;
     }
-    // The earlier results are replaced only by a complete document.
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportError(Translator::tr("Cannot write %1 : %2").arg(filename, file.errorString()));
-        return false;
+    // Earlier results that cannot be read are kept aside, never replaced.
+    QFile existing(filename);
+    if (existing.open(QIODevice::ReadOnly)) {
+        const bool readable = datamodel::Package().fromJson(existing.readAll());
+        existing.close();
+        if (!readable) {
+            const QString aside = common::PrivateFile::setAside(filename);
+            if (aside.isEmpty()) {
+                reportError(Translator::tr("Cannot write %1 : %2")
+                                .arg(filename, Translator::tr("the earlier results cannot be read nor moved aside")));
+                return false;
+            }
+            common::LogManager::GetInstance().errorLog(
+                QStringLiteral("Unreadable results %1 kept as %2").arg(filename, aside),
+                common::LogManager::cst_log_app_name);
+        }
     }
-    const QByteArray bytes = package->toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString text = file.errorString();
-        file.cancelWriting();
+    // The earlier results are replaced only by a complete document, which
+    // only its owner reads.
+    QString text;
+    if (!common::PrivateFile::write(filename, package->toJson(QJsonDocument::Indented), &text)) {
         reportError(Translator::tr("Cannot write %1 : %2").arg(filename, text));
         return false;
     }
@@ -437,7 +460,7 @@ void ManagerPackage::packageWritten()
 {
     if (!m_packageWriter)
         return;
-    auto* writer = static_cast<PackageWriter*>(m_packageWriter);
+    auto* writer = m_packageWriter;
     m_packageWriter = nullptr;
     writer->wait();
     const bool result = writer->getResult();
@@ -465,10 +488,9 @@ void ManagerPackage::uploadAnswered()
 {
     const UploadStage stage = m_uploadStage;
     m_uploadStage = UPLOAD_NONE;
-    if (replyHttpStatus() != 200) {
-        if (!m_stopRequested)
-            reportError(m_reply ? m_reply->errorString() : QString());
-        WebApiManager::onFinished();
+    if (!replySucceeded()) {
+        reportReplyError();
+        endRequest();
         return;
     }
     int status = 0;
@@ -476,18 +498,18 @@ void ManagerPackage::uploadAnswered()
     const QJsonValue data = processData(&status, &message);
     if (status != 200) {
         if (status != 0 || !message.isEmpty())
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
-        WebApiManager::onFinished();
+            reportCallError(message);
+        endRequest();
         return;
     }
     if (stage == UPLOAD_COURSE) {
         datamodel::Course course;
         course.read(data.toObject());
-        WebApiManager::onFinished();
+        endRequest();
         sendArchive(course);
         return;
     }
-    WebApiManager::onFinished();
+    endRequest();
     emit packageAdded();
     emit packageChanged(m_package);
 }

@@ -16,6 +16,9 @@ namespace tesyra::core {
 // as a course's new archive, and reads and writes a kid's result files.
 // Archives are read and written by PackageReader and PackageWriter threads;
 // their outcome is taken here on the manager's thread.
+class PackageReader;
+class PackageWriter;
+
 class TESYRA_CORE_EXPORT ManagerPackage : public WebApiManager
 {
     Q_OBJECT
@@ -32,8 +35,8 @@ public:
     const datamodel::Package& get_package() const { return m_package; }
     bool get_debug() const { return m_debug; }
 
-    // A file name made from a package name: one path component, not empty,
-    // neither "." nor "..".
+    // A file name made from a package name: one path component (see
+    // common::isSafePathComponent).
     static bool isSafeFileName(const QString& name);
 
     Q_INVOKABLE void clean();
@@ -59,6 +62,9 @@ public:
     Q_INVOKABLE bool compare(tesyra::datamodel::Package* package1, tesyra::datamodel::Package* package2);
     Q_INVOKABLE void merge(tesyra::datamodel::Package* package);
 
+    // A request is in flight or an archive thread still works.
+    bool isRunning() const override;
+
 signals:
     void packageChanged(tesyra::datamodel::Package package);
     void packageDownloaded();
@@ -73,8 +79,11 @@ signals:
 public slots:
     void setDebug(bool debug);
 
+protected:
+    void onFinished() override;
+    void stopWork() override;
+
 private slots:
-    void onFinished();
     void packageRead();
     void packageWritten();
     void packageReadSimple();
@@ -96,6 +105,10 @@ private:
     bool refuseNull(const datamodel::Package* package);
 
     datamodel::Package m_package;
+    PackageReader* m_packageReader = nullptr;
+    PackageWriter* m_packageWriter = nullptr;
+    // The archive of the upload under way.
+    QString m_archivePath;
     QElapsedTimer m_debugTimer;
     bool m_debug = false;
     int m_courseId = -1;

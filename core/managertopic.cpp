@@ -1,8 +1,6 @@
 #include "core/managertopic.h"
 
-#include <QDebug>
 #include <QJsonObject>
-#include <QNetworkReply>
 
 #include "common/translator.h"
 #include "core/webserviceprotocol.h"
@@ -127,46 +125,31 @@ bool ManagerTopic::load(const QString& filename)
     return false;
 }
 
-void ManagerTopic::onFinished()
+void ManagerTopic::applyAnswer(int action, const QJsonValue& data)
 {
-    if (replyHttpStatus() == 200) {
-        int status = 0;
-        QString message;
-        const QJsonValue data = processData(&status, &message);
-        if (status == WebServiceProtocol::cst_status_ok) {
-            switch (m_action) {
-            case ACTION_GET:
-                m_topic.read(data.toObject());
-                WebApiManager::onFinished();
-                emit topicDownloaded();
-                emit topicChanged(m_topic);
-                break;
-            case ACTION_ADD:
-                m_topic.read(data.toObject());
-                WebApiManager::onFinished();
-                emit topicAdded(m_topic.databaseId());
-                break;
-            case ACTION_UPDATE:
-                m_topic.read(data.toObject());
-                qDebug() << m_topic.getLastDateTime().toString(Qt::TextDate);
-                WebApiManager::onFinished();
-                emit topicUpdated(m_topic.databaseId());
-                break;
-            case ACTION_DELETE:
-                WebApiManager::onFinished();
-                emit topicRemoved(m_currentId);
-                break;
-            default:
-                WebApiManager::onFinished();
-                break;
-            }
-            return;
-        }
-        reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    if (action == ACTION_GET || action == ACTION_ADD || action == ACTION_UPDATE)
+        m_topic.read(data.toObject());
+}
+
+void ManagerTopic::announceAnswer(int action)
+{
+    switch (action) {
+    case ACTION_GET:
+        emit topicDownloaded();
+        emit topicChanged(m_topic);
+        break;
+    case ACTION_ADD:
+        emit topicAdded(m_topic.databaseId());
+        break;
+    case ACTION_UPDATE:
+        emit topicUpdated(m_topic.databaseId());
+        break;
+    case ACTION_DELETE:
+        emit topicRemoved(m_currentId);
+        break;
+    default:
+        break;
     }
-    WebApiManager::onFinished();
 }
 
 } // namespace tesyra::core

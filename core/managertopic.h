@@ -47,11 +47,10 @@ signals:
     void topicRemoved(int id);
     void topicChanged(tesyra::datamodel::Topic topic);
 
-protected slots:
-    // Answer handler; the list client replaces it.
-    virtual void onFinished();
-
 protected:
+    void applyAnswer(int action, const QJsonValue& data) override;
+    void announceAnswer(int action) override;
+
     // The first steps of every request: stop, reset, token refresh.
     void beginRequest();
     // Reports a refused argument; false.

@@ -156,7 +156,7 @@ void ManagerTopicList::set_topicList(const TopicList& topicList)
 void ManagerTopicList::onFinished()
 {
     m_topicCount = 0;
-    if (replyHttpStatus() == 200) {
+    if (replySucceeded()) {
         int status = 0;
         QString message;
         const QJsonValue data = processData(&status, &message);
@@ -170,15 +170,15 @@ void ManagerTopicList::onFinished()
                 emit topicListDownloaded();
             }
         } else if (status != WebServiceProtocol::cst_status_empty_list && status != 0) {
-            reportError(Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message));
+            reportCallError(message);
         }
         emit topicListChanged(m_topicList);
-    } else if (!m_stopRequested) {
-        reportError(m_reply ? m_reply->errorString() : QString());
+    } else {
+        reportReplyError();
     }
     m_topicCount = m_topicList.size();
     emit topicCountChanged(m_topicCount);
-    WebApiManager::onFinished();
+    endRequest();
     m_action = ACTION_NONE;
 }
 

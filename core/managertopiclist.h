@@ -71,7 +71,7 @@ signals:
 public slots:
     void set_topicList(const tesyra::datamodel::TopicList& topicList);
 
-protected slots:
+protected:
     void onFinished() override;
 
 private:

@@ -19,241 +19,21 @@ using common::LogManager;
 using datamodel::Course;
 using datamodel::Topic;
 
-QMutex ManagerUpload::s_mutex;
-
 ManagerUpload::ManagerUpload(QObject* parent)
-    : QThread(parent)
+    : BatchWorker(parent)
 {
 }
 
 ManagerUpload::~ManagerUpload()
 {
-    {
-        // Unlike the stop flag, not cleared by a batch that is only starting.
-        QMutexLocker locker(&s_mutex);
-        m_destroying = true;
-    }
-    stop();
-    wait();
-}
-
-QString ManagerUpload::get_baserUrl() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_baserUrl;
-}
-
-QString ManagerUpload::get_login() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_login;
-}
-
-QString ManagerUpload::get_password() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_password;
-}
-
-QString ManagerUpload::get_language() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_language;
-}
-
-QString ManagerUpload::get_packagePath() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_packagePath;
-}
-
-QString ManagerUpload::get_message() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_message;
-}
-
-int ManagerUpload::get_progression() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_progression;
-}
-
-int ManagerUpload::get_subProgression() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_subProgression;
-}
-
-QString ManagerUpload::get_progressionText() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_progressionText;
-}
-
-QString ManagerUpload::get_error() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_error;
-}
-
-bool ManagerUpload::get_result() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_result;
-}
-
-ApplicationInterface* ManagerUpload::get_applicationInterface() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_applicationInterface.data();
-}
-
-namespace {
-
-// Stores value under the lock; true when it changed.
-template <typename T>
-bool store(QMutex& mutex, T& member, const T& value)
-{
-    QMutexLocker locker(&mutex);
-    if (member == value)
-        return false;
-    member = value;
-    return true;
-}
-
-} // namespace
-
-void ManagerUpload::set_baserUrl(const QString& baserUrl)
-{
-    if (store(s_mutex, m_baserUrl, baserUrl))
-        emit baserUrlChanged(baserUrl);
-}
-
-void ManagerUpload::set_login(const QString& login)
-{
-    if (store(s_mutex, m_login, login))
-        emit loginChanged(login);
-}
-
-void ManagerUpload::set_password(const QString& password)
-{
-    if (store(s_mutex, m_password, password))
-        emit passwordChanged(password);
-}
-
-void ManagerUpload::set_language(const QString& language)
-{
-    if (store(s_mutex, m_language, language))
-        emit languageChanged(language);
-}
-
-void ManagerUpload::set_packagePath(const QString& packagePath)
-{
-    if (store(s_mutex, m_packagePath, packagePath))
-        emit packagePathChanged(packagePath);
-}
-
-void ManagerUpload::set_applicationInterface(ApplicationInterface* applicationInterface)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        if (m_applicationInterface.data() == applicationInterface)
-            return;
-        m_applicationInterface = applicationInterface;
-    }
-    emit applicationInterfaceChanged(applicationInterface);
-}
-
-void ManagerUpload::updateMessage(const QString& message)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_message = message;
-    }
-    emit messageChanged(message);
-}
-
-void ManagerUpload::updateProgression(int progression)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_progression = progression;
-    }
-    emit progressionChanged(progression);
-}
-
-void ManagerUpload::updateProgressionText(const QString& progressionText)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_progressionText = progressionText;
-    }
-    emit progressionTextChanged(progressionText);
-}
-
-void ManagerUpload::updateSubProgression(int subProgression)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_subProgression = subProgression;
-    }
-    emit subProgressionChanged(subProgression);
-}
-
-void ManagerUpload::updateError(const QString& error)
-{
-    {
-        QMutexLocker locker(&s_mutex);
-        m_error = error;
-    }
-    emit errorChanged(error);
-}
-
-void ManagerUpload::addTopic(Topic* topic)
-{
-    if (topic)
-        m_topicList.push_back(*topic);
-}
-
-void ManagerUpload::removeTopic(int id)
-{
-    m_topicList.remove(id);
+    stopAndWait();
 }
 
 void ManagerUpload::clean()
 {
-    QMutexLocker locker(&s_mutex);
-    m_result = false;
-    m_stop = false;
-    m_message.clear();
-    m_progression = 0;
-    m_subProgression = 0;
-    m_error.clear();
-    m_progressionText.clear();
-    m_topicList.clear();
+    BatchWorker::clean();
+    QMutexLocker locker(&m_mutex);
     m_serverTopicList.clear();
-}
-
-void ManagerUpload::stop()
-{
-    QMutexLocker locker(&s_mutex);
-    m_stop = true;
-    // Ends a token refresh of the running request on the worker's thread.
-    for (WebApiManager* client : qAsConst(m_clients))
-        QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
-}
-
-bool ManagerUpload::isStopped() const
-{
-    QMutexLocker locker(&s_mutex);
-    return m_stop || m_destroying;
-}
-
-void ManagerUpload::setClients(const QList<WebApiManager*>& clients)
-{
-    QMutexLocker locker(&s_mutex);
-    m_clients = clients;
 }
 
 void ManagerUpload::run()
@@ -262,18 +42,12 @@ void ManagerUpload::run()
     batchTimer.start();
     m_serverTopicList.clear();
 
-    QString baseUrl, login, password, packagePath;
-    QPointer<ApplicationInterface> facade;
-    {
-        QMutexLocker locker(&s_mutex);
-        m_result = false;
-        m_stop = false;
-        baseUrl = m_baserUrl;
-        login = m_login;
-        password = m_password;
-        packagePath = m_packagePath;
-        facade = m_applicationInterface;
-    }
+    const Settings settings = beginBatch();
+    const QString& baseUrl = settings.baseUrl;
+    const QString& login = settings.login;
+    const QString& password = settings.password;
+    const QString& packagePath = settings.packagePath;
+    QPointer<ApplicationInterface> facade = settings.facade;
     auto& log = LogManager::GetInstance();
     BatchRequest batch([this]() { return isStopped(); }, BatchRequest::transferTimeout());
 
@@ -495,7 +269,7 @@ void ManagerUpload::run()
         }
         if (saved) {
             {
-                QMutexLocker locker(&s_mutex);
+                QMutexLocker locker(&m_mutex);
                 m_result = true;
             }
             emit resultChanged(true);

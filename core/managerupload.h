@@ -1,19 +1,15 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 
-#include "core/applicationinterface.h"
+#include "core/batchworker.h"
 #include "core/core_global.h"
 #include "datamodel/topic.h"
 #include "datamodel/topiclist.h"
 
 namespace tesyra::core {
-
-class WebApiManager;
 
 // Sends a list of topics with all their course archives to the content web
 // service on a thread of its own: adds or updates each topic and course,
@@ -21,107 +17,21 @@ class WebApiManager;
 // server's identifiers into the user model through the facade and saves it.
 // The first failure ends the batch with a false result and an error that
 // names the topic or course; the local archives stay as they were.
-//
-// The object belongs to the GUI thread; run() makes its own clients on the
-// worker thread. The queue is changed only while no batch runs. Destroying
-// a running worker stops it and waits for its thread.
-class TESYRA_CORE_EXPORT ManagerUpload : public QThread
+// Destroying a running worker stops it and waits for its thread.
+class TESYRA_CORE_EXPORT ManagerUpload : public BatchWorker
 {
     Q_OBJECT
-    Q_PROPERTY(QString baserUrl READ get_baserUrl WRITE set_baserUrl NOTIFY baserUrlChanged)
-    Q_PROPERTY(QString login READ get_login WRITE set_login NOTIFY loginChanged)
-    Q_PROPERTY(QString password READ get_password WRITE set_password NOTIFY passwordChanged)
-    Q_PROPERTY(QString language READ get_language WRITE set_language NOTIFY languageChanged)
-    Q_PROPERTY(QString packagePath READ get_packagePath WRITE set_packagePath NOTIFY packagePathChanged)
-    Q_PROPERTY(QString message READ get_message NOTIFY messageChanged)
-    Q_PROPERTY(int progression READ get_progression NOTIFY progressionChanged)
-    Q_PROPERTY(int subProgression READ get_subProgression NOTIFY subProgressionChanged)
-    Q_PROPERTY(QString progressionText READ get_progressionText NOTIFY progressionTextChanged)
-    Q_PROPERTY(QString error READ get_error NOTIFY errorChanged)
-    Q_PROPERTY(bool result READ get_result NOTIFY resultChanged)
-    Q_PROPERTY(tesyra::core::ApplicationInterface* applicationInterface READ get_applicationInterface WRITE
-                   set_applicationInterface NOTIFY applicationInterfaceChanged)
 public:
     explicit ManagerUpload(QObject* parent = nullptr);
     ~ManagerUpload() override;
 
-    QString get_baserUrl() const;
-    QString get_login() const;
-    QString get_password() const;
-    QString get_language() const;
-    QString get_packagePath() const;
-    QString get_message() const;
-    int get_progression() const;
-    int get_subProgression() const;
-    QString get_progressionText() const;
-    QString get_error() const;
-    bool get_result() const;
-    ApplicationInterface* get_applicationInterface() const;
-
-    Q_INVOKABLE void addTopic(tesyra::datamodel::Topic* topic);
-    Q_INVOKABLE void removeTopic(int id);
-    Q_INVOKABLE void clean();
-    Q_INVOKABLE void stop();
-
-signals:
-    void baserUrlChanged(QString baserUrl);
-    void loginChanged(QString login);
-    void passwordChanged(QString password);
-    void languageChanged(QString language);
-    void packagePathChanged(QString packagePath);
-    void messageChanged(QString message);
-    void progressionChanged(int progression);
-    void subProgressionChanged(int subProgression);
-    void progressionTextChanged(QString progressionText);
-    void errorChanged(QString error);
-    void resultChanged(bool result);
-    void applicationInterfaceChanged(tesyra::core::ApplicationInterface* applicationInterface);
-    void tokenInvalid();
-
-public slots:
-    void set_baserUrl(const QString& baserUrl);
-    void set_login(const QString& login);
-    void set_password(const QString& password);
-    void set_language(const QString& language);
-    void set_packagePath(const QString& packagePath);
-    void set_applicationInterface(tesyra::core::ApplicationInterface* applicationInterface);
+    void clean() override;
 
 protected:
     void run() override;
 
 private:
-    void updateMessage(const QString& message);
-    void updateProgression(int progression);
-    void updateProgressionText(const QString& progressionText);
-    void updateSubProgression(int subProgression);
-    void updateError(const QString& error);
-    bool isStopped() const;
-    void setClients(const QList<WebApiManager*>& clients);
-
-    // Guards the stop flag, the progress members, the error, the result and
-    // the running clients of every upload worker; never held across a wait,
-    // a request or a signal.
-    static QMutex s_mutex;
-
-    QString m_baserUrl;
-    QString m_login;
-    QString m_password;
-    QString m_language;
-    QString m_packagePath;
-    QString m_message;
-    int m_progression = 0;
-    int m_subProgression = 0;
-    QString m_progressionText;
-    QString m_error;
-    bool m_result = false;
-    QPointer<ApplicationInterface> m_applicationInterface;
-    bool m_stop = false;
-    bool m_destroying = false;
-    datamodel::TopicList m_topicList;
     datamodel::TopicList m_serverTopicList;
-    // Clients of the running batch (they live on the worker thread); stop()
-    // posts them a stop so that a token refresh ends at once.
-    QList<WebApiManager*> m_clients;
 };
 
 } // namespace tesyra::core

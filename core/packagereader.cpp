@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSettings>
 #include <QUrl>
 
-#include <quazip/JlCompress.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/logmanager.h"
+#include "common/safename.h"
 #include "common/translator.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockquiz.h"
@@ -23,7 +24,13 @@
 
 namespace tesyra::core {
 
-QMutex PackageReader::s_mutex;
+const QString PackageReader::cst_setting_max_total_size = QStringLiteral("archive_max_total_size");
+const QString PackageReader::cst_setting_max_entries = QStringLiteral("archive_max_entries");
+const QString PackageReader::cst_setting_max_document_size = QStringLiteral("archive_max_document_size");
+const QString PackageReader::cst_setting_max_ratio = QStringLiteral("archive_max_ratio");
+const PackageReader::Limits PackageReader::cst_default_limits { 4LL * 1024 * 1024 * 1024, 100000,
+                                                                256LL * 1024 * 1024, 200 };
+const qint64 PackageReader::cst_ratio_threshold = 1024 * 1024;
 
 namespace {
 
@@ -87,12 +94,40 @@ bool isEmptyArchive(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.size() >= 22 && file.read(4) == QByteArray("PK\x05\x06", 4);
 }
 
+qint64 positiveSetting(const QSettings& settings, const QString& key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = settings.value(key, fallback).toLongLong(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Removes every file and then every folder a failed read made (deepest
+// first, only when empty), whatever fails on the way.
+void removeCreated(QStringList files, const QStringList& folders)
+{
+    files.removeDuplicates();
+    for (const QString& file : files)
+        QFile::remove(file);
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+        QDir().rmdir(*it);
+}
+
 } // namespace
+
+PackageReader::Limits PackageReader::limitsFromSettings()
+{
+    const QSettings settings;
+    return { positiveSetting(settings, cst_setting_max_total_size, cst_default_limits.maxTotalSize),
+             positiveSetting(settings, cst_setting_max_entries, cst_default_limits.maxEntries),
+             positiveSetting(settings, cst_setting_max_document_size, cst_default_limits.maxDocumentSize),
+             positiveSetting(settings, cst_setting_max_ratio, cst_default_limits.maxRatio) };
+}
 
 PackageReader::PackageReader(const QString& archivePath, const QString& destination, QThread* parent)
     : QThread(parent)
     , m_archivePath(archivePath)
     , m_destination(destination)
+    , m_limits(limitsFromSettings())
 {
 }
 
@@ -100,37 +135,37 @@ PackageReader::~PackageReader() = default;
 
 void PackageReader::stop()
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     m_stopped = true;
 }
 
 bool PackageReader::isStopped()
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_stopped;
 }
 
 bool PackageReader::getResult() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_result;
 }
 
 QString PackageReader::getError() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_error;
 }
 
 datamodel::Package PackageReader::getPackage() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return datamodel::Package(m_package);
 }
 
 void PackageReader::setOutcome(bool result, const QString& error)
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     m_result = result;
     m_error = error;
 }
@@ -145,7 +180,7 @@ void PackageReader::run()
     QElapsedTimer timer;
     timer.start();
     {
-        QMutexLocker lock(&s_mutex);
+        QMutexLocker lock(&m_mutex);
         m_stopped = false;
         m_result = false;
         m_error.clear();
@@ -163,13 +198,10 @@ void PackageReader::run()
     if (!extracted || isStopped()) {
         if (extracted) {
             // A stopped read has no usable result.
-            QMutexLocker lock(&s_mutex);
+            QMutexLocker lock(&m_mutex);
             m_result = false;
         }
-        JlCompress::removeFile(files);
-        // Deepest first: only the folders this run made, and only when empty.
-        for (auto it = folders.crbegin(); it != folders.crend(); ++it)
-            QDir().rmdir(*it);
+        removeCreated(files, folders);
     } else {
         const QDir resources(target + QLatin1Char('/') + cst_resources);
         if (resources.exists()) {
@@ -181,7 +213,7 @@ void PackageReader::run()
         for (const QString& folder : { cst_definitions, cst_images, cst_videos, cst_preview })
             makeFolder(target, folder, folders);
         readDocument(target, package);
-        QMutexLocker lock(&s_mutex);
+        QMutexLocker lock(&m_mutex);
         m_package = package;
     }
 
@@ -217,9 +249,19 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
 
     const QString prefix = target + QLatin1Char('/');
     std::unique_ptr<char[]> buffer(new char[cst_chunk]);
+    const qint64 archiveSize = std::max<qint64>(1, QFileInfo(m_archivePath).size());
+    qint64 totalWritten = 0;
+    qint64 entries = 0;
     bool ok = true;
     bool more = true;
     for (; more && ok; more = zip.goToNextFile()) {
+        if (++entries > m_limits.maxEntries) {
+            setError(Translator::tr("Cannot extract %1 : the archive holds more than %2 entries")
+                         .arg(m_archivePath)
+                         .arg(m_limits.maxEntries));
+            ok = false;
+            break;
+        }
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info)) {
             setError(Translator::tr("Cannot read archive file %1").arg(m_archivePath));
@@ -252,6 +294,11 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                 QFile out(path);
                 ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
                 files.append(path);
+                // The declared compressed size is bounded by the archive's.
+                const qint64 compressed =
+                    std::max<qint64>(1, std::min<qint64>(qint64(info.compressedSize), archiveSize));
+                const bool document = relative == cst_data;
+                qint64 written = 0;
                 while (ok) {
                     const qint64 count = in.read(buffer.get(), cst_chunk);
                     if (count <= 0) {
@@ -259,6 +306,23 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                         break;
                     }
                     ok = out.write(buffer.get(), count) == count;
+                    written += count;
+                    totalWritten += count;
+                    QString limit;
+                    if (totalWritten > m_limits.maxTotalSize)
+                        limit = Translator::tr("the archive unpacks to more than %1 bytes").arg(m_limits.maxTotalSize);
+                    else if (document && written > m_limits.maxDocumentSize)
+                        limit = Translator::tr("'data.json' is larger than %1 bytes").arg(m_limits.maxDocumentSize);
+                    else if (written > cst_ratio_threshold
+                             && double(written) / double(compressed) > double(m_limits.maxRatio))
+                        limit = Translator::tr("entry %1 expands more than %2 times").arg(name).arg(m_limits.maxRatio);
+                    if (!limit.isEmpty()) {
+                        in.close();
+                        out.close();
+                        setError(Translator::tr("Cannot extract %1 : %2").arg(m_archivePath, limit));
+                        zip.close();
+                        return false;
+                    }
                 }
                 if (in.isOpen()) {
                     // Closing checks the entry's CRC.
@@ -325,8 +389,14 @@ void PackageReader::readDocument(const QString& target, datamodel::Package& pack
     }
     const QByteArray bytes = data.readAll();
     data.close();
-    if (!package.fromJson(bytes)) {
-        setError(Translator::tr("Cannot read 'data.json' in archive %1 : invalid format ").arg(m_archivePath));
+    QString reason;
+    if (!package.fromJson(bytes, &reason)) {
+        // A document beyond the package limits says which; a broken one
+        // keeps the usual message.
+        if (reason.startsWith(QLatin1String("offset ")))
+            setError(Translator::tr("Cannot read 'data.json' in archive %1 : invalid format ").arg(m_archivePath));
+        else
+            setError(Translator::tr("Cannot read 'data.json' in archive %1 : %2").arg(m_archivePath, reason));
         return;
     }
 
@@ -386,7 +456,7 @@ QString PackageReader::getAbsolutePath(const QString& folder, const QString& val
     }
     // Only a file of the folder itself: no subfolder, no way out of it.
     text = lastComponent(text);
-    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
+    if (!common::isSafePathComponent(text))
         return QString();
     return QDir::toNativeSeparators(folder + QLatin1Char('/') + text);
 }

@@ -17,10 +17,38 @@ namespace tesyra::core {
 //
 // Entries that are absolute, hold a ".." component or are symbolic links
 // are never written: nothing lands outside the destination.
+//
+// Hostile archives are bounded by limits read from the settings when the
+// reader is made (defaults in brackets): the bytes written over all entries
+// ("archive_max_total_size", 4 GiB), the number of entries
+// ("archive_max_entries", 100000), the size of "data.json"
+// ("archive_max_document_size", 256 MB) and, for an entry of more than
+// 1 MB, the ratio of its unpacked to its compressed size
+// ("archive_max_ratio", 200). Sizes are counted as the bytes are written,
+// never taken from the archive. An archive over a limit fails the read and
+// leaves nothing behind.
 class TESYRA_CORE_EXPORT PackageReader : public QThread
 {
     Q_OBJECT
 public:
+    struct Limits
+    {
+        qint64 maxTotalSize;
+        qint64 maxEntries;
+        qint64 maxDocumentSize;
+        qint64 maxRatio;
+    };
+    static const QString cst_setting_max_total_size;
+    static const QString cst_setting_max_entries;
+    static const QString cst_setting_max_document_size;
+    static const QString cst_setting_max_ratio;
+    static const Limits cst_default_limits;
+    // Entries up to this size are never refused for their ratio.
+    static const qint64 cst_ratio_threshold;
+    // The limits of the settings; a missing or non-positive value gives the
+    // default.
+    static Limits limitsFromSettings();
+
     PackageReader(const QString& archivePath, const QString& destination, QThread* parent = nullptr);
     ~PackageReader() override;
 
@@ -34,6 +62,8 @@ public:
     bool getResult() const;
     QString getError() const;
     datamodel::Package getPackage() const;
+    const Limits& limits() const { return m_limits; }
+    void setLimits(const Limits& limits) { m_limits = limits; }
 
 private:
     // Unpacks every safe entry; false on a failure that ends the read.
@@ -56,8 +86,9 @@ private:
 
     // Folders below the target already checked or made during this run.
     QSet<QString> m_knownFolders;
+    Limits m_limits;
 
-    static QMutex s_mutex;
+    mutable QMutex m_mutex;
 };
 
 } // namespace tesyra::core

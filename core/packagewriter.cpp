@@ -21,8 +21,6 @@
 
 namespace tesyra::core {
 
-QMutex PackageWriter::s_mutex;
-
 namespace {
 
 const QString cst_data = QStringLiteral("data.json");
@@ -60,25 +58,25 @@ PackageWriter::~PackageWriter() = default;
 
 void PackageWriter::stop()
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     m_stopped = true;
 }
 
 bool PackageWriter::isStopped()
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_stopped;
 }
 
 bool PackageWriter::getResult() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_result;
 }
 
 QString PackageWriter::getError() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_error;
 }
 
@@ -88,7 +86,7 @@ void PackageWriter::run()
     timer.start();
     datamodel::Package package;
     {
-        QMutexLocker lock(&s_mutex);
+        QMutexLocker lock(&m_mutex);
         m_stopped = false;
         m_result = false;
         m_error.clear();
@@ -133,7 +131,7 @@ void PackageWriter::run()
         }
     }
     {
-        QMutexLocker lock(&s_mutex);
+        QMutexLocker lock(&m_mutex);
         m_result = result;
         m_error = error;
         m_package = package;

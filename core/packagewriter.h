@@ -66,7 +66,7 @@ private:
     QVector<QPair<QString, QString>> m_entries;
     QString m_failure;
 
-    static QMutex s_mutex;
+    mutable QMutex m_mutex;
 };
 
 } // namespace tesyra::core

@@ -10,8 +10,6 @@ namespace tesyra::core {
 const QString TopicStatus::cst_icon_finished = QStringLiteral("qrc:/images/action/correct.svg");
 const QString TopicStatus::cst_icon_started = QStringLiteral("qrc:/images/action/schedule.svg");
 
-QMutex TopicStatus::s_mutex;
-
 TopicStatus::TopicStatus(QObject* parent)
     : QThread(parent)
 {
@@ -21,7 +19,7 @@ TopicStatus::~TopicStatus()
 {
     if (isRunning()) {
         {
-            QMutexLocker lock(&s_mutex);
+            QMutexLocker lock(&m_mutex);
             m_stopped = true;
         }
         wait();
@@ -30,56 +28,56 @@ TopicStatus::~TopicStatus()
 
 QStringList TopicStatus::filePathList() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_filePathList;
 }
 
 int TopicStatus::questionNumber() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_questionNumber;
 }
 
 int TopicStatus::goodAnswerNumber() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_goodAnswerNumber;
 }
 
 QString TopicStatus::iconSource() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_iconSource;
 }
 
 int TopicStatus::progression() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_progression;
 }
 
 bool TopicStatus::finished() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_finished;
 }
 
 void TopicStatus::stop()
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     m_stopped = true;
 }
 
 bool TopicStatus::isStopped() const
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&m_mutex);
     return m_stopped;
 }
 
 void TopicStatus::setFilePathList(const QStringList& filePathList)
 {
     {
-        QMutexLocker lock(&s_mutex);
+        QMutexLocker lock(&m_mutex);
         if (m_filePathList == filePathList)
             return;
         m_filePathList = filePathList;
@@ -129,7 +127,7 @@ void TopicStatus::run()
     }
 
     {
-        QMutexLocker lock(&s_mutex);
+        QMutexLocker lock(&m_mutex);
         // The request is consumed by this run.
         const bool stopped = m_stopped;
         m_stopped = false;

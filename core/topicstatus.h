@@ -59,8 +59,8 @@ protected:
     void run() override;
 
 private:
-    // Guards the stop flag and the figures of every instance.
-    static QMutex s_mutex;
+    // Guards the stop flag and the figures of this instance.
+    mutable QMutex m_mutex;
 
     bool m_stopped = false;
     QStringList m_filePathList;

@@ -10,17 +10,19 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QThread>
+#include <QSettings>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
-#include "common/signalspy.h"
+#include "common/signalwaiter.h"
 #include "common/timeutils.h"
 #include "common/translator.h"
 #include "core/managerconnection.h"
+#include "core/webserviceprotocol.h"
 
 namespace tesyra::core {
 
@@ -29,6 +31,8 @@ using common::LogManager;
 const char* const WebApiManager::cst_header_user_id = "X-TESYRA-USER-ID";
 const char* const WebApiManager::cst_header_token = "X-TESYRA-TOKEN";
 const int WebApiManager::cst_max_logged_answer = 4096;
+const QString WebApiManager::cst_setting_request_timeout = QStringLiteral("request_timeout");
+const int WebApiManager::cst_request_timeout = 60000;
 
 namespace {
 
@@ -58,8 +62,18 @@ WebApiManager::WebApiManager(const QString& baseUrl, const QString& login, const
     init();
 }
 
+int WebApiManager::requestTimeout()
+{
+    bool ok = false;
+    const int value = QSettings().value(cst_setting_request_timeout, cst_request_timeout).toInt(&ok);
+    return ok && value >= 100 ? value : cst_request_timeout;
+}
+
 void WebApiManager::init()
 {
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, &WebApiManager::noProgress);
     connect(&m_networkManager, &QNetworkAccessManager::networkAccessibleChanged, this,
             &WebApiManager::networkAccessibleChanged);
     emit networkAvailableChanged(m_networkAvailable);
@@ -68,8 +82,6 @@ void WebApiManager::init()
 WebApiManager::~WebApiManager()
 {
     stop();
-    stopThread(m_packageReader);
-    stopThread(m_packageWriter);
     abandonReply();
     if (m_saveFile) {
         m_saveFile->cancelWriting();
@@ -79,8 +91,11 @@ WebApiManager::~WebApiManager()
 
 bool WebApiManager::isRunning() const
 {
-    return m_running || (m_packageReader && m_packageReader->isRunning())
-        || (m_packageWriter && m_packageWriter->isRunning());
+    return m_running;
+}
+
+void WebApiManager::stopWork()
+{
 }
 
 void WebApiManager::set_baseUrl(const QString& baseUrl)
@@ -122,19 +137,9 @@ void WebApiManager::reportError(const QString& text)
     LogManager::GetInstance().errorLog(text, LogManager::cst_log_app_name);
 }
 
-void WebApiManager::stopThread(QThread*& thread)
-{
-    if (!thread)
-        return;
-    thread->requestInterruption();
-    QMetaObject::invokeMethod(thread, "stop", Qt::DirectConnection);
-    thread->wait();
-    delete thread;
-    thread = nullptr;
-}
-
 void WebApiManager::abandonReply()
 {
+    m_idleTimer->stop();
     if (!m_reply)
         return;
     QNetworkReply* reply = m_reply;
@@ -148,10 +153,10 @@ void WebApiManager::abandonReply()
 void WebApiManager::reset()
 {
     m_stopRequested = false;
-    // A request that was built but never answered, and a reader of an earlier
-    // request, are ended rather than left behind.
+    // A request that was built but never answered is ended rather than left
+    // behind.
     abandonReply();
-    stopThread(m_packageReader);
+    m_timedOut = false;
     if (m_saveFile) {
         m_saveFile->cancelWriting();
         shutdownSaveFile();
@@ -166,6 +171,7 @@ void WebApiManager::start()
     if (!m_reply)
         return;
     m_stopRequested = false;
+    m_timedOut = false;
     m_fileHead.clear();
     m_fileSize = 0;
 
@@ -186,8 +192,8 @@ void WebApiManager::start()
     connect(m_reply, &QNetworkReply::readyRead, this, &WebApiManager::onReadyRead);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &WebApiManager::onUploadProgress);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &WebApiManager::onDownloadProgress);
-    // By name, so the most-derived client's handler runs.
-    connect(m_reply, SIGNAL(finished()), this, SLOT(onFinished()));
+    connect(m_reply, &QNetworkReply::finished, this, &WebApiManager::replyFinished);
+    m_idleTimer->start(requestTimeout());
 
     setProgress(0);
     m_running = true;
@@ -200,8 +206,8 @@ void WebApiManager::start()
 void WebApiManager::stop()
 {
     m_stopRequested = true;
-    stopThread(m_packageReader);
-    stopThread(m_packageWriter);
+    m_idleTimer->stop();
+    stopWork();
     if (m_running) {
         m_running = false;
         // Disconnected first: an abort reports the end synchronously, and the
@@ -220,10 +226,44 @@ void WebApiManager::stop()
     }
 }
 
+void WebApiManager::touch()
+{
+    if (m_running && m_idleTimer->isActive())
+        m_idleTimer->start(requestTimeout());
+}
+
+void WebApiManager::replyFinished()
+{
+    m_idleTimer->stop();
+    onFinished();
+}
+
+void WebApiManager::noProgress()
+{
+    if (!m_running || !m_reply)
+        return;
+    m_timedOut = true;
+    // The abort ends the reply at once and runs the answer handler, which
+    // reports the time-out.
+    if (m_reply->isRunning())
+        m_reply->abort();
+}
+
+void WebApiManager::reportReplyError()
+{
+    if (m_timedOut) {
+        reportError(Translator::tr("No answer and no progress for %1 ms, request given up").arg(requestTimeout()));
+        return;
+    }
+    if (!m_stopRequested)
+        reportError(m_reply ? m_reply->errorString() : QString());
+}
+
 void WebApiManager::onReadyRead()
 {
     if (!m_reply)
         return;
+    touch();
     const QByteArray bytes = m_reply->readAll();
     if (m_saveFile) {
         m_saveFile->write(bytes);
@@ -240,6 +280,11 @@ int WebApiManager::replyHttpStatus() const
     if (!m_reply)
         return 0;
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool WebApiManager::replySucceeded() const
+{
+    return m_reply && m_reply->error() == QNetworkReply::NoError && replyHttpStatus() == 200;
 }
 
 bool WebApiManager::commitSaveFile()
@@ -281,8 +326,48 @@ bool WebApiManager::commitSaveFile()
     return committed;
 }
 
+void WebApiManager::applyAnswer(int action, const QJsonValue& data)
+{
+    Q_UNUSED(action)
+    Q_UNUSED(data)
+}
+
+void WebApiManager::announceAnswer(int action)
+{
+    Q_UNUSED(action)
+}
+
 void WebApiManager::onFinished()
 {
+    if (replySucceeded()) {
+        int status = 0;
+        QString message;
+        const QJsonValue data = processData(&status, &message);
+        if (status == WebServiceProtocol::cst_status_ok) {
+            const int action = m_action;
+            applyAnswer(action, data);
+            endRequest();
+            announceAnswer(action);
+            return;
+        }
+        reportCallError(message);
+    } else {
+        reportReplyError();
+    }
+    endRequest();
+}
+
+void WebApiManager::reportCallError(const QString& message)
+{
+    QString text = Translator::tr("Cannot call %1\n%2").arg(getReplyUrl(), message);
+    if (!m_answerError.isEmpty())
+        text = m_answerError + QLatin1Char('\n') + text;
+    reportError(text);
+}
+
+void WebApiManager::endRequest()
+{
+    m_idleTimer->stop();
     if (m_saveFile) {
         if (commitSaveFile()) {
             setProgress(100);
@@ -307,6 +392,7 @@ void WebApiManager::onFinished()
 
 void WebApiManager::onUploadProgress(qint64 bytesSent, qint64 bytesTotal)
 {
+    touch();
     const qint64 elapsed = m_speedTimer.elapsed();
     if (elapsed > 1000) {
         const double speed = double(bytesSent - m_lastSent) / 1024.0 / double(elapsed) * 1000.0;
@@ -330,6 +416,7 @@ void WebApiManager::onUploadProgress(qint64 bytesSent, qint64 bytesTotal)
 
 void WebApiManager::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
+    touch();
     const qint64 elapsed = m_speedTimer.elapsed();
     if (elapsed > 1000) {
         const double speed = double(bytesReceived - m_lastReceived) / 1024.0 / double(elapsed) * 1000.0;
@@ -360,8 +447,49 @@ void WebApiManager::networkAccessibleChanged(QNetworkAccessManager::NetworkAcces
     emit networkAvailableChanged(m_networkAvailable);
 }
 
+namespace {
+
+// Bytes a log line may show as they are: UTF-8 text without control
+// characters other than tabs and line breaks.
+bool isText(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    for (const QChar c : text) {
+        if (c == QChar::ReplacementCharacter)
+            return false;
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
+const int cst_binary_excerpt = 32;
+
+} // namespace
+
 QString WebApiManager::maskedForLog(const QByteArray& bytes)
 {
+    // Cut before a character split at the end, which is no sign of binary.
+    QByteArray head = bytes.left(2 * cst_max_logged_answer);
+    if (head.size() < bytes.size()) {
+        int end = head.size();
+        while (end > 0 && (uchar(head.at(end - 1)) & 0xC0) == 0x80)
+            --end;
+        if (end > 0 && uchar(head.at(end - 1)) >= 0xC0)
+            --end;
+        head.truncate(end);
+    }
+    if (!isText(head)) {
+        QString excerpt;
+        for (const char byte : bytes.left(cst_binary_excerpt)) {
+            const uchar c = uchar(byte);
+            if (c >= 0x20 && c < 0x7f && c != '\\')
+                excerpt += QLatin1Char(char(c));
+            else
+                excerpt += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        }
+        return QStringLiteral("[binary answer, %1 bytes] %2").arg(bytes.size()).arg(excerpt);
+    }
     static const QRegularExpression secret(
         QStringLiteral("(\"(?:token|password)\"\\s*:\\s*\")(?:[^\"\\\\]|\\\\.)*(\"?)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -377,6 +505,7 @@ QString WebApiManager::maskedForLog(const QByteArray& bytes)
 QJsonValue WebApiManager::processData(int* status, QString* message)
 {
     QJsonValue result;
+    m_answerError.clear();
     if (m_reply && !m_saveFile && m_reply->bytesAvailable() > 0)
         m_answerBuffer += m_reply->readAll();
     const int brace = m_answerBuffer.indexOf('{');
@@ -390,6 +519,7 @@ QJsonValue WebApiManager::processData(int* status, QString* message)
                       .arg(m_baseUrl)
                       .arg(parseError.offset)
                       .arg(parseError.errorString());
+        m_answerError = m_error;
         emit errorChanged(m_error);
         LogManager::GetInstance().errorLog(maskedForLog(m_answerBuffer), LogManager::cst_log_app_name);
         LogManager::GetInstance().errorLog(m_error, LogManager::cst_log_app_name);
@@ -407,6 +537,7 @@ QJsonValue WebApiManager::processData(int* status, QString* message)
         return result;
     }
     reportError(Translator::tr("Cannot read response from host %1 : json data malformed").arg(m_baseUrl));
+    m_answerError = m_error;
     return result;
 }
 
@@ -440,7 +571,7 @@ bool WebApiManager::updateToken(float timeoutMs)
     auto* connection = new ManagerConnection();
     connection->set_baseUrl(m_baseUrl);
     connection->set_localConnection(false);
-    common::SignalSpy spy(connection, SIGNAL(connectedChanged(bool)));
+    common::SignalWaiter answered(connection, &ManagerConnection::connectedChanged);
     const QString password = common::PasswordTool().decrypt(m_password);
     if (!connection->connection(m_login, password, true)) {
         delete connection;
@@ -457,14 +588,14 @@ bool WebApiManager::updateToken(float timeoutMs)
             delete connection;
             return false;
         }
-        if (spy.isEmpty())
-            spy.wait(25);
+        if (answered.count() == 0)
+            answered.wait(25);
         if (!self) {
             // This client was destroyed while the nested loop ran.
             delete connection;
             return false;
         }
-        if (!spy.isEmpty()) {
+        if (answered.count() > 0) {
             if (connection->get_connected()) {
                 m_userId = connection->get_userId();
                 m_token = connection->get_token();

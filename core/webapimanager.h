@@ -13,7 +13,7 @@
 
 class QNetworkReply;
 class QSaveFile;
-class QThread;
+class QTimer;
 
 namespace tesyra::core {
 
@@ -22,9 +22,13 @@ namespace tesyra::core {
 // progress, answers streamed into a file, and a token refresh by signing in
 // again before each authenticated request.
 //
-// The answer handler of a client is a slot named onFinished(); start()
-// connects the reply to it by name so the most-derived handler runs, and
-// each handler ends by calling WebApiManager::onFinished().
+// The answer handler is the virtual onFinished(). Its default reads the
+// answer envelope and, on success, hands the data to applyAnswer() (before
+// the request ends) and announceAnswer() (after it); a client with its own
+// handling overrides onFinished() and ends with endRequest().
+//
+// A request that neither receives nor sends a byte for requestTimeout() ms
+// is given up and reported as an error.
 class TESYRA_CORE_EXPORT WebApiManager : public QObject
 {
     Q_OBJECT
@@ -47,6 +51,12 @@ public:
     static const char* const cst_header_token;
     // Answer bytes written to the log at most (the rest is cut).
     static const int cst_max_logged_answer;
+    // Setting: ms without progress after which a request is given up.
+    static const QString cst_setting_request_timeout;
+    static const int cst_request_timeout;
+
+    // The time-out setting, or its default when unset or below 100 ms.
+    static int requestTimeout();
 
     explicit WebApiManager(QObject* parent = nullptr);
     WebApiManager(const QString& baseUrl, const QString& login, const QString& password,
@@ -65,8 +75,8 @@ public:
     const QString& get_progressText() const { return m_progressText; }
     bool get_networkAvailable() const { return m_networkAvailable; }
 
-    // A request is in flight or an archive thread still works.
-    bool isRunning() const;
+    // A request is in flight (or a client's background work goes on).
+    virtual bool isRunning() const;
 
 signals:
     void baseUrlChanged(QString baseUrl);
@@ -93,12 +103,27 @@ public slots:
 
 protected slots:
     void onReadyRead();
-    void onFinished();
     void onUploadProgress(qint64 bytesSent, qint64 bytesTotal);
     void onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void networkAccessibleChanged(QNetworkAccessManager::NetworkAccessibility accessible);
 
 protected:
+    // Answer handler, run when the reply of the request ends.
+    virtual void onFinished();
+    // Takes the data of a successful answer of the request `action`, while
+    // the request still runs.
+    virtual void applyAnswer(int action, const QJsonValue& data);
+    // Runs once the successful request has ended (signals to callers).
+    virtual void announceAnswer(int action);
+    // Stops a client's background work (archive threads); stop() calls it.
+    virtual void stopWork();
+    // Ends the request: commits an answer streamed into the destination,
+    // running false, reply and save file released, action cleared.
+    void endRequest();
+    // Reports the failure of the transfer itself (time-out, network error),
+    // unless the request was stopped.
+    void reportReplyError();
+
     QJsonValue processData(int* status, QString* message);
     QJsonValue processData(const QString& fileName, int* status, QString* message);
     QString getReplyUrl() const;
@@ -121,8 +146,13 @@ protected:
 
     // Reports a failure: error text, errorChanged and an error log line.
     void reportError(const QString& text);
+    // Reports "Cannot call <request>" with the service's message, after the
+    // reason the answer could not be read when it could not.
+    void reportCallError(const QString& message);
     // The HTTP status of the reply in flight, 0 when there is none.
     int replyHttpStatus() const;
+    // The reply came in whole (no network error, no time-out) with HTTP 200.
+    bool replySucceeded() const;
     // Commits the streamed answer to the destination only when the transfer
     // succeeded (HTTP 2xx, no network error, not stopped) and the answer is
     // not an envelope of the service; otherwise the destination keeps its
@@ -130,7 +160,8 @@ protected:
     // so processData() reads the service's message. True when committed.
     bool commitSaveFile();
     // Replaces every token and password value in a text by "***" and cuts it
-    // to cst_max_logged_answer bytes.
+    // to cst_max_logged_answer bytes. An answer that is not text gives a
+    // short escaped excerpt and its size.
     static QString maskedForLog(const QByteArray& bytes);
     // The first bytes of the answer streamed into the save file so far.
     const QByteArray& fileHead() const { return m_fileHead; }
@@ -154,17 +185,19 @@ protected:
     QElapsedTimer m_speedTimer;
     qint64 m_lastReceived = 0;
     qint64 m_lastSent = 0;
-    // Archive threads of the package and course clients; they have a slot
-    // stop() and are stopped, waited for and deleted here.
-    QThread* m_packageReader = nullptr;
-    QString m_archivePath;
-    QThread* m_packageWriter = nullptr;
     bool m_stopRequested = false;
 
 private:
     void init();
-    static void stopThread(QThread*& thread);
     void abandonReply();
+    void replyFinished();
+    void noProgress();
+    void touch();
+
+    QTimer* m_idleTimer = nullptr;
+    // Why the last answer could not be read, empty when it could.
+    QString m_answerError;
+    bool m_timedOut = false;
 
     // First bytes of an answer streamed into the save file, kept to tell a
     // service envelope from the file itself.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "datamodel/datamodel_global.h"
 #include "datamodel/device.h"
 #include "datamodel/devicelist.h"
 
@@ -13,7 +14,7 @@ namespace tesyra::datamodel {
 
 // The "device" section of the configuration: the current device and the
 // device profiles. Reached through Configuration and its meta-object.
-class ConfigurationDevice : public QObject
+class TESYRA_DATAMODEL_EXPORT ConfigurationDevice : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString device READ device WRITE setDevice NOTIFY deviceChanged)

@@ -142,9 +142,10 @@ bool Line::contains(int x, int y, int radius) const
         return false;
     if (m_points.size() == 1) {
         const QPoint& p = m_points.first();
-        const qint64 dx = qint64(x) - p.x();
-        const qint64 dy = qint64(y) - p.y();
-        return std::sqrt(double(dx * dx + dy * dy)) <= tolerance;
+        // In double: squares of int differences overflow 64-bit integers.
+        const double dx = double(x) - double(p.x());
+        const double dy = double(y) - double(p.y());
+        return std::hypot(dx, dy) <= tolerance;
     }
     common::COORDOXY position { double(x), double(y) };
     for (int i = 1; i < m_points.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonParseError>
 #include <QQmlEngine>
+#include <QSettings>
 
 namespace tesyra::datamodel {
 
@@ -22,6 +23,14 @@ const int registered = [] {
 
 const int cst_default_width = 1280;
 const int cst_default_height = 720;
+const int cst_max_size = 10000;
+
+int positiveSetting(const QSettings& settings, const QString& key, int fallback)
+{
+    bool ok = false;
+    const int value = settings.value(key, fallback).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
 
 } // namespace
 
@@ -432,12 +441,16 @@ void Package::read(const QJsonObject& json)
         m_width = it.value().toInt(0);
         if (m_width == 1200)
             m_width = 1280;
+        if (m_width < 1 || m_width > cst_max_size)
+            m_width = cst_default_width;
     }
     it = json.constFind(QStringLiteral("height"));
     if (it != end) {
         m_height = it.value().toInt(0);
         if (m_height == 800)
             m_height = 720;
+        if (m_height < 1 || m_height > cst_max_size)
+            m_height = cst_default_height;
     }
     it = json.constFind(QStringLiteral("pages"));
     if (it != end)
@@ -459,13 +472,68 @@ QJsonObject Package::write() const
     return json;
 }
 
-bool Package::fromJson(const QByteArray& data)
+const QString Package::cst_setting_max_pages = QStringLiteral("package_max_pages");
+const QString Package::cst_setting_max_blocks = QStringLiteral("package_max_blocks");
+const QString Package::cst_setting_max_strokes = QStringLiteral("package_max_strokes");
+const QString Package::cst_setting_max_points = QStringLiteral("package_max_points");
+const Package::Limits Package::cst_default_limits { 1000, 500, 5000, 100000 };
+
+Package::Limits Package::limitsFromSettings()
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError)
+    const QSettings settings;
+    return { positiveSetting(settings, cst_setting_max_pages, cst_default_limits.maxPages),
+             positiveSetting(settings, cst_setting_max_blocks, cst_default_limits.maxBlocks),
+             positiveSetting(settings, cst_setting_max_strokes, cst_default_limits.maxStrokes),
+             positiveSetting(settings, cst_setting_max_points, cst_default_limits.maxPoints) };
+}
+
+QString Package::checkLimits(const QJsonObject& json, const Limits& limits)
+{
+    const QJsonArray pages = json.value(QStringLiteral("pages")).toArray();
+    if (pages.size() > limits.maxPages)
+        return QStringLiteral("%1 pages, more than %2").arg(pages.size()).arg(limits.maxPages);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QJsonObject page = pages.at(i).toObject();
+        const int blocks = page.value(QStringLiteral("blocks")).toArray().size();
+        if (blocks > limits.maxBlocks)
+            return QStringLiteral("page %1 holds %2 blocks, more than %3").arg(i).arg(blocks).arg(limits.maxBlocks);
+        const QJsonArray strokes =
+            page.value(QStringLiteral("lines")).toObject().value(QStringLiteral("array")).toArray();
+        if (strokes.size() > limits.maxStrokes)
+            return QStringLiteral("page %1 holds %2 strokes, more than %3")
+                .arg(i)
+                .arg(strokes.size())
+                .arg(limits.maxStrokes);
+        for (int j = 0; j < strokes.size(); ++j) {
+            const int points = strokes.at(j).toObject().value(QStringLiteral("points")).toArray().size();
+            if (points > limits.maxPoints)
+                return QStringLiteral("stroke %1 of page %2 holds %3 points, more than %4")
+                    .arg(j)
+                    .arg(i)
+                    .arg(points)
+                    .arg(limits.maxPoints);
+        }
+    }
+    return QString();
+}
+
+bool Package::fromJson(const QByteArray& data, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error)
+            *error = QStringLiteral("offset %1 - %2").arg(parseError.offset).arg(parseError.errorString());
         return false;
-    read(document.object());
+    }
+    const QJsonObject root = document.object();
+    const QString beyond = checkLimits(root, limitsFromSettings());
+    if (!beyond.isNull()) {
+        if (error)
+            *error = beyond;
+        return false;
+    }
+    read(root);
     return true;
 }
 

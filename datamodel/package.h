@@ -19,6 +19,13 @@ namespace tesyra::datamodel {
 // The data document of a course package, also the form of a kid's result
 // file: its pages, the page size it was made for, its resources and its
 // glossary.
+//
+// fromJson() refuses documents beyond limits read from the settings
+// (defaults in brackets): pages per package ("package_max_pages", 1000),
+// blocks per page ("package_max_blocks", 500), strokes per page
+// ("package_max_strokes", 5000) and points per stroke ("package_max_points",
+// 100000). A width or height outside 1 to 10000 reads as 1280 x 720, a row
+// or column count outside 1 to 100 as 3.
 class TESYRA_DATAMODEL_EXPORT Package : public DatabaseObject
 {
     Q_OBJECT
@@ -53,8 +60,27 @@ public:
     DefinitionList& definitionList() { return m_definitionList; }
     const DefinitionList& definitionList() const { return m_definitionList; }
 
-    // False, with the package unchanged, when data is not JSON.
-    bool fromJson(const QByteArray& data);
+    struct Limits
+    {
+        int maxPages;
+        int maxBlocks;
+        int maxStrokes;
+        int maxPoints;
+    };
+    static const QString cst_setting_max_pages;
+    static const QString cst_setting_max_blocks;
+    static const QString cst_setting_max_strokes;
+    static const QString cst_setting_max_points;
+    static const Limits cst_default_limits;
+    // The limits of the settings; a missing or non-positive value gives the
+    // default.
+    static Limits limitsFromSettings();
+    // Null when the document stays within the limits, else the reason.
+    static QString checkLimits(const QJsonObject& json, const Limits& limits);
+
+    // False, with the package unchanged, when data is not JSON or is beyond
+    // the limits; *error then tells why.
+    bool fromJson(const QByteArray& data, QString* error = nullptr);
     QByteArray toJson(QJsonDocument::JsonFormat format) const;
     void read(const QJsonObject& json);
     QJsonObject write() const;

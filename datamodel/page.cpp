@@ -330,12 +330,17 @@ void Page::read(const QJsonObject& json)
     it = json.constFind(QStringLiteral("preview"));
     if (it != end)
         m_preview = it.value().toString();
+    // Counts outside 1 to 100 read as the default grid.
+    const auto gridCount = [](const QJsonValue& value) {
+        const int count = value.toInt(0);
+        return count >= 1 && count <= 100 ? count : 3;
+    };
     it = json.constFind(QStringLiteral("rowNumber"));
     if (it != end)
-        m_rowNumber = it.value().toInt(0);
+        m_rowNumber = gridCount(it.value());
     it = json.constFind(QStringLiteral("columnNumber"));
     if (it != end)
-        m_columnNumber = it.value().toInt(0);
+        m_columnNumber = gridCount(it.value());
     it = json.constFind(QStringLiteral("lines"));
     if (it != end)
         m_lineList.read(it.value().toObject());

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "common/pathtool.h"
+#include "common/privatefile.h"
 
 namespace tesyra::datamodel {
 
@@ -20,12 +21,6 @@ QString parentFolder()
 QString homeParent()
 {
     return TesyraPath::isPortable() ? parentFolder() : QDir::home().absolutePath();
-}
-
-void makeFolder(const QString& parent, const QString& path, const QString& name)
-{
-    if (!QFileInfo(path).isDir())
-        QDir(parent).mkdir(name);
 }
 
 } // namespace
@@ -71,8 +66,9 @@ QString TesyraPath::getTranslationPath()
 void TesyraPath::makePath(bool portable)
 {
     _portable = portable;
-    makeFolder(homeParent(), getHomePath(), QStringLiteral(".tesyra"));
-    makeFolder(getHomePath(), getBackupPath(), QStringLiteral("backup"));
+    // Kids' names and answers live here: private to this user when made.
+    common::PrivateFile::makeFolder(getHomePath());
+    common::PrivateFile::makeFolder(getBackupPath());
 
     // The temporary folders are private: a real folder of this user, mode
     // 0700, never a link.

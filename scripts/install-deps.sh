@@ -17,8 +17,8 @@ PACKAGES=(
     qml-module-qtquick-dialogs qml-module-qtmultimedia
     qml-module-qtgraphicaleffects qml-module-qt-labs-platform
     qml-module-qt-labs-settings qml-module-qttest qml-module-qtwebview
-    qml-module-qtscxml xvfb xauth imagemagick fonts-dejavu-core python3
-    zip unzip openssl
+    qml-module-qtscxml qt5-gtk-platformtheme xvfb xauth xdotool imagemagick fonts-dejavu-core python3
+    zip unzip openssl libx11-dev fonts-roboto-unhinted
     libssl-dev
 )
 

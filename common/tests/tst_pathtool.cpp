@@ -432,7 +432,10 @@ private slots:
         QCOMPARE(tool.getCurrentPath(), QStringLiteral("C:/docs/topics/"));
         QCOMPARE(QSettings().value(QStringLiteral("path")).toString(), QStringLiteral("C:/docs/topics/"));
         tool.setCurrentPath(QStringLiteral("/data/data"));
-        QCOMPARE(tool.getCurrentPath(), QStringLiteral("//"));
+        // Only the last component goes.
+        QCOMPARE(tool.getCurrentPath(), QStringLiteral("/data/"));
+        tool.setCurrentPath(QStringLiteral("/topics/a/topics"));
+        QCOMPARE(tool.getCurrentPath(), QStringLiteral("/topics/a/"));
         tool.setCurrentPath(QStringLiteral("/home/kid/topics/set.zip"), QStringLiteral("topic_archive_path"));
         QCOMPARE(tool.getCurrentPath(QStringLiteral("topic_archive_path")), QStringLiteral("/home/kid/topics/"));
     }

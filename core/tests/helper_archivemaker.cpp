@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtGlobal>
 
 namespace archivemaker {
@@ -27,13 +26,20 @@ QJsonObject corrupt(const QString& name, const QString& data)
     return { { "name", name }, { "data", data }, { "corrupt", true } };
 }
 
+QJsonObject zeros(const QString& name, qint64 size)
+{
+    return { { "name", name }, { "zeros", double(size) }, { "deflate", true } };
+}
+
+QJsonObject randomBytes(const QString& name, qint64 size)
+{
+    return { { "name", name }, { "random", double(size) }, { "deflate", true } };
+}
+
 bool make(const QString& path, const QJsonArray& entries)
 {
     const QString script = qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/core/tests/make_archive.py");
-    // The system interpreter starts much faster than a version manager's shim.
-    QString interpreter = QStandardPaths::findExecutable(QStringLiteral("python3"), { QStringLiteral("/usr/bin") });
-    if (interpreter.isEmpty())
-        interpreter = QStringLiteral("python3");
+    QString interpreter = qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3"));
     QProcess python;
     python.start(interpreter, { script });
     if (!python.waitForStarted(10000)) {

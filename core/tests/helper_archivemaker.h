@@ -12,6 +12,9 @@ QJsonObject file(const QString& name, const QString& data = QString());
 QJsonObject folder(const QString& name);
 QJsonObject symlink(const QString& name, const QString& target);
 QJsonObject corrupt(const QString& name, const QString& data);
+// size zero bytes (or random bytes), deflated.
+QJsonObject zeros(const QString& name, qint64 size);
+QJsonObject randomBytes(const QString& name, qint64 size);
 
 // Writes path with entries in that order; false (with a warning) on failure.
 bool make(const QString& path, const QJsonArray& entries);

@@ -26,7 +26,9 @@ bool ServerProcess::start(const QString& script, const QStringList& arguments, i
     m_stderr.clear();
     const QString path = QDir(sourceDir()).filePath(script);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral("python3"), QStringList { QStringLiteral("-u"), QStringLiteral("-B"), path } + arguments);
+    // The interpreter CMake found; python3 from the PATH otherwise.
+    const QString python = qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3"));
+    m_process.start(python, QStringList { QStringLiteral("-u"), QStringLiteral("-B"), path } + arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start python3: %1").arg(m_process.errorString());
         return false;

@@ -42,7 +42,7 @@ void TestClient::onFinished()
 
     if (m_saveFile && !m_commitInHandler) {
         if (httpStatus != 200 && !m_stopRequested)
-            reportError(m_reply ? m_reply->errorString() : QString());
+            reportReplyError();
     } else if (m_saveFile) {
         committed = commitSaveFile();
         if (!committed && !m_answerBuffer.isEmpty()) {
@@ -51,7 +51,7 @@ void TestClient::onFinished()
             status = envelopeStatus;
             reportError(tesyra::Translator::tr("Cannot call %1\n%2").arg(replyUrl, message));
         } else if (!committed && !m_stopRequested && httpStatus != 200) {
-            reportError(m_reply ? m_reply->errorString() : QString());
+            reportReplyError();
         }
     } else if (!m_saveFile) {
         if (httpStatus == 200) {
@@ -61,9 +61,9 @@ void TestClient::onFinished()
             if (status != 200 && status != 0)
                 reportError(tesyra::Translator::tr("Cannot call %1\n%2").arg(replyUrl, message));
         } else if (!m_stopRequested) {
-            reportError(m_reply ? m_reply->errorString() : QString());
+            reportReplyError();
         }
     }
-    WebApiManager::onFinished();
+    endRequest();
     emit answered();
 }

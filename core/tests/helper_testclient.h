@@ -45,8 +45,8 @@ public:
 signals:
     void answered();
 
-private slots:
-    void onFinished();
+protected:
+    void onFinished() override;
 
 private:
     bool m_commitInHandler = false;

@@ -8,8 +8,11 @@ Reads a JSON object from standard input:
                {"name": "folder/", "dir": true},
                {"name": "b.bin", "data": "x", "corrupt": true}]}
 "corrupt" flips the first byte of the entry's stored data after writing.
+{"name": "big.bin", "zeros": N} holds N zero bytes, {"random": N} N random
+bytes (the same ones on every run); "deflate": true compresses the entry.
 """
 import json
+import random
 import sys
 import zipfile
 
@@ -30,8 +33,13 @@ def main():
                 data = b""
             else:
                 info.external_attr = 0o100644 << 16
-                data = entry.get("data", "").encode()
-            info.compress_type = zipfile.ZIP_STORED
+                if "zeros" in entry:
+                    data = bytes(entry["zeros"])
+                elif "random" in entry:
+                    data = random.Random(7).randbytes(entry["random"])
+                else:
+                    data = entry.get("data", "").encode()
+            info.compress_type = zipfile.ZIP_DEFLATED if entry.get("deflate") else zipfile.ZIP_STORED
             archive.writestr(info, data)
             if entry.get("corrupt"):
                 corrupt.append(entry["name"])

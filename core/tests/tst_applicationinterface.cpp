@@ -14,7 +14,10 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "common/logmanager.h"
+#include "common/testsupport.h"
 #include "common/translator.h"
 #include "core/application.h"
 #include "core/applicationinterface.h"
@@ -37,6 +40,8 @@ using tesyra::datamodel::LanguageList;
 using tesyra::datamodel::TesyraModel;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
 
@@ -84,21 +89,6 @@ QString modelPath(const QString& login)
     return backup() + QDir::separator() + login + QDir::separator() + QStringLiteral("tesyra.dat");
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 // One topic with one course, one kid and a description.
 int fillModel(TesyraModel& model, const QString& description = QStringLiteral("home"))
 {
@@ -127,6 +117,14 @@ QStringList asideFiles(const QString& login)
 
 QStringList g_messages;
 
+int fileMode(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
 void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
 {
     g_messages << message;
@@ -141,6 +139,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QDir::homePath().contains(QStringLiteral("testenv")));
+        // A common umask that lets others read new files.
+        ::umask(022);
         TesyraPath::makePath(false);
         QVERIFY(QFileInfo(backup()).isDir());
         LogManager::GetInstance().setBenchmarkEnabled(true);
@@ -579,6 +579,39 @@ private slots:
         QVERIFY(!facade.saveTesyraConfiguration());
         QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write configuration into %1 : ").arg(esc(path))).size(), 1);
         QVERIFY(QFileInfo(QDir::homePath()).isDir());
+    }
+
+    // Kids' names and answers are for the owner only, whatever the umask.
+    void privateFilesAndFolders()
+    {
+        QCOMPARE(fileMode(TesyraPath::getHomePath()), 0700);
+        QCOMPARE(fileMode(backup()), 0700);
+
+        ApplicationInterface facade;
+        facade.setLogin(QStringLiteral("private"));
+        const int kidId = fillModel(facade.get_tesyraModel());
+        QVERIFY(facade.saveTesyraModel());
+        QCOMPARE(fileMode(backup() + QStringLiteral("/private")), 0700);
+        QCOMPARE(fileMode(modelPath(QStringLiteral("private"))), 0600);
+        QVERIFY(facade.saveTesyraModel(true));
+        QCOMPARE(fileMode(modelPath(QStringLiteral("private"))), 0600);
+
+        const QString configuration = TesyraPath::getHomePath() + QStringLiteral("/tesyra.json");
+        QVERIFY(writeFile(configuration, "{}"));
+        QVERIFY(QFile::setPermissions(configuration, QFile::permissions(configuration) | QFileDevice::ReadOther));
+        facade.set_configurationPath(configuration);
+        QVERIFY(facade.saveTesyraConfiguration());
+        QCOMPARE(fileMode(configuration), 0600);
+
+        facade.loadKidSettings(kidId);
+        QCOMPARE(fileMode(backup() + QStringLiteral("/student_42")), 0700);
+        QVERIFY(QDir(backup() + QStringLiteral("/student_42")).removeRecursively());
+
+        // The settings store is owner-only from its first value on.
+        const QString store = QSettings().fileName();
+        QFile::remove(store);
+        facade.addUser(QStringLiteral("someone@example.org"));
+        QCOMPARE(fileMode(store), 0600);
     }
 
     void loadKidSettings()

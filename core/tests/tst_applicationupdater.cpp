@@ -10,6 +10,7 @@
 
 #include "common/logmanager.h"
 #include "common/pathtool.h"
+#include "common/testsupport.h"
 #include "core/applicationupdater.h"
 #include "datamodel/version.h"
 #include "helper_webservice.h"
@@ -17,6 +18,9 @@
 using tesyra::common::LogManager;
 using tesyra::common::PathTool;
 using tesyra::core::ApplicationUpdater;
+using tesyra::test::LogLines;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
 
@@ -24,18 +28,6 @@ const QByteArray cst_installer = QByteArrayLiteral("MZ\x90\x00 installer of vers
 const QByteArray cst_archive = QByteArrayLiteral("PK\x03\x04 portable archive of version 1.2.0\n");
 const QString cst_installer_name = QStringLiteral("tesyra-setup-1.2.0.exe");
 const QString cst_archive_name = QStringLiteral("tesyra-portable-1.2.0.zip");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QJsonObject update(const QString& app, const QString& file, const QByteArray& bytes)
 {
@@ -80,30 +72,6 @@ QString stagedFile(const QString& path)
 {
     return QDir(PathTool::GetInstance().getTempPath()).filePath(QFileInfo(path).fileName() + ".part");
 }
-
-// Collects the lines given to LogManager while it lives.
-struct LogLines
-{
-    LogLines()
-    {
-        auto& log = LogManager::GetInstance();
-        connections << QObject::connect(&log, &LogManager::error,
-                                        [this](const QString& m, const QString&) { errors << m; });
-        connections << QObject::connect(&log, &LogManager::info,
-                                        [this](const QString& m, const QString&) { infos << m; });
-        connections << QObject::connect(&log, &LogManager::debug,
-                                        [this](const QString& m, const QString&) { debugs << m; });
-    }
-    ~LogLines()
-    {
-        for (const auto& c : connections)
-            QObject::disconnect(c);
-    }
-    QList<QMetaObject::Connection> connections;
-    QStringList errors;
-    QStringList infos;
-    QStringList debugs;
-};
 
 // Peak and current resident memory of this process, in bytes.
 qint64 statusValue(const char* key)

@@ -17,6 +17,7 @@
 
 #include "common/logmanager.h"
 #include "common/pathtool.h"
+#include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/googleanalytics.h"
 #include "datamodel/configurationweb.h"
@@ -35,6 +36,8 @@ using tesyra::datamodel::Item;
 using tesyra::datamodel::Kid;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
 
@@ -56,21 +59,6 @@ private:
 QString backup()
 {
     return TesyraPath::getBackupPath();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // Every file and folder below the home folder, as relative paths.
@@ -691,7 +679,9 @@ private slots:
         QTest::newRow("plain") << "alice" << "pkg" << "alice/pkg.zip";
         QTest::newRow("zip removed") << "alice" << "pkg.zip" << "alice/pkg.zip";
         QTest::newRow("zip twice") << "alice" << "pkg.zip.zip" << "alice/pkg.zip";
-        QTest::newRow("zip inside") << "alice" << "a.zipb" << "alice/ab.zip";
+        // Only trailing suffixes go: "a.zipb" and "ab" are two archives.
+        QTest::newRow("zip inside") << "alice" << "a.zipb" << "alice/a.zipb.zip";
+        QTest::newRow("no zip") << "alice" << "ab" << "alice/ab.zip";
         QTest::newRow("capital ZIP kept") << "alice" << "pkg.ZIP" << "alice/pkg.ZIP.zip";
         QTest::newRow("mail login") << "ada@example.org" << "0f8f" << "ada@example.org/0f8f.zip";
         QTest::newRow("empty name") << "alice" << "" << "";
@@ -733,6 +723,7 @@ private slots:
         QTest::newRow("result name") << "pkg.json" << "student_42/pkg.json";
         QTest::newRow("json then zip") << "pkg.json.zip" << "student_42/pkg.json";
         QTest::newRow("zip then json") << "pkg.zip.json" << "student_42/pkg.json";
+        QTest::newRow("json inside") << "a.jsonb" << "student_42/a.jsonb.json";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("only suffixes") << ".json.zip" << "";
         QTest::newRow("parent folder") << "../student_7/pkg" << "";

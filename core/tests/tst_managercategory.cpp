@@ -241,7 +241,7 @@ private slots:
             << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 }, { "message", "Nothing" } }
             << "^Cannot call <category\\.php/action=get>\nNothing$" << 0;
         QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } }
-                                          << "^Cannot call <category\\.php/action=get>\n$" << 0;
+                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - [^\n]+\nCannot call <category\\.php/action=get>\n$" << 0;
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } }
                                   << "Internal Server Error" << 0;
         QTest::newRow("HTTP 503") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 503 } }

@@ -323,7 +323,7 @@ private slots:
         QTest::newRow("status 600") << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 } } << 2
                                     << "^Cannot call <course\\.php/action=add>\nInjected status 600$" << 0;
         QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } } << 2
-                                          << "^Cannot call <course\\.php/action=add>\n$" << 0;
+                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - [^\n]+\nCannot call <course\\.php/action=add>\n$" << 0;
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } } << 2
                                   << "Internal Server Error" << 0;
     }

@@ -12,6 +12,7 @@
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
 #include "core/managerdownload.h"
@@ -31,23 +32,12 @@ using tesyra::core::ManagerTopic;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
 using tesyra::datamodel::TopicList;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
 
 const QString cst_login = QStringLiteral("teacher");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString modelFile()
 {

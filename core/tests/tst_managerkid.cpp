@@ -231,7 +231,7 @@ private slots:
             << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 } } << 1
             << "^Cannot call <kid\\.php/action=get>\nInjected status 600$" << 0;
         QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } } << 1
-                                          << "^Cannot call <kid\\.php/action=get>\n$" << 0;
+                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - [^\n]+\nCannot call <kid\\.php/action=get>\n$" << 0;
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } } << 1
                                   << "Internal Server Error" << 0;
         QTest::newRow("HTTP 404") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 404 } } << 1

@@ -6,12 +6,15 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <sys/resource.h>
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
 #include "common/pathtool.h"
+#include "common/testsupport.h"
 #include "core/managerpackage.h"
 #include "datamodel/blockquiz.h"
 #include "datamodel/line.h"
@@ -31,6 +34,9 @@ using tesyra::datamodel::Line;
 using tesyra::datamodel::Package;
 using tesyra::datamodel::Page;
 using tesyra::datamodel::TesyraPath;
+using tesyra::test::LogLines;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
 
@@ -41,18 +47,6 @@ const QString cst_author_password = QStringLiteral("Author-Pass-3");
 // Package name of course 1 in the service's seed.
 const QString cst_course1_package = QStringLiteral("5f0c1a7e-3b1d-4c55-9a51-0d3e8b6f2a11");
 const QByteArray cst_good_archive = QByteArrayLiteral("PK\x03\x04 an archive downloaded earlier");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList entries(const QString& folder)
 {
@@ -75,19 +69,6 @@ void settle(int ms = 300)
         QTest::qSleep(5);
     }
 }
-
-// Collects the error lines given to LogManager while it lives.
-struct LogLines
-{
-    LogLines()
-    {
-        connection = QObject::connect(&LogManager::GetInstance(), &LogManager::error,
-                                      [this](const QString& m, const QString&) { errors << m; });
-    }
-    ~LogLines() { QObject::disconnect(connection); }
-    QMetaObject::Connection connection;
-    QStringList errors;
-};
 
 // A package of pages told apart by their background colours; the first
 // page holds a quiz answered right, the last one a stroke, and every second
@@ -825,11 +806,40 @@ private slots:
         ManagerPackage manager;
         QVERIFY(manager.loadJson(m_work + QStringLiteral("/missing.json")) == nullptr);
         const QString broken = m_work + QStringLiteral("/broken.v1.json");
-        QVERIFY(writeFile(broken, "{ \"pages\": [ not json"));
+        const QByteArray bytes = "{ \"pages\": [ not json";
+        QVERIFY(writeFile(broken, bytes));
+        QVERIFY(manager.loadJson(broken) == nullptr);
+
+        // The next save keeps the broken answers aside instead of
+        // overwriting them.
+        Package fresh = makePackage({ "#111111" });
+        QVERIFY(manager.saveJson(broken, &fresh));
+        const QStringList aside = QDir(m_work).entryList({ QStringLiteral("broken.v1.json.unreadable-*") }, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(m_work + QLatin1Char('/') + aside.first()), bytes);
         std::unique_ptr<Package> read(manager.loadJson(broken));
         QVERIFY(read);
         QCOMPARE(read->name(), QStringLiteral("broken"));
-        QCOMPARE(read->pageCount(), 0);
+        QCOMPARE(read->pageCount(), 1);
+        // A readable file is simply replaced.
+        QVERIFY(manager.saveJson(broken, &fresh));
+        QCOMPARE(QDir(m_work).entryList({ QStringLiteral("broken.v1.json.unreadable-*") }, QDir::Files).size(), 1);
+    }
+
+    // Result files are the kid's own: owner-only whatever the umask.
+    void resultFileIsPrivate()
+    {
+        const mode_t old = ::umask(022);
+        ManagerPackage manager;
+        Package package = makePackage({ "#222222" });
+        const QString path = m_work + QStringLiteral("/private.json");
+        QVERIFY(manager.saveJson(path, &package));
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
+        QVERIFY(manager.saveJson(path, &package));
+        ::umask(old);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
     void failedResultWriteKeepsEarlierResults_data()

@@ -264,10 +264,14 @@ private slots:
         QTest::newRow("empty list status")
             << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 } } << 1
             << "^Cannot call <topic\\.php/action=get>\nInjected status 600$" << 0;
-        QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } } << 1
-                                          << "^Cannot call <topic\\.php/action=get>\n$" << 0;
-        QTest::newRow("array root") << QJsonObject { { "path", path }, { "kind", "array" } } << 1
-                                    << "^Cannot call <topic\\.php/action=get>\n$" << 0;
+        // The reason the answer could not be read comes first.
+        QTest::newRow("malformed answer")
+            << QJsonObject { { "path", path }, { "kind", "malformed" } } << 1
+            << "^Cannot read response from host .* : json data malformed offset \\d+ - [^\n]+\nCannot call <topic\\.php/action=get>\n$"
+            << 0;
+        QTest::newRow("array root")
+            << QJsonObject { { "path", path }, { "kind", "array" } } << 1
+            << "^Cannot read response from host .* : json data malformed\nCannot call <topic\\.php/action=get>\n$" << 0;
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } } << 1
                                   << "Internal Server Error" << 0;
     }

@@ -13,6 +13,7 @@
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
 #include "core/managertopic.h"
@@ -35,23 +36,12 @@ using tesyra::datamodel::Course;
 using tesyra::datamodel::TesyraModel;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
 
 const QString cst_login = QStringLiteral("teacher");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString modelFile()
 {

@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,6 +89,12 @@ private:
     QString m_destination;
 
 private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("reader"));
+    }
+
     void init()
     {
         QVERIFY(m_work.isValid());
@@ -280,6 +287,12 @@ private slots:
                                                        archivemaker::corrupt("images/a.png", "abcdef"),
                                                        archivemaker::file("images/b.png", "b") }
                                        << "Cannot extract @DEST@/images/a.png" << QStringList();
+        // A file written twice, then a damaged one: everything goes.
+        QTest::newRow("duplicated entry then damage")
+            << "zip"
+            << QJsonArray { archivemaker::file("data.json", minimalDocument()), archivemaker::file("images/a.png", "a"),
+                            archivemaker::file("images/a.png", "b"), archivemaker::corrupt("images/c.png", "cdef") }
+            << "Cannot extract @DEST@/images/c.png" << QStringList();
         QTest::newRow("file in place of a folder")
             << "zip"
             << QJsonArray { archivemaker::file("data.json", minimalDocument()), archivemaker::file("images", "i"),
@@ -315,6 +328,73 @@ private slots:
         QCOMPARE(tree(m_destination), left);
         QCOMPARE(tree(m_outside), QStringList());
         QCOMPARE(finished.count(), 1);
+    }
+
+    // Archives over a limit fail with a clear error and leave nothing.
+    void limits_data()
+    {
+        QTest::addColumn<QJsonArray>("entries");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("error");
+
+        const QJsonObject document = archivemaker::file("data.json", minimalDocument());
+        // 20 MB of zeros compress a thousand times: refused by the default ratio.
+        QTest::newRow("ratio") << QJsonArray { document, archivemaker::zeros("videos/zeros.mp4", 20 << 20) }
+                               << QString() << 0 << "Cannot extract %1 : entry videos/zeros.mp4 expands more than 200 times";
+        QTest::newRow("total size")
+            << QJsonArray { document, archivemaker::randomBytes("images/a.png", 300000),
+                            archivemaker::randomBytes("images/b.png", 300000) }
+            << PackageReader::cst_setting_max_total_size << 500000
+            << "Cannot extract %1 : the archive unpacks to more than 500000 bytes";
+        QJsonArray many { document };
+        for (int i = 0; i < 30; ++i)
+            many.append(archivemaker::file(QStringLiteral("images/%1.png").arg(i), "x"));
+        QTest::newRow("entries") << many << PackageReader::cst_setting_max_entries << 20
+                                 << "Cannot extract %1 : the archive holds more than 20 entries";
+        QTest::newRow("document size")
+            << QJsonArray { archivemaker::file("data.json", minimalDocument() + QString(5000, ' ')) }
+            << PackageReader::cst_setting_max_document_size << 4096
+            << "Cannot extract %1 : 'data.json' is larger than 4096 bytes";
+    }
+
+    void limits()
+    {
+        QFETCH(QJsonArray, entries);
+        QFETCH(QString, setting);
+        QFETCH(int, value);
+        QFETCH(QString, error);
+
+        const QString archive = m_work.filePath("hostile.zip");
+        QVERIFY(archivemaker::make(archive, entries));
+        QSettings settings;
+        settings.clear();
+        if (!setting.isEmpty())
+            settings.setValue(setting, value);
+        PackageReader reader(archive, m_destination);
+        settings.clear();
+        reader.run();
+        QVERIFY(!reader.getResult());
+        QCOMPARE(reader.getError(), error.arg(archive));
+        QCOMPARE(tree(m_destination), QStringList());
+    }
+
+    // Real media (incompressible, over 1 MB) pass the default limits.
+    void mediaPassTheDefaultLimits()
+    {
+        QSettings().clear();
+        const QString archive = m_work.filePath("media.zip");
+        QVERIFY(archivemaker::make(archive, { archivemaker::file("data.json", minimalDocument()),
+                                              archivemaker::randomBytes("videos/clip.mp4", 3 << 20),
+                                              archivemaker::zeros("images/blank.bmp", 512 * 1024) }));
+        PackageReader reader(archive, m_destination);
+        QCOMPARE(reader.limits().maxTotalSize, 4LL << 30);
+        QCOMPARE(reader.limits().maxEntries, qint64(100000));
+        QCOMPARE(reader.limits().maxDocumentSize, 256LL << 20);
+        QCOMPARE(reader.limits().maxRatio, qint64(200));
+        reader.run();
+        QVERIFY2(reader.getResult(), qPrintable(reader.getError()));
+        QCOMPARE(QFileInfo(m_destination + "/videos/clip.mp4").size(), qint64(3 << 20));
     }
 
     void stopRemovesWhatWasUnpacked()

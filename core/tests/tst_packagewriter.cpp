@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/pathtool.h"
+#include "common/testsupport.h"
 #include "core/packagereader.h"
 #include "core/packagewriter.h"
 #include "datamodel/blockimage.h"
@@ -30,6 +31,7 @@ using tesyra::datamodel::BlockVideo;
 using tesyra::datamodel::Definition;
 using tesyra::datamodel::Package;
 using tesyra::datamodel::Page;
+using tesyra::test::writeFile;
 
 namespace {
 
@@ -42,13 +44,6 @@ QByteArray content(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 BlockImage* imageBlock(const QString& image)

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/testsupport.h"
 #include "core/topicstatus.h"
 #include "datamodel/blockquiz.h"
 #include "datamodel/blocktext.h"
@@ -18,6 +19,7 @@ using tesyra::datamodel::BlockText;
 using tesyra::datamodel::Package;
 using tesyra::datamodel::Page;
 using tesyra::datamodel::TesyraPath;
+using tesyra::test::writeFile;
 
 namespace {
 
@@ -51,12 +53,6 @@ QByteArray resultDocument(int pages, int seen, int questions, int good, int extr
         package.pageList().push_back(page);
     }
     return package.toJson(QJsonDocument::Indented);
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The five figure signals of one object.

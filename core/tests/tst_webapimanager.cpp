@@ -10,6 +10,7 @@
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "common/testsupport.h"
 #include "core/webapimanager.h"
 #include "core/webserviceprotocol.h"
 #include "helper_testclient.h"
@@ -19,45 +20,15 @@ using tesyra::common::LogManager;
 using tesyra::common::PasswordTool;
 using tesyra::core::WebApiManager;
 using tesyra::core::WebServiceProtocol;
+using tesyra::test::LogLines;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
 
 const QString cst_teacher = QStringLiteral("teacher@tesyra.test");
 const QString cst_teacher_password = QStringLiteral("Teacher-Pass-1");
 const QString cst_installer = QStringLiteral("/download/tesyra-setup-1.2.0.exe");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Collects the lines given to LogManager while it lives.
-struct LogLines
-{
-    LogLines()
-    {
-        auto& log = LogManager::GetInstance();
-        connections << QObject::connect(&log, &LogManager::error,
-                                        [this](const QString& m, const QString&) { errors << m; });
-        connections << QObject::connect(&log, &LogManager::debug,
-                                        [this](const QString& m, const QString&) { debugs << m; });
-    }
-    ~LogLines()
-    {
-        for (const auto& c : connections)
-            QObject::disconnect(c);
-    }
-    QList<QMetaObject::Connection> connections;
-    QStringList errors;
-    QStringList debugs;
-};
 
 } // namespace
 
@@ -519,6 +490,22 @@ private slots:
 
         QCOMPARE(TestClient::masked("{\"token\":\"abc\",\"password\" : \"p\\\"w\",\"name\":\"kept\"}"),
                  QStringLiteral("{\"token\":\"***\",\"password\" : \"***\",\"name\":\"kept\"}"));
+    }
+
+    // Bytes that are not text reach the log only as a short escaped excerpt.
+    void binaryAnswersAreLoggedEscaped()
+    {
+        QByteArray binary("PK\x03\x04\x00\x01\xff\xfe\\", 9);
+        binary += QByteArray(100000, '\x00');
+        const QString line = TestClient::masked(binary);
+        QVERIFY2(line.startsWith(QStringLiteral("[binary answer, 100009 bytes] PK\\x03\\x04\\x00\\x01\\xff\\xfe\\x5c")),
+                 qPrintable(line));
+        QVERIFY(line.size() < 200);
+        QVERIFY(!line.contains(QChar(0)));
+        // Text, even cut inside a character, stays text.
+        const QString accents = QString(5000, QChar(0xe9));
+        QVERIFY(TestClient::masked(accents.toUtf8()).startsWith(accents.left(100)));
+        QCOMPARE(TestClient::masked("{\"a\":\n\t1}"), QStringLiteral("{\"a\":\n\t1}"));
     }
 
     void settersSignalOnlyOnChange()

@@ -1,3 +1,4 @@
+#include <limits>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -73,6 +74,15 @@ private slots:
         QTest::newRow("second segment") << bent << 1 << 12 << 30 << -1 << true;
         QTest::newRow("between segments") << bent << 1 << 20 << 30 << -1 << false;
         QTest::newRow("repeated point") << QList<QPoint> { { 3, 3 }, { 3, 3 } } << 1 << 6 << 7 << -1 << true;
+        // Squared differences past 64 bits: the eraser far away hits nothing.
+        const int low = std::numeric_limits<int>::min();
+        const int high = std::numeric_limits<int>::max();
+        QTest::newRow("one point at the lowest corner") << QList<QPoint> { { low, low } } << 1 << 0 << 0 << 5 << false;
+        QTest::newRow("one point at the far side") << QList<QPoint> { { high, 0 } } << 1 << low << 92682 << 200 << false;
+        QTest::newRow("one point at the lowest corner, on it")
+            << QList<QPoint> { { low, low } } << 1 << low << low + 3 << 5 << true;
+        QTest::newRow("segment across the whole range")
+            << QList<QPoint> { { low, low }, { high, high } } << 1 << 0 << 0 << 5 << true;
     }
 
     void hitTest()

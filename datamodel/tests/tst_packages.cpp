@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,6 +53,12 @@ class TestPackages : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("packages"));
+    }
+
     void newPackageDocument()
     {
         Package package;
@@ -73,7 +80,11 @@ private slots:
         QTest::newRow("old height only") << QByteArray(R"({"width":1024,"height":800})") << 1024 << 720;
         QTest::newRow("close to old") << QByteArray(R"({"width":1201,"height":801})") << 1201 << 801;
         QTest::newRow("absent keeps") << QByteArray(R"({"name":"x"})") << 640 << 480;
-        QTest::newRow("text reads 0") << QByteArray(R"({"width":"1280","height":null})") << 0 << 0;
+        // Outside 1 to 10000 the size falls back to 1280 x 720.
+        QTest::newRow("text reads the default") << QByteArray(R"({"width":"1280","height":null})") << 1280 << 720;
+        QTest::newRow("zero and negative") << QByteArray(R"({"width":0,"height":-5})") << 1280 << 720;
+        QTest::newRow("huge") << QByteArray(R"({"width":2147483647,"height":10001})") << 1280 << 720;
+        QTest::newRow("largest sane") << QByteArray(R"({"width":10000,"height":1})") << 10000 << 1;
     }
 
     void readSizes()
@@ -89,6 +100,68 @@ private slots:
         QCOMPARE(package.width(), width);
         QCOMPARE(package.height(), height);
         QCOMPARE(spy.size(), 0);
+    }
+
+    // Documents beyond the limits are refused whole; the package stays.
+    void limits_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("pages") << Package::cst_setting_max_pages << 2 << QByteArray(R"({"pages":[{},{},{}]})")
+                               << "3 pages, more than 2";
+        QTest::newRow("blocks") << Package::cst_setting_max_blocks << 1
+                                << QByteArray(R"({"pages":[{},{"blocks":[{"type":"text"},{}]}]})")
+                                << "page 1 holds 2 blocks, more than 1";
+        QTest::newRow("strokes") << Package::cst_setting_max_strokes << 1
+                                 << QByteArray(R"({"pages":[{"lines":{"array":[{},{}]}}]})")
+                                 << "page 0 holds 2 strokes, more than 1";
+        QTest::newRow("points") << Package::cst_setting_max_points << 2
+                                << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;1"]},)"
+                                              R"({"points":["1;1","2;2","3;3"]}]}}]})")
+                                << "stroke 1 of page 0 holds 3 points, more than 2";
+        // A million empty pages in 3 MB: refused by the default limit.
+        QByteArray million = "{\"pages\":[{}";
+        for (int i = 1; i < 1000000; ++i)
+            million += ",{}";
+        million += "]}";
+        QTest::newRow("a million pages") << QString() << 0 << million << "1000000 pages, more than 1000";
+    }
+
+    void limits()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, value);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, error);
+        QSettings settings;
+        settings.clear();
+        if (!setting.isEmpty())
+            settings.setValue(setting, value);
+        Package package = makeCourse();
+        const QByteArray before = document(package);
+        QString reason;
+        QVERIFY(!package.fromJson(json, &reason));
+        settings.clear();
+        QCOMPARE(reason, error);
+        QCOMPARE(document(package), before);
+    }
+
+    void limitsFromSettings()
+    {
+        QSettings settings;
+        settings.clear();
+        const Package::Limits defaults = Package::limitsFromSettings();
+        QCOMPARE(defaults.maxPages, 1000);
+        QCOMPARE(defaults.maxBlocks, 500);
+        QCOMPARE(defaults.maxStrokes, 5000);
+        QCOMPARE(defaults.maxPoints, 100000);
+        settings.setValue(Package::cst_setting_max_pages, 5);
+        settings.setValue(Package::cst_setting_max_points, -1);
+        QCOMPARE(Package::limitsFromSettings().maxPages, 5);
+        QCOMPARE(Package::limitsFromSettings().maxPoints, 100000);
+        settings.clear();
     }
 
     void readKeepsWhatIsAbsent()

@@ -1,0 +1,24 @@
+include(${CMAKE_SOURCE_DIR}/cmake/TesyraQrc.cmake)
+find_package(Qt5QuickCompiler REQUIRED)
+
+# tesyra_add_program(<target> QML_DIR <dir> [EXTRA_RESOURCES <abs-path=alias...>] SOURCES <files...>)
+# One program of the staged tree: its QML documents (every *.qml and *.js
+# under QML_DIR, compiled ahead of time, so a document that does not compile
+# fails the build), the shared images and catalogues, and the start-up.
+function(tesyra_add_program target)
+    cmake_parse_arguments(P "" "QML_DIR" "EXTRA_RESOURCES;SOURCES" ${ARGN})
+    set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml.qrc)
+    tesyra_generate_qrc(${qrc} BASE ${P_QML_DIR} GLOBS *.qml *.js FILES ${P_EXTRA_RESOURCES})
+    qtquick_compiler_add_resources(qml_sources ${qrc})
+    set_source_files_properties(${qml_sources} PROPERTIES SKIP_AUTOMOC ON)
+    # The compiled documents, also linked into the tests that load them.
+    add_library(${target}_documents OBJECT ${qml_sources})
+    target_link_libraries(${target}_documents PUBLIC Qt5::Core Qt5::Qml)
+    set_target_properties(${target}_documents PROPERTIES AUTORCC OFF AUTOMOC OFF)
+    add_executable(${target} ${P_SOURCES})
+    target_link_libraries(${target} PRIVATE tesyra_startup tesyra_resources ${target}_documents)
+    set_target_properties(${target} PROPERTIES
+        AUTORCC OFF
+        RUNTIME_OUTPUT_DIRECTORY ${TESYRA_STAGE_DIR}/bin)
+    install(TARGETS ${target} RUNTIME DESTINATION bin)
+endfunction()

@@ -1,0 +1,85 @@
+#include "common/privatefile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace tesyra::common {
+
+namespace {
+
+const QFileDevice::Permissions cst_file_mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions cst_folder_mode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+void setError(QString* errorText, const QString& text)
+{
+    if (errorText)
+        *errorText = text;
+}
+
+} // namespace
+
+bool PrivateFile::write(const QString& file, const QByteArray& data, QString* errorText)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        setError(errorText, out.errorString());
+        return false;
+    }
+    // Before the first byte: the temporary file becomes the file.
+    if (!out.setPermissions(cst_file_mode)) {
+        setError(errorText, out.errorString());
+        out.cancelWriting();
+        return false;
+    }
+    if (out.write(data) != data.size()) {
+        setError(errorText, out.errorString());
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        setError(errorText, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool PrivateFile::makeFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    if (!QDir().mkdir(path))
+        return QFileInfo(path).isDir();
+    return QFile::setPermissions(path, cst_folder_mode);
+}
+
+void PrivateFile::prepareSettingsFile()
+{
+    const QString file = QSettings().fileName();
+    if (file.isEmpty() || QFileInfo::exists(file))
+        return;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile created(file);
+    if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        created.setPermissions(cst_file_mode);
+}
+
+QString PrivateFile::setAside(const QString& file)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString target = QStringLiteral("%1.unreadable-%2").arg(file, stamp);
+    for (int i = 1; QFileInfo::exists(target) && i < 100; ++i)
+        target = QStringLiteral("%1.unreadable-%2-%3").arg(file, stamp).arg(i);
+    if (QFileInfo::exists(target) || !QFile::rename(file, target))
+        return QString();
+    return target;
+}
+
+} // namespace tesyra::common

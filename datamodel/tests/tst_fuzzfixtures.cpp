@@ -1,0 +1,82 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include "datamodel/package.h"
+#include "helper_fuzzentry.h"
+
+using tesyra::datamodel::Package;
+
+namespace {
+
+QString fixtureFolder(const QString& kind)
+{
+    return qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/datamodel/tests/data/fuzz/") + kind;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void addFixtures(const QString& kind)
+{
+    QTest::addColumn<QString>("path");
+    const QDir folder(fixtureFolder(kind));
+    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    QVERIFY2(!names.isEmpty(), qPrintable(folder.path()));
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << folder.filePath(name);
+}
+
+} // namespace
+
+// Every input that once crashed, hung or blew memory in the document readers
+// runs again through the fuzz targets' entry points (under the sanitizers
+// in CI).
+class TestFuzzFixtures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("fixtures"));
+    }
+
+    void packages_data() { addFixtures(QStringLiteral("package")); }
+
+    void packages()
+    {
+        QFETCH(QString, path);
+        QElapsedTimer timer;
+        timer.start();
+        fuzzentry::package(readFile(path));
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void models_data() { addFixtures(QStringLiteral("model")); }
+
+    void models()
+    {
+        QFETCH(QString, path);
+        fuzzentry::model(readFile(path));
+    }
+
+    // What the first fixtures were about.
+    void knownFixtures()
+    {
+        Package package;
+        QVERIFY(package.fromJson(readFile(fixtureFolder(QStringLiteral("package")) + QStringLiteral("/line-overflow.json"))));
+        QVERIFY(!package.pageList().at(0).lineList().contains(0, 0, 5));
+        QString reason;
+        QVERIFY(!package.fromJson(readFile(fixtureFolder(QStringLiteral("package")) + QStringLiteral("/million-pages.json")),
+                                  &reason));
+        QCOMPARE(reason, QStringLiteral("1000000 pages, more than 1000"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFuzzFixtures)
+#include "tst_fuzzfixtures.moc"

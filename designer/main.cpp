@@ -1,0 +1,6 @@
+#include "learner/startup/startup.h"
+
+int main(int argc, char* argv[])
+{
+    return tesyra::startup::run(argc, argv, tesyra::startup::ProgramSettings::designer());
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// A scratch folder of this fuzzer process below the temporary folder.
+QString fuzzWorkFolder();

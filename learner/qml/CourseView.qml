@@ -1,0 +1,100 @@
+import QtQuick 2.10
+import com.tesyra 1.0 as Tesyra
+
+// One course of a topic: hands the course's archive to the package view.
+Item {
+    id: courseView
+
+    property bool __loaded: false
+
+    signal goBack()
+    signal currentPageChanged(int index)
+    signal fullscreenRequested(bool enable)
+
+    Tesyra.Course {
+        id: initialCourse
+    }
+
+    Tesyra.Course {
+        id: currentCourse
+    }
+
+    Tesyra.ElapsedTimer {
+        id: elapsedTimer
+    }
+
+    Timer {
+        id: loadTimer
+        interval: 100
+        repeat: false
+        onTriggered: {
+            packageView.load(appInterface.getCourseOutputArchivePath(currentCourse.package));
+            courseView.__loaded = true;
+        }
+    }
+
+    function load(course) {
+        elapsedTimer.restart();
+        clean();
+        initialCourse.merge(course);
+        currentCourse.merge(course);
+        loadTimer.restart();
+    }
+
+    function clean() {
+        packageView.clean();
+        initialCourse.clean();
+        currentCourse.clean();
+        __loaded = false;
+    }
+
+    function commitCurrentPage() {
+        packageView.commitCurrentPage();
+    }
+
+    function enableDraw(enable) {
+        packageView.enableDraw(enable);
+    }
+
+    function enableEraser(enable) {
+        packageView.enableEraser(enable);
+    }
+
+    function setDrawStyle(type, color, width) {
+        packageView.setDrawStyle(type, color, width);
+    }
+
+    function zoomIn() {
+        packageView.zoomIn();
+    }
+
+    function zoomOut() {
+        packageView.zoomOut();
+    }
+
+    function zoomFit() {
+        packageView.zoomFit();
+    }
+
+    function setFullscreen(enable) {
+        packageView.setFullscreen(enable);
+    }
+
+    PackageView {
+        id: packageView
+        objectName: "packageView"
+        anchors.fill: parent
+        onGoBack: courseView.goBack()
+        onCurrentPageChanged: courseView.currentPageChanged(index)
+        onFullscreenRequested: courseView.fullscreenRequested(enable)
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        z: -1
+        onClicked: {
+            packageView.forceActiveFocus();
+            Qt.inputMethod.hide();
+        }
+    }
+}

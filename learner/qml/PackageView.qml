@@ -1,0 +1,493 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Layouts 1.3
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+// A course's package: one page at a time, turned with the buttons, the keys or a swipe.
+// Leaving a page writes the kid's answers into the package and, when they
+// changed, into the kid's result file.
+Item {
+    id: packageView
+
+    property bool __loaded: false
+    property string __currentPath: ""
+    property bool __draw_enabled: false
+    property bool __eraser_enabled: false
+    readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
+
+    signal currentPageChanged(int index)
+    signal goBack()
+    signal fullscreenRequested(bool enable)
+
+    focus: true
+
+    Tesyra.Package {
+        id: initialPackage
+    }
+
+    Tesyra.Package {
+        id: currentPackage
+    }
+
+    Tesyra.ElapsedTimer {
+        id: elapsedTimer
+    }
+
+    Tesyra.ManagerPackage {
+        id: packageManager
+        baseUrl: configuration.url
+        onProgressChanged: {
+            if (progress === -1) {
+                progressView.indeterminate = true;
+            } else {
+                progressView.indeterminate = false;
+                progressView.value = progress;
+            }
+        }
+        onErrorChanged: {
+            errorView.label = error;
+            errorView.visible = error !== "";
+        }
+        onPackageRed: {
+            progressView.visible = false;
+            errorView.visible = false;
+            elapsedTimer.restart();
+            var copy = packageManager.getPackage();
+            packageView.loadData(copy);
+            packageView.refresh();
+            if (copy)
+                copy.destroy();
+        }
+    }
+
+    function load(path) {
+        clean();
+        __currentPath = path;
+        errorView.visible = false;
+        progressView.text = qsTr("Loading data in progress ...");
+        progressView.visible = true;
+        elapsedTimer.restart();
+        packageManager.load(path);
+    }
+
+    function reload() {
+        if (__currentPath !== "")
+            load(__currentPath);
+    }
+
+    function loadData(packageData) {
+        initialPackage.merge(packageData);
+        var kidId = appInterface.getCurrentKidId();
+        if (kidId !== -1) {
+            var saved = packageManager.loadJson(appInterface.getKidPackagePath(kidId, initialPackage.name));
+            if (saved) {
+                initialPackage.mergeAnswers(saved);
+                saved.destroy();
+                logManager.benchmarkLog("Load package json in %1 ms".arg(elapsedTimer.elapsed));
+            }
+        }
+        currentPackage.merge(initialPackage);
+        var pages = currentPackage.pageQmlList;
+        if (pages.length > 0) {
+            logManager.benchmarkLog("Load %1 pages ...".arg(pages.length));
+            for (var i = 0; i < pages.length; ++i)
+                addPageToView(pages[i]);
+            refresh();
+            swipeView.setCurrentIndex(0);
+            swipeView.__indexChanged();
+            logManager.benchmarkLog("Load %1 in %2 ms".arg(currentPackage.name).arg(elapsedTimer.elapsed));
+            __loaded = true;
+        }
+    }
+
+    function clean() {
+        __currentPath = "";
+        if (__loaded) {
+            pageText.text = "";
+            smallPageText.text = "";
+            for (var i = swipeView.count - 1; i >= 0; --i) {
+                var item = swipeView.takeItem(i);
+                if (item)
+                    item.destroy();
+            }
+            swipeView.__lastIndex = -1;
+            initialPackage.clean();
+            currentPackage.clean();
+        }
+        __loaded = false;
+    }
+
+    function refresh() {
+        var count = swipeView.count;
+        if (count > 0) {
+            var current = swipeView.currentIndex + 1;
+            pageText.text = qsTr("Page %1 of %2").arg(current).arg(count);
+            smallPageText.text = "Page\n%1/%2".arg(current).arg(count);
+        } else {
+            pageText.text = qsTr("No page");
+            smallPageText.text = "";
+        }
+    }
+
+    function addPageToView(page) {
+        var loader = pageLoaderComponent.createObject(swipeView, { "__page": page });
+        swipeView.addItem(loader);
+    }
+
+    function commitCurrentPage() {
+        commitPage(swipeView.currentIndex);
+    }
+
+    function commitPage(index) {
+        var zoom = swipeView.getPageView(index);
+        if (!zoom)
+            return;
+        var pageItem = zoom.pageItem;
+        pageItem.forceCommit();
+        var page = pageItem.getCurrentPage();
+        page.seen = true;
+        currentPackage.updatePage(page.id, page);
+        var kidId = appInterface.getCurrentKidId();
+        if (!initialPackage.compare(currentPackage) && kidId !== -1) {
+            elapsedTimer.restart();
+            packageManager.saveJson(appInterface.getKidPackagePath(kidId, currentPackage.name), currentPackage);
+            initialPackage.merge(currentPackage);
+            logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
+        }
+    }
+
+    function nextPage() {
+        commitCurrentPage();
+        if (swipeView.currentIndex < swipeView.count - 1)
+            swipeView.incrementCurrentIndex();
+    }
+
+    function previousPage() {
+        commitCurrentPage();
+        if (swipeView.currentIndex > 0)
+            swipeView.decrementCurrentIndex();
+    }
+
+    function __forEachPageView(callback) {
+        for (var i = 0; i < swipeView.count; ++i) {
+            var zoom = swipeView.getPageView(i);
+            if (zoom)
+                callback(zoom.pageItem, zoom);
+        }
+    }
+
+    function enableDraw(enable) {
+        __draw_enabled = enable;
+        __forEachPageView(function (pageItem) { pageItem.enableDraw(enable); });
+    }
+
+    function enableEraser(enable) {
+        __eraser_enabled = enable;
+        __forEachPageView(function (pageItem) { pageItem.enableEraser(enable); });
+    }
+
+    function setDrawStyle(type, color, width) {
+        __forEachPageView(function (pageItem) { pageItem.setDrawStyle(type, color, width); });
+    }
+
+    function zoomIn() {
+        var zoom = swipeView.getCurrentPageView();
+        if (zoom)
+            zoom.zoomIn();
+    }
+
+    function zoomOut() {
+        var zoom = swipeView.getCurrentPageView();
+        if (zoom)
+            zoom.zoomOut();
+    }
+
+    function zoomFit() {
+        var zoom = swipeView.getCurrentPageView();
+        if (zoom)
+            zoom.resetZoom();
+    }
+
+    function setFullscreen(enable) {
+        __forEachPageView(function (pageItem, zoom) {
+            zoom.resetZoom();
+            pageItem.setFullscreen(enable);
+        });
+    }
+
+    function forceCommit() {
+        swipeView.forceCommit();
+    }
+
+    function getCurrentPage() {
+        var zoom = swipeView.getCurrentPageView();
+        return zoom ? zoom.pageItem.getCurrentPage() : null;
+    }
+
+    function getCurrentPageId() {
+        var page = getCurrentPage();
+        return page ? page.id : -1;
+    }
+
+    function getPageIndex(pageId) {
+        var pages = currentPackage.pageQmlList;
+        for (var i = 0; i < pages.length; ++i) {
+            if (pages[i].id === pageId)
+                return i;
+        }
+        return 0;
+    }
+
+    function setCurrentPage(index) {
+        swipeView.setCurrentIndex(index);
+    }
+
+    function __lockAll(lock) {
+        __forEachPageView(function (pageItem) { pageItem.locked(lock); });
+    }
+
+    Keys.onUpPressed: previousPage()
+    Keys.onLeftPressed: previousPage()
+    Keys.onDownPressed: nextPage()
+    Keys.onRightPressed: nextPage()
+    Keys.onBackPressed: {
+        event.accepted = true;
+        commitCurrentPage();
+        goBack();
+    }
+
+    Component {
+        id: zoomComponent
+
+        Gui.ZoomItem {
+            id: zoomItem
+            readonly property alias pageItem: pageItem
+            clip: true
+            color: packageView.Material.background
+            minimumScale: 0
+            contentItemWidth: currentPackage.width
+            contentItemHeight: currentPackage.height
+            interactive: !packageView.__draw_enabled && !packageView.__eraser_enabled
+            onCurrentScaleChanged: pageItem.updateScale(currentScale)
+            onActiveChanged: packageView.__lockAll(active)
+
+            body: PageView {
+                id: pageItem
+                width: currentPackage.width
+                height: currentPackage.height
+                onFullscreenRequested: {
+                    zoomItem.resetZoom();
+                    packageView.fullscreenRequested(enable);
+                }
+            }
+        }
+    }
+
+    Component {
+        id: pageLoaderComponent
+
+        Loader {
+            id: pageLoader
+            property var __page: null
+            asynchronous: true
+            active: SwipeView.isCurrentItem
+                    || ((SwipeView.isNextItem || SwipeView.isPreviousItem)
+                        && (!swipeView.currentItem || (swipeView.currentItem.item !== null
+                                                       && swipeView.currentItem.item.pageItem.loaded)))
+            sourceComponent: zoomComponent
+            onLoaded: {
+                var pageItem = item.pageItem;
+                if (!pageItem.loaded) {
+                    pageItem.load(__page, true);
+                    pageItem.enableDraw(packageView.__draw_enabled);
+                    pageItem.enableEraser(packageView.__eraser_enabled);
+                }
+                if (SwipeView.isCurrentItem) {
+                    pageItem.activate();
+                    item.resetZoom();
+                }
+            }
+            onActiveChanged: {
+                if (!active && __page)
+                    logManager.benchmarkLog("Unload page %1".arg(__page.id));
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SwipeView {
+            id: swipeView
+            objectName: "swipeView"
+            property int __lastIndex: -1
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            currentIndex: 0
+            interactive: !packageView.__draw_enabled && !packageView.__eraser_enabled
+            focus: false
+
+            function getPageView(index) {
+                if (index < 0 || index >= count)
+                    return null;
+                var loader = itemAt(index);
+                return loader && loader.status === Loader.Ready ? loader.item : null;
+            }
+
+            function getCurrentPageView() {
+                return getPageView(currentIndex);
+            }
+
+            function forceCommit() {
+                for (var i = 0; i < count; ++i) {
+                    var zoom = getPageView(i);
+                    if (zoom) {
+                        zoom.pageItem.forceCommit();
+                        var page = zoom.pageItem.getCurrentPage();
+                        currentPackage.updatePage(page.id, page);
+                    }
+                }
+            }
+
+            function __indexChanged() {
+                if (currentIndex < 0)
+                    return;
+                elapsedTimer.restart();
+                var last = getPageView(__lastIndex);
+                if (last && last.pageItem.loaded)
+                    last.pageItem.deactivate();
+                packageView.refresh();
+                __lastIndex = currentIndex;
+                var current = getCurrentPageView();
+                if (current)
+                    current.pageItem.activate();
+                packageView.currentPageChanged(currentIndex);
+                packageView.zoomFit();
+            }
+
+            onCurrentIndexChanged: __indexChanged()
+
+            Component.onCompleted: {
+                if (contentItem && contentItem.keyNavigationEnabled !== undefined)
+                    contentItem.keyNavigationEnabled = false;
+            }
+
+            Connections {
+                target: swipeView.contentItem
+                function onMovementStarted() { packageView.commitCurrentPage(); }
+            }
+        }
+
+        Rectangle {
+            id: statusBar
+            objectName: "statusBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            visible: !packageView.__phoneLayout
+            color: packageView.Material.primary
+
+            RowLayout {
+                anchors.fill: parent
+                ToolButton {
+                    id: previousButton
+                    objectName: "previousButton"
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                    icon.source: "qrc:/images/navigation/chevron_left.svg"
+                    icon.width: 48
+                    icon.height: 48
+                    icon.color: "white"
+                    enabled: swipeView.currentIndex > 0
+                    onClicked: packageView.previousPage()
+                }
+                Label {
+                    id: pageText
+                    objectName: "pageText"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "white"
+                    font.pixelSize: 20
+                }
+                ToolButton {
+                    id: nextButton
+                    objectName: "nextButton"
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                    icon.source: "qrc:/images/navigation/chevron_right.svg"
+                    icon.width: 48
+                    icon.height: 48
+                    icon.color: "white"
+                    enabled: swipeView.currentIndex < swipeView.count - 1
+                    onClicked: packageView.nextPage()
+                }
+            }
+        }
+    }
+
+    // Phones in landscape: round buttons in the lower corners instead of the bar.
+    Item {
+        anchors.fill: parent
+        visible: packageView.__phoneLayout
+
+        RoundButton {
+            width: 64
+            height: 64
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            anchors.margins: 9
+            icon.source: "qrc:/images/navigation/chevron_left.svg"
+            enabled: swipeView.currentIndex > 0
+            onClicked: packageView.previousPage()
+        }
+        Label {
+            id: smallPageText
+            anchors.right: parent.right
+            anchors.bottom: phoneNext.top
+            anchors.margins: 9
+            horizontalAlignment: Text.AlignHCenter
+        }
+        RoundButton {
+            id: phoneNext
+            width: 64
+            height: 64
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 9
+            icon.source: "qrc:/images/navigation/chevron_right.svg"
+            enabled: swipeView.currentIndex < swipeView.count - 1
+            onClicked: packageView.nextPage()
+        }
+    }
+
+    Gui.ProgressBarView {
+        id: progressView
+        anchors.fill: parent
+        visible: false
+        onCanceled: packageManager.stop()
+    }
+
+    Gui.ErrorView {
+        id: errorView
+        anchors.fill: parent
+        visible: false
+        onRestarted: packageView.reload()
+        onClosed: progressView.visible = false
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        z: -1
+        onClicked: {
+            packageView.forceActiveFocus();
+            Qt.inputMethod.hide();
+        }
+    }
+
+    Component.onCompleted: loadData(currentPackage)
+    Component.onDestruction: gc()
+}

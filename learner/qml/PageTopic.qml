@@ -1,0 +1,319 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Window 2.10
+import Qt.labs.settings 1.0
+import Fluid.Controls 1.0 as FluidControls
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+FluidControls.Page {
+    id: pageTopic
+
+    property int __currentTopicId: 0
+    property string __topicName: ""
+    property bool __fullscreenActivated: false
+    property bool __start_load: false
+    property list<FluidControls.Action> navActions
+
+    objectName: "topic"
+    title: ""
+    appBar.maxActionCount: 10
+    focus: true
+
+    Settings {
+        id: topicPageSettings
+        property int pen: 0
+    }
+
+    Tesyra.ElapsedTimer {
+        id: elapsedTimer
+    }
+
+    Timer {
+        id: resizeTimer
+        interval: 200
+        repeat: false
+        onTriggered: zoomFit()
+    }
+
+    ListModel {
+        id: penModel
+    }
+
+    function load(topic, version) {
+        __currentTopicId = topic.id;
+        __topicName = topic.name;
+        title = __topicName;
+        if (topic.existsCourseVersion(version)) {
+            __start_load = false;
+            if (courseLoader.__course)
+                courseLoader.__course.destroy();
+            courseLoader.__course = topic.getCourseVersion(version);
+            __start_load = true;
+        } else {
+            logManager.errorLog(qsTr("Topic version %1 doesn't exists").arg(version));
+        }
+    }
+
+    function getCurrentPen() {
+        var pen = null;
+        for (var i = 0; i < penModel.count; ++i) {
+            if (penModel.get(i).selected)
+                pen = penModel.get(i);
+        }
+        return pen;
+    }
+
+    function __selectPen(index) {
+        for (var i = 0; i < penModel.count; ++i)
+            penModel.setProperty(i, "selected", i === index);
+    }
+
+    function loadDefaultPenStyle() {
+        __selectPen(topicPageSettings.pen);
+    }
+
+    function saveDefaultPenStyle() {
+        var index = -1;
+        for (var i = 0; i < penModel.count; ++i) {
+            if (penModel.get(i).selected)
+                index = i;
+        }
+        if (index >= 0)
+            topicPageSettings.pen = index;
+    }
+
+    function resetDrawing() {
+        drawAction.checked = false;
+        eraseAction.checked = false;
+        penMenu.close();
+        enableDraw(false);
+        enableEraser(false);
+    }
+
+    function enableDraw(enable) {
+        if (courseLoader.item)
+            courseLoader.item.enableDraw(enable);
+    }
+
+    function enableEraser(enable) {
+        if (courseLoader.item)
+            courseLoader.item.enableEraser(enable);
+    }
+
+    function setDrawStyle(type, color, width) {
+        if (courseLoader.item)
+            courseLoader.item.setDrawStyle(type, color, width);
+    }
+
+    function zoomIn() {
+        if (courseLoader.item)
+            courseLoader.item.zoomIn();
+    }
+
+    function zoomOut() {
+        if (courseLoader.item)
+            courseLoader.item.zoomOut();
+    }
+
+    function zoomFit() {
+        if (courseLoader.item)
+            courseLoader.item.zoomFit();
+    }
+
+    function __applyPen(pen) {
+        if (pen)
+            setDrawStyle(pen.type, pen.color, pen.width);
+    }
+
+    leftAction: FluidControls.Action {
+        text: pageTopic.__fullscreenActivated ? qsTr("Close") : qsTr("Back")
+        toolTip: pageTopic.__fullscreenActivated ? qsTr("Close") : qsTr("Go back")
+        icon.source: pageTopic.__fullscreenActivated ? "qrc:/images/navigation/close.svg"
+                                                     : "qrc:/images/navigation/arrow_back.svg"
+        visible: pageTopic.canGoBack
+        onTriggered: {
+            if (pageTopic.__fullscreenActivated) {
+                pageTopic.title = pageTopic.__topicName;
+                pageTopic.__fullscreenActivated = false;
+                if (courseLoader.item)
+                    courseLoader.item.setFullscreen(false);
+            } else {
+                pageTopic.pop();
+            }
+        }
+    }
+
+    actions: [
+        FluidControls.Action {
+            id: calculatorAction
+            toolTip: qsTr("Calculator")
+            icon.source: "qrc:/images/action/calculator.svg"
+            shortcut: "Ctrl+3"
+            checkable: true
+            onCheckedChanged: calculator.visible = checked
+        },
+        FluidControls.Action {
+            id: drawAction
+            toolTip: qsTr("Draw")
+            icon.source: "qrc:/images/editor/drawing.svg"
+            shortcut: "Ctrl+1"
+            checkable: true
+            visible: !pageTopic.__fullscreenActivated
+            onTriggered: {
+                eraseAction.checked = false;
+                pageTopic.enableEraser(false);
+                pageTopic.enableDraw(checked);
+                if (checked) {
+                    pageTopic.__applyPen(pageTopic.getCurrentPen());
+                    penMenu.x = pageTopic.width - penMenu.width - 10;
+                    penMenu.open();
+                } else {
+                    penMenu.close();
+                }
+            }
+        },
+        FluidControls.Action {
+            id: eraseAction
+            toolTip: qsTr("Erase")
+            icon.source: "qrc:/images/editor/eraser.svg"
+            shortcut: "Ctrl+2"
+            checkable: true
+            visible: !pageTopic.__fullscreenActivated
+            onTriggered: {
+                drawAction.checked = false;
+                penMenu.close();
+                pageTopic.enableDraw(false);
+                pageTopic.enableEraser(checked);
+            }
+        },
+        FluidControls.Action {
+            id: zoomInAction
+            icon.source: "qrc:/images/action/zoom_in.svg"
+            visible: !appInterface.isMobile()
+            onTriggered: pageTopic.zoomIn()
+        },
+        FluidControls.Action {
+            id: zoomOutAction
+            icon.source: "qrc:/images/action/zoom_out.svg"
+            visible: !appInterface.isMobile()
+            onTriggered: pageTopic.zoomOut()
+        },
+        FluidControls.Action {
+            id: zoomFitAction
+            icon.source: "qrc:/images/action/zoom_fit.svg"
+            visible: !appInterface.isMobile()
+            onTriggered: pageTopic.zoomFit()
+        }
+    ]
+
+    onGoBack: {
+        if (calculator.visible) {
+            calculator.close();
+            event.accepted = true;
+        }
+        if (courseLoader.item)
+            courseLoader.item.commitCurrentPage();
+        textSpeech.stop();
+    }
+
+    onWidthChanged: resizeTimer.restart()
+    onHeightChanged: resizeTimer.restart()
+
+    Connections {
+        target: window
+        function onVisibilityChanged() { resizeTimer.restart(); }
+    }
+
+    Loader {
+        id: courseLoader
+        objectName: "courseLoader"
+        property var __course: null
+        anchors.fill: parent
+        asynchronous: true
+        active: pageTopic.__start_load
+        sourceComponent: CourseView {
+            onGoBack: pageTopic.pop()
+            onCurrentPageChanged: pageTopic.resetDrawing()
+            onFullscreenRequested: {
+                pageTopic.__fullscreenActivated = enable;
+                pageTopic.title = enable ? "" : pageTopic.__topicName;
+            }
+        }
+        onLoaded: {
+            if (__course)
+                item.load(__course);
+        }
+        Component.onDestruction: {
+            if (__course)
+                __course.destroy();
+        }
+    }
+
+    Gui.Calculator {
+        id: calculator
+        objectName: "calculator"
+        visible: false
+        anchors.centerIn: parent
+        onClosed: calculatorAction.checked = false
+    }
+
+    Popup {
+        id: penMenu
+        objectName: "penMenu"
+        width: 350
+        height: 90
+        y: 0
+        closePolicy: Popup.CloseOnEscape
+
+        ButtonGroup {
+            id: penGroup
+            exclusive: true
+        }
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 4
+            Repeater {
+                model: penModel
+                Gui.ToolButton {
+                    objectName: "pen_" + index
+                    checkable: true
+                    checked: model.selected
+                    checkIcon: true
+                    tooltip: model.name
+                    icon.source: model.icon
+                    icon.color: model.tint
+                    icon.width: 48
+                    icon.height: 64
+                    ButtonGroup.group: penGroup
+                    onCheckedChanged: {
+                        penModel.setProperty(index, "selected", checked);
+                        if (checked)
+                            pageTopic.__applyPen(penModel.get(index));
+                    }
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        penModel.append({ "name": qsTr("Black pen"), "icon": "qrc:/images/editor/pen.svg", "tint": "transparent",
+                          "type": 0, "color": "black", "width": 5, "selected": true });
+        penModel.append({ "name": qsTr("Red pen"), "icon": "qrc:/images/editor/pen.svg", "tint": "red",
+                          "type": 0, "color": "red", "width": 5, "selected": false });
+        penModel.append({ "name": qsTr("Green pen"), "icon": "qrc:/images/editor/pen.svg", "tint": "green",
+                          "type": 0, "color": "green", "width": 5, "selected": false });
+        penModel.append({ "name": qsTr("Blue pen"), "icon": "qrc:/images/editor/pen.svg", "tint": "blue",
+                          "type": 0, "color": "blue", "width": 5, "selected": false });
+        penModel.append({ "name": qsTr("Yellow highlighter"), "icon": "qrc:/images/editor/highlighter.svg",
+                          "tint": "transparent", "type": 1, "color": "yellow", "width": 30, "selected": false });
+        loadDefaultPenStyle();
+        forceActiveFocus();
+        if (calculatorAction.checked)
+            calculator.visible = true;
+    }
+
+    Component.onDestruction: saveDefaultPenStyle()
+}

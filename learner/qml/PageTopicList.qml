@@ -1,0 +1,440 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Layouts 1.3
+import Fluid.Controls 1.0 as FluidControls
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+FluidControls.Page {
+    id: pageTopicList
+
+    property list<FluidControls.Action> navActions
+    property string __last_filter: ""
+    property int __auto_load_topic: 315
+    property bool __auto_load_done: false
+
+    objectName: "topicList"
+    title: qsTr("Hello %1").arg(currentKid.name)
+
+    actions: [
+        FluidControls.Action {
+            id: downloadAction
+            text: qsTr("Download")
+            toolTip: qsTr("Download Topic")
+            icon.source: "/images/file/file_download.svg"
+            onTriggered: window.connection("PageAdmin.qml", 1)
+        },
+        FluidControls.Action {
+            id: helpAction
+            toolTip: qsTr("About")
+            icon.source: "/images/action/help.svg"
+            onTriggered: aboutView.visible = true
+        }
+    ]
+
+    Tesyra.Kid {
+        id: currentKid
+    }
+
+    Tesyra.ElapsedTimer {
+        id: elapsedTimer
+    }
+
+    Timer {
+        id: refreshScrolbar
+        property real value: 0
+        interval: 100
+        repeat: false
+        onTriggered: topicScrollBar.position = value
+    }
+
+    Timer {
+        id: openTopicTimer
+        property int topicId: -1
+        property int version: -1
+        interval: 200
+        repeat: false
+        onTriggered: pageTopicList.__openTopicNow(topicId, version)
+    }
+
+    Gui.WaitView {
+        id: topicWaitView
+        visible: false
+    }
+
+    function reset() {
+        topicListModel.clear();
+    }
+
+    function reload() {
+        reset();
+        refresh();
+    }
+
+    function __keep(filter, category, name) {
+        if (filter === "")
+            return true;
+        var f = filter.toLowerCase();
+        if (Tesyra.PathTool.removeAccents(category).toLowerCase().indexOf(f) >= 0)
+            return true;
+        return Tesyra.PathTool.removeAccents(name.trim()).toLowerCase().indexOf(f) >= 0;
+    }
+
+    function refresh() {
+        var filter = Tesyra.PathTool.removeAccents(searchField.searchText);
+        refreshScrolbar.value = topicScrollBar.position;
+        topicListModel.clear();
+        var topics = tesyraTopic.topicQmlList;
+        for (var i = 0; i < topics.length; ++i) {
+            var topic = topics[i];
+            if (__keep(filter, topic.category, topic.name)) {
+                topicListModel.append({
+                    "id": topic.id,
+                    "databaseId": topic.databaseId,
+                    "name": topic.name,
+                    "description": topic.getDescriptionLine(),
+                    "dateTime": topic.getLastDateTime(),
+                    "category": topic.category,
+                    "authorName": topic.authorName,
+                    "publicationState": topic.publicationState,
+                    "count": topic.courseCount(),
+                    "topicState": "refresh"
+                });
+            }
+        }
+        refreshScrolbar.restart();
+
+        if (configuration.debugMode && !__auto_load_done
+                && tesyraTopic.existsTopicFromDatabaseId(__auto_load_topic)) {
+            var copy = tesyraTopic.getTopicFromDatabaseId(__auto_load_topic);
+            var localId = copy.id;
+            copy.destroy();
+            openTopic(localId, -1);
+            __auto_load_done = true;
+        }
+    }
+
+    function updateStatus(topicId) {
+        for (var i = 0; i < topicListModel.count; ++i) {
+            if (topicListModel.get(i).id === topicId)
+                topicListModel.setProperty(i, "topicState", "refresh");
+        }
+    }
+
+    function selectKid(kidId) {
+        if (tesyraKid.existsKid(kidId)) {
+            var kid = tesyraKid.getKid(kidId);
+            currentKid.merge(kid);
+            kid.destroy();
+        }
+        refresh();
+    }
+
+    function openTopic(id, version) {
+        topicWaitView.label = qsTr("Loading topic data ...");
+        topicWaitView.visible = true;
+        openTopicTimer.topicId = id;
+        openTopicTimer.version = version;
+        openTopicTimer.restart();
+    }
+
+    function __openTopicNow(id, version) {
+        if (tesyraTopic.existsTopic(id)) {
+            elapsedTimer.restart();
+            var topic = tesyraTopic.getTopic(id);
+            var page = window.pageStack.push(pageTopicComponent);
+            if (version < 0)
+                version = topic.getFirstVersion();
+            page.load(topic, version);
+            page.forceActiveFocus();
+            appInterface.sendScreenView("Tesyra/" + topic.category + "/" + topic.name);
+            logManager.benchmarkLog("Open topic version %1 in %2 ms".arg(version).arg(elapsedTimer.elapsed));
+            topic.destroy();
+        } else {
+            logManager.debugLog(qsTr("Cannot open topic '%1' : no found").arg(id));
+        }
+        topicWaitView.visible = false;
+    }
+
+    function updateTopic(id) {
+        versionListModel.clear();
+        if (!tesyraTopic.existsTopic(id))
+            return;
+        var topic = tesyraTopic.getTopic(id);
+        var courses = topic.courseQmlList;
+        for (var i = 0; i < courses.length; ++i) {
+            var course = courses[i];
+            versionListModel.append({
+                "topicId": id,
+                "id": course.id,
+                "version": course.version,
+                "creationDateTime": course.creationDateTime,
+                "updateDateTime": course.updateDateTime
+            });
+        }
+        topic.destroy();
+    }
+
+    onVisibleChanged: refresh()
+
+    Component {
+        id: pageTopicComponent
+        PageTopic {
+            id: pageTopic
+            onGoBack: {
+                pageTopicList.updateStatus(pageTopic.__currentTopicId);
+                appInterface.sendScreenView("Tesyra/Home");
+            }
+        }
+    }
+
+    ListModel {
+        id: topicListModel
+    }
+
+    ListModel {
+        id: versionListModel
+    }
+
+    FluidControls.SearchBar {
+        id: searchField
+        objectName: "searchField"
+        anchors.top: parent.top
+        z: 20
+        onSearchTextChanged: {
+            if (searchText === "" && searchText !== pageTopicList.__last_filter) {
+                pageTopicList.__last_filter = searchText;
+                pageTopicList.refresh();
+            }
+        }
+        onSearch: {
+            if (text !== pageTopicList.__last_filter) {
+                pageTopicList.__last_filter = text;
+                pageTopicList.refresh();
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        width: Math.min(800, window.width * 0.95)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: searchField.expanded ? searchField.bottom : parent.top
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 9
+        anchors.bottomMargin: 9
+        spacing: 9
+
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            source: "qrc:/images/tesyra/tesyra_logo.svg"
+            sourceSize.width: Math.min(200, column.width * 0.95)
+            fillMode: Image.PreserveAspectFit
+        }
+
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Please choose a topic")
+            font.pixelSize: 22
+        }
+
+        ListView {
+            id: topicListView
+            objectName: "topicListView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 2
+            model: topicListModel
+            ScrollBar.vertical: ScrollBar {
+                id: topicScrollBar
+            }
+
+            section.property: "category"
+            section.criteria: ViewSection.FullString
+            section.delegate: Rectangle {
+                width: topicListView.width
+                height: 45
+                color: pageTopicList.Material.primary
+                Label {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 9
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: section
+                    color: "white"
+                    font.bold: true
+                }
+            }
+
+            delegate: Rectangle {
+                id: topicRow
+                objectName: "topicRow_" + model.name
+                width: topicListView.width
+                height: 75
+                color: Qt.lighter(pageTopicList.Material.primary, 2)
+                state: model.topicState
+
+                states: State {
+                    name: "refresh"
+                    PropertyChanges {
+                        target: topicIcon
+                        activate: true
+                    }
+                }
+
+                MouseArea {
+                    id: rowArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        if (mouse.button === Qt.RightButton) {
+                            contextMenu.popup();
+                        } else if (model.count > 1) {
+                            pageTopicList.updateTopic(model.id);
+                            versionPicker.open();
+                        } else {
+                            pageTopicList.openTopic(model.id, -1);
+                        }
+                    }
+                    onPressAndHold: contextMenu.popup()
+                }
+
+                ToolTip.visible: rowArea.containsMouse && model.description !== ""
+                ToolTip.text: model.description
+                ToolTip.delay: 500
+                ToolTip.timeout: 10000
+
+                Menu {
+                    id: contextMenu
+                    MenuItem {
+                        text: qsTr("Open")
+                        onTriggered: pageTopicList.openTopic(model.id, -1)
+                    }
+                }
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 9
+                    anchors.rightMargin: 9
+                    spacing: 9
+
+                    TopicIcon {
+                        id: topicIcon
+                        objectName: "topicIcon"
+                        onStatusChanged: topicListModel.setProperty(index, "topicState", "")
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: model.name
+                            font.weight: Font.Medium
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: model.description
+                            elide: Text.ElideRight
+                            visible: text !== ""
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label {
+                                text: appInterface.getDateTime(model.dateTime)
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: model.authorName
+                                font.italic: true
+                                horizontalAlignment: Text.AlignRight
+                                elide: Text.ElideLeft
+                            }
+                        }
+                    }
+
+                    FluidControls.Icon {
+                        source: "qrc:/images/navigation/chevron_right.svg"
+                        size: 32
+                        color: pageTopicList.Material.iconColor
+                    }
+                }
+            }
+        }
+    }
+
+    FluidControls.OverlayView {
+        id: versionPicker
+        objectName: "versionPicker"
+        width: parent && parent.width < 400 ? parent.width * 0.9 : 450
+        height: parent && parent.height < 650 ? parent.height * 0.9 : 650
+
+        background: Rectangle {
+            radius: 15
+            color: versionPicker.Material.background
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 25
+            spacing: 15
+
+            Gui.TitleIcon {
+                Layout.fillWidth: true
+                text: qsTr("Please select a version")
+                image: "/images/action/assignment_returned.svg"
+                overlayColor: window.iconColor
+            }
+
+            ListView {
+                id: versionListView
+                objectName: "versionListView"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 9
+                model: versionListModel
+                delegate: Rectangle {
+                    objectName: "versionRow_" + model.version
+                    width: versionListView.width
+                    height: 48
+                    radius: 10
+                    color: versionPicker.Material.primary
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 9
+                        anchors.rightMargin: 9
+                        Gui.TitleIcon {
+                            Layout.fillWidth: true
+                            text: appInterface.getVersionName(String(model.version))
+                            image: appInterface.getVersionIcon(String(model.version))
+                            overlayColor: "white"
+                            color: "white"
+                        }
+                        FluidControls.Icon {
+                            source: "qrc:/images/navigation/chevron_right.svg"
+                            size: 32
+                            color: "white"
+                        }
+                    }
+
+                    MouseArea {
+                        anchors.fill: parent
+                        acceptedButtons: Qt.LeftButton
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: {
+                            pageTopicList.openTopic(model.topicId, model.version);
+                            versionPicker.close();
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

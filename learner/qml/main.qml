@@ -1,0 +1,295 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Controls.Universal 2.3
+import QtQuick.Window 2.10
+import QtQuick.Layouts 1.3
+import Qt.labs.settings 1.0
+import Fluid.Core 1.0 as FluidCore
+import Fluid.Controls 1.0 as FluidControls
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+FluidControls.ApplicationWindow {
+    id: window
+
+    property string iconColor: "#757575"
+    property color whiteColor: "white"
+    property color blackColor: "black"
+    property color backgroundColor: Material.theme === Material.Dark ? "#56595d" : "white"
+    readonly property bool isFullScreen: visibility === Window.FullScreen
+    property bool __initialized: false
+    property bool __reconnection_mode: false
+    property string __connection_target_page: ""
+    property int __connection_target_index: 0
+    property bool __update_categories: true
+
+    width: 900
+    height: 800
+    visible: true
+    title: Qt.application.displayName
+    appBar.maxActionCount: 10
+
+    Material.primary: Material.LightBlue
+    Material.accent: Material.Blue
+    Universal.accent: "#0050EF"
+
+    Settings {
+        id: windowsSettings
+        property int state: Window.Maximized
+        property alias x: window.x
+        property alias y: window.y
+        property alias width: window.width
+        property alias height: window.height
+    }
+
+    Shortcut {
+        sequence: Qt.platform.os === "osx" ? "Ctrl+Meta+F" : "F11"
+        autoRepeat: false
+        onActivated: toggleFullScreen()
+    }
+
+    Component {
+        id: webPageComponent
+        Gui.WebviewPage {
+            readOnly: true
+        }
+    }
+
+    Component {
+        id: definitionComponent
+        Gui.DefinitionPage {}
+    }
+
+    Gui.NavigationPane {
+        id: navDrawer
+    }
+
+    initialPage: PageWelcome {
+        id: pageWelcome
+    }
+
+    Gui.WaitView {
+        id: waitView
+        visible: false
+    }
+
+    LoginView {
+        id: loginView
+        visible: false
+    }
+
+    AboutView {
+        id: aboutView
+        visible: false
+    }
+
+    Gui.UpdaterDialog {
+        id: updaterDialog
+        isDesigner: false
+    }
+
+    Tesyra.ManagerConnection {
+        id: managerConnection
+        baseUrl: configuration.url
+        localConnection: true
+
+        onConnectedChanged: {
+            if (connected) {
+                loginView.hideWrongCredentials();
+                loginView.visible = false;
+                if (!window.__reconnection_mode) {
+                    if (window.__connection_target_page !== "")
+                        showPage(window.__connection_target_page, window.__connection_target_index);
+                    else
+                        showAdminPage();
+                }
+            }
+            waitView.visible = false;
+        }
+        onErrorChanged: {
+            if (error !== "")
+                loginView.showWrongCredentials(error);
+            waitView.visible = false;
+        }
+        onTokenChanged: {
+            if (token !== "")
+                showNotification(qsTr("%1 is now connected").arg(getUserName()));
+            else
+                showNotification(qsTr("%1 is offline").arg(getUserName()));
+        }
+        onLanguageChanged: {
+            appInterface.setLanguage(language);
+            configuration.language = language;
+        }
+        onUserIdChanged: console.log("============ Current user changed => " + userId)
+    }
+
+    Tesyra.ElapsedTimer {
+        id: elapsedTimer
+    }
+
+    FluidControls.SnackBar {
+        id: snackBar
+        fullWidth: false
+    }
+
+    // Pages named by a path without the scheme come from the folder of this document.
+    function showPage(path, index) {
+        navDrawer.close();
+        var page = pageStack.push(Qt.resolvedUrl(path));
+        if (index && page && typeof page.setCurrentIndex === "function")
+            page.setCurrentIndex(index);
+        return page;
+    }
+
+    function showHomePage() {
+        appInterface.sendScreenView("Tesyra/Home");
+        showPage("qrc:/PageHome.qml");
+    }
+
+    function showAdminPage() {
+        appInterface.sendScreenView("Tesyra/Administration");
+        showPage("qrc:/PageAdmin.qml");
+    }
+
+    function showStudentPage() {
+        showPage("qrc:/PageStudent.qml");
+    }
+
+    function showTopicListPage(kidId) {
+        showPage("qrc:/PageTopicList.qml");
+    }
+
+    function showSettingsPage() {
+        appInterface.sendScreenView("Tesyra/Settings");
+        showPage("qrc:/PageSettings.qml");
+    }
+
+    function showWelcomePage() {
+        pageStack.pop(pageWelcome);
+    }
+
+    function showWebPage(url) {
+        var page = pageStack.push(webPageComponent);
+        if (page)
+            page.load(url);
+    }
+
+    function showDefinitionPage(title, definition, definitionImage) {
+        var page = pageStack.push(definitionComponent);
+        if (page)
+            page.load(title, definition, definitionImage);
+    }
+
+    function back() {
+        var page = pageStack.currentItem;
+        if (page && typeof page.pop === "function")
+            page.pop();
+        else
+            pageStack.pop();
+    }
+
+    function findPage(name) {
+        return pageStack.find(function (item) { return item.objectName === name; });
+    }
+
+    function selectKid(kidId) {
+        var page = findPage("topicList");
+        if (page)
+            page.selectKid(kidId);
+    }
+
+    function refreshPageHome() {
+        var page = findPage("home");
+        if (page)
+            page.refresh();
+    }
+
+    function loadPageHome() {
+        var page = findPage("home");
+        if (page && typeof page.load === "function")
+            page.load();
+    }
+
+    function connection(page, index) {
+        __connection_target_page = page !== undefined && page !== null ? page : "";
+        __connection_target_index = index ? index : 0;
+        // A new sign-in leads to its page again after an earlier reconnection.
+        __reconnection_mode = false;
+        loginView.resetForceUsername();
+        if (managerConnection.networkAvailable) {
+            logManager.debugLog(qsTr("Connection to server"));
+            managerConnection.localConnection = false;
+        } else {
+            logManager.debugLog(qsTr("Connection local"));
+            managerConnection.localConnection = true;
+        }
+        loginView.visible = true;
+    }
+
+    function reconnect(distant) {
+        __reconnection_mode = true;
+        loginView.forceUsername(managerConnection.getLogin());
+        managerConnection.localConnection = !distant;
+        loginView.distant = distant;
+        loginView.visible = true;
+    }
+
+    function disconnection() {
+        appInterface.saveTesyraModel();
+        managerConnection.disconnect();
+        loginView.hideWrongCredentials();
+        __reconnection_mode = false;
+        managerConnection.localConnection = true;
+    }
+
+    function checkUpdate() {
+        updaterDialog.startCheckUpdate(false);
+    }
+
+    function exit() {
+        appInterface.saveTesyraModel();
+        appInterface.exit();
+    }
+
+    function setFullScreen(fullscreen) {
+        if (fullscreen)
+            showFullScreen();
+        else
+            showMaximized();
+    }
+
+    function toggleFullScreen() {
+        setFullScreen(visibility !== Window.FullScreen);
+    }
+
+    function showNotification(message) {
+        snackBar.open(message);
+    }
+
+    function updateConfiguration() {
+        appInterface.updateConfiguration();
+    }
+
+    function changePassword() {
+    }
+
+    function changeLanguage() {
+    }
+
+    onVisibilityChanged: {
+        if (__initialized && visibility !== Window.Hidden)
+            windowsSettings.state = visibility;
+    }
+
+    onClosing: appInterface.saveTesyraModel()
+
+    Component.onCompleted: {
+        var state = windowsSettings.state;
+        visibility = state === Window.Minimized ? Window.Maximized : state;
+        __initialized = true;
+        checkUpdate();
+        textSpeech.say(" ");
+    }
+}

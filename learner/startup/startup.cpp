@@ -1,0 +1,279 @@
+#include "learner/startup/startup.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QSettings>
+#include <QSslSocket>
+#include <QWindow>
+#include <QtWebView/QtWebView>
+
+#include <cstdio>
+#include <memory>
+
+#include "common/exception.h"
+#include "common/fontdatabase.h"
+#include "common/logmanager.h"
+#include "common/translator.h"
+#include "core/application.h"
+#include "core/applicationinterface.h"
+#include "core/googleanalytics.h"
+#include "datamodel/configuration.h"
+#include "datamodel/tesyramodel.h"
+#include "datamodel/tesyrapath.h"
+#include "datamodel/version.h"
+
+namespace tesyra::startup {
+
+const QString cst_setting_organization_domain = QStringLiteral("organization_domain");
+const QString cst_organization_domain = QStringLiteral("tesyra.invalid");
+
+ProgramSettings ProgramSettings::learner()
+{
+    ProgramSettings settings;
+    settings.applicationName = QStringLiteral("tesyra");
+    settings.applicationDisplayName = QStringLiteral("Tesyra");
+    return settings;
+}
+
+ProgramSettings ProgramSettings::designer()
+{
+    ProgramSettings settings;
+    settings.applicationName = QStringLiteral("tesyra_designer");
+    settings.applicationDisplayName = QStringLiteral("Tesyra Designer");
+    settings.highDpiScaling = false;
+    settings.sslReport = SslReport::DebugChannel;
+    settings.types = Program::Designer;
+    settings.loadDefaultModel = false;
+    settings.restartLoop = false;
+    return settings;
+}
+
+namespace {
+
+using common::LogManager;
+
+// The executable's folder as the last pass saw it. The portable home folder
+// lies beside it, and a later pass needs it before its application object
+// exists.
+QString s_applicationDir;
+
+LogManager& log()
+{
+    return LogManager::GetInstance();
+}
+
+// The home folder as known at the start of a pass.
+QString homeBeforeApplication()
+{
+    if (datamodel::TesyraPath::isPortable() && !QCoreApplication::instance() && !s_applicationDir.isEmpty())
+        return QDir::cleanPath(s_applicationDir + QStringLiteral("/..")) + QDir::separator() + QStringLiteral(".tesyra");
+    return datamodel::TesyraPath::getHomePath();
+}
+
+// <executable dir>/../<name>, absolute.
+QString besideExecutable(const QString& name)
+{
+    return QFileInfo(QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("..")
+                     + QDir::separator() + name)
+        .absoluteFilePath();
+}
+
+void reportSsl(ProgramSettings::SslReport report)
+{
+    const bool supported = QSslSocket::supportsSsl();
+    if (report == ProgramSettings::SslReport::StandardOutput) {
+        const QString line = QStringLiteral("SSL supports ? => ") + (supported ? QLatin1Char('1') : QLatin1Char('0'))
+            + QSslSocket::sslLibraryBuildVersionString() + QSslSocket::sslLibraryVersionString();
+        std::fputs(line.toLocal8Bit().constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    } else {
+        qDebug() << supported << QSslSocket::sslLibraryBuildVersionString() << QSslSocket::sslLibraryVersionString();
+    }
+}
+
+// Reads one configuration file over the facade's configuration.
+void readConfiguration(datamodel::Configuration& configuration, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        log().errorLog(QStringLiteral("Cannot open configuration file %1").arg(path));
+        return;
+    }
+    try {
+        configuration.fromJson(file.readAll());
+    } catch (const common::Exception& e) {
+        log().errorLog(e.description());
+    }
+}
+
+void readDefaultModel(datamodel::TesyraModel& model, const QString& path)
+{
+    log().debugLog(QStringLiteral("Load default model data file %1 ...").arg(path));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        try {
+            model.fromJson(file.readAll());
+            model.setFilename(path);
+            model.setVersion(datamodel::Version::cst_version);
+        } catch (const common::Exception& e) {
+            log().errorLog(e.description());
+        }
+    } else {
+        log().errorLog(QStringLiteral("Cannot open data file"));
+    }
+    model.setFilename(path);
+}
+
+} // namespace
+
+int runPass(int& argc, char** argv, const ProgramSettings& settings)
+{
+    // Scale file and display scale.
+    int exitCode = 1;
+    const QString scalePath = homeBeforeApplication() + QDir::separator() + QStringLiteral("scale.ini");
+    QString scale = QStringLiteral("1.0");
+    if (QFileInfo::exists(scalePath)) {
+        QSettings scaleFile(scalePath, QSettings::IniFormat);
+        if (scaleFile.contains(QStringLiteral("scale")))
+            scale = scaleFile.value(QStringLiteral("scale"), QStringLiteral("1.0")).toString();
+    }
+    qputenv("QT_SCALE_FACTOR", scale.toLocal8Bit());
+    if (settings.highDpiScaling)
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    auto application = std::make_unique<core::Application>(argc, argv);
+    s_applicationDir = QCoreApplication::applicationDirPath();
+    reportSsl(settings.sslReport);
+    QtWebView::initialize();
+
+    QCoreApplication::setOrganizationName(QStringLiteral("tesyra"));
+    QCoreApplication::setApplicationName(settings.applicationName);
+    QCoreApplication::setOrganizationDomain(
+        QSettings().value(cst_setting_organization_domain, cst_organization_domain).toString());
+    QGuiApplication::setApplicationDisplayName(settings.applicationDisplayName);
+    QCoreApplication::setApplicationVersion(datamodel::Version::cst_version);
+
+    auto parser = std::make_unique<QCommandLineParser>();
+    auto portableOption = std::make_unique<QCommandLineOption>(
+        QStringList { QStringLiteral("p"), QStringLiteral("portable") }, Translator::tr("Portable version"));
+    parser->addOption(*portableOption);
+    parser->setApplicationDescription(QCoreApplication::applicationName());
+    parser->addHelpOption();
+    parser->addVersionOption();
+    parser->process(*application);
+    const bool portable = parser->isSet(*portableOption);
+
+    const QString fontPath = QFileInfo(QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("..")
+                                       + QDir::separator() + QStringLiteral("resources") + QDir::separator()
+                                       + QStringLiteral("font"))
+                                 .absoluteFilePath();
+    log().debugLog(QStringLiteral("Load font in path %1 ...").arg(fontPath));
+    common::FontDatabase::load(fontPath);
+
+    if (portable) {
+        datamodel::TesyraPath::makePath(true);
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, datamodel::TesyraPath::getHomePath());
+    } else {
+        datamodel::TesyraPath::makePath(false);
+    }
+
+    auto facade = std::make_unique<core::ApplicationInterface>();
+    if (portable && !facade->get_portable())
+        facade->set_portable(true);
+    log().setBenchmarkEnabled(true);
+
+    datamodel::Configuration& configuration = facade->get_configuration();
+    const QString systemConfiguration =
+        QFileInfo(besideExecutable(QStringLiteral("conf")) + QDir::separator() + QStringLiteral("tesyra.json"))
+            .absoluteFilePath();
+    readConfiguration(configuration, systemConfiguration);
+    facade->set_configurationPath(systemConfiguration);
+
+    const QString userConfiguration =
+        QFileInfo(datamodel::TesyraPath::getHomePath() + QDir::separator() + QStringLiteral("tesyra.json"))
+            .absoluteFilePath();
+    if (QFileInfo::exists(userConfiguration))
+        readConfiguration(configuration, userConfiguration);
+    facade->set_configurationPath(userConfiguration);
+
+    readDefaultModel(facade->get_tesyraModel(),
+                     QFileInfo(besideExecutable(QStringLiteral("data")) + QDir::separator()
+                               + QStringLiteral("tesyra_default.dat"))
+                         .absoluteFilePath());
+
+    const QString translationPath = datamodel::TesyraPath::getTranslationPath();
+    log().debugLog(QStringLiteral("Load translation files in %1 ...").arg(translationPath));
+    configuration.get_configurationApplication().languageList().loadDirectory(translationPath);
+    facade->setLanguage(configuration.get_configurationApplication().language());
+
+    if (settings.loadDefaultModel) {
+        facade->setLogin(QStringLiteral("default"));
+        facade->loadTesyraModel(false);
+    }
+
+    log().infoLog(QStringLiteral("Loading application ..."));
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    // The platform QML modules are staged beside the programs.
+    engine->addImportPath(besideExecutable(QStringLiteral("qml")));
+    publishToEngine(*engine, *facade, settings.types);
+    application->initialize(facade.get());
+    engine->load(settings.mainDocument);
+    installImageProvider(*engine);
+    QObject::connect(facade.get(), SIGNAL(languageChanged(QString)), engine.get(), SLOT(retranslate()));
+
+    if (engine->rootObjects().isEmpty()) {
+        log().errorLog(QStringLiteral("Cannot load main.qml"));
+    } else {
+        try {
+            facade->setQmlEngine(engine.get());
+            facade->updateConfiguration();
+            log().debugLog(QStringLiteral("Execute application ..."));
+            const QWindowList windows = QGuiApplication::topLevelWindows();
+            if (!windows.isEmpty()) {
+                const QRect geometry = windows.first()->geometry();
+                facade->getGoogleAnalytics()->setViewportSize(
+                    QStringLiteral("%1x%2").arg(geometry.width()).arg(geometry.height()));
+            }
+            facade->getGoogleAnalytics()->setLanguage(facade->language());
+            exitCode = application->exec();
+        } catch (const common::Exception& e) {
+            log().errorLog(e.description());
+        }
+
+        log().debugLog(QStringLiteral("Write user configuration into %1").arg(userConfiguration));
+        facade->saveTesyraConfiguration();
+
+        QSettings scaleFile(scalePath, QSettings::IniFormat);
+        scaleFile.setValue(QStringLiteral("scale"), configuration.get_configurationApplication().scale());
+        scaleFile.sync();
+    }
+
+    application->clean();
+    engine.reset();
+    facade.reset();
+    portableOption.reset();
+    parser.reset();
+    application.reset();
+    return exitCode;
+}
+
+int run(int& argc, char** argv, const ProgramSettings& settings)
+{
+    int exitCode = runPass(argc, argv, settings);
+    while (settings.restartLoop && exitCode == core::ApplicationInterface::cst_reboot_code)
+        exitCode = runPass(argc, argv, settings);
+    return exitCode;
+}
+
+} // namespace tesyra::startup

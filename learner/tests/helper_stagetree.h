@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// A copy of the staged tree in a test folder: bin/<program>, conf/, data/,
+// resources/ and qml/ beside it, so a program finds everything relative to
+// its own folder as it does when installed.
+struct StageTree
+{
+    QString root;
+
+    // Copies the program and the staged files; conf or data left out on request.
+    bool make(const QString& root, const QString& program, bool withConf = true, bool withData = true);
+    QString program() const { return m_program; }
+
+    // Runs the program with args; waits for it to end unless closeWindow, in
+    // which case its first window is asked to close (as a window manager
+    // would) once it is shown. Answers the exit code (-1: did not end).
+    int run(const QStringList& args, bool closeWindow = false);
+
+    QString out;
+    QString err;
+
+private:
+    QString m_program;
+};
+
+QString stageDir();
+QString readFile(const QString& path);

@@ -1,0 +1,53 @@
+import QtQuick 2.12
+import QtQuick.Window 2.12
+
+// Reports what the pass set up, then acts on the words of the command line:
+// "settings" writes a value into the settings store, "restart" restarts,
+// "restart-once" restarts until the configured scale is 1.5, "exit" exits,
+// "wait" stays until the window is closed.
+Window {
+    id: probe
+    visible: true
+    width: 320
+    height: 240
+    title: "probe"
+
+    readonly property var words: Qt.application.arguments
+
+    function has(word) {
+        return words.indexOf(word) >= 0
+    }
+
+    Timer {
+        interval: 50
+        running: true
+        onTriggered: {
+            console.log("probe:"
+                        + " scale=" + configuration.scale
+                        + " ratio=" + Screen.devicePixelRatio
+                        + " portable=" + appInterface.portable
+                        + " login=[" + appInterface.login + "]"
+                        + " domain=" + Qt.application.domain
+                        + " name=" + Qt.application.name
+                        + " display=" + Qt.application.displayName
+                        + " version=" + Qt.application.version
+                        + " locale=" + Qt.locale().name
+                        + " kids=" + tesyraKid.kidQmlList.length
+                        + " speech=" + (textSpeech !== null))
+            if (probe.has("settings"))
+                appInterface.addUser("probe-user")
+            if (probe.has("restart-once")) {
+                if (configuration.scale === 1.5) {
+                    appInterface.exit()
+                } else {
+                    configuration.scale = 1.5
+                    appInterface.restart()
+                }
+            } else if (probe.has("restart")) {
+                appInterface.restart()
+            } else if (probe.has("exit")) {
+                appInterface.exit()
+            }
+        }
+    }
+}

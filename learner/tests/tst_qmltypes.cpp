@@ -1,0 +1,190 @@
+// The learner's type table and context properties as the pages see them.
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QScopedPointer>
+#include <QtTest>
+
+#include "common/logmanager.h"
+#include "core/applicationinterface.h"
+#include "learner/startup/qmltypes.h"
+
+namespace {
+
+QObject* create(QQmlEngine& engine, const QByteArray& body, QString* errors = nullptr)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.12\nimport com.tesyra 1.0\n" + body, QUrl(QStringLiteral("qrc:/test.qml")));
+    QObject* object = component.create();
+    if (errors)
+        *errors = component.errorString();
+    return object;
+}
+
+} // namespace
+
+class TestQmlTypes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void creatable_data();
+    void creatable();
+    void designerTypesArePresent();
+    void configurationApplicationIsNotCreatable();
+    void valueListsHaveNoMembers();
+    void singletonsAreSharedAcrossEngines();
+    void contextProperties();
+
+private:
+    QScopedPointer<tesyra::core::ApplicationInterface> m_facade;
+};
+
+void TestQmlTypes::initTestCase()
+{
+    m_facade.reset(new tesyra::core::ApplicationInterface());
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+}
+
+void TestQmlTypes::creatable_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("className");
+    const QList<QPair<QString, QString>> rows = {
+        { "ElapsedTimer", "tesyra::common::ElapsedTimer" },
+        { "User", "tesyra::datamodel::User" },
+        { "Course", "tesyra::datamodel::Course" },
+        { "Category", "tesyra::datamodel::Category" },
+        { "CategoryList", "QObject" },
+        { "Topic", "tesyra::datamodel::Topic" },
+        { "Language", "tesyra::datamodel::Language" },
+        { "Package", "tesyra::datamodel::Package" },
+        { "Page", "tesyra::datamodel::Page" },
+        { "Line", "tesyra::datamodel::Line" },
+        { "LineList", "tesyra::datamodel::LineList" },
+        { "Block", "tesyra::datamodel::Block" },
+        { "BlockImage", "tesyra::datamodel::BlockImage" },
+        { "BlockText", "tesyra::datamodel::BlockText" },
+        { "BlockVideo", "tesyra::datamodel::BlockVideo" },
+        { "BlockLink", "tesyra::datamodel::BlockLink" },
+        { "BlockInputText", "tesyra::datamodel::BlockInputText" },
+        { "BlockQuiz", "tesyra::datamodel::BlockQuiz" },
+        { "Device", "tesyra::datamodel::Device" },
+        { "DeviceList", "QObject" },
+        { "Kid", "tesyra::datamodel::Kid" },
+        { "KidList", "QObject" },
+        { "KidSettings", "tesyra::datamodel::KidSettings" },
+        { "ManagerConnection", "tesyra::core::ManagerConnection" },
+        { "ManagerCategory", "tesyra::core::ManagerCategory" },
+        { "ManagerTopic", "tesyra::core::ManagerTopic" },
+        { "ManagerTopicList", "tesyra::core::ManagerTopicList" },
+        { "ManagerCourse", "tesyra::core::ManagerCourse" },
+        { "ManagerPackage", "tesyra::core::ManagerPackage" },
+        { "ManagerKid", "tesyra::core::ManagerKid" },
+        { "ManagerKidList", "tesyra::core::ManagerKidList" },
+        { "TopicStatus", "tesyra::core::TopicStatus" },
+        { "ManagerUpload", "tesyra::core::ManagerUpload" },
+        { "ManagerDownload", "tesyra::core::ManagerDownload" },
+        { "ApplicationUpdater", "tesyra::core::ApplicationUpdater" },
+    };
+    for (const auto& row : rows)
+        QTest::newRow(qPrintable(row.first)) << row.first << row.second;
+}
+
+void TestQmlTypes::creatable()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, className);
+    QQmlEngine engine;
+    tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Learner);
+    QString errors;
+    QScopedPointer<QObject> object(create(engine, type.toUtf8() + " {}", &errors));
+    QVERIFY2(object, qPrintable(errors));
+    QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
+}
+
+void TestQmlTypes::designerTypesArePresent()
+{
+    // Types the designer shares with the learner; the designer's own table
+    // (without TopicStatus, StatusBar, CalculatorStateMachine) is checked in
+    // the designer's tests, in a process of its own.
+    QQmlEngine engine;
+    tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Learner);
+    QScopedPointer<QObject> object(create(engine, "Item { property var u: ManagerUpload {} }"));
+    QVERIFY(object);
+}
+
+void TestQmlTypes::configurationApplicationIsNotCreatable()
+{
+    QQmlEngine engine;
+    tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Learner);
+    QString errors;
+    QScopedPointer<QObject> object(create(engine, "ConfigurationApplication {}", &errors));
+    QVERIFY(!object);
+    QVERIFY2(errors.contains(QStringLiteral("ConfigurationApplication (from module core) may not be created directly.")),
+             qPrintable(errors));
+}
+
+void TestQmlTypes::valueListsHaveNoMembers()
+{
+    QQmlEngine engine;
+    tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Learner);
+    for (const QByteArray& type : { QByteArray("CategoryList"), QByteArray("DeviceList"), QByteArray("KidList") }) {
+        QScopedPointer<QObject> object(create(engine, type + " {}"));
+        QVERIFY(object);
+        QCOMPARE(object->metaObject()->methodCount(), QObject::staticMetaObject.methodCount());
+        QCOMPARE(object->metaObject()->propertyCount(), QObject::staticMetaObject.propertyCount());
+    }
+}
+
+void TestQmlTypes::singletonsAreSharedAcrossEngines()
+{
+    const QByteArray body = "QtObject { property var tools: [PasswordTool, PathTool, Geometry] }";
+    QList<QObject*> first;
+    for (int pass = 0; pass < 2; ++pass) {
+        QQmlEngine engine;
+        tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Learner);
+        QScopedPointer<QObject> a(create(engine, body));
+        QScopedPointer<QObject> b(create(engine, body));
+        QVERIFY(a && b);
+        const QVariantList toolsA = a->property("tools").toList();
+        const QVariantList toolsB = b->property("tools").toList();
+        QCOMPARE(toolsA.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QObject* tool = toolsA.at(i).value<QObject*>();
+            QVERIFY(tool);
+            QCOMPARE(toolsB.at(i).value<QObject*>(), tool);
+            if (pass == 0)
+                first.append(tool);
+            else
+                QCOMPARE(tool, first.at(i));
+        }
+    }
+    // The engines are gone; the process-wide tools are not.
+    QCOMPARE(first.at(1)->metaObject()->className(), "tesyra::common::PathTool");
+}
+
+void TestQmlTypes::contextProperties()
+{
+    QQmlEngine engine;
+    tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Learner);
+    QQmlContext* context = engine.rootContext();
+    auto& configuration = m_facade->get_configuration();
+    auto& model = m_facade->get_tesyraModel();
+    QCOMPARE(context->contextProperty("appInterface").value<QObject*>(), m_facade.data());
+    QCOMPARE(context->contextProperty("configuration").value<QObject*>(), &configuration.get_configurationApplication());
+    QCOMPARE(context->contextProperty("configurationWeb").value<QObject*>(), &configuration.get_configurationWeb());
+    QCOMPARE(context->contextProperty("configurationDevice").value<QObject*>(), &configuration.get_configurationDevice());
+    QCOMPARE(context->contextProperty("tesyraTopic").value<QObject*>(), &model.get_topicModel());
+    QCOMPARE(context->contextProperty("tesyraCategory").value<QObject*>(), &model.get_categoryModel());
+    QCOMPARE(context->contextProperty("tesyraKid").value<QObject*>(), &model.get_kidModel());
+    QCOMPARE(context->contextProperty("logManager").value<QObject*>(), &tesyra::common::LogManager::GetInstance());
+    QVERIFY(context->contextProperty("textSpeech").isValid());
+    QCOMPARE(context->contextProperty("textSpeech").value<QObject*>(), m_facade->get_p_textSpeech());
+    QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+}
+
+QTEST_MAIN(TestQmlTypes)
+#include "tst_qmltypes.moc"

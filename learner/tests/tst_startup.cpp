@@ -1,0 +1,204 @@
+// Runs the programs and the start-up probe from copies of the staged tree on
+// a real display, and checks what a pass prints, reads and writes.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "helper_stagetree.h"
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void learnerReportsSslAndEndsWhenClosed();
+    void designerReportsSslOnDebugChannel();
+    void missingFilesAreReported();
+    void emptyMainDocumentEndsWithOneAndWritesNothing();
+    void restartRunsASecondPass();
+    void designerEndsWithRebootCode();
+    void portableModeKeepsSettingsBesideTheProgram();
+    void portableFirstPassUsesTheUserScaleFile();
+    void scaleFileSetsTheScaleFactor();
+
+private:
+    QString home() const { return qEnvironmentVariable("HOME") + QStringLiteral("/.tesyra"); }
+    QString probe() const { return QStringLiteral(TESYRA_PROBE_PATH); }
+    StageTree tree(const QString& program, bool withConf = true, bool withData = true);
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestStartup::init()
+{
+    // Every case starts with an empty home folder.
+    QDir(home()).removeRecursively();
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
+    m_dir.reset(new QTemporaryDir());
+    QVERIFY(m_dir->isValid());
+}
+
+StageTree TestStartup::tree(const QString& program, bool withConf, bool withData)
+{
+    StageTree t;
+    if (!t.make(m_dir->path() + QStringLiteral("/tree"), program, withConf, withData))
+        qFatal("cannot copy the staged tree");
+    return t;
+}
+
+void TestStartup::learnerReportsSslAndEndsWhenClosed()
+{
+    StageTree t = tree(stageDir() + QStringLiteral("/bin/tesyra"));
+    QCOMPARE(t.run({}, true), 0);
+    const QStringList lines = t.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty(), qPrintable(t.err));
+    QVERIFY2(QRegularExpression(QStringLiteral("^SSL supports \\? => [01]\\S")).match(lines.first()).hasMatch(),
+             qPrintable(lines.first()));
+    QCOMPARE(t.out.count(QStringLiteral("SSL supports")), 1);
+    QVERIFY2(t.err.contains(QStringLiteral("Loading application ...")), qPrintable(t.err));
+    QVERIFY(!t.err.contains(QStringLiteral("Cannot open")));
+    // The learner works on the model of the login "default".
+    QVERIFY(t.err.contains(QStringLiteral("/backup/default/")));
+
+    // The end of the pass wrote the user configuration and the scale file.
+    QVERIFY(t.err.contains(QStringLiteral("Write user configuration into ") + home() + QStringLiteral("/tesyra.json")));
+    QVERIFY(readFile(home() + QStringLiteral("/tesyra.json")).contains(QStringLiteral("\"configuration\"")));
+    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1"));
+}
+
+void TestStartup::designerReportsSslOnDebugChannel()
+{
+    StageTree t = tree(stageDir() + QStringLiteral("/bin/tesyra-designer"));
+    QCOMPARE(t.run({}, true), 0);
+    QVERIFY2(!t.out.contains(QStringLiteral("SSL")), qPrintable(t.out));
+    QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)(true|false) \"[^\"]*\" \"[^\"]*\"\\n")).match(t.err).hasMatch(),
+             qPrintable(t.err));
+    // No default login, no model read at start.
+    QVERIFY(!t.err.contains(QStringLiteral("/backup/default/")));
+    QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.json")));
+}
+
+void TestStartup::missingFilesAreReported()
+{
+    StageTree t = tree(probe(), false, false);
+    QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
+    const QString conf = QDir::cleanPath(t.root + QStringLiteral("/conf/tesyra.json"));
+    QVERIFY2(t.err.contains(QStringLiteral("ERROR TESYRA - Cannot open configuration file ") + conf), qPrintable(t.err));
+    QVERIFY(t.err.contains(QStringLiteral("ERROR TESYRA - Cannot open data file")));
+    // The pass went on with the defaults and created the user copy.
+    QVERIFY(t.err.contains(QStringLiteral("probe: scale=1 ")));
+    QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.json")));
+
+    // A configuration that is not JSON is reported and the pass goes on.
+    QFile bad(home() + QStringLiteral("/tesyra.json"));
+    QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("{ not json");
+    bad.close();
+    QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
+    QVERIFY2(t.err.contains(QRegularExpression(QStringLiteral("ERROR TESYRA - offset \\d+"))), qPrintable(t.err));
+}
+
+void TestStartup::emptyMainDocumentEndsWithOneAndWritesNothing()
+{
+    StageTree t = tree(probe());
+    QCOMPARE(t.run({ QStringLiteral("empty") }), 1);
+    QVERIFY(t.err.contains(QStringLiteral("ERROR TESYRA - Cannot load main.qml")));
+    QVERIFY(!t.err.contains(QStringLiteral("Execute application")));
+    QVERIFY(!QFile::exists(home() + QStringLiteral("/tesyra.json")));
+    QVERIFY(!QFile::exists(home() + QStringLiteral("/scale.ini")));
+}
+
+void TestStartup::restartRunsASecondPass()
+{
+    StageTree t = tree(probe());
+    QCOMPARE(t.run({ QStringLiteral("restart-once") }), 0);
+    // Two whole passes: SSL line, configuration and default model read twice.
+    QCOMPARE(t.out.count(QStringLiteral("SSL supports ? => ")), 2);
+    QCOMPARE(t.err.count(QStringLiteral("Load default model data file")), 2);
+    QCOMPARE(t.err.count(QStringLiteral("Load font in path")), 2);
+    // The first pass wrote the scale; the second read it back before its
+    // application object existed.
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1 ratio=1 ")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ratio=1.5 ")), qPrintable(t.err));
+    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1.5"));
+    // What the pages see of the pass.
+    QVERIFY(t.err.contains(QStringLiteral("login=[default]")));
+    QVERIFY(t.err.contains(QStringLiteral("domain=tesyra.invalid name=tesyra display=Tesyra version=1.1.1")));
+    QVERIFY(t.err.contains(QStringLiteral("locale=en_US")));
+    QVERIFY(t.err.contains(QStringLiteral("speech=true")));
+}
+
+void TestStartup::designerEndsWithRebootCode()
+{
+    StageTree t = tree(probe());
+    // main returns 999; the system keeps the low eight bits of an exit status.
+    QCOMPARE(t.run({ QStringLiteral("designer"), QStringLiteral("restart") }), 999 & 0xff);
+    QCOMPARE(t.err.count(QStringLiteral("Load default model data file")), 1);
+    QVERIFY(t.err.contains(QStringLiteral("login=[] ")));
+    QVERIFY(t.err.contains(QStringLiteral("name=tesyra_designer display=Tesyra Designer")));
+    QVERIFY(!t.out.contains(QStringLiteral("SSL")));
+    // The pass still wrote its files.
+    QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.json")));
+    QVERIFY(QFile::exists(home() + QStringLiteral("/scale.ini")));
+}
+
+void TestStartup::portableModeKeepsSettingsBesideTheProgram()
+{
+    StageTree t = tree(probe());
+    QCOMPARE(t.run({ QStringLiteral("-p"), QStringLiteral("settings"), QStringLiteral("exit") }), 0);
+    const QString portableHome = t.root + QStringLiteral("/.tesyra");
+    QVERIFY2(t.err.contains(QStringLiteral("portable=true")), qPrintable(t.err));
+    QVERIFY(QFileInfo(portableHome + QStringLiteral("/backup")).isDir());
+    QVERIFY(QFile::exists(portableHome + QStringLiteral("/tesyra.json")));
+    const QString ini = portableHome + QStringLiteral("/tesyra/tesyra.ini");
+    QVERIFY2(readFile(ini).contains(QStringLiteral("probe-user")), qPrintable(ini));
+    // Nothing went to the user's own settings store or configuration.
+    QVERIFY(!QFile::exists(home() + QStringLiteral("/tesyra.json")));
+    QVERIFY(!QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra")).exists());
+
+    // The designer's store is its own file.
+    QCOMPARE(t.run({ QStringLiteral("designer"), QStringLiteral("--portable"), QStringLiteral("settings"),
+                     QStringLiteral("exit") }),
+             0);
+    QVERIFY(readFile(portableHome + QStringLiteral("/tesyra/tesyra_designer.ini")).contains(QStringLiteral("probe-user")));
+}
+
+void TestStartup::portableFirstPassUsesTheUserScaleFile()
+{
+    QDir().mkpath(home());
+    QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).setValue("scale", 1.25);
+    StageTree t = tree(probe());
+    QCOMPARE(t.run({ QStringLiteral("-p"), QStringLiteral("restart-once") }), 0);
+    // First pass: the scale file of the user's own home (the portable flag is
+    // set later); second pass: the portable home's file, absent at first.
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1 ratio=1.25 ")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ratio=1 ")), qPrintable(t.err));
+    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1.5"));
+    QCOMPARE(QSettings(t.root + QStringLiteral("/.tesyra/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1.5"));
+}
+
+void TestStartup::scaleFileSetsTheScaleFactor()
+{
+    QDir().mkpath(home());
+    {
+        QSettings scale(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat);
+        scale.setValue("scale", QStringLiteral("2"));
+    }
+    StageTree t = tree(probe());
+    QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("ratio=2 ")), qPrintable(t.err));
+    // Written back from the configuration at the end of the pass.
+    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1"));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,167 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Layouts 1.3
+import "." as Fluid
+
+// The window's tool bar: the current page's left action, title and actions.
+// Actions beyond the page's count go to an overflow menu; shortcuts of the
+// current page's actions are live whether the action shows as a button or not.
+ToolBar {
+    id: appBar
+
+    property Item page: null
+    // The stack the page is on; a page of another kind gets a back button from it.
+    property StackView stack: null
+    // Buttons shown when the page does not ask for another count.
+    property int maxActionCount: 3
+
+    readonly property int actionCount: page && page.appBar && page.appBar.maxActionCount >= 0
+                                       ? page.appBar.maxActionCount : maxActionCount
+    readonly property var __allActions: {
+        var list = [];
+        if (page && page.actions) {
+            for (var i = 0; i < page.actions.length; ++i)
+                list.push(page.actions[i]);
+        }
+        return list;
+    }
+    readonly property var visibleActions: __allActions.filter(function (a) { return a.visible; })
+    readonly property var barActions: visibleActions.slice(0, Math.max(0, actionCount))
+    readonly property var menuActions: visibleActions.slice(Math.max(0, actionCount))
+    readonly property var leftAction: {
+        if (!page)
+            return null;
+        if (page.leftAction !== undefined)
+            return page.leftAction;
+        return stack && stack.depth > 1 ? fallbackBackAction : null;
+    }
+    readonly property alias __overflowMenu: overflowMenu
+
+    Material.foreground: "white"
+
+    function __iconColor(action) {
+        return action.icon.color !== undefined ? action.icon.color : appBar.Material.foreground;
+    }
+
+    Fluid.Action {
+        id: fallbackBackAction
+        text: qsTr("Back")
+        toolTip: qsTr("Go back")
+        icon.source: Qt.resolvedUrl("icons/arrow_back.svg")
+        onTriggered: appBar.stack.pop()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolButton {
+            id: leftButton
+            objectName: "appBarLeftButton"
+            visible: appBar.leftAction !== null && appBar.leftAction.visible
+            enabled: appBar.leftAction !== null && appBar.leftAction.enabled
+            icon.source: appBar.leftAction ? appBar.leftAction.icon.source : ""
+            icon.color: appBar.leftAction ? appBar.__iconColor(appBar.leftAction) : "transparent"
+            ToolTip.visible: hovered && ToolTip.text !== ""
+            ToolTip.text: appBar.leftAction ? (appBar.leftAction.toolTip || appBar.leftAction.text) : ""
+            onClicked: appBar.leftAction.trigger(leftButton)
+        }
+
+        Label {
+            objectName: "appBarTitle"
+            Layout.fillWidth: true
+            leftPadding: leftButton.visible ? 8 : 16
+            text: appBar.page && appBar.page.title !== undefined ? appBar.page.title : ""
+            font.pixelSize: 20
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Repeater {
+            model: appBar.barActions
+            delegate: ToolButton {
+                id: actionButton
+                readonly property var fluidAction: modelData
+                objectName: "appBarAction_" + index
+                icon.source: fluidAction.icon.source
+                icon.color: appBar.__iconColor(fluidAction)
+                icon.width: fluidAction.icon.width
+                icon.height: fluidAction.icon.height
+                text: fluidAction.text
+                display: fluidAction.text !== "" ? AbstractButton.TextBesideIcon : AbstractButton.IconOnly
+                enabled: fluidAction.enabled
+                checkable: fluidAction.checkable
+                checked: fluidAction.checked
+                ToolTip.visible: hovered && fluidAction.toolTip !== ""
+                ToolTip.text: fluidAction.toolTip
+                ToolTip.delay: 500
+                onClicked: {
+                    fluidAction.trigger(actionButton);
+                    checked = Qt.binding(function () { return fluidAction.checked; });
+                }
+            }
+        }
+
+        ToolButton {
+            id: overflowButton
+            objectName: "appBarOverflowButton"
+            visible: appBar.menuActions.length > 0
+            icon.source: Qt.resolvedUrl("icons/more_vert.svg")
+            icon.color: appBar.Material.foreground
+            onClicked: overflowMenu.open()
+        }
+    }
+
+    Popup {
+        id: overflowMenu
+        objectName: "appBarOverflowMenu"
+        parent: Overlay.overlay
+        x: parent ? parent.width - width - 4 : 0
+        y: 4
+        padding: 0
+        topPadding: 8
+        bottomPadding: 8
+
+        contentItem: Column {
+            Repeater {
+                model: appBar.menuActions
+                delegate: Column {
+                    readonly property var fluidAction: modelData
+                    width: Math.max(200, menuItem.implicitWidth)
+                    MenuItem {
+                        id: menuItem
+                        objectName: "appBarMenuAction_" + index
+                        width: parent.width
+                        text: fluidAction.text !== "" ? fluidAction.text : fluidAction.toolTip
+                        icon.source: fluidAction.icon.source
+                        icon.color: fluidAction.icon.color !== undefined ? fluidAction.icon.color : Material.foreground
+                        enabled: fluidAction.enabled
+                        checkable: fluidAction.checkable
+                        checked: fluidAction.checked
+                        onTriggered: {
+                            overflowMenu.close();
+                            fluidAction.trigger(menuItem);
+                            checked = Qt.binding(function () { return fluidAction.checked; });
+                        }
+                    }
+                    MenuSeparator {
+                        width: parent.width
+                        visible: fluidAction.hasDividerAfter
+                    }
+                }
+            }
+        }
+    }
+
+    Instantiator {
+        model: appBar.__allActions
+        delegate: Shortcut {
+            readonly property var fluidAction: modelData
+            sequence: fluidAction.shortcut !== undefined ? fluidAction.shortcut : ""
+            enabled: fluidAction.shortcut !== undefined && fluidAction.enabled && fluidAction.visible
+            autoRepeat: false
+            onActivated: fluidAction.trigger(this)
+        }
+    }
+}

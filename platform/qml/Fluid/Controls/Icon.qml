@@ -1,0 +1,14 @@
+import QtQuick 2.10
+import QtQuick.Controls.impl 2.3 as Impl
+import QtQuick.Controls.Material 2.3
+
+// An image tinted with a colour ("transparent" keeps the image's own colours).
+Impl.IconImage {
+    property int size: 24
+    width: size
+    height: size
+    sourceSize.width: width
+    sourceSize.height: height
+    fillMode: Image.PreserveAspectFit
+    color: Material.iconColor
+}

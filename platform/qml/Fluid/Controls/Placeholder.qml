@@ -1,0 +1,53 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+
+// An image with a line of text and a smaller line below it, centred, for an
+// empty or first screen. Children are placed over it (a mouse area, say).
+Item {
+    id: placeholder
+
+    property string text
+    property string subText
+    property ActionIcon icon: ActionIcon { width: 96; height: 96 }
+
+    implicitWidth: Math.max(image.width, textLabel.implicitWidth, subTextLabel.implicitWidth)
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        width: parent.width
+        anchors.centerIn: parent
+        spacing: 16
+
+        Icon {
+            id: image
+            objectName: "placeholderIcon"
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: placeholder.icon.source
+            width: placeholder.icon.width
+            height: placeholder.icon.height
+            color: placeholder.icon.color !== undefined ? placeholder.icon.color : Material.hintTextColor
+            visible: String(placeholder.icon.source) !== ""
+        }
+        Label {
+            id: textLabel
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: 24
+            text: placeholder.text
+            visible: text !== ""
+        }
+        Label {
+            id: subTextLabel
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: 16
+            color: Material.secondaryTextColor
+            text: placeholder.subText
+            visible: text !== ""
+        }
+    }
+}

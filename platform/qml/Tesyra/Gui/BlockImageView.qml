@@ -1,0 +1,51 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import "Util.js" as Util
+
+// An image block: the picture fitted by the block's fill mode, with a
+// full-screen switch.
+Item {
+    id: view
+    property var block: null
+    property Item host: null
+    readonly property alias image: picture
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        asynchronous: true
+        smooth: true
+        mipmap: true
+        fillMode: view.block ? Util.fillMode(view.block.fillMode) : Image.PreserveAspectFit
+        source: view.block ? Util.toUrl(view.block.image) : ""
+    }
+
+    Label {
+        anchors.centerIn: parent
+        width: parent.width - 20
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        visible: picture.status === Image.Error
+        text: qsTr("The image cannot be shown")
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onDoubleClicked: if (view.host) view.host.requestFullScreen(!view.host.__fullscreen)
+    }
+
+    RoundButton {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 6
+        width: 48
+        height: 48
+        visible: picture.status === Image.Ready
+        icon.source: view.host && view.host.__fullscreen ? "qrc:/images/navigation/fullscreen_exit.svg"
+                                                         : "qrc:/images/navigation/fullscreen.svg"
+        ToolTip.visible: hovered
+        ToolTip.text: view.host && view.host.__fullscreen ? qsTr("Leave full screen") : qsTr("Full screen")
+        onClicked: if (view.host) view.host.requestFullScreen(!view.host.__fullscreen)
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+
+// An input-text block: the kid types an answer; commit() stores it in the
+// block's text.
+Item {
+    id: view
+    property var block: null
+    property Item host: null
+    readonly property alias field: area
+
+    function commit() {
+        if (block)
+            block.setText(area.text)
+    }
+
+    ScrollView {
+        anchors.fill: parent
+        anchors.margins: 4
+        clip: true
+
+        TextArea {
+            id: area
+            text: view.block ? view.block.text : ""
+            placeholderText: view.block ? view.block.placeholder : ""
+            readOnly: view.host ? view.host.locked : false
+            wrapMode: TextEdit.Wrap
+            selectByMouse: true
+            font.pixelSize: 18
+            color: view.block && view.block.foregroundColor !== "" ? view.block.foregroundColor
+                                                                  : Material.foreground
+            background: Rectangle {
+                color: Qt.rgba(1, 1, 1, 0.85)
+                radius: 4
+                border.width: area.activeFocus ? 2 : 1
+                border.color: view.block && view.block.borderColor !== ""
+                              ? view.block.borderColor
+                              : (area.activeFocus ? Material.accent : "#9e9e9e")
+            }
+        }
+    }
+}

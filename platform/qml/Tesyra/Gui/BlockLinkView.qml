@@ -1,0 +1,57 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import "Util.js" as Util
+
+// A link block: a large button that opens the web address in the window's
+// web page. Only http and https addresses are opened.
+Item {
+    id: view
+    property var block: null
+    property Item host: null
+    readonly property string link: block ? String(block.link) : ""
+    readonly property bool openable: Util.isWebUrl(link)
+    property string message: ""
+
+    function open() {
+        if (!openable) {
+            message = qsTr("Only web addresses (http or https) can be opened.")
+            return false
+        }
+        message = ""
+        if (typeof window !== "undefined" && window && window.showWebPage) {
+            window.showWebPage(link)
+            return true
+        }
+        return false
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 20
+        spacing: 6
+
+        Button {
+            id: button
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, implicitWidth + 40)
+            height: Math.max(56, implicitHeight)
+            highlighted: true
+            enabled: !(view.host && view.host.locked)
+            icon.source: "qrc:/images/content/link.svg"
+            text: view.link === "" ? qsTr("No link") : view.link
+            font.pixelSize: 16
+            font.capitalization: Font.MixedCase
+            onClicked: view.open()
+        }
+
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            visible: view.message !== ""
+            text: view.message
+            color: Material.color(Material.Red)
+        }
+    }
+}

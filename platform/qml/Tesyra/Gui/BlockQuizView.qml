@@ -1,0 +1,186 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import "Util.js" as Util
+
+// A quiz block: the question, its picture, the choices to tick (one for a
+// right-or-wrong or one-answer quiz, any number for a multiple-answer quiz)
+// or a free answer. commit() stores the ticks and the free answer in the
+// block; with "reveal" set the kid can see the answer once committed.
+Item {
+    id: view
+    property var block: null
+    property Item host: null
+    readonly property int quizKind: block ? block.kind : 0
+    readonly property bool exclusive: quizKind === 0 || quizKind === 1
+    readonly property bool freeAnswer: quizKind === 3
+    property var ticks: []
+    property bool answerShown: false
+    readonly property alias freeAnswerField: freeField
+    readonly property alias choiceRepeater: choiceRepeater
+
+    function choiceCount() {
+        return block ? block.choices.length : 0
+    }
+
+    function loadTicks() {
+        var t = []
+        var n = choiceCount()
+        for (var i = 0; i < n; ++i)
+            t.push(block ? block.getCheckedValue(i) : false)
+        ticks = t
+    }
+
+    function setTick(index, value) {
+        if (host && host.locked)
+            return
+        var t = ticks.slice()
+        if (exclusive && value) {
+            for (var i = 0; i < t.length; ++i)
+                t[i] = false
+        }
+        if (index >= 0 && index < t.length)
+            t[index] = value
+        ticks = t
+    }
+
+    function commit() {
+        if (!block)
+            return
+        if (!freeAnswer) {
+            var t = []
+            var n = Math.max(block.results.length, ticks.length)
+            for (var i = 0; i < n; ++i)
+                t.push(i < ticks.length ? ticks[i] === true : false)
+            block.set_checked(t)
+        }
+        block.set_freeAnswer(freeField.text)
+    }
+
+    onBlockChanged: loadTicks()
+    Component.onCompleted: loadTicks()
+    Connections {
+        target: view.block
+        ignoreUnknownSignals: true
+        function onChoicesChanged() { view.loadTicks() }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.margins: 8
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height && !(view.host && view.host.locked)
+        ScrollBar.vertical: ScrollBar { }
+
+        Column {
+            id: column
+            width: flick.width
+            spacing: 8
+
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.RichText
+                font.pixelSize: 20
+                font.bold: true
+                text: view.block ? view.block.question : ""
+                visible: text !== ""
+            }
+
+            Image {
+                width: parent.width
+                height: status === Image.Ready ? Math.min(parent.width * 0.5, 240) : 0
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                source: view.block ? Util.toUrl(view.block.image) : ""
+                visible: source != "" && status === Image.Ready
+            }
+
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.RichText
+                font.pixelSize: 16
+                text: view.block ? view.block.description : ""
+                visible: text !== ""
+            }
+
+            Flow {
+                width: parent.width
+                spacing: 4
+                visible: !view.freeAnswer
+                flow: Flow.LeftToRight
+
+                Repeater {
+                    id: choiceRepeater
+                    model: view.block ? view.block.choices : []
+
+                    delegate: CheckDelegate {
+                        id: choice
+                        width: view.block && view.block.horizontal
+                               ? Math.max(implicitWidth, Math.min(column.width, column.width / Math.max(1, Math.min(3, choiceRepeater.count)) - 4))
+                               : column.width
+                        height: Math.max(56, implicitHeight)
+                        text: modelData
+                        font.pixelSize: 18
+                        checked: index < view.ticks.length && view.ticks[index] === true
+                        enabled: !(view.host && view.host.locked)
+                        onToggled: view.setTick(index, checked)
+                        // A large mark: round for one answer, square for several.
+                        indicator: Rectangle {
+                            x: choice.width - width - choice.rightPadding
+                            y: (choice.height - height) / 2
+                            width: 32
+                            height: 32
+                            radius: view.exclusive ? 16 : 5
+                            border.width: 2
+                            border.color: choice.checked ? choice.Material.accent : "#757575"
+                            color: choice.checked ? choice.Material.accent : "transparent"
+                            Text {
+                                anchors.centerIn: parent
+                                text: "\u2713"
+                                color: "white"
+                                font.pixelSize: 22
+                                font.bold: true
+                                visible: choice.checked
+                            }
+                        }
+                    }
+                }
+            }
+
+            TextField {
+                id: freeField
+                width: parent.width
+                visible: view.freeAnswer
+                placeholderText: qsTr("Write your answer here")
+                font.pixelSize: 18
+                selectByMouse: true
+                readOnly: view.host ? view.host.locked : false
+                text: view.block ? view.block.freeAnswer : ""
+            }
+
+            Button {
+                visible: view.block && view.block.reveal && !view.freeAnswer
+                text: view.answerShown ? qsTr("Hide the answer") : qsTr("Show the answer")
+                onClicked: {
+                    view.commit()
+                    view.answerShown = !view.answerShown
+                }
+            }
+
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.RichText
+                font.pixelSize: 16
+                visible: view.answerShown
+                text: view.answerShown && view.block ? view.block.getAnswer() : ""
+            }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import "Util.js" as Util
+
+// A text block: the block's HTML shown as rich text, read aloud on demand.
+Item {
+    id: view
+    property var block: null
+    property Item host: null
+    readonly property alias textItem: label
+
+    function speak() {
+        if (typeof textSpeech === "undefined" || !textSpeech || !block)
+            return
+        var plain = (typeof appInterface !== "undefined" && appInterface)
+                ? appInterface.getRawText(block.text) : label.getText(0, label.length)
+        textSpeech.say(plain)
+    }
+
+    function openLink(link) {
+        if (!Util.isWebUrl(link))
+            return
+        if (typeof window !== "undefined" && window && window.showWebPage)
+            window.showWebPage(link)
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.margins: 6
+        anchors.rightMargin: speakButton.visible ? speakButton.width + 6 : 6
+        contentWidth: width
+        contentHeight: label.paintedHeight
+        clip: true
+        interactive: contentHeight > height && !(view.host && view.host.locked)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { }
+
+        TextEdit {
+            id: label
+            width: flick.width
+            readOnly: true
+            selectByMouse: false
+            activeFocusOnPress: false
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: 18
+            color: Material.foreground
+            text: view.block ? view.block.text : ""
+            onLinkActivated: view.openLink(link)
+        }
+    }
+
+    RoundButton {
+        id: speakButton
+        anchors.right: parent.right
+        anchors.top: parent.top
+        width: 48
+        height: 48
+        flat: true
+        visible: typeof textSpeech !== "undefined" && textSpeech !== null && label.length > 0
+        icon.source: "qrc:/images/av/volume_up.svg"
+        text: icon.source == "" ? qsTr("Read") : ""
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Read aloud")
+        onClicked: view.speak()
+    }
+}

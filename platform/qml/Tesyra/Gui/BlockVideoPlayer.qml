@@ -1,0 +1,60 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import QtMultimedia 5.12
+
+// Plays a course video file with play, pause and a position slider.
+Item {
+    id: player
+    property alias source: video.source
+    readonly property alias playbackState: video.playbackState
+
+    function play() { video.play() }
+    function pause() { video.pause() }
+
+    Video {
+        id: video
+        anchors.fill: parent
+        fillMode: VideoOutput.PreserveAspectFit
+        autoPlay: false
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: video.playbackState === MediaPlayer.PlayingState ? video.pause() : video.play()
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 56
+        color: "#80000000"
+
+        RoundButton {
+            id: playButton
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 48
+            height: 48
+            flat: true
+            icon.color: "white"
+            icon.source: video.playbackState === MediaPlayer.PlayingState ? "qrc:/images/av/pause.svg"
+                                                                          : "qrc:/images/av/play_arrow.svg"
+            ToolTip.visible: hovered
+            ToolTip.text: video.playbackState === MediaPlayer.PlayingState ? qsTr("Pause") : qsTr("Play")
+            onClicked: video.playbackState === MediaPlayer.PlayingState ? video.pause() : video.play()
+        }
+
+        Slider {
+            anchors.left: playButton.right
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            from: 0
+            to: Math.max(1, video.duration)
+            value: video.position
+            enabled: video.seekable
+            onMoved: video.seek(value)
+        }
+    }
+}

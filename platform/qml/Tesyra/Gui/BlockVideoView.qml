@@ -1,0 +1,70 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import "Util.js" as Util
+
+// A video block. A course video file is played here; a web address opens
+// in the window's web page. Anything else is refused with a message.
+Item {
+    id: view
+    property var block: null
+    property Item host: null
+    readonly property string source: block ? String(block.video) : ""
+    readonly property bool isWeb: Util.isWebUrl(source)
+    readonly property bool isFile: !isWeb && Util.isCourseVideoFile(source)
+    readonly property alias player: playerLoader.item
+
+    function pause() {
+        if (playerLoader.item)
+            playerLoader.item.pause()
+    }
+
+    function openWeb() {
+        if (isWeb && typeof window !== "undefined" && window && window.showWebPage)
+            window.showWebPage(source)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        visible: view.isFile
+    }
+
+    Loader {
+        id: playerLoader
+        anchors.fill: parent
+        active: view.isFile
+        source: "BlockVideoPlayer.qml"
+        onLoaded: item.source = Util.toUrl(view.source)
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 20
+        spacing: 8
+        visible: !view.isFile
+
+        RoundButton {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 72
+            height: 72
+            visible: view.isWeb
+            highlighted: true
+            enabled: !(view.host && view.host.locked)
+            icon.source: "qrc:/images/av/play_arrow.svg"
+            icon.width: 48
+            icon.height: 48
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Play the video")
+            onClicked: view.openWeb()
+        }
+
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: view.isWeb ? view.source
+                             : (view.source === "" ? qsTr("No video") : qsTr("This video cannot be played"))
+        }
+    }
+}

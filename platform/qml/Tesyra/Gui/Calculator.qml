@@ -1,0 +1,157 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import QtScxml 5.8
+import com.tesyra 1.0 as Tesyra
+
+// A pocket calculator over the calculator state machine: the keys send
+// its events, the display shows what it announces. It can be dragged by
+// its title bar.
+Pane {
+    id: calculator
+    readonly property string display: priv.display
+    readonly property alias stateMachine: machine
+
+    signal closed()
+
+    width: 320
+    height: 460
+    padding: 8
+    visible: false
+    z: 800
+    Material.elevation: 8
+
+    function press(event) {
+        machine.submitEvent(event)
+    }
+
+    function close() {
+        visible = false
+        closed()
+    }
+
+    function open() {
+        visible = true
+        forceActiveFocus()
+    }
+
+    QtObject {
+        id: priv
+        property string display: "0"
+    }
+
+    Tesyra.CalculatorStateMachine {
+        id: machine
+        running: true
+    }
+
+    EventConnection {
+        stateMachine: machine
+        events: ["updateDisplay"]
+        onOccurred: priv.display = String(event.data.display)
+    }
+
+    Keys.onPressed: {
+        var t = event.text
+        if (t >= "0" && t <= "9" && t.length === 1) press("DIGIT." + t)
+        else if (t === "." || t === ",") press("POINT")
+        else if (t === "+") press("OPER.PLUS")
+        else if (t === "-") press("OPER.MINUS")
+        else if (t === "*") press("OPER.STAR")
+        else if (t === "/") press("OPER.DIV")
+        else if (t === "=" || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) press("EQUALS")
+        else if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace || t === "c" || t === "C") press("C")
+        else if (event.key === Qt.Key_Escape) close()
+        else return
+        event.accepted = true
+    }
+
+    Column {
+        anchors.fill: parent
+        spacing: 6
+
+        Item {
+            width: parent.width
+            height: 40
+            Label {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Calculator")
+                font.pixelSize: 18
+                font.bold: true
+            }
+            MouseArea {
+                anchors.fill: parent
+                drag.target: calculator
+                drag.minimumX: 0
+                drag.minimumY: 0
+                drag.maximumX: calculator.parent ? calculator.parent.width - calculator.width : 0
+                drag.maximumY: calculator.parent ? calculator.parent.height - calculator.height : 0
+            }
+            RoundButton {
+                objectName: "closeButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 40
+                height: 40
+                flat: true
+                text: "\u2715"
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Close")
+                onClicked: calculator.close()
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 64
+            radius: 4
+            color: Qt.darker(calculator.Material.background, 1.08)
+            Label {
+                objectName: "display"
+                anchors.fill: parent
+                anchors.margins: 8
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 32
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 12
+                elide: Text.ElideLeft
+                text: priv.display
+            }
+        }
+
+        Grid {
+            id: keys
+            width: parent.width
+            columns: 4
+            spacing: 6
+            readonly property real keyWidth: (width - (columns - 1) * spacing) / columns
+            readonly property real keyHeight: (calculator.availableHeight - 40 - 64 - 12 - 4 * spacing) / 5
+
+            Repeater {
+                model: [
+                    { label: "C", event: "C" }, { label: "\u00f7", event: "OPER.DIV" },
+                    { label: "\u00d7", event: "OPER.STAR" }, { label: "\u2212", event: "OPER.MINUS" },
+                    { label: "7", event: "DIGIT.7" }, { label: "8", event: "DIGIT.8" },
+                    { label: "9", event: "DIGIT.9" }, { label: "+", event: "OPER.PLUS" },
+                    { label: "4", event: "DIGIT.4" }, { label: "5", event: "DIGIT.5" },
+                    { label: "6", event: "DIGIT.6" }, { label: "=", event: "EQUALS" },
+                    { label: "1", event: "DIGIT.1" }, { label: "2", event: "DIGIT.2" },
+                    { label: "3", event: "DIGIT.3" }, { label: ".", event: "POINT" },
+                    { label: "0", event: "DIGIT.0" }
+                ]
+                delegate: Button {
+                    objectName: "key_" + modelData.event
+                    width: index === 16 ? keys.width : keys.keyWidth
+                    height: keys.keyHeight
+                    text: modelData.label
+                    font.pixelSize: 24
+                    highlighted: modelData.event === "EQUALS"
+                    focusPolicy: Qt.NoFocus
+                    onClicked: calculator.press(modelData.event)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+
+// A failure shown over the view, with retry and close.
+Rectangle {
+    id: errorView
+    property string label: ""
+
+    signal restarted()
+    signal closed()
+
+    anchors.fill: parent
+    color: "#cc000000"
+    z: 950
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel.accepted = true
+    }
+
+    Pane {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 520)
+        Material.elevation: 6
+
+        Column {
+            width: parent.width
+            spacing: 14
+
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                font.pixelSize: 18
+                color: Material.color(Material.Red)
+                text: errorView.label
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button {
+                    objectName: "retryButton"
+                    text: qsTr("Retry")
+                    highlighted: true
+                    onClicked: errorView.restarted()
+                }
+                Button {
+                    objectName: "closeButton"
+                    text: qsTr("Close")
+                    flat: true
+                    onClicked: {
+                        errorView.visible = false
+                        errorView.closed()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,392 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import com.tesyra 1.0 as Tesyra
+
+// The kids of the signed-in adult, on the content web service and on this
+// machine: listed, added, renamed and removed. The service is changed
+// first; the machine's model follows its answer.
+Item {
+    id: manager
+
+    property string baseUrl: ""
+    property string login: ""
+    property string password: ""
+    property bool isConnected: false
+    property bool isAdmin: false
+    property bool isEditor: false
+    property int userId: -1
+    property string userLanguage: ""
+    property string token: ""
+    readonly property alias kidCount: kidModel.count
+    readonly property alias error: priv.error
+    readonly property alias busy: priv.busy
+    readonly property alias listView: list
+    readonly property alias editDialog: dialog
+
+    signal kidDownloaded()
+    signal kidUploaded()
+    signal kidUpdated()
+    signal kidRemoved()
+    signal tokenInvalid()
+
+    function reload() {
+        if (!enabled || baseUrl === "")
+            return false
+        priv.error = ""
+        priv.busy = listClient.download()
+        return priv.busy
+    }
+
+    function setCurrentIndex(index) {
+        if (index >= 0 && index < kidModel.count)
+            list.currentIndex = index
+    }
+
+    // Opens the dialog for a new kid.
+    function addNew() {
+        dialog.databaseId = -1
+        dialog.name = ""
+        dialog.classroom = ""
+        dialog.open()
+    }
+
+    function rename(databaseId) {
+        for (var i = 0; i < kidModel.count; ++i) {
+            var row = kidModel.get(i)
+            if (row.databaseId === databaseId) {
+                dialog.databaseId = databaseId
+                dialog.name = row.name
+                dialog.classroom = row.classroom
+                dialog.open()
+                return true
+            }
+        }
+        return false
+    }
+
+    function addKid(name, classroom) {
+        name = String(name).trim()
+        if (name === "" || priv.busy)
+            return false
+        var kid = kidComponent.createObject(null, { "name": name, "classroom": String(classroom).trim() })
+        kid.teacherId = manager.userId
+        priv.error = ""
+        priv.busy = kidClient.addKid(kid)
+        priv.pendingKid = priv.busy ? kid : null
+        if (!priv.busy)
+            kid.destroy()
+        return priv.busy
+    }
+
+    function renameKid(databaseId, name, classroom) {
+        name = String(name).trim()
+        if (name === "" || priv.busy)
+            return false
+        var kid = listClient.getKid(priv.localIdOf(databaseId))
+        if (!kid)
+            return false
+        kid.name = name
+        kid.classroom = String(classroom).trim()
+        priv.error = ""
+        priv.busy = kidClient.updateKid(kid)
+        priv.pendingKid = priv.busy ? kid : null
+        if (!priv.busy)
+            kid.destroy()
+        return priv.busy
+    }
+
+    function removeKid(databaseId) {
+        if (priv.busy)
+            return false
+        priv.error = ""
+        priv.busy = kidClient.removeKid(databaseId)
+        return priv.busy
+    }
+
+    QtObject {
+        id: priv
+        property bool busy: false
+        property string error: ""
+        property var pendingKid: null
+
+        function localIdOf(databaseId) {
+            var kids = listClient.kidQmlList
+            for (var i = 0; i < kids.length; ++i) {
+                if (kids[i].databaseId === databaseId)
+                    return kids[i].id
+            }
+            return -1
+        }
+
+        function hasModel() {
+            return typeof tesyraKid !== "undefined" && tesyraKid
+        }
+
+        // The service's kids into the machine's model: new ones added,
+        // known ones updated; kids only on the machine stay.
+        function storeKids() {
+            var kids = listClient.kidQmlList
+            if (hasModel()) {
+                for (var i = 0; i < kids.length; ++i) {
+                    var k = kids[i]
+                    if (tesyraKid.existsKidFromDatabaseId(k.databaseId))
+                        tesyraKid.updateKidFromDatabaseId(k.databaseId, k)
+                    else
+                        tesyraKid.addKid(k)
+                }
+            }
+            fill()
+        }
+
+        function fill() {
+            kidModel.clear()
+            var kids = listClient.kidQmlList
+            for (var i = 0; i < kids.length; ++i)
+                kidModel.append({ "databaseId": kids[i].databaseId, "name": kids[i].name,
+                                  "classroom": kids[i].classroom })
+        }
+
+        function dropPending() {
+            if (pendingKid)
+                pendingKid.destroy()
+            pendingKid = null
+        }
+
+        function fail(text) {
+            busy = false
+            dropPending()
+            if (text !== "")
+                error = text
+        }
+    }
+
+    ListModel {
+        id: kidModel
+    }
+
+    Component {
+        id: kidComponent
+        Tesyra.Kid { }
+    }
+
+    Tesyra.ManagerKidList {
+        id: listClient
+        baseUrl: manager.baseUrl
+        login: manager.login
+        password: manager.password
+        onKidListDownloaded: {
+            priv.busy = false
+            priv.storeKids()
+            manager.kidDownloaded()
+        }
+        onErrorChanged: if (error !== "") priv.fail(error)
+        onTokenInvalid: manager.tokenInvalid()
+    }
+
+    Tesyra.ManagerKid {
+        id: kidClient
+        baseUrl: manager.baseUrl
+        login: manager.login
+        password: manager.password
+
+        onKidAdded: {
+            var kid = priv.pendingKid
+            priv.pendingKid = null
+            if (kid) {
+                kid.databaseId = id
+                if (priv.hasModel() && !tesyraKid.existsKidFromDatabaseId(id))
+                    tesyraKid.addKid(kid)
+                listClient.add(kid)
+                kid.destroy()
+            }
+            priv.busy = false
+            priv.fill()
+            manager.kidUploaded()
+        }
+        onKidUpdated: {
+            var kid = priv.pendingKid
+            priv.pendingKid = null
+            if (kid) {
+                if (priv.hasModel() && tesyraKid.existsKidFromDatabaseId(kid.databaseId))
+                    tesyraKid.updateKidFromDatabaseId(kid.databaseId, kid)
+                listClient.setKid(kid.id, kid)
+                kid.destroy()
+            }
+            priv.busy = false
+            priv.fill()
+            manager.kidUpdated()
+        }
+        onKidRemoved: {
+            if (priv.hasModel()) {
+                var local = tesyraKid.getKidFromDatabaseId(id)
+                if (local) {
+                    tesyraKid.removeKid(local.id)
+                    local.destroy()
+                }
+            }
+            listClient.removeFromDatabaseId(id)
+            priv.busy = false
+            priv.fill()
+            manager.kidRemoved()
+        }
+        onErrorChanged: if (error !== "") priv.fail(error)
+        onTokenInvalid: manager.tokenInvalid()
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        anchors.margins: 8
+        clip: true
+        model: kidModel
+        spacing: 4
+        currentIndex: -1
+        ScrollBar.vertical: ScrollBar { }
+
+        delegate: ItemDelegate {
+            id: row
+            width: list.width
+            height: 64
+            highlighted: ListView.isCurrentItem
+            enabled: manager.enabled && !priv.busy
+            onClicked: list.currentIndex = index
+            contentItem: Item {
+                Column {
+                    anchors.left: parent.left
+                    anchors.right: buttons.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    Label {
+                        width: parent.width
+                        text: model.name
+                        font.pixelSize: 18
+                        font.bold: true
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        width: parent.width
+                        text: model.classroom
+                        font.pixelSize: 14
+                        opacity: 0.7
+                        visible: text !== ""
+                        elide: Text.ElideRight
+                    }
+                }
+                Row {
+                    id: buttons
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Button {
+                        objectName: "renameButton"
+                        flat: true
+                        text: qsTr("Rename")
+                        onClicked: manager.rename(model.databaseId)
+                    }
+                    Button {
+                        objectName: "removeButton"
+                        flat: true
+                        text: qsTr("Remove")
+                        Material.foreground: Material.Red
+                        onClicked: {
+                            confirm.databaseId = model.databaseId
+                            confirm.name = model.name
+                            confirm.open()
+                        }
+                    }
+                }
+            }
+        }
+
+        Label {
+            anchors.centerIn: parent
+            width: parent.width - 40
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 18
+            visible: kidModel.count === 0 && !priv.busy
+            text: priv.error !== "" ? priv.error : qsTr("No student yet: add one")
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: priv.busy
+        visible: running
+        width: 96
+        height: 96
+    }
+
+    Label {
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.margins: 12
+        visible: priv.error !== "" && kidModel.count > 0
+        color: Material.color(Material.Red)
+        text: priv.error
+    }
+
+    Dialog {
+        id: dialog
+        property int databaseId: -1
+        property alias name: nameField.text
+        property alias classroom: classField.text
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, manager.width - 40)
+        modal: true
+        title: databaseId < 0 ? qsTr("New student") : qsTr("Rename the student")
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        onOpened: nameField.forceActiveFocus()
+        onAccepted: {
+            if (databaseId < 0)
+                manager.addKid(name, classroom)
+            else
+                manager.renameKid(databaseId, name, classroom)
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            TextField {
+                id: nameField
+                objectName: "nameField"
+                width: parent.width
+                placeholderText: qsTr("Name")
+                selectByMouse: true
+                font.pixelSize: 18
+                onAccepted: dialog.accept()
+            }
+            TextField {
+                id: classField
+                objectName: "classroomField"
+                width: parent.width
+                placeholderText: qsTr("Class")
+                selectByMouse: true
+                font.pixelSize: 18
+                onAccepted: dialog.accept()
+            }
+        }
+    }
+
+    Dialog {
+        id: confirm
+        property int databaseId: -1
+        property string name: ""
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, manager.width - 40)
+        modal: true
+        title: qsTr("Remove a student")
+        standardButtons: Dialog.Yes | Dialog.No
+        onAccepted: manager.removeKid(databaseId)
+
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: qsTr("Remove %1 from this computer and from the service?").arg(confirm.name)
+        }
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12 as C
+
+// The sign-in text field: a Controls 2 text field, large enough for a
+// finger, with selection by mouse.
+C.TextField {
+    selectByMouse: true
+    font.pixelSize: 18
+    leftPadding: 8
+    rightPadding: 8
+}

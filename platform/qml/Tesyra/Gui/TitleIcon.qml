@@ -1,0 +1,58 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import QtGraphicalEffects 1.12
+
+// A heading: an icon tinted by overlayColor and a text.
+Item {
+    id: title
+    property string text: ""
+    property url image: ""
+    property color overlayColor: "transparent"
+    property color color: Material.foreground
+    property int iconSize: 32
+    property alias font: label.font
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: Math.max(iconSize, label.implicitHeight) + 8
+
+    Row {
+        id: row
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        Item {
+            width: title.iconSize
+            height: title.iconSize
+            visible: title.image != ""
+            anchors.verticalCenter: parent.verticalCenter
+
+            Image {
+                id: icon
+                anchors.fill: parent
+                source: title.image
+                sourceSize.width: width
+                sourceSize.height: height
+                fillMode: Image.PreserveAspectFit
+                visible: title.overlayColor.a === 0
+            }
+            ColorOverlay {
+                anchors.fill: icon
+                source: icon
+                color: title.overlayColor
+                visible: title.overlayColor.a !== 0
+            }
+        }
+
+        Label {
+            id: label
+            anchors.verticalCenter: parent.verticalCenter
+            text: title.text
+            color: title.color
+            font.pixelSize: 18
+            font.bold: true
+            elide: Text.ElideRight
+            width: Math.min(implicitWidth, Math.max(0, title.width - title.iconSize - 10))
+        }
+    }
+}

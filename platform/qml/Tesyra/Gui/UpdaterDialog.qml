@@ -1,0 +1,127 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import com.tesyra 1.0 as Tesyra
+
+// Looks for a newer version on the content web service and shows what it
+// finds. The installer can be downloaded; it is never started from here:
+// the dialog says where the file was saved.
+Dialog {
+    id: dialog
+
+    property bool isDesigner: false
+    // The content web service; the application configuration's by default.
+    property string baseUrl: typeof configuration !== "undefined" && configuration && configuration.url !== undefined
+                             ? configuration.url : ""
+    readonly property alias updater: updater
+    readonly property alias message: priv.message
+    readonly property alias downloadPath: priv.downloadPath
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(520, parent ? parent.width - 40 : 520)
+    modal: true
+    title: qsTr("Update")
+
+    // verbose: also report that the program is up to date, and failures.
+    function startCheckUpdate(verbose) {
+        priv.verbose = verbose === true
+        priv.message = ""
+        priv.downloadPath = ""
+        updater.baseUrl = dialog.baseUrl
+        if (updater.baseUrl === "")
+            return false
+        return updater.startCheckUpdate()
+    }
+
+    QtObject {
+        id: priv
+        property bool verbose: false
+        property bool available: false
+        property string message: ""
+        property string downloadPath: ""
+    }
+
+    Tesyra.ApplicationUpdater {
+        id: updater
+        isDesigner: dialog.isDesigner
+        portable: typeof appInterface !== "undefined" && appInterface ? appInterface.portable : false
+
+        onCheckedChanged: {
+            if (!checked)
+                return
+            priv.available = updater.isNewAvailable()
+            if (priv.available) {
+                priv.message = qsTr("Version %1 is available.").arg(updater.version)
+                dialog.open()
+            } else if (priv.verbose) {
+                priv.message = qsTr("Tesyra is up to date.")
+                dialog.open()
+            }
+        }
+        onDownloadedChanged: {
+            if (downloaded) {
+                priv.downloadPath = updater.getDownloadFilePath()
+                priv.message = qsTr("The new version was saved to %1. Close Tesyra, then run this file to install it.")
+                               .arg(priv.downloadPath)
+            }
+        }
+        onErrorChanged: {
+            if (error !== "" && (priv.verbose || dialog.visible)) {
+                priv.message = error
+                dialog.open()
+            }
+        }
+    }
+
+    Column {
+        width: parent.width
+        spacing: 10
+
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            font.pixelSize: 16
+            text: priv.message
+        }
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            font.bold: true
+            visible: priv.available && updater.name !== ""
+            text: updater.name
+        }
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.RichText
+            visible: priv.available && text !== ""
+            text: updater.description !== "" ? updater.description : updater.changelog
+        }
+        ProgressBar {
+            width: parent.width
+            visible: updater.running
+            from: 0
+            to: 100
+            value: updater.progress
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            Button {
+                objectName: "downloadButton"
+                text: qsTr("Download")
+                highlighted: true
+                visible: priv.available && !updater.downloaded
+                enabled: !updater.running
+                onClicked: updater.startDownload()
+            }
+            Button {
+                objectName: "closeButton"
+                text: qsTr("Close")
+                flat: true
+                onClicked: dialog.close()
+            }
+        }
+    }
+}

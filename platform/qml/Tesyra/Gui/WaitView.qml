@@ -1,0 +1,43 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+
+// A busy overlay with a text; it takes every click while shown.
+Rectangle {
+    id: wait
+    property string label: ""
+
+    anchors.fill: parent
+    color: "#99000000"
+    visible: false
+    z: 1000
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel.accepted = true
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 16
+        width: Math.min(parent.width - 40, 480)
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 96
+            height: 96
+            running: wait.visible
+            Material.accent: "white"
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: "white"
+            font.pixelSize: 20
+            text: wait.label
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import "Util.js" as Util
+
+// A web page inside the program. Only http and https addresses are
+// opened; any other address is refused with a message.
+Page {
+    id: page
+    property bool readOnly: true
+    readonly property url url: priv.url
+    readonly property string errorText: priv.errorText
+    readonly property bool loading: webLoader.item ? webLoader.item.loading : false
+
+    function load(url) {
+        var s = String(url === undefined || url === null ? "" : url).trim()
+        if (!Util.isWebUrl(s)) {
+            priv.url = ""
+            priv.errorText = qsTr("This address cannot be opened: only web addresses (http or https) are allowed.")
+            if (webLoader.item)
+                webLoader.item.stop()
+            return false
+        }
+        priv.errorText = ""
+        priv.url = s
+        webLoader.active = true
+        if (webLoader.item)
+            webLoader.item.url = priv.url
+        return true
+    }
+
+    QtObject {
+        id: priv
+        property url url: ""
+        property string errorText: ""
+    }
+
+    Loader {
+        id: webLoader
+        anchors.fill: parent
+        active: false
+        visible: priv.errorText === ""
+        source: "WebviewContent.qml"
+        onLoaded: item.url = priv.url
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 560)
+        spacing: 12
+        visible: priv.errorText !== ""
+
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 20
+            text: priv.errorText
+        }
+    }
+}

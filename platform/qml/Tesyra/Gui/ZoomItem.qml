@@ -1,0 +1,188 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+
+// Shows one content item (body) of contentItemWidth by contentItemHeight
+// content units, fitted to the view; zoom in and out by steps, with the
+// wheel or with two fingers, and pan by dragging when larger than the view.
+Rectangle {
+    id: zoom
+
+    property Item body: null
+    property real contentItemWidth: body ? body.width : 0
+    property real contentItemHeight: body ? body.height : 0
+    // 0: the fitted scale is the smallest.
+    property real minimumScale: 0
+    property real maximumScale: 5
+    property real zoomStep: 1.25
+    property bool interactive: true
+    readonly property alias active: priv.active
+    readonly property alias currentScale: priv.scale
+    readonly property real fitScale: (contentItemWidth > 0 && contentItemHeight > 0 && width > 0 && height > 0)
+                                     ? Math.min(width / contentItemWidth, height / contentItemHeight) : 1
+    readonly property alias flickable: flick
+    readonly property alias contentHolder: holder
+    // The program's pinch area when it registers one: it then takes pinch,
+    // pan and wheel; Qt's own pinch area and flicking otherwise.
+    readonly property alias multiPinchArea: priv.multiPinch
+
+    color: "transparent"
+    clip: true
+
+    function lowestScale() {
+        return minimumScale > 0 ? Math.min(minimumScale, fitScale) : fitScale
+    }
+
+    function highestScale() {
+        return Math.max(maximumScale, fitScale)
+    }
+
+    // Scale about a point of the view (view coordinates); the content point
+    // under it stays under it.
+    function setScaleAt(scale, px, py) {
+        scale = Math.max(lowestScale(), Math.min(highestScale(), scale))
+        if (!(scale > 0))
+            return
+        var old = priv.scale
+        var ux = (flick.contentX + px - holder.offsetX) / old
+        var uy = (flick.contentY + py - holder.offsetY) / old
+        priv.scale = scale
+        priv.fitted = Math.abs(scale - fitScale) < 1e-6
+        var cx = ux * scale + holder.offsetX - px
+        var cy = uy * scale + holder.offsetY - py
+        flick.contentX = Math.max(0, Math.min(flick.contentWidth - flick.width, cx))
+        flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, cy))
+    }
+
+    function resetZoom() {
+        priv.scale = fitScale
+        priv.fitted = true
+        flick.contentX = 0
+        flick.contentY = 0
+    }
+
+    function zoomIn() {
+        setScaleAt(priv.scale * zoomStep, flick.width / 2, flick.height / 2)
+    }
+
+    function zoomOut() {
+        setScaleAt(priv.scale / zoomStep, flick.width / 2, flick.height / 2)
+    }
+
+    onFitScaleChanged: if (priv.fitted) resetZoom()
+    onBodyChanged: priv.adopt()
+    Component.onCompleted: {
+        priv.adopt()
+        priv.createMultiPinch()
+        resetZoom()
+    }
+
+    QtObject {
+        id: priv
+        property real scale: 1
+        property bool fitted: true
+        property bool pinching: false
+        property var multiPinch: null
+        readonly property bool active: pinching || flick.moving || flick.dragging
+
+        // Under the content, so that the blocks keep their clicks and
+        // taps; it gets what the content leaves: the empty page, the wheel
+        // and several fingers.
+        function createMultiPinch() {
+            try {
+                multiPinch = Qt.createQmlObject(
+                            "import QtQuick 2.12; import com.tesyra 1.0 as Tesyra; Tesyra.MultiPinchArea { anchors.fill: parent; z: -1 }",
+                            holder, "ZoomItemPinch")
+            } catch (e) {
+                multiPinch = null
+            }
+            if (!multiPinch)
+                return
+            multiPinch.target = zoom
+            // One wheel notch: one zoom step.
+            multiPinch.wheelFactor = (zoom.zoomStep - 1) * 2880 / 120
+            multiPinch.enabled = Qt.binding(function () { return zoom.interactive })
+            multiPinch.pinchStarted.connect(function () { priv.pinching = true })
+            multiPinch.pinchFinished.connect(function () { priv.pinching = false })
+            multiPinch.pinchUpdated.connect(function () {
+                var c = multiPinch.center()
+                var m = multiPinch.relativeMovement()
+                var r = multiPinch.relativeScale()
+                if (r > 0 && Math.abs(r - 1) > 1e-6)
+                    zoom.setScaleAt(priv.scale * r, c.x, c.y)
+                if (m.x !== 0 || m.y !== 0) {
+                    flick.contentX = Math.max(0, Math.min(flick.contentWidth - flick.width, flick.contentX - m.x))
+                    flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, flick.contentY - m.y))
+                }
+            })
+        }
+
+        function adopt() {
+            if (zoom.body && zoom.body.parent !== scaler) {
+                zoom.body.parent = scaler
+                zoom.body.x = 0
+                zoom.body.y = 0
+            }
+        }
+    }
+
+    PinchArea {
+        id: pinchArea
+        anchors.fill: parent
+        enabled: zoom.interactive && !priv.multiPinch
+        property real startScale: 1
+        onPinchStarted: {
+            startScale = priv.scale
+            priv.pinching = true
+        }
+        onPinchUpdated: zoom.setScaleAt(startScale * pinch.scale, pinch.center.x, pinch.center.y)
+        onPinchFinished: priv.pinching = false
+
+        Flickable {
+            id: flick
+            anchors.fill: parent
+            contentWidth: Math.max(width, zoom.contentItemWidth * priv.scale)
+            contentHeight: Math.max(height, zoom.contentItemHeight * priv.scale)
+            interactive: zoom.interactive && !priv.multiPinch
+                         && (contentWidth > width + 0.5 || contentHeight > height + 0.5)
+            boundsBehavior: Flickable.StopAtBounds
+            clip: zoom.clip
+            ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height + 0.5 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            ScrollBar.horizontal: ScrollBar { policy: flick.contentWidth > flick.width + 0.5 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+            Item {
+                id: holder
+                width: flick.contentWidth
+                height: flick.contentHeight
+                readonly property real offsetX: Math.max(0, (flick.width - zoom.contentItemWidth * priv.scale) / 2)
+                readonly property real offsetY: Math.max(0, (flick.height - zoom.contentItemHeight * priv.scale) / 2)
+
+                Item {
+                    id: scaler
+                    x: holder.offsetX
+                    y: holder.offsetY
+                    width: zoom.contentItemWidth
+                    height: zoom.contentItemHeight
+                    transformOrigin: Item.TopLeft
+                    scale: priv.scale
+                }
+            }
+        }
+    }
+
+    // Ctrl + wheel zooms about the pointer; the plain wheel scrolls.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        enabled: zoom.interactive && !priv.multiPinch
+        onWheel: {
+            if (wheel.modifiers & Qt.ControlModifier) {
+                var steps = wheel.angleDelta.y / 120
+                if (steps !== 0)
+                    zoom.setScaleAt(priv.scale * Math.pow(zoom.zoomStep, steps), wheel.x, wheel.y)
+                wheel.accepted = true
+            } else {
+                wheel.accepted = false
+            }
+        }
+    }
+}

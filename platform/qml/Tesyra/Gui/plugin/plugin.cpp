@@ -1,0 +1,22 @@
+#include <QQmlExtensionPlugin>
+#include <qqml.h>
+
+#include "strokecanvas.h"
+
+namespace tesyra::gui::qml {
+
+class TesyraGuiPlugin : public QQmlExtensionPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QQmlExtensionInterface_iid)
+
+public:
+    void registerTypes(const char* uri) override
+    {
+        qmlRegisterType<StrokeCanvas>(uri, 1, 0, "StrokeCanvas");
+    }
+};
+
+} // namespace tesyra::gui::qml
+
+#include "plugin.moc"

@@ -1,0 +1,245 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtTest 1.12
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+Item {
+    id: window
+    width: 900
+    height: 700
+
+    property var openedPages: []
+    function showWebPage(url) {
+        var list = openedPages.slice()
+        list.push(String(url))
+        openedPages = list
+    }
+
+    Item {
+        id: stage
+        width: 600
+        height: 400
+    }
+
+    Component { id: textBlock; Tesyra.BlockText { } }
+    Component { id: imageBlock; Tesyra.BlockImage { } }
+    Component { id: videoBlock; Tesyra.BlockVideo { } }
+    Component { id: linkBlock; Tesyra.BlockLink { } }
+    Component { id: inputBlock; Tesyra.BlockInputText { } }
+    Component { id: quizBlock; Tesyra.BlockQuiz { } }
+    Component { id: itemComponent; Gui.BlockItem { } }
+
+    TestCase {
+        id: testCase
+        name: "BlockItem"
+        when: windowShown
+
+        property var block: null
+        property var item: null
+
+        function show(component, setup) {
+            block = component.createObject(null)
+            if (setup)
+                setup(block)
+            item = itemComponent.createObject(stage, { "__block": block, "width": stage.width, "height": stage.height })
+            verify(item)
+            waitForRendering(item)
+            return item
+        }
+
+        function cleanup() {
+            if (item)
+                item.destroy()
+            item = null
+            wait(0)
+            if (block)
+                block.destroy()
+            block = null
+            window.openedPages = []
+        }
+
+        function shoot(name) {
+            waitForRendering(item)
+            wait(50)
+            if (testShotDir !== "")
+                grabImage(item).save(testShotDir + "/block_" + name + ".png")
+        }
+
+        function typeText(text) {
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function test_text_block_shows_rich_text() {
+            show(textBlock, function (b) {
+                b.text = "<h2>The water cycle</h2><p>Water <b>evaporates</b>, forms <i>clouds</i> and falls as rain.</p>"
+            })
+            var view = item.kindItem
+            verify(view)
+            compare(view.textItem.textFormat, TextEdit.RichText)
+            verify(view.textItem.getText(0, view.textItem.length).indexOf("evaporates") >= 0)
+            shoot("text")
+        }
+
+        function test_image_block_fits_the_picture() {
+            show(imageBlock, function (b) {
+                b.image = testDataDir + "/picture.png"
+            })
+            tryCompare(item.kindItem.image, "status", Image.Ready)
+            compare(item.kindItem.image.fillMode, Image.PreserveAspectFit)
+            shoot("image")
+        }
+
+        function test_image_full_screen_request() {
+            show(imageBlock, function (b) { b.image = testDataDir + "/picture.png" })
+            var spy = createTemporaryObject(signalSpyComponent, testCase, { target: item, signalName: "fullscreenRequested" })
+            mouseDoubleClickSequence(item, 100, 100)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], block.id)
+            compare(spy.signalArguments[0][1], true)
+            item.setFullScreen(true)
+            verify(item.__fullscreen)
+            item.setFullScreen(false)
+            verify(!item.__fullscreen)
+        }
+
+        function test_input_text_commit_writes_typed_answer() {
+            show(inputBlock, function (b) { b.placeholder = "Your answer"; b.text = "" })
+            mouseClick(item, 50, 30)
+            tryVerify(function () { return item.kindItem.field.activeFocus })
+            typeText("Paris")
+            compare(block.text, "")
+            item.commit()
+            compare(block.text, "Paris")
+            shoot("input_text")
+        }
+
+        function test_locked_input_takes_no_typing() {
+            show(inputBlock, null)
+            item.locked = true
+            mouseClick(item, 50, 30)
+            typeText("abc")
+            item.commit()
+            compare(block.text, "")
+        }
+
+        function fillQuiz(kind) {
+            return function (b) {
+                b.kind = kind
+                b.question = "Which of these are fruits?"
+                b.addChoice("Apple", true)
+                b.addChoice("Carrot", false)
+                b.addChoice("Pear", true)
+            }
+        }
+
+        function clickChoice(index) {
+            var delegate = item.kindItem.choiceRepeater.itemAt(index)
+            verify(delegate)
+            mouseClick(delegate)
+        }
+
+        function test_quiz_commit_writes_ticks_data() {
+            return [
+                { tag: "multiple", kind: 2, clicks: [0, 2], expected: [true, false, true] },
+                { tag: "one answer", kind: 1, clicks: [0, 1], expected: [false, true, false] },
+                { tag: "right or wrong", kind: 0, clicks: [2], expected: [false, false, true] },
+                { tag: "untick", kind: 2, clicks: [1, 1], expected: [false, false, false] }
+            ]
+        }
+
+        function test_quiz_commit_writes_ticks(data) {
+            show(quizBlock, fillQuiz(data.kind))
+            for (var i = 0; i < data.clicks.length; ++i)
+                clickChoice(data.clicks[i])
+            item.commit()
+            compare(block.checked.length, 3)
+            for (var j = 0; j < 3; ++j)
+                compare(block.getCheckedValue(j), data.expected[j], "choice " + j)
+            if (data.tag === "multiple") {
+                verify(block.check())
+                shoot("quiz")
+            }
+        }
+
+        function test_quiz_shows_earlier_ticks() {
+            show(quizBlock, function (b) {
+                fillQuiz(2)(b)
+                b.setCheckedValue(1, true)
+            })
+            verify(item.kindItem.choiceRepeater.itemAt(1).checked)
+            verify(!item.kindItem.choiceRepeater.itemAt(0).checked)
+        }
+
+        function test_quiz_free_answer() {
+            show(quizBlock, function (b) {
+                b.kind = 3
+                b.question = "What is the capital of France?"
+            })
+            mouseClick(item.kindItem.freeAnswerField)
+            typeText("Paris")
+            item.commit()
+            compare(block.freeAnswer, "Paris")
+            shoot("quiz_free")
+        }
+
+        function test_locked_quiz_takes_no_ticks() {
+            show(quizBlock, fillQuiz(2))
+            item.locked = true
+            mouseClick(item, 40, 80)
+            clickChoice(0)
+            item.commit()
+            compare(block.getCheckedValue(0), false)
+        }
+
+        function test_link_opens_web_addresses_only_data() {
+            return [
+                { tag: "https", link: "https://example.org/page", opened: true },
+                { tag: "http", link: "http://example.org/", opened: true },
+                { tag: "file", link: "file:///etc/passwd", opened: false },
+                { tag: "path", link: "/etc/passwd", opened: false },
+                { tag: "javascript", link: "javascript:alert(1)", opened: false }
+            ]
+        }
+
+        function test_link_opens_web_addresses_only(data) {
+            show(linkBlock, function (b) { b.link = data.link })
+            mouseClick(item, item.width / 2, item.height / 2)
+            compare(window.openedPages.length, data.opened ? 1 : 0)
+            if (data.opened)
+                compare(window.openedPages[0], data.link)
+            else
+                verify(item.kindItem.message !== "")
+            if (data.tag === "https")
+                shoot("link")
+        }
+
+        function test_video_sources_data() {
+            return [
+                { tag: "web", video: "https://example.org/v.mp4", web: true, file: false },
+                { tag: "course file", video: "/tmp/course/videos/clip.mp4", web: false, file: true },
+                { tag: "escape", video: "/tmp/course/videos/../../etc/clip.mp4", web: false, file: false },
+                { tag: "outside", video: "/home/kid/clip.mp4", web: false, file: false },
+                { tag: "ftp", video: "ftp://example.org/videos/clip.mp4", web: false, file: false }
+            ]
+        }
+
+        function test_video_sources(data) {
+            show(videoBlock, function (b) { b.video = data.video })
+            compare(item.kindItem.isWeb, data.web)
+            compare(item.kindItem.isFile, data.file)
+            compare(item.kindItem.player !== null, data.file)
+            if (data.web) {
+                item.kindItem.openWeb()
+                compare(window.openedPages.length, 1)
+                shoot("video_web")
+            }
+        }
+
+        Component {
+            id: signalSpyComponent
+            SignalSpy { }
+        }
+    }
+}

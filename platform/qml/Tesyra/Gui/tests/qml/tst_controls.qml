@@ -1,0 +1,199 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtTest 1.12
+import Tesyra.Gui 1.0 as Gui
+
+Item {
+    id: window
+    width: 900
+    height: 700
+
+    StackView {
+        id: pageStack
+        anchors.fill: parent
+        initialItem: Item {
+            property list<Action> navActions: [
+                Action { id: firstAction; text: "Home"; property string category: "Pages" },
+                Action { id: secondAction; text: "Settings"; property string category: "Tools" }
+            ]
+        }
+    }
+
+    Gui.ToolButton {
+        id: toolButton
+        x: 10; y: 10
+        checkable: true
+        checkIcon: true
+        tooltip: "Black pen"
+        icon.width: 48
+        icon.height: 64
+    }
+
+    Gui.WebviewPage { id: webPage; width: 400; height: 300; visible: false }
+    Gui.DefinitionPage { id: definitionPage; width: 400; height: 300; visible: false }
+    Item {
+        id: overlayHost
+        anchors.fill: parent
+        Gui.ProgressBarView { id: progressView; visible: false }
+        Gui.ErrorView { id: errorView; visible: false }
+        Gui.WaitView { id: waitView }
+    }
+    Gui.Placeholder {
+        id: placeholder
+        x: 500; y: 100; width: 300; height: 300
+        text: "Welcome to Tesyra"
+        subText: "Tap to access the list of students"
+        icon.source: "file:" + testDataDir + "/picture.png"
+        icon.width: 200
+        icon.height: 120
+        Rectangle { id: childItem; width: 20; height: 20 }
+    }
+    Gui.TitleIcon { id: titleIcon; x: 10; y: 600; text: "Language"; color: "blue"; overlayColor: "red" }
+    Gui.LanguageComboBox { id: languages; x: 10; y: 520 }
+    Gui.SwitchIcon { id: switchIcon; x: 300; y: 520; text: "Debug" }
+    Gui.TextField { id: textField; x: 500; y: 520; width: 200; placeholderText: "E-mail" }
+    Gui.NavigationPane { id: navDrawer }
+
+    SignalSpy { id: clickSpy; target: toolButton; signalName: "clicked" }
+    SignalSpy { id: checkedSpy; target: toolButton; signalName: "checkedChanged" }
+    SignalSpy { id: cancelSpy; target: progressView; signalName: "canceled" }
+    SignalSpy { id: restartSpy; target: errorView; signalName: "restarted" }
+    SignalSpy { id: closeSpy; target: errorView; signalName: "closed" }
+    SignalSpy { id: switchSpy; target: switchIcon; signalName: "checkedChanged" }
+    SignalSpy { id: activatedSpy; target: languages; signalName: "activated" }
+    SignalSpy { id: triggeredSpy; target: secondAction; signalName: "triggered" }
+
+    TestCase {
+        name: "Controls"
+        when: windowShown
+
+        function test_tool_button_checks_and_signals() {
+            mouseClick(toolButton)
+            compare(clickSpy.count, 1)
+            verify(toolButton.checked)
+            compare(checkedSpy.count, 1)
+            compare(toolButton.display, AbstractButton.IconOnly)
+            mouseMove(toolButton, 5, 5)
+            tryVerify(function () { return toolButton.ToolTip.toolTip.visible }, 3000)
+            compare(toolButton.ToolTip.text, "Black pen")
+        }
+
+        function test_web_page_refuses_other_schemes_data() {
+            return [
+                { tag: "file", url: "file:///etc/passwd" },
+                { tag: "path", url: "/etc/passwd" },
+                { tag: "javascript", url: "javascript:alert(1)" },
+                { tag: "ftp", url: "ftp://example.org/" },
+                { tag: "empty", url: "" }
+            ]
+        }
+
+        function test_web_page_refuses_other_schemes(data) {
+            verify(!webPage.load(data.url))
+            verify(webPage.errorText !== "")
+            compare(String(webPage.url), "")
+        }
+
+        function test_definition_page_load() {
+            definitionPage.load("Volcano", "<b>A mountain</b> that spits lava.", testDataDir + "/picture.png")
+            compare(definitionPage.title, "Volcano")
+            compare(definitionPage.definition, "<b>A mountain</b> that spits lava.")
+        }
+
+        function test_progress_view_cancel() {
+            progressView.visible = true
+            progressView.text = "Loading data in progress ..."
+            progressView.value = 40
+            waitForRendering(progressView)
+            var button = findChild(progressView, "")
+            mouseClick(progressView, progressView.width / 2 + 220, progressView.height / 2 + 40)
+            // Whatever the geometry, the cancel button sends canceled.
+            if (cancelSpy.count === 0) {
+                var buttons = findButtons(progressView, "Cancel")
+                verify(buttons.length === 1)
+                mouseClick(buttons[0])
+            }
+            compare(cancelSpy.count, 1)
+            progressView.visible = false
+        }
+
+        function findButtons(item, text) {
+            var found = []
+            for (var i = 0; i < item.children.length; ++i) {
+                var c = item.children[i]
+                if (c.text === text && c.clicked !== undefined)
+                    found.push(c)
+                found = found.concat(findButtons(c, text))
+            }
+            if (item.contentItem && item.contentItem !== item && item.children.indexOf(item.contentItem) < 0)
+                found = found.concat(findButtons(item.contentItem, text))
+            return found
+        }
+
+        function test_error_view_retry_and_close() {
+            errorView.label = "The archive cannot be read"
+            errorView.visible = true
+            waitForRendering(errorView)
+            mouseClick(findChild(errorView, "retryButton"))
+            compare(restartSpy.count, 1)
+            mouseClick(findChild(errorView, "closeButton"))
+            compare(closeSpy.count, 1)
+            verify(!errorView.visible)
+        }
+
+        function test_wait_view_takes_clicks() {
+            waitView.label = "Please wait"
+            waitView.visible = true
+            var before = clickSpy.count
+            mouseClick(toolButton)
+            compare(clickSpy.count, before)
+            waitView.visible = false
+        }
+
+        function test_placeholder_members() {
+            compare(placeholder.icon.width, 200)
+            compare(placeholder.text, "Welcome to Tesyra")
+            verify(childItem.parent !== placeholder)
+        }
+
+        function test_language_combo_box() {
+            verify(["en", "fr"].indexOf(languages.getCurrentCode()) >= 0)
+            languages.currentIndex = 1
+            compare(languages.getCurrentCode(), "fr")
+        }
+
+        function test_switch_icon() {
+            mouseClick(switchIcon)
+            verify(switchIcon.checked)
+            compare(switchSpy.count, 1)
+        }
+
+        function test_text_field() {
+            mouseClick(textField)
+            keyClick("a")
+            keyClick("b")
+            compare(textField.text, "ab")
+            textField.selectAll()
+            compare(textField.selectedText, "ab")
+            textField.clear()
+            compare(textField.text, "")
+        }
+
+        function test_navigation_pane_triggers_page_action() {
+            navDrawer.open()
+            tryCompare(navDrawer, "position", 1)
+            verify(navDrawer.modal)
+            compare(navDrawer.actions.length, 2)
+            navDrawer.triggerAction(secondAction)
+            compare(triggeredSpy.count, 1)
+            tryCompare(navDrawer, "visible", false)
+        }
+
+        function test_sort_type_enumeration() {
+            compare(Gui.TopicManagerWorkspace.DateTime, 0)
+            compare(Gui.TopicManagerWorkspace.Category, 1)
+            compare(Gui.TopicManagerWorkspace.SortType.DateTime, 0)
+            compare(Gui.TopicManagerWorkspace.SortType.Category, 1)
+        }
+    }
+}

@@ -1,0 +1,233 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtTest 1.12
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+Item {
+    id: window
+    width: 1300
+    height: 800
+
+    Gui.TopicManager {
+        id: topicManager
+        anchors.fill: parent
+        enabled: true
+        baseUrl: testBaseUrl
+        login: "teacher@tesyra.test"
+        password: testPassword
+        isConnected: true
+        userId: 1
+        userLanguage: "fr"
+        visible: false
+    }
+
+    Gui.KidManager {
+        id: kidManager
+        anchors.fill: parent
+        enabled: true
+        baseUrl: testBaseUrl
+        login: "teacher@tesyra.test"
+        password: testPassword
+        isConnected: true
+        userId: 1
+        userLanguage: "fr"
+        visible: false
+    }
+
+    Gui.UpdaterDialog {
+        id: updaterDialog
+        baseUrl: testBaseUrl
+    }
+
+    SignalSpy { id: downloadedSpy; target: topicManager; signalName: "topicDownloaded" }
+    SignalSpy { id: topicTokenSpy; target: topicManager; signalName: "tokenInvalid" }
+    SignalSpy { id: kidDownloadedSpy; target: kidManager; signalName: "kidDownloaded" }
+    SignalSpy { id: kidUploadedSpy; target: kidManager; signalName: "kidUploaded" }
+    SignalSpy { id: kidUpdatedSpy; target: kidManager; signalName: "kidUpdated" }
+    SignalSpy { id: kidRemovedSpy; target: kidManager; signalName: "kidRemoved" }
+    SignalSpy { id: kidTokenSpy; target: kidManager; signalName: "tokenInvalid" }
+
+    TestCase {
+        name: "TopicManager"
+        when: windowShown
+
+        function init() {
+            verify(testService.reset())
+            downloadedSpy.clear()
+            topicTokenSpy.clear()
+            topicManager.visible = true
+            kidManager.visible = false
+        }
+
+        function test_lists_topics_with_categories_data() {
+            return [
+                { tag: "by date", sort: Gui.TopicManagerWorkspace.SortType.DateTime },
+                { tag: "by category", sort: Gui.TopicManagerWorkspace.SortType.Category }
+            ]
+        }
+
+        function test_lists_topics_with_categories(data) {
+            topicManager.sortType = data.sort
+            verify(topicManager.reload(true))
+            verify(topicManager.loading)
+            tryCompare(topicManager, "loading", false, 20000)
+            compare(topicManager.topicCount, 2)
+            var names = []
+            for (var i = 0; i < topicManager.listView.count; ++i)
+                names.push(topicManager.listView.model.get(i).name)
+            verify(names.indexOf("Les planètes") >= 0, names)
+            verify(names.indexOf("Compter jusqu'à 10") >= 0, names)
+            verify(tesyraCategory.existsCategory("Mathématiques"))
+            var categories = []
+            for (var j = 0; j < topicManager.listView.count; ++j)
+                categories.push(topicManager.listView.model.get(j).category)
+            verify(categories.indexOf("Mathématiques") >= 0, categories)
+            compare(topicManager.listView.section.property, data.sort === Gui.TopicManagerWorkspace.Category ? "category" : "date")
+            verify(topicManager.downloadVisible)
+        }
+
+        function test_downloads_two_topics_into_model_and_archives() {
+            verify(topicManager.reload(false))
+            tryCompare(topicManager, "loading", false, 20000)
+            compare(topicManager.topicCount, 2)
+            compare(topicManager.__downloadCount, 0)
+            // Tick both rows with the mouse.
+            for (var i = 0; i < 2; ++i) {
+                var row = topicManager.listView.itemAtIndex(i)
+                verify(row)
+                mouseClick(row)
+            }
+            compare(topicManager.__downloadCount, 2)
+            verify(topicManager.actionCardShown)
+            waitForRendering(topicManager)
+            if (testShotDir !== "")
+                grabImage(topicManager).save(testShotDir + "/topic_manager.png")
+            mouseClick(findChild(topicManager, "downloadButton"))
+            verify(topicManager.downloading)
+            tryCompare(downloadedSpy, "count", 1, 60000)
+            verify(!topicManager.downloading)
+            compare(topicManager.__downloadCount, 0)
+            verify(tesyraTopic.existsTopicFromDatabaseId(1))
+            verify(tesyraTopic.existsTopicFromDatabaseId(2))
+            var ids = [1, 2]
+            var archives = 0
+            for (var t = 0; t < ids.length; ++t) {
+                var topic = tesyraTopic.getTopicFromDatabaseId(ids[t])
+                verify(topic)
+                for (var c = 0; c < topic.courseQmlList.length; ++c) {
+                    var path = appInterface.getCourseOutputArchivePath(topic.courseQmlList[c].package)
+                    verify(testService.fileExists(path), path)
+                    ++archives
+                }
+                topic.destroy()
+            }
+            compare(archives, 3)
+        }
+
+        function test_invalid_token_signals_token_invalid() {
+            verify(testService.addFault(JSON.stringify({ "path": "/topic.php", "kind": "status", "status": 320, "count": 50 })))
+            topicManager.reload(false)
+            tryVerify(function () { return topicTokenSpy.count >= 1 }, 20000)
+        }
+    }
+
+    TestCase {
+        name: "KidManager"
+        when: windowShown
+
+        function init() {
+            verify(testService.reset())
+            kidDownloadedSpy.clear()
+            kidUploadedSpy.clear()
+            kidUpdatedSpy.clear()
+            kidRemovedSpy.clear()
+            kidTokenSpy.clear()
+            topicManager.visible = false
+            kidManager.visible = true
+        }
+
+        function kidNames() {
+            var names = []
+            for (var i = 0; i < kidManager.listView.count; ++i)
+                names.push(kidManager.listView.model.get(i).name)
+            return names
+        }
+
+        function test_lists_kids_into_the_machine() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 20000)
+            compare(kidNames().sort(), ["Hugo", "Léa"])
+            verify(tesyraKid.existsKidFromDatabaseId(1))
+            verify(tesyraKid.existsKidFromDatabaseId(2))
+            verify(!tesyraKid.existsKidFromDatabaseId(3))
+        }
+
+        function test_add_rename_and_remove_a_kid() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 20000)
+            kidManager.addNew()
+            tryCompare(kidManager.editDialog, "opened", true)
+            var nameField = findChild(kidManager.editDialog.contentItem, "nameField")
+            verify(nameField)
+            tryVerify(function () { return nameField.activeFocus })
+            keyClick("Z")
+            keyClick("o")
+            keyClick("e")
+            keyClick(Qt.Key_Return)
+            tryCompare(kidUploadedSpy, "count", 1, 20000)
+            verify(kidNames().indexOf("Zoe") >= 0, kidNames())
+            verify(tesyraKid.existsKid("Zoe"))
+            var data = JSON.parse(testService.data())
+            var added = null
+            for (var i = 0; i < data.kids.length; ++i)
+                if (data.kids[i].name === "Zoe")
+                    added = data.kids[i]
+            verify(added, "the service holds the new kid")
+
+            verify(kidManager.renameKid(added.id, "Zoé", "CP"))
+            tryCompare(kidUpdatedSpy, "count", 1, 20000)
+            verify(kidNames().indexOf("Zoé") >= 0, kidNames())
+
+            verify(kidManager.removeKid(added.id))
+            tryCompare(kidRemovedSpy, "count", 1, 20000)
+            verify(kidNames().indexOf("Zoé") < 0, kidNames())
+            verify(!tesyraKid.existsKidFromDatabaseId(added.id))
+            data = JSON.parse(testService.data())
+            for (var j = 0; j < data.kids.length; ++j)
+                verify(data.kids[j].id !== added.id)
+        }
+
+        function test_invalid_token_signals_token_invalid() {
+            verify(testService.addFault(JSON.stringify({ "path": "/kid.php", "kind": "status", "status": 320, "count": 50 })))
+            kidManager.reload()
+            tryVerify(function () { return kidTokenSpy.count >= 1 }, 20000)
+        }
+    }
+
+    TestCase {
+        name: "UpdaterDialog"
+        when: windowShown
+
+        function test_check_then_download_shows_where_the_file_is() {
+            verify(testService.reset())
+            verify(updaterDialog.startCheckUpdate(true))
+            tryCompare(updaterDialog, "opened", true, 20000)
+            verify(updaterDialog.message.indexOf("1.2.0") >= 0, updaterDialog.message)
+            var download = findChild(updaterDialog.contentItem, "downloadButton")
+            verify(download && download.visible)
+            mouseClick(download)
+            tryVerify(function () { return updaterDialog.downloadPath !== "" }, 20000)
+            verify(testService.fileExists(updaterDialog.downloadPath), updaterDialog.downloadPath)
+            verify(updaterDialog.message.indexOf(updaterDialog.downloadPath) >= 0)
+            // Never started by the dialog.
+            verify(!updaterDialog.updater.updated)
+            if (testShotDir !== "") {
+                waitForRendering(updaterDialog.contentItem)
+                grabImage(window).save(testShotDir + "/updater.png")
+            }
+            mouseClick(findChild(updaterDialog.contentItem, "closeButton"))
+            tryCompare(updaterDialog, "visible", false)
+        }
+    }
+}

@@ -1,0 +1,269 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtTest 1.2
+import Fluid.Core 1.0
+import Fluid.Controls 1.0 as FluidControls
+
+Item {
+    id: root
+
+    Component {
+        id: windowComponent
+        FluidControls.ApplicationWindow {
+            width: 640
+            height: 480
+            visible: true
+            title: "Window"
+            appBar.maxActionCount: 2
+            initialPage: FluidControls.Page {
+                objectName: "first"
+                title: "First"
+            }
+        }
+    }
+
+    Component {
+        id: pageComponent
+        FluidControls.Page {
+            id: page
+            property bool refuse: false
+            property int goBackCount: 0
+            property alias firstAction: first
+            title: "Second"
+            actions: [
+                FluidControls.Action {
+                    id: first
+                    text: "One"
+                    toolTip: "First action"
+                    shortcut: "Ctrl+1"
+                    checkable: true
+                },
+                FluidControls.Action { text: "Two"; hasDividerAfter: true },
+                FluidControls.Action { text: "Hidden"; visible: false },
+                FluidControls.Action { text: "Three" }
+            ]
+            onGoBack: {
+                ++goBackCount;
+                event.accepted = refuse;
+            }
+        }
+    }
+
+    Component {
+        id: plainPageComponent
+        Page {
+            title: "Plain"
+        }
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    Component {
+        id: actionComponent
+        FluidControls.Action {}
+    }
+
+    TestCase {
+        name: "ApplicationWindow"
+        when: windowShown
+
+        property var window: null
+
+        function init() {
+            window = createTemporaryObject(windowComponent, root);
+            verify(window);
+            waitForRendering(window.contentItem);
+        }
+
+        function findChild(item, name) {
+            if (!item)
+                return null;
+            if (item.objectName === name)
+                return item;
+            var kids = item.children;
+            for (var i = 0; i < kids.length; ++i) {
+                var found = findChild(kids[i], name);
+                if (found)
+                    return found;
+            }
+            return null;
+        }
+
+        function test_initialPage() {
+            compare(window.pageStack.depth, 1);
+            compare(window.pageStack.currentItem.objectName, "first");
+            verify(!window.pageStack.currentItem.canGoBack);
+            var title = findChild(window.appBar, "appBarTitle");
+            compare(title.text, "First");
+            verify(!findChild(window.appBar, "appBarLeftButton").visible);
+        }
+
+        function test_pushAndBackButton() {
+            var page = window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            verify(page.canGoBack);
+            compare(findChild(window.appBar, "appBarTitle").text, "Second");
+            var back = findChild(window.appBar, "appBarLeftButton");
+            verify(back.visible);
+            mouseClick(back);
+            tryCompare(window.pageStack, "depth", 1);
+            compare(page.goBackCount, 1);
+            tryCompare(window.pageStack, "busy", false);
+        }
+
+        function test_goBackRefused() {
+            var page = window.pageStack.push(pageComponent, { refuse: true });
+            tryCompare(window.pageStack, "busy", false);
+            verify(!page.pop());
+            compare(page.goBackCount, 1);
+            window.requestActivate();
+            tryCompare(window, "active", true);
+            compare(window.pageStack.depth, 2);
+            page.refuse = false;
+            verify(page.pop());
+            tryCompare(window.pageStack, "depth", 1);
+            compare(page.goBackCount, 2);
+            tryCompare(window.pageStack, "busy", false);
+        }
+
+        function test_forcedPopSkipsGoBack() {
+            var page = window.pageStack.push(pageComponent, { refuse: true });
+            tryCompare(window.pageStack, "busy", false);
+            verify(page.pop(null, true));
+            tryCompare(window.pageStack, "depth", 1);
+            compare(page.goBackCount, 0);
+            tryCompare(window.pageStack, "busy", false);
+        }
+
+        function test_pushFromPage() {
+            var first = window.pageStack.currentItem;
+            var second = first.push(pageComponent, { title: "Pushed" });
+            tryCompare(window.pageStack, "busy", false);
+            compare(window.pageStack.currentItem, second);
+            compare(findChild(window.appBar, "appBarTitle").text, "Pushed");
+            // A page that is not on top pops the pages above it too.
+            var third = second.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            compare(window.pageStack.depth, 3);
+            verify(second.pop());
+            tryCompare(window.pageStack, "depth", 1);
+            compare(third.goBackCount, 0);
+            compare(second.goBackCount, 1);
+            tryCompare(window.pageStack, "busy", false);
+        }
+
+        function test_actionsInBarAndMenu() {
+            var page = window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            // The window shows two buttons; the hidden action is nowhere.
+            compare(window.appBar.barActions.length, 2);
+            compare(window.appBar.menuActions.length, 1);
+            compare(window.appBar.menuActions[0].text, "Three");
+            var one = findChild(window.appBar, "appBarAction_0");
+            compare(one.text, "One");
+            verify(!findChild(window.appBar, "appBarAction_2"));
+            var overflow = findChild(window.appBar, "appBarOverflowButton");
+            verify(overflow.visible);
+
+            // A page may ask for another count.
+            page.appBar.maxActionCount = 4;
+            compare(window.appBar.barActions.length, 3);
+            verify(!overflow.visible);
+            page.actions[2].visible = true;
+            compare(window.appBar.barActions.length, 4);
+            compare(findChild(window.appBar, "appBarAction_2").text, "Hidden");
+        }
+
+        function test_checkableActionButton() {
+            var page = window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            var spy = createTemporaryObject(spyComponent, root, { target: page.firstAction, signalName: "triggered" });
+            var button = findChild(window.appBar, "appBarAction_0");
+            mouseClick(button);
+            compare(spy.count, 1);
+            verify(page.firstAction.checked);
+            verify(button.checked);
+            // The button follows the action when the page changes it.
+            page.firstAction.checked = false;
+            verify(!button.checked);
+            page.firstAction.enabled = false;
+            verify(!button.enabled);
+            mouseClick(button);
+            compare(spy.count, 1);
+        }
+
+        function test_overflowMenu() {
+            var page = window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            var spy = createTemporaryObject(spyComponent, root, { target: page.actions[3], signalName: "triggered" });
+            mouseClick(findChild(window.appBar, "appBarOverflowButton"));
+            var menu = window.appBar.__overflowMenu;
+            tryCompare(menu, "opened", true);
+            var item = findChild(menu.contentItem, "appBarMenuAction_0");
+            compare(item.text, "Three");
+            mouseClick(item);
+            compare(spy.count, 1);
+            tryCompare(menu, "visible", false);
+        }
+
+        function test_shortcut() {
+            var page = window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            window.requestActivate();
+            tryCompare(window, "active", true);
+            var spy = createTemporaryObject(spyComponent, root, { target: page.firstAction, signalName: "triggered" });
+            keyClick(Qt.Key_1, Qt.ControlModifier);
+            compare(spy.count, 1);
+            verify(page.firstAction.checked);
+            // An action out of sight takes no shortcut.
+            page.firstAction.visible = false;
+            keyClick(Qt.Key_1, Qt.ControlModifier);
+            compare(spy.count, 1);
+            page.firstAction.visible = true;
+            // Neither do the actions of a page below the current one.
+            window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            keyClick(Qt.Key_1, Qt.ControlModifier);
+            compare(spy.count, 1);
+        }
+
+        function test_toolTip() {
+            window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            var button = findChild(window.appBar, "appBarAction_0");
+            mouseMove(button, button.width / 2, button.height / 2);
+            tryCompare(button.ToolTip, "visible", true);
+            compare(button.ToolTip.text, "First action");
+        }
+
+        function test_plainPageGetsBackButton() {
+            window.pageStack.push(plainPageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            compare(findChild(window.appBar, "appBarTitle").text, "Plain");
+            var back = findChild(window.appBar, "appBarLeftButton");
+            verify(back.visible);
+            mouseClick(back);
+            tryCompare(window.pageStack, "depth", 1);
+            tryCompare(window.pageStack, "busy", false);
+            verify(!back.visible);
+        }
+
+        function test_leftAction() {
+            var page = window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            var custom = createTemporaryObject(actionComponent, root, { text: "Menu" });
+            var spy = createTemporaryObject(spyComponent, root, { target: custom, signalName: "triggered" });
+            page.leftAction = custom;
+            var left = findChild(window.appBar, "appBarLeftButton");
+            verify(left.visible);
+            mouseClick(left);
+            compare(spy.count, 1);
+            compare(window.pageStack.depth, 2);
+            custom.visible = false;
+            verify(!left.visible);
+        }
+    }
+}

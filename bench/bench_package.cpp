@@ -1,18 +1,26 @@
 // Package documents against the bare Qt JSON work on the same bytes: reading
-// a package, writing it and comparing two equal packages.
+// a package, writing it and comparing two equal packages, and the peak memory
+// of a read beside that of the bare parse.
 //
-//   bench_package [rounds]
+//   bench_package [size] [rounds]
 //
-// Prints one line per figure, the ratio last. Build in Release for figures
-// that mean something.
+// size multiplies the number of pages (1: 200 pages, 34 MB of text; 0.1 for
+// a quick run under a profiler); rounds
+// is the number of timed runs of each figure (at least 5), of which the
+// median is shown. Prints one line per figure, the read and write ratios
+// last. Build in Release for figures that mean something.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QFile>
 #include <QTextStream>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "datamodel/blockimage.h"
 #include "datamodel/blockinputtext.h"
@@ -26,7 +34,7 @@ using namespace tesyra::datamodel;
 
 namespace {
 
-const int cst_pages = 200;
+const int cst_pagesPerSize = 200;
 const int cst_blocks = 10;
 const int cst_strokes = 20;
 const int cst_points = 200;
@@ -77,11 +85,11 @@ Block* makeBlock(int page, int index)
     }
 }
 
-Package makePackage()
+Package makePackage(int pages)
 {
     Package package(QStringLiteral("bench"), nullptr);
     package.setDirectory(QStringLiteral("/tmp/course"));
-    for (int p = 0; p < cst_pages; ++p) {
+    for (int p = 0; p < pages; ++p) {
         Page page;
         page.setPreview(QStringLiteral("/tmp/course/preview/preview_%1.jpeg").arg(p));
         page.setSeen(p % 3 == 0);
@@ -125,18 +133,47 @@ Package readAligned(const QByteArray& bytes, const Package& source)
     return package;
 }
 
-// Best time of rounds runs, in milliseconds.
-double best(int rounds, const std::function<void()>& work)
+// Median time of rounds runs, in milliseconds.
+double median(int rounds, const std::function<void()>& work)
 {
-    double result = 0;
+    std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
         work();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        result = r == 0 ? ms : std::min(result, ms);
+        times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return result;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Resident and peak resident memory of this process, in bytes.
+qint64 statusField(const char* name)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Peak resident memory that work adds to the process, in bytes.
+qint64 peakOf(const std::function<void()>& work)
+{
+    malloc_trim(0);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    reset.close();
+    const qint64 before = statusField("VmRSS");
+    work();
+    const qint64 peak = statusField("VmHWM") - before;
+    malloc_trim(0);
+    return peak;
 }
 
 } // namespace
@@ -144,41 +181,54 @@ double best(int rounds, const std::function<void()>& work)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const double size = argc > 1 ? std::max(0.01, QByteArray(argv[1]).toDouble()) : 1.0;
+    const int rounds = argc > 2 ? std::max(5, QByteArray(argv[2]).toInt()) : 5;
+    const int cst_pages = std::max(1, int(size * cst_pagesPerSize));
     QTextStream out(stdout);
 
-    const Package package = makePackage();
+    const Package package = makePackage(cst_pages);
     const QByteArray bytes = package.toJson(cst_format);
-    const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
     out << "package: " << cst_pages << " pages x (" << cst_blocks << " blocks, " << cst_strokes << " strokes x "
-        << cst_points << " points), " << bytes.size() << " bytes, best of " << rounds << '\n';
+        << cst_points << " points), " << bytes.size() << " bytes, median of " << rounds << '\n';
 
-    const double parse = best(rounds, [&] {
+    // Memory first, while the process holds nothing else of size.
+    const qint64 parsePeak = peakOf([&] {
+        const QJsonDocument document = QJsonDocument::fromJson(bytes);
+        Q_UNUSED(document);
+    });
+    const qint64 readPeak = peakOf([&] {
+        Package result;
+        result.fromJson(bytes);
+    });
+    const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
+
+    const double parse = median(rounds, [&] {
         const QJsonDocument document = QJsonDocument::fromJson(bytes);
         Q_UNUSED(document);
     });
     int pages = 0;
-    const double read = best(rounds, [&] {
+    const double read = median(rounds, [&] {
         Package result;
         result.fromJson(bytes);
         pages = result.pageCount();
     });
-    const double serialise = best(rounds, [&] {
+    const double serialise = median(rounds, [&] {
         const QByteArray text = parsed.toJson(cst_format);
         Q_UNUSED(text);
     });
     QByteArray written;
-    const double write = best(rounds, [&] { written = package.toJson(cst_format); });
+    const double write = median(rounds, [&] { written = package.toJson(cst_format); });
     // A copy shares each stroke's point storage with its source; a package
     // read from the bytes shares nothing, so every point is compared.
     const Package copy(package);
     bool equalCopy = false;
-    const double compareCopy = best(rounds, [&] { equalCopy = (copy == package); });
+    const double compareCopy = median(rounds, [&] { equalCopy = (copy == package); });
     const Package separate = readAligned(bytes, package);
     bool equalSeparate = false;
-    const double compareSeparate = best(rounds, [&] { equalSeparate = (separate == package); });
+    const double compareSeparate = median(rounds, [&] { equalSeparate = (separate == package); });
 
-    if (pages != cst_pages || written != bytes || !equalCopy || !equalSeparate) {
+    // Qt's own text of the parsed document is the reference for the written one.
+    if (pages != cst_pages || written != bytes || parsed.toJson(cst_format) != bytes || !equalCopy || !equalSeparate) {
         out << "error: pages " << pages << ", same bytes " << (written == bytes) << ", equal " << equalCopy
             << equalSeparate << '\n';
         return 1;
@@ -187,11 +237,14 @@ int main(int argc, char** argv)
     out.setRealNumberPrecision(2);
     out << "read: Package::fromJson " << read << " ms, QJsonDocument::fromJson " << parse << " ms, ratio "
         << read / parse << '\n';
-    out << "write: Package::toJson " << write << " ms, QJsonDocument::toJson " << serialise << " ms, ratio "
-        << write / serialise << '\n';
     out << "compare (copy): Package::operator== " << compareCopy << " ms, QJsonDocument::fromJson " << parse
         << " ms, ratio " << compareCopy / parse << '\n';
     out << "compare (read apart): Package::operator== " << compareSeparate << " ms, QJsonDocument::fromJson "
         << parse << " ms, ratio " << compareSeparate / parse << '\n';
+    out << "read peak memory: " << readPeak / 1048576.0 << " MiB, parse alone " << parsePeak / 1048576.0
+        << " MiB, beyond the parse " << double(readPeak - parsePeak) / bytes.size() << "x the file size\n";
+    out << "read: ratio " << read / parse << '\n';
+    out << "write: Package::toJson " << write << " ms, QJsonDocument::toJson " << serialise << " ms, ratio "
+        << write / serialise << '\n';
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "common/jsonutils.h"
 
+#include <QCborArray>
+#include <QCborValue>
+#include <QJsonDocument>
+
 namespace tesyra::common {
 
 namespace {
@@ -31,16 +35,19 @@ const AlignmentName kAlignmentNames[] = {
     { "AlignVertical_Mask", 0x01e0 }, { "AlignCenter", 0x0084 },
 };
 
+// Longest "x;y" text with its quotes and comma: two 11-character ints.
+const int cst_pointTextMax = 26;
+
 // Appends the decimal digits of value, as QString::number would.
-inline void appendDecimal(QChar*& out, int value)
+inline void appendDecimal(char*& out, int value)
 {
     quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
     if (value < 0)
-        *out++ = QLatin1Char('-');
-    QChar digits[10];
+        *out++ = '-';
+    char digits[10];
     int count = 0;
     do {
-        digits[count++] = QLatin1Char(char('0' + magnitude % 10));
+        digits[count++] = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
     while (count)
@@ -253,24 +260,40 @@ QStringList JsonUtils::readStringList(const QJsonArray& array)
 
 QJsonArray JsonUtils::writeArrayPoint(const QList<QPoint>& list)
 {
-    QJsonArray array;
-    QChar text[24];
+    // The array is written as JSON text and parsed back in one call: the
+    // parser stores each "x;y" text straight into the array, where appending
+    // builds a string, a value and an element per point.
+    if (list.isEmpty())
+        return QJsonArray();
+    QByteArray text;
+    text.resize(2 + list.size() * cst_pointTextMax);
+    char* out = text.data();
+    *out++ = '[';
     for (const QPoint& p : list) {
-        QChar* out = text;
+        *out++ = '"';
         appendDecimal(out, p.x());
-        *out++ = QLatin1Char(';');
+        *out++ = ';';
         appendDecimal(out, p.y());
-        array.append(QString(text, int(out - text)));
+        *out++ = '"';
+        *out++ = ',';
     }
-    return array;
+    out[-1] = ']';
+    text.truncate(int(out - text.constData()));
+    return QJsonDocument::fromJson(text).array();
 }
 
 QList<QPoint> JsonUtils::readArrayPoint(const QJsonArray& array)
 {
+    // Walked as the CBOR array the JSON array shares its storage with: its
+    // element references cost nothing, where each JSON value holds a
+    // reference to the storage.
     QList<QPoint> list;
     list.reserve(array.size());
-    for (const QJsonValue& v : array) {
-        const QString text = textOf(v);
+    const QCborArray items = QCborArray::fromJsonArray(array);
+    for (const QCborValueRef& item : items) {
+        if (!item.isString())
+            continue;
+        const QString text = item.toString();
         QPoint point;
         if (readPointFast(text, point)) {
             list.append(point);

@@ -1,5 +1,7 @@
 #include "common/qaesencryption.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 
 namespace tesyra::common {
@@ -311,44 +313,11 @@ QByteArray QAESEncryption::encode(const QByteArray& rawText, const QByteArray& k
 {
     if (!validIv(iv))
         return QByteArray();
-    const QByteArray expKey = expandKey(key);
-    if (expKey.isEmpty())
+    if (key.size() < m_keyLen)
         return QByteArray();
 
     const QByteArray text = rawText + getPadding(rawText.size(), m_blocklen);
-    QByteArray result;
-    result.reserve(text.size());
-    switch (m_mode) {
-    case ECB:
-        for (int i = 0; i < text.size(); i += m_blocklen)
-            result.append(cipher(expKey, text.mid(i, m_blocklen)));
-        break;
-    case CBC: {
-        QByteArray previous = iv;
-        for (int i = 0; i < text.size(); i += m_blocklen) {
-            previous = cipher(expKey, byteXor(text.mid(i, m_blocklen), previous));
-            result.append(previous);
-        }
-        break;
-    }
-    case CFB: {
-        QByteArray previous = iv;
-        for (int i = 0; i < text.size(); i += m_blocklen) {
-            previous = byteXor(text.mid(i, m_blocklen), cipher(expKey, previous));
-            result.append(previous);
-        }
-        break;
-    }
-    case OFB: {
-        QByteArray stream = iv;
-        for (int i = 0; i < text.size(); i += m_blocklen) {
-            stream = cipher(expKey, stream);
-            result.append(byteXor(text.mid(i, m_blocklen), stream));
-        }
-        break;
-    }
-    }
-    return result;
+    return runCipher(true, key, iv, text);
 }
 
 QByteArray QAESEncryption::decode(const QByteArray& rawText, const QByteArray& key, const QByteArray& iv)
@@ -357,44 +326,57 @@ QByteArray QAESEncryption::decode(const QByteArray& rawText, const QByteArray& k
         return QByteArray();
     if ((m_mode == ECB || m_mode == CBC) && rawText.size() % m_blocklen != 0)
         return QByteArray();
-    const QByteArray expKey = expandKey(key);
-    if (expKey.isEmpty())
+    if (key.size() < m_keyLen)
         return QByteArray();
 
-    QByteArray result;
-    result.reserve(rawText.size());
+    return runCipher(false, key, iv, rawText);
+}
+
+// The whole text goes through the crypto library's AES in one call: the
+// block operations above give the same bytes one block at a time, a
+// hundred times slower. No padding is added or taken there.
+QByteArray QAESEncryption::runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv,
+                                     const QByteArray& text) const
+{
+    const EVP_CIPHER* cipher = nullptr;
     switch (m_mode) {
     case ECB:
-        for (int i = 0; i < rawText.size(); i += m_blocklen)
-            result.append(invCipher(expKey, rawText.mid(i, m_blocklen)));
+        cipher = m_keyLen == 32 ? EVP_aes_256_ecb() : m_keyLen == 24 ? EVP_aes_192_ecb() : EVP_aes_128_ecb();
         break;
-    case CBC: {
-        QByteArray previous = iv;
-        for (int i = 0; i < rawText.size(); i += m_blocklen) {
-            const QByteArray block = rawText.mid(i, m_blocklen);
-            result.append(byteXor(invCipher(expKey, block), previous));
-            previous = block;
-        }
+    case CBC:
+        cipher = m_keyLen == 32 ? EVP_aes_256_cbc() : m_keyLen == 24 ? EVP_aes_192_cbc() : EVP_aes_128_cbc();
         break;
-    }
-    case CFB: {
-        QByteArray previous = iv;
-        for (int i = 0; i < rawText.size(); i += m_blocklen) {
-            const QByteArray block = rawText.mid(i, m_blocklen);
-            result.append(byteXor(block, cipher(expKey, previous)));
-            previous = block;
-        }
+    case CFB:
+        cipher = m_keyLen == 32 ? EVP_aes_256_cfb128()
+            : m_keyLen == 24    ? EVP_aes_192_cfb128()
+                                : EVP_aes_128_cfb128();
+        break;
+    case OFB:
+        cipher = m_keyLen == 32 ? EVP_aes_256_ofb() : m_keyLen == 24 ? EVP_aes_192_ofb() : EVP_aes_128_ofb();
         break;
     }
-    case OFB: {
-        QByteArray stream = iv;
-        for (int i = 0; i < rawText.size(); i += m_blocklen) {
-            stream = cipher(expKey, stream);
-            result.append(byteXor(rawText.mid(i, m_blocklen), stream));
-        }
-        break;
-    }
-    }
+    if (!cipher || text.isEmpty())
+        return QByteArray();
+
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    if (!context)
+        return QByteArray();
+    QByteArray result(text.size() + m_blocklen, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(result.data());
+    const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
+    const auto* ivBytes = m_mode == ECB ? nullptr : reinterpret_cast<const unsigned char*>(iv.constData());
+    int written = 0;
+    int last = 0;
+    const bool ok = EVP_CipherInit_ex(context, cipher, nullptr, keyBytes, ivBytes, encrypt ? 1 : 0) == 1
+        && EVP_CIPHER_CTX_set_padding(context, 0) == 1
+        && EVP_CipherUpdate(context, out, &written, reinterpret_cast<const unsigned char*>(text.constData()),
+                            text.size())
+            == 1
+        && EVP_CipherFinal_ex(context, out + written, &last) == 1;
+    EVP_CIPHER_CTX_free(context);
+    if (!ok)
+        return QByteArray();
+    result.truncate(written + last);
     return result;
 }
 

@@ -51,6 +51,7 @@ private:
     QByteArray invCipher(const QByteArray& expKey, const QByteArray& in);
     QByteArray byteXor(const QByteArray& a, const QByteArray& b) const;
     bool validIv(const QByteArray& iv) const;
+    QByteArray runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const QByteArray& text) const;
 
     int m_nb;
     int m_blocklen;

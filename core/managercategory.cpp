@@ -4,6 +4,7 @@
 
 #include "common/translator.h"
 #include "core/webserviceprotocol.h"
+#include "datamodel/entityjson.h"
 
 namespace tesyra::core {
 
@@ -130,6 +131,7 @@ void ManagerCategory::applyAnswer(int action, const QJsonValue& data)
     if (action != ACTION_GET)
         return;
     changeCategoryList([this, &data] {
+        const datamodel::EntityJson::ReadClock clock;
         m_categoryList.read(data.toArray());
         m_categoryList.removeTopics();
         if (!m_requestLanguage.isEmpty())

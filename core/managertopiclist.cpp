@@ -5,6 +5,7 @@
 
 #include "common/translator.h"
 #include "core/webserviceprotocol.h"
+#include "datamodel/entityjson.h"
 
 namespace tesyra::core {
 
@@ -158,6 +159,7 @@ void ManagerTopicList::onFinished()
     answerList(
         [this](const QJsonValue& data) {
             changeTopicList([this, &data] {
+                const datamodel::EntityJson::ReadClock clock;
                 m_topicList.read(data.toArray());
                 m_topicList.sortByDate(false);
             });

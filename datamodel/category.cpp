@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include "common/jsonutils.h"
+#include "datamodel/entityjson.h"
 
 namespace tesyra::datamodel {
 
@@ -302,6 +303,7 @@ void Category::read(const QJsonObject& json)
         m_languageName = lang.value(kName).toString();
     }
     m_children.read(json.value(kChilds).toArray());
+    const EntityJson::ReadClock clock;
     m_topicList.read(json.value(kTopics).toArray());
 }
 

@@ -73,7 +73,7 @@ void Course::clean()
     m_categoryId = -1;
     m_topicId = -1;
     m_userId = -1;
-    m_creationDateTime = QDateTime::currentDateTime();
+    m_creationDateTime = EntityJson::currentDateTime();
     m_color = QStringLiteral("transparent");
     m_publicationState = 1;
 }

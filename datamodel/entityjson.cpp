@@ -7,6 +7,69 @@ namespace tesyra::datamodel {
 
 const QString EntityJson::cst_date_format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
+namespace {
+
+thread_local const QDateTime* t_readTime = nullptr;
+
+// The text as writeDateTime makes it, "yyyy-MM-dd hh:mm:ss" with every field
+// at its place, read without Qt's date-time parser (which goes through the
+// local time-zone code on each call). False for any other text, and for
+// fields that do not make a valid date and time: those are left to the
+// general parser, so that every text reads as that parser reads it.
+bool readFixedDateTime(const QString& text, QDateTime& result)
+{
+    static const char cst_pattern[] = "dddd-dd-dd dd:dd:dd";
+    const int length = int(sizeof(cst_pattern)) - 1;
+    if (text.size() != length)
+        return false;
+    const QChar* c = text.constData();
+    int digits[length];
+    for (int i = 0; i < length; ++i) {
+        const ushort u = c[i].unicode();
+        if (cst_pattern[i] == 'd') {
+            if (u < '0' || u > '9')
+                return false;
+            digits[i] = u - '0';
+        } else if (u != ushort(cst_pattern[i])) {
+            return false;
+        }
+    }
+    const auto number = [&digits](int first, int count) {
+        int value = 0;
+        for (int i = first; i < first + count; ++i)
+            value = value * 10 + digits[i];
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return false;
+    result = QDateTime(date, time, Qt::UTC);
+    return true;
+}
+
+} // namespace
+
+EntityJson::ReadClock::ReadClock()
+    : m_outermost(t_readTime == nullptr)
+{
+    if (m_outermost)
+        t_readTime = new QDateTime(QDateTime::currentDateTime());
+}
+
+EntityJson::ReadClock::~ReadClock()
+{
+    if (m_outermost) {
+        delete t_readTime;
+        t_readTime = nullptr;
+    }
+}
+
+QDateTime EntityJson::currentDateTime()
+{
+    return t_readTime ? *t_readTime : QDateTime::currentDateTime();
+}
+
 QJsonValue EntityJson::writeDateTime(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
@@ -20,6 +83,9 @@ QDateTime EntityJson::readDateTime(const QJsonValue& value)
     // text as a local time would lose the times that fall into a local
     // daylight-saving gap.
     const QString text = value.toString();
+    QDateTime fixed;
+    if (readFixedDateTime(text, fixed))
+        return fixed;
     const int space = text.indexOf(QLatin1Char(' '));
     if (space < 0)
         return QDateTime();

@@ -12,6 +12,24 @@ namespace tesyra::datamodel {
 class TESYRA_DATAMODEL_EXPORT EntityJson
 {
 public:
+    // While one lives on a thread, currentDateTime answers the time the
+    // outermost one was made: a read that builds many entities asks the
+    // system for the time once.
+    class TESYRA_DATAMODEL_EXPORT ReadClock
+    {
+    public:
+        ReadClock();
+        ~ReadClock();
+        ReadClock(const ReadClock&) = delete;
+        ReadClock& operator=(const ReadClock&) = delete;
+
+    private:
+        bool m_outermost;
+    };
+
+    // The current local date-time that new entities take.
+    static QDateTime currentDateTime();
+
     static const QString cst_date_format;
 
     // "yyyy-MM-dd hh:mm:ss" in UTC; "" for an invalid date-time.

@@ -3,6 +3,7 @@
 #include <QJsonParseError>
 
 #include "common/exception.h"
+#include "datamodel/entityjson.h"
 #include "datamodel/version.h"
 
 namespace tesyra::datamodel {
@@ -70,6 +71,7 @@ QByteArray TesyraModel::toJson(QJsonDocument::JsonFormat format) const
 
 void TesyraModel::read(const QJsonObject& object)
 {
+    const EntityJson::ReadClock clock;
     m_version = object.value(QStringLiteral("version")).toString();
     m_description = object.value(QStringLiteral("description")).toString();
     if (object.contains(QStringLiteral("model_topic")))

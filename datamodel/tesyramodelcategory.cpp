@@ -1,5 +1,6 @@
 #include "datamodel/tesyramodelcategory.h"
 
+#include "datamodel/entityjson.h"
 #include "datamodel/valuelistqml.h"
 
 namespace tesyra::datamodel {
@@ -29,6 +30,7 @@ void TesyraModelCategory::clean()
 
 void TesyraModelCategory::read(const QJsonObject& object)
 {
+    const EntityJson::ReadClock clock;
     if (object.contains(QStringLiteral("categorys")))
         m_categoryList.read(object.value(QStringLiteral("categorys")).toObject());
 }

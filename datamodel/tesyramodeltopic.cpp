@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "datamodel/course.h"
+#include "datamodel/entityjson.h"
 #include "datamodel/valuelistqml.h"
 
 namespace tesyra::datamodel {
@@ -32,6 +33,7 @@ void TesyraModelTopic::clean()
 
 void TesyraModelTopic::read(const QJsonObject& object)
 {
+    const EntityJson::ReadClock clock;
     if (object.contains(QStringLiteral("topics")))
         m_topicList.read(object.value(QStringLiteral("topics")).toObject());
 }

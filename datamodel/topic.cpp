@@ -91,7 +91,7 @@ void Topic::clean()
     DatabaseObject::clean();
     m_name.clear();
     m_description.clear();
-    m_creationDateTime = QDateTime::currentDateTime();
+    m_creationDateTime = EntityJson::currentDateTime();
     m_categoryId = -1;
     m_authorId = -1;
     m_comment.clear();
@@ -263,6 +263,7 @@ void Topic::read(const QJsonObject& json)
     m_authorId = static_cast<int>(common::JsonUtils::readUID(author.value(kId)));
     m_authorName = author.value(kName).toString();
     m_authorMail = author.value(kMail).toString();
+    const EntityJson::ReadClock clock;
     m_courseList.read(json.value(kCourses).toArray());
     m_courseList.sortByLevel();
     m_comment = json.value(kComment).toString();

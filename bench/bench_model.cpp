@@ -1,0 +1,174 @@
+// Loading the learner's model at start-up against the bare parse of the same
+// text: a model of 100 kids, 500 topics of 3 courses and 20 categories,
+// saved plain and encrypted, then loaded through the facade.
+//
+//   bench_model [rounds]
+//
+// rounds is the number of timed loads of each kind (at least 5), of which
+// the median is shown. The baseline of both loads is QJsonDocument::fromJson
+// of the plain text. Prints one line per figure, the encrypted ratio last.
+// Runs in a private home folder of its own. Build in Release for figures
+// that mean something.
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/logmanager.h"
+#include "core/application.h"
+#include "core/applicationinterface.h"
+#include "datamodel/category.h"
+#include "datamodel/course.h"
+#include "datamodel/kid.h"
+#include "datamodel/tesyramodel.h"
+#include "datamodel/tesyrapath.h"
+#include "datamodel/topic.h"
+
+using namespace tesyra;
+using namespace tesyra::datamodel;
+
+namespace {
+
+const int cst_kids = 100;
+const int cst_topics = 500;
+const int cst_courses = 3;
+const int cst_categories = 20;
+const QString cst_login = QStringLiteral("bench");
+
+void fillModel(TesyraModel& model)
+{
+    const QDateTime base(QDate(2021, 3, 14), QTime(9, 26, 53), Qt::UTC);
+    for (int c = 0; c < cst_categories; ++c) {
+        Category category;
+        category.set_name(QStringLiteral("Category %1").arg(c));
+        category.set_languageId(QStringLiteral("en"));
+        category.set_languageName(QStringLiteral("English"));
+        category.setDatabaseId(1000 + c);
+        model.get_categoryModel().addCategory(&category);
+    }
+    for (int t = 0; t < cst_topics; ++t) {
+        Topic topic;
+        topic.setName(QStringLiteral("Topic %1: volcanoes and where they are").arg(t));
+        topic.setDescription(QStringLiteral("What lava is, how a volcano grows, and the %1 largest ones").arg(t));
+        topic.setCategory(QStringLiteral("Category %1").arg(t % cst_categories));
+        topic.setCategoryId(1000 + t % cst_categories);
+        topic.setAuthorId(7);
+        topic.setAuthorName(QStringLiteral("Ms Teacher"));
+        topic.setAuthorMail(QStringLiteral("teacher@school.example"));
+        topic.setLangId(QStringLiteral("en"));
+        topic.setComment(QStringLiteral("Checked in class %1").arg(t % 12));
+        topic.setCreationDateTime(base.addSecs(t * 3607));
+        topic.setUpdateDateTime(base.addSecs(t * 3607 + 86400));
+        topic.setDatabaseId(5000 + t);
+        for (int v = 1; v <= cst_courses; ++v) {
+            Course course;
+            course.setVersion(v);
+            course.setPackage(QStringLiteral("topic-%1-v%2").arg(t).arg(v));
+            course.setTopicId(5000 + t);
+            course.setUserId(7);
+            course.setCreationDateTime(base.addSecs(t * 3607 + v * 601));
+            course.setUpdateDateTime(base.addSecs(t * 3607 + v * 601 + 3600));
+            course.setDatabaseId(20000 + t * cst_courses + v);
+            topic.courseList().push_back(course);
+        }
+        model.get_topicModel().addTopic(&topic);
+    }
+    for (int k = 0; k < cst_kids; ++k) {
+        Kid kid;
+        kid.setName(QStringLiteral("Kid number %1").arg(k));
+        kid.setClassroom(QStringLiteral("Class %1").arg(k % 4));
+        kid.setTeacherId(7);
+        kid.setDatabaseId(300 + k);
+        model.get_kidModel().addKid(&kid);
+    }
+    model.setDescription(QStringLiteral("bench"));
+}
+
+double median(int rounds, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Every path the facade touches lies in a home of our own.
+    auto home = std::make_unique<QTemporaryDir>();
+    if (!home->isValid())
+        return 1;
+    qputenv("HOME", home->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home->path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home->path() + "/data").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home->path() + "/cache").toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    core::Application app(argc, argv);
+    common::LogManager::GetInstance().setBenchmarkEnabled(false);
+    const int rounds = argc > 1 ? std::max(5, QByteArray(argv[1]).toInt()) : 5;
+    QTextStream out(stdout);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(2);
+
+    TesyraPath::makePath(false);
+    core::ApplicationInterface writer;
+    writer.setLogin(cst_login);
+    fillModel(writer.get_tesyraModel());
+    const QByteArray plain = writer.get_tesyraModel().toJson(QJsonDocument::Indented);
+    out << "model: " << cst_kids << " kids, " << cst_topics << " topics x " << cst_courses << " courses, "
+        << cst_categories << " categories, " << plain.size() << " bytes, median of " << rounds << '\n';
+
+    const double parse = median(rounds, [&] {
+        const QJsonDocument document = QJsonDocument::fromJson(plain);
+        Q_UNUSED(document);
+    });
+
+    double loads[2] = { 0, 0 };
+    for (const bool encrypted : { false, true }) {
+        if (!writer.saveTesyraModel(encrypted)) {
+            out << "error: cannot save the model\n";
+            return 1;
+        }
+        // The facade's own file: the backup folder, the login, "tesyra.dat".
+        const qint64 size = readFile(TesyraPath::getBackupPath() + "/" + cst_login + "/tesyra.dat").size();
+        bool ok = true;
+        loads[encrypted] = median(rounds, [&] {
+            core::ApplicationInterface reader;
+            reader.setLogin(cst_login);
+            ok = ok && reader.loadTesyraModel(encrypted)
+                && reader.get_tesyraModel().get_topicModel().topicCount() == cst_topics
+                && reader.get_tesyraModel().get_kidModel().kidCount() == cst_kids;
+        });
+        if (!ok) {
+            out << "error: the " << (encrypted ? "encrypted" : "plain") << " model did not load whole\n";
+            return 1;
+        }
+        out << (encrypted ? "encrypted" : "plain") << " file: " << size << " bytes\n";
+    }
+    out << "QJsonDocument::fromJson of the plain text: " << parse << " ms\n";
+    out << "plain: loadTesyraModel " << loads[0] << " ms, ratio " << loads[0] / parse << '\n';
+    out << "encrypted: loadTesyraModel " << loads[1] << " ms, ratio " << loads[1] / parse << '\n';
+    return 0;
+}

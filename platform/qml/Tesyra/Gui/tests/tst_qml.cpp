@@ -3,7 +3,9 @@
 // code. With
 // TESYRA_QML_WEBSERVICE set it also starts the content web service
 // stand-in on 127.0.0.1 and publishes a facade with its model, the service
-// address and its control calls to the test documents.
+// address and its control calls to the test documents. With
+// TESYRA_QML_FACADE set it publishes a designer's facade (signed-in login,
+// its own folders) without the service.
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -56,7 +58,10 @@ public slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
         QCoreApplication::setApplicationName(QStringLiteral("gui-qml"));
-        if (!qEnvironmentVariableIsEmpty("TESYRA_QML_WEBSERVICE")) {
+        if (!qEnvironmentVariableIsEmpty("TESYRA_QML_FACADE")) {
+            tesyra::datamodel::TesyraPath::makePath(false);
+            m_designer = true;
+        } else if (!qEnvironmentVariableIsEmpty("TESYRA_QML_WEBSERVICE")) {
             tesyra::datamodel::TesyraPath::makePath(false);
             m_service = std::make_unique<WebService>();
             if (!m_service->start())
@@ -81,10 +86,12 @@ public slots:
         root->setContextProperty(QStringLiteral("testService"), m_control.get());
         root->setContextProperty(QStringLiteral("testPassword"),
                                  tesyra::common::PasswordTool().encrypt(QStringLiteral("Teacher-Pass-1")));
-        if (m_service) {
+        if (m_service || m_designer) {
             m_facade = std::make_unique<tesyra::core::ApplicationInterface>(nullptr);
             m_facade->setLogin(QStringLiteral("teacher@tesyra.test"));
-            tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Learner);
+            tesyra::startup::publishToEngine(*engine, *m_facade,
+                                             m_designer ? tesyra::startup::Program::Designer
+                                                        : tesyra::startup::Program::Learner);
         }
     }
 
@@ -99,6 +106,7 @@ private:
     std::unique_ptr<WebService> m_service;
     std::unique_ptr<ServiceControl> m_control;
     std::unique_ptr<tesyra::core::ApplicationInterface> m_facade;
+    bool m_designer = false;
 };
 
 int main(int argc, char** argv)

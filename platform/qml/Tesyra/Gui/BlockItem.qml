@@ -27,7 +27,7 @@ Item {
     property bool selected: false
     property string mediaFolder: ""
     readonly property bool editing: priv.work !== null
-    readonly property var blockEditor: editorLoader.item
+    readonly property var blockEditor: editingLoader.item ? editingLoader.item.blockEditor : null
 
     signal fullscreenRequested(int id, bool enable)
     signal selectionRequested(int id)
@@ -79,12 +79,12 @@ Item {
 
     // Opens the editor on a copy of the block.
     function openEditor() {
-        if (!editable || !__block || priv.work)
+        if (!editable || !__block || priv.work || !editingLoader.item)
             return false
         priv.work = Gui.EditorSupport.copyBlock(__block)
         if (!priv.work)
             return false
-        editorPopup.open()
+        editingLoader.item.popup.open()
         return true
     }
 
@@ -93,10 +93,12 @@ Item {
         var work = priv.work
         if (!work)
             return false
-        if (apply && editorLoader.item)
-            editorLoader.item.apply()
+        var editor = blockEditor
+        if (apply && editor)
+            editor.apply()
         priv.work = null
-        editorPopup.close()
+        if (editingLoader.item)
+            editingLoader.item.popup.close()
         if (apply)
             changeRequested(work)
         return apply
@@ -186,146 +188,158 @@ Item {
         onWheel: wheel.accepted = false
     }
 
-    // Editing form: selection frame, move, resize and the editor.
-    Rectangle {
+    // Editing form: selection frame, move, resize and the editor, made only
+    // when editable.
+    Loader {
+        id: editingLoader
         anchors.fill: parent
-        visible: blockItem.editable
-        color: "transparent"
-        border.width: blockItem.selected ? 3 : 1
-        border.color: blockItem.selected ? blockItem.Material.accent : "#9e9e9e"
-        z: 9
-    }
-
-    MouseArea {
-        id: editArea
-        objectName: "editArea"
-        anchors.fill: parent
-        visible: blockItem.editable
-        enabled: blockItem.editable && !blockItem.locked
         z: 10
-        drag.target: blockItem.editable ? blockItem : null
-        drag.threshold: 8
-        onPressed: blockItem.selectionRequested(blockItem.blockId())
-        onPositionChanged: if (drag.active) priv.dragging = true
-        onReleased: {
-            if (priv.dragging) {
-                priv.dragging = false
-                blockItem.requestGeometry()
-            }
-        }
-        onDoubleClicked: blockItem.openEditor()
-    }
+        active: blockItem.editable
+        sourceComponent: Item {
+            readonly property alias popup: editorPopup
+            readonly property alias blockEditor: editorLoader.item
 
-    Rectangle {
-        id: resizeHandle
-        objectName: "resizeHandle"
-        width: 20
-        height: 20
-        radius: 3
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        visible: blockItem.editable && blockItem.selected
-        color: blockItem.Material.accent
-        z: 11
-        MouseArea {
-            id: resizeArea
-            anchors.fill: parent
-            anchors.margins: -6
-            cursorShape: Qt.SizeFDiagCursor
-            property point start
-            property size startSize
-            onPressed: {
-                start = mapToItem(blockItem.parent, mouse.x, mouse.y)
-                startSize = Qt.size(blockItem.width, blockItem.height)
+            Rectangle {
+                anchors.fill: parent
+                visible: blockItem.editable
+                color: "transparent"
+                border.width: blockItem.selected ? 3 : 1
+                border.color: blockItem.selected ? blockItem.Material.accent : "#9e9e9e"
+                z: 9
             }
-            onPositionChanged: {
-                var p = mapToItem(blockItem.parent, mouse.x, mouse.y)
-                blockItem.width = Math.max(24, startSize.width + p.x - start.x)
-                blockItem.height = Math.max(24, startSize.height + p.y - start.y)
-            }
-            onReleased: blockItem.requestGeometry()
-        }
-    }
 
-    Row {
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 2
-        visible: blockItem.editable && blockItem.selected
-        z: 11
-        Gui.ToolButton {
-            objectName: "editButton"
-            icon.source: "qrc:/images/editor/pen.svg"
-            tooltip: qsTr("Edit")
-            onClicked: blockItem.openEditor()
-        }
-        Gui.ToolButton {
-            icon.source: "qrc:/images/content/content_copy.svg"
-            tooltip: qsTr("Copy")
-            onClicked: blockItem.copyRequested(blockItem.blockId())
-        }
-        Gui.ToolButton {
-            icon.source: "qrc:/images/action/delete.svg"
-            tooltip: qsTr("Remove")
-            onClicked: {
-                var id = blockItem.blockId()
-                Qt.callLater(function() { blockItem.removeRequested(id) })
+            MouseArea {
+                id: editArea
+                objectName: "editArea"
+                anchors.fill: parent
+                visible: blockItem.editable
+                enabled: blockItem.editable && !blockItem.locked
+                z: 10
+                drag.target: blockItem.editable ? blockItem : null
+                drag.threshold: 8
+                onPressed: blockItem.selectionRequested(blockItem.blockId())
+                onPositionChanged: if (drag.active) priv.dragging = true
+                onReleased: {
+                    if (priv.dragging) {
+                        priv.dragging = false
+                        blockItem.requestGeometry()
+                    }
+                }
+                onDoubleClicked: blockItem.openEditor()
             }
-        }
-    }
 
-    Popup {
-        id: editorPopup
-        objectName: "editorPopup"
-        parent: Overlay.overlay
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? Math.max(0, (parent.height - height) / 2) : 0
-        width: parent ? Math.min(720, parent.width * 0.9) : 600
-        height: parent ? Math.min(parent.height * 0.9, editorColumn.implicitHeight + 2 * padding) : 500
-        modal: true
-        focus: true
-        closePolicy: Popup.CloseOnEscape
-        padding: 12
-        onClosed: if (priv.work) blockItem.closeEditor(false)
-
-        ColumnLayout {
-            id: editorColumn
-            anchors.fill: parent
-            spacing: 6
-            Label {
-                text: qsTr("Block %1").arg(blockItem.kindName())
-                font.pixelSize: 18
-                font.bold: true
+            Rectangle {
+                id: resizeHandle
+                objectName: "resizeHandle"
+                width: 20
+                height: 20
+                radius: 3
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                visible: blockItem.editable && blockItem.selected
+                color: blockItem.Material.accent
+                z: 11
+                MouseArea {
+                    id: resizeArea
+                    anchors.fill: parent
+                    anchors.margins: -6
+                    cursorShape: Qt.SizeFDiagCursor
+                    property point start
+                    property size startSize
+                    onPressed: {
+                        start = mapToItem(blockItem.parent, mouse.x, mouse.y)
+                        startSize = Qt.size(blockItem.width, blockItem.height)
+                    }
+                    onPositionChanged: {
+                        var p = mapToItem(blockItem.parent, mouse.x, mouse.y)
+                        blockItem.width = Math.max(24, startSize.width + p.x - start.x)
+                        blockItem.height = Math.max(24, startSize.height + p.y - start.y)
+                    }
+                    onReleased: blockItem.requestGeometry()
+                }
             }
-            Flickable {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
-                contentHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
-                clip: true
-                ScrollBar.vertical: ScrollBar { }
-                Loader {
-                    id: editorLoader
-                    width: parent.width
-                    active: priv.work !== null
-                    sourceComponent: BlockEditor {
-                        block: priv.work
-                        mediaFolder: blockItem.mediaFolder
+
+            Row {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 2
+                visible: blockItem.editable && blockItem.selected
+                z: 11
+                Gui.ToolButton {
+                    objectName: "editButton"
+                    icon.source: "qrc:/images/editor/pen.svg"
+                    tooltip: qsTr("Edit")
+                    onClicked: blockItem.openEditor()
+                }
+                Gui.ToolButton {
+                    icon.source: "qrc:/images/content/content_copy.svg"
+                    tooltip: qsTr("Copy")
+                    onClicked: blockItem.copyRequested(blockItem.blockId())
+                }
+                Gui.ToolButton {
+                    icon.source: "qrc:/images/action/delete.svg"
+                    tooltip: qsTr("Remove")
+                    onClicked: {
+                        var id = blockItem.blockId()
+                        Qt.callLater(function() { blockItem.removeRequested(id) })
                     }
                 }
             }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                Button {
-                    text: qsTr("Cancel")
-                    flat: true
-                    onClicked: blockItem.closeEditor(false)
-                }
-                Button {
-                    objectName: "applyButton"
-                    text: qsTr("OK")
-                    highlighted: true
-                    onClicked: blockItem.closeEditor(true)
+
+            Popup {
+                id: editorPopup
+                objectName: "editorPopup"
+                parent: Overlay.overlay
+                x: parent ? (parent.width - width) / 2 : 0
+                y: parent ? Math.max(0, (parent.height - height) / 2) : 0
+                width: parent ? Math.min(720, parent.width * 0.9) : 600
+                height: parent ? Math.min(parent.height * 0.9, editorColumn.implicitHeight + 2 * padding) : 500
+                modal: true
+                focus: true
+                closePolicy: Popup.CloseOnEscape
+                padding: 12
+                onClosed: if (priv.work) blockItem.closeEditor(false)
+
+                ColumnLayout {
+                    id: editorColumn
+                    anchors.fill: parent
+                    spacing: 6
+                    Label {
+                        text: qsTr("Block %1").arg(blockItem.kindName())
+                        font.pixelSize: 18
+                        font.bold: true
+                    }
+                    Flickable {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
+                        contentHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
+                        clip: true
+                        ScrollBar.vertical: ScrollBar { }
+                        Loader {
+                            id: editorLoader
+                            width: parent.width
+                            active: priv.work !== null
+                            sourceComponent: BlockEditor {
+                                block: priv.work
+                                mediaFolder: blockItem.mediaFolder
+                            }
+                        }
+                    }
+                    RowLayout {
+                        Layout.alignment: Qt.AlignRight
+                        Button {
+                            text: qsTr("Cancel")
+                            flat: true
+                            onClicked: blockItem.closeEditor(false)
+                        }
+                        Button {
+                            objectName: "applyButton"
+                            text: qsTr("OK")
+                            highlighted: true
+                            onClicked: blockItem.closeEditor(true)
+                        }
+                    }
                 }
             }
         }

@@ -55,6 +55,15 @@ Item {
         var page = pageById(pageId)
         if (!page || !block)
             return
+        if (page === priv.page) {
+            // The shown block is the stored one: its cells change in place.
+            var shown = shownBlock(block.id)
+            if (shown) {
+                shown.position = block.position
+                changed(pageId, block.id, true)
+                return
+            }
+        }
         var stored = page.getBlock(block.id)
         if (!stored)
             return
@@ -164,7 +173,19 @@ Item {
     }
 
     function pageById(pageId) {
+        if (priv.page && priv.page.id === pageId)
+            return priv.page
         return pageAt(pageIndexOf(pageId))
+    }
+
+    // The stored block of the current page that the view shows.
+    function shownBlock(blockId) {
+        var blocks = priv.blocks
+        for (var i = 0; i < blocks.length; ++i) {
+            if (blocks[i] && blocks[i].id === blockId)
+                return blocks[i]
+        }
+        return null
     }
 
     function blockItem(blockId) {
@@ -464,13 +485,19 @@ Item {
     // block's item is shown again (or only placed again when just its cells
     // changed), so the other items stay as they are.
     function changed(pageId, blockId, placeOnly) {
-        revision++
+        // Views of the page list follow the revision; a change inside one
+        // block does not concern them.
+        if (blockId === undefined)
+            revision++
         var current = pageId === -1 || !priv.page || priv.page.id === pageId
-        if (current && placeOnly && blockItem(blockId)) {
+        if (current && placeOnly) {
             // The item shows the stored block, whose cells changed.
-            blockLayout.refresh()
-            edited()
-            return
+            var item = blockItem(blockId)
+            if (item) {
+                blockLayout.placeItem(item)
+                edited()
+                return
+            }
         }
         if (current && blockId !== undefined && refreshBlock(blockId)) {
             edited()
@@ -487,16 +514,13 @@ Item {
         var item = blockItem(blockId)
         if (!item)
             return false
-        var blocks = priv.page.blockQmlList
-        for (var i = 0; i < blocks.length; ++i) {
-            if (blocks[i].id === blockId) {
-                item.__block = null
-                item.__block = blocks[i]
-                blockLayout.refresh()
-                return true
-            }
-        }
-        return false
+        var block = shownBlock(blockId)
+        if (!block)
+            return false
+        item.__block = null
+        item.__block = block
+        blockLayout.placeItem(item)
+        return true
     }
 
     // Sends an open block editor's changes as a step.

@@ -479,6 +479,44 @@ Item {
         return true
     }
 
+    // --- Preview ------------------------------------------------------------
+
+    // Draws the current page into its preview picture in the course's
+    // "preview" folder, then calls done(); done() also follows when there is
+    // nothing to draw or the drawing does not come.
+    function grabPreview(done) {
+        var page = priv.page
+        if (!page || !sheet.visible || sheet.width <= 0 || !packageModel || packageModel.directory === "") {
+            done()
+            return
+        }
+        var folder = packageModel.directory + "/preview/"
+        var path = String(page.preview).replace(/\\/g, "/")
+        if (path.indexOf(folder) !== 0)
+            path = String(packageModel.getNewPreviewName()).replace(/\\/g, "/")
+        previewTimer.done = done
+        previewTimer.restart()
+        var started = sheet.grabToImage(function(result) {
+            if (!previewTimer.running)
+                return
+            previewTimer.stop()
+            if (result.saveToFile(path) && priv.page === page)
+                page.preview = path
+            done()
+        }, Qt.size(Math.round(sheet.width / 2), Math.round(sheet.height / 2)))
+        if (!started) {
+            previewTimer.stop()
+            done()
+        }
+    }
+
+    Timer {
+        id: previewTimer
+        property var done: null
+        interval: 2000
+        onTriggered: if (done) done()
+    }
+
     // --- View ---------------------------------------------------------------
 
     // A change of a page (-1: of the page list); with a block id only that

@@ -111,15 +111,47 @@ Page {
         pageEditor.commitEdits()
         priv.saving = true
         errorText = ""
-        packageManager.save(priv.archivePath, currentPackage)
+        pageEditor.grabPreview(function() {
+            packageManager.save(priv.archivePath, currentPackage)
+        })
         return true
     }
 
+    // Leaves the editor; unsaved edits are saved first, so none is lost
+    // (the editor stays open when that save fails).
     function close() {
         pageEditor.commitEdits()
+        if (modified && !priv.saving) {
+            priv.afterSave = "close"
+            if (save())
+                return false
+            priv.afterSave = ""
+        }
+        finishClose()
+        return true
+    }
+
+    function finishClose() {
         pageClosed()
         if (StackView.view)
             StackView.view.pop()
+    }
+
+    // Another course of the topic; the edits of the current one are saved
+    // first.
+    function switchVersion(version) {
+        if (version === currentVersion)
+            return true
+        pageEditor.commitEdits()
+        if (modified) {
+            priv.afterSave = "version"
+            priv.pendingVersion = version
+            if (save())
+                return false
+            priv.afterSave = ""
+            return false
+        }
+        return loadVersion(version)
     }
 
     function undo() {
@@ -137,6 +169,9 @@ Page {
         property bool loading: false
         property bool saving: false
         property string archivePath: ""
+        // What follows a save that a close or a course change asked for.
+        property string afterSave: ""
+        property int pendingVersion: -1
     }
 
     Component {
@@ -179,6 +214,12 @@ Page {
             }
             undoStack.setClean()
             topicView.topicSaved()
+            var next = priv.afterSave
+            priv.afterSave = ""
+            if (next === "close")
+                topicView.finishClose()
+            else if (next === "version")
+                topicView.loadVersion(priv.pendingVersion)
         }
         onErrorChanged: {
             if (error === "")
@@ -186,6 +227,7 @@ Page {
             topicView.errorText = error
             if (priv.saving) {
                 priv.saving = false
+                priv.afterSave = ""
                 topicView.saveFailed(error)
             }
             priv.loading = false
@@ -248,7 +290,7 @@ Page {
                 visible: currentTopic.courseCount() > 1
                 model: currentTopic.getVersionList()
                 displayText: qsTr("Version %1").arg(topicView.currentVersion)
-                onActivated: topicView.loadVersion(model[index])
+                onActivated: topicView.switchVersion(model[index])
             }
             Gui.ToolButton {
                 id: undoButton
@@ -347,6 +389,15 @@ Page {
                                 Layout.preferredHeight: 42
                                 color: page && page.backgroundColor !== "" ? page.backgroundColor : "white"
                                 border.color: "#9e9e9e"
+                                Image {
+                                    anchors.fill: parent
+                                    anchors.margins: 1
+                                    fillMode: Image.PreserveAspectFit
+                                    asynchronous: true
+                                    cache: false
+                                    source: page ? Util.toUrl(page.preview) : ""
+                                    visible: status === Image.Ready
+                                }
                                 Label {
                                     anchors.centerIn: parent
                                     text: index + 1

@@ -443,5 +443,99 @@ Item {
             compare(again.pageEditor.pageAt(1).blockQmlList[0].type, "quiz")
             verify(!again.undoStack.canUndo)
         }
+    
+        // Leaving the editor with unsaved edits saves them first.
+        function test_close_saves_first() {
+            var view = openEditor("close")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            var closedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "pageClosed" })
+            view.pageEditor.newBlock("text")
+            verify(!view.close())
+            compare(closedSpy.count, 0)
+            closedSpy.wait(20000)
+            compare(savedSpy.count, 1)
+            verify(Gui.EditorSupport.fileExists(view.archivePath))
+            // Nothing to save: closes at once.
+            verify(view.close())
+            compare(savedSpy.count, 1)
+            compare(closedSpy.count, 2)
+        }
+
+        // A topic with two courses: changing the course saves the edits of
+        // the one left, and each course keeps its own pages.
+        function test_two_courses() {
+            var view = viewComponent.createObject(window)
+            var list = views
+            list.push(view)
+            views = list
+            var topic = topicComponent.createObject(null)
+            topic.name = "two courses"
+            for (var v = 1; v <= 2; ++v) {
+                var course = topic.getNewCourse()
+                course.version = v
+                course.package = appInterface.getNewPackageName()
+                topic.addCourse(course)
+                course.destroy()
+            }
+            var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "packageLoaded" })
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            verify(view.load(topic))
+            topic.destroy()
+            compare(view.currentVersion, 1)
+            var first = view.archivePath
+            view.pageEditor.newPage()
+            verify(!view.switchVersion(2))
+            savedSpy.wait(20000)
+            tryCompare(view, "currentVersion", 2)
+            verify(Gui.EditorSupport.fileExists(first))
+            verify(view.archivePath !== first)
+            compare(view.packageModel.pageCount(), 1)
+            loadedSpy.clear()
+            verify(view.switchVersion(1))
+            loadedSpy.wait(20000)
+            compare(view.packageModel.pageCount(), 2)
+            compare(savedSpy.count, 1)
+        }
+
+        // A save that cannot write the archive says so and keeps the edits
+        // marked unsaved.
+        function test_failed_save_is_reported() {
+            var view = openEditor("failing")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            var failedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "saveFailed" })
+            view.pageEditor.newBlock("text")
+            // A folder where the archive should go.
+            verify(Gui.EditorSupport.prepareFolder(view.archivePath))
+            verify(view.save())
+            failedSpy.wait(20000)
+            compare(savedSpy.count, 0)
+            verify(view.modified)
+            verify(view.errorText !== "")
+            verify(!view.saving)
+        }
+
+        // Saving draws the current page into its preview picture, which
+        // travels in the archive's "preview" folder.
+        function test_preview_saved() {
+            var view = openEditor("preview")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            view.pageEditor.setPageColor("#4caf50")
+            waitForRendering(view)
+            verify(view.save())
+            savedSpy.wait(20000)
+            var preview = page(view, 0).preview
+            verify(preview.indexOf(view.packageModel.directory + "/preview/") === 0, preview)
+            verify(Gui.EditorSupport.fileExists(preview))
+
+            var reader = createTemporaryObject(readerComponent, testCase)
+            var redSpy = createTemporaryObject(signalSpyComponent, testCase, { target: reader, signalName: "packageRed" })
+            verify(reader.load(view.archivePath))
+            redSpy.wait(20000)
+            var read = reader.getPackage()
+            var stored = read.pageQmlList[0].preview
+            verify(stored.indexOf("/preview/") > 0, stored)
+            verify(Gui.EditorSupport.fileExists(stored))
+            read.destroy()
+        }
     }
 }

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material 2.12
 import QtQuick.Layouts 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "Util.js" as Util
 
 // The fields of one block for the author. It edits the copy it is given in
 // block; apply() writes the fields into that copy. Chosen media are copied
@@ -38,6 +39,7 @@ Item {
             break
         case "video":
             videoPath = block.video
+            videoField.text = videoPath
             break
         case "link":
             linkField.text = block.link
@@ -58,6 +60,7 @@ Item {
             revealBox.checked = block.reveal
             imagePath = block.image
             videoPath = block.video
+            videoField.text = videoPath
             choiceModel.clear()
             var choices = block.choices
             for (var i = 0; i < choices.length; ++i)
@@ -80,7 +83,7 @@ Item {
             block.link = imageLinkField.text.trim()
             break
         case "video":
-            block.video = videoPath
+            block.video = typedVideo()
             break
         case "link":
             block.link = linkField.text.trim()
@@ -100,7 +103,7 @@ Item {
             block.horizontal = horizontalBox.checked
             block.reveal = revealBox.checked
             block.image = imagePath
-            block.video = videoPath
+            block.video = typedVideo()
             block.cleanChoices()
             block.cleanResults()
             block.cleanChecked()
@@ -137,9 +140,20 @@ Item {
 
     function chooseVideo(source) {
         var stored = importMedia("videos", source)
-        if (stored !== "")
+        if (stored !== "") {
             videoPath = stored
+            videoField.text = stored
+        }
         return stored
+    }
+
+    // The video field's address; a local file typed in is copied into the
+    // course like a chosen one (and dropped when it cannot be).
+    function typedVideo() {
+        var typed = videoField.text.trim()
+        if (typed === "" || typed === videoPath || Util.isWebUrl(typed))
+            return typed
+        return importMedia("videos", typed)
     }
 
     // Rich text of the selection or of the word under the cursor.
@@ -369,10 +383,8 @@ Item {
                 id: videoField
             objectName: "videoField"
                 Layout.fillWidth: true
-                text: blockEditor.videoPath
                 placeholderText: qsTr("Video file or web address")
                 selectByMouse: true
-                onEditingFinished: blockEditor.videoPath = text.trim()
             }
             Button {
                 text: qsTr("Choose a video")

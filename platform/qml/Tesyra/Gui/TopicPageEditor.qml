@@ -264,6 +264,18 @@ Item {
         return 0
     }
 
+    function fitsGrid(block, page) {
+        var total = page.columnNumber * page.rowNumber
+        var cells = block.position
+        if (cells.length === 0)
+            return false
+        for (var i = 0; i < cells.length; ++i) {
+            if (cells[i] < 1 || cells[i] > total)
+                return false
+        }
+        return true
+    }
+
     // A new block of a kind in the first free cell of the current page.
     // Returns its id, or -1.
     function newBlock(type) {
@@ -449,6 +461,12 @@ Item {
                 continue
             copy.id = copy.getNewId()
             copy.databaseId = -1
+            // Blocks from a larger grid land on a free cell of this one.
+            if (!fitsGrid(copy, page)) {
+                var cell = freeCell()
+                var r = Math.floor(cell / page.columnNumber), c = cell % page.columnNumber
+                copy.setPositionFromCorner(page.columnNumber, r, r, c, c)
+            }
             last = copy.id
             undoStack.addBlock(editor, pageId, copy)
             copy.destroy()

@@ -356,6 +356,7 @@ Page {
             Layout.fillHeight: true
             Layout.preferredWidth: 200
             padding: 6
+            clip: true
             Material.elevation: 2
 
             ColumnLayout {
@@ -465,7 +466,7 @@ Page {
                 spacing: 6
                 enabled: pageEditor.currentPage !== null
 
-                Label { text: qsTr("Columns"); anchors.verticalCenter: undefined; height: 40; verticalAlignment: Label.AlignVCenter }
+                Label { text: qsTr("Columns"); height: 40; verticalAlignment: Label.AlignVCenter }
                 SpinBox {
                     id: columnBox
                     objectName: "columnBox"

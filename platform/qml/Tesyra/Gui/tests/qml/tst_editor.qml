@@ -275,6 +275,20 @@ Item {
             compare(second.packageModel.pageCount(), 1)
         }
 
+        // Blocks pasted from a larger grid stay on the page.
+        function test_paste_into_smaller_grid() {
+            var first = openEditor("large grid")
+            var second = openEditor("small grid")
+            first.pageEditor.setColumnCount(5)
+            var id = first.pageEditor.newBlock("text")
+            verify(first.pageEditor.placeBlock(id, 2, 4, 1, 1))
+            compare(positionOf(first, id), [15])
+            verify(first.pageEditor.copyBlock(id))
+            compare(second.pageEditor.pasteBlocks(), 1)
+            var pasted = page(second).blockQmlList[0]
+            compare(positionOf(second, pasted.id), [1])
+        }
+
         // Each kind's editor writes its fields into the block as one step.
         function test_block_editors_data() {
             return [
@@ -282,8 +296,11 @@ Item {
                   fill: function(e) { verify(e.chooseImage(testDataDir + "/picture.png") !== "") },
                   check: function(b, v) { return b.image.indexOf(v.packageModel.directory + "/images/picture") === 0 } },
                 { tag: "video", kind: "video",
-                  fill: function(e) { e.videoPath = "https://video.example.org/film.mp4" },
+                  fill: function(e) { setField(e, "videoField", "https://video.example.org/film.mp4") },
                   check: function(b) { return b.video === "https://video.example.org/film.mp4" } },
+                { tag: "video file typed", kind: "video",
+                  fill: function(e) { setField(e, "videoField", testDataDir + "/picture.png") },
+                  check: function(b, v) { return b.video.indexOf(v.packageModel.directory + "/videos/picture") === 0 } },
                 { tag: "link", kind: "link",
                   fill: function(e) { setField(e, "linkField", "https://www.example.org/") },
                   check: function(b) { return b.link === "https://www.example.org/" } },

@@ -28,6 +28,7 @@ Item {
     property string mediaFolder: ""
     readonly property bool editing: priv.work !== null
     readonly property var blockEditor: editingLoader.item ? editingLoader.item.blockEditor : null
+    readonly property bool editorOpened: editingLoader.item ? editingLoader.item.popup.opened : false
 
     signal fullscreenRequested(int id, bool enable)
     signal selectionRequested(int id)

@@ -388,6 +388,42 @@ Item {
                 grabImage(view).save(testShotDir + "/editor_page.png")
         }
 
+        // Each format of the text editor reaches the block's HTML.
+        function test_text_formats_data() {
+            return [
+                { tag: "bold button", apply: function(e) { mouseClick(findChild(e, "boldButton")) },
+                  pattern: /font-weight:\s*[67]00/ },
+                { tag: "italic", apply: function(e) { e.documentHandler.italic = true }, pattern: /font-style:\s*italic/ },
+                { tag: "underline", apply: function(e) { e.documentHandler.underline = true },
+                  pattern: /text-decoration:\s*underline/ },
+                { tag: "size", apply: function(e) { e.documentHandler.fontSize = 20 }, pattern: /font-size:\s*20pt/ },
+                { tag: "colour", apply: function(e) { e.documentHandler.textColor = "#f44336" }, pattern: /color:\s*#f44336/ },
+                { tag: "alignment", apply: function(e) { e.documentHandler.alignment = Qt.AlignHCenter },
+                  pattern: /align="center"/ },
+                { tag: "link", apply: function(e) { e.setLink("https://example.org/page") },
+                  pattern: /href="https:\/\/example.org\/page"/ }
+            ]
+        }
+
+        function test_text_formats(data) {
+            var view = openEditor("format " + data.tag)
+            var id = view.pageEditor.newBlock("text")
+            var item = view.pageEditor.blockItem(id)
+            verify(item.openEditor())
+            tryVerify(function() { return item.blockEditor !== null })
+            tryVerify(function() { return item.editorOpened })
+            var editor = item.blockEditor
+            editor.textArea.text = "Lava flows"
+            editor.textArea.select(0, 4)
+            data.apply(editor)
+            item.closeEditor(true)
+            var text = storedBlock(view, id).text
+            verify(data.pattern.test(text), text)
+            verify(text.indexOf("Lava") >= 0)
+            view.undo()
+            verify(!data.pattern.test(storedBlock(view, id).text))
+        }
+
         // A text block made bold and linked through the document handler,
         // saved into the course archive and read back from it.
         function test_rich_text_saved_into_archive() {

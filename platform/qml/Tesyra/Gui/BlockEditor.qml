@@ -21,6 +21,9 @@ Item {
     property string imagePath: ""
     property string videoPath: ""
     property string backgroundColor: ""
+    property string loadedFillMode: ""
+    property int loadedFillIndex: 0
+    property bool textTouched: false
 
     implicitHeight: column.implicitHeight
 
@@ -31,10 +34,13 @@ Item {
         switch (kind) {
         case "text":
             documentHandler.setHtml(block.text)
+            textTouched = false
             break
         case "image":
             imagePath = block.image
+            loadedFillMode = block.fillMode
             fillModeBox.currentIndex = Math.max(0, fillModeBox.model.indexOf(block.fillMode))
+            loadedFillIndex = fillModeBox.currentIndex
             imageLinkField.text = block.link
             break
         case "video":
@@ -75,11 +81,15 @@ Item {
         block.backgroundColor = backgroundColor
         switch (kind) {
         case "text":
-            block.text = documentHandler.toHtml()
+            // An untouched text keeps its HTML exactly as it was.
+            if (textTouched)
+                block.text = documentHandler.toHtml()
             break
         case "image":
             block.image = imagePath
-            block.fillMode = fillModeBox.currentText
+            // An unset or unknown mode stays as it was unless another is chosen.
+            if (fillModeBox.currentIndex !== loadedFillIndex || fillModeBox.model.indexOf(loadedFillMode) >= 0)
+                block.fillMode = fillModeBox.currentText
             block.link = imageLinkField.text.trim()
             break
         case "video":
@@ -202,6 +212,7 @@ Item {
         cursorPosition: textArea.cursorPosition
         selectionStart: textArea.selectionStart
         selectionEnd: textArea.selectionEnd
+        onContentsChanged: blockEditor.textTouched = true
     }
 
     ColumnLayout {
@@ -363,7 +374,7 @@ Item {
             ComboBox {
                 id: fillModeBox
                 Layout.fillWidth: true
-                model: ["PreserveAspectFit", "PreserveAspectCrop", "Stretch", "Tile", "Pad"]
+                model: ["PreserveAspectFit", "PreserveAspectCrop", "Stretch", "Tile", "TileVertically", "TileHorizontally", "Pad"]
             }
         }
         TextField {

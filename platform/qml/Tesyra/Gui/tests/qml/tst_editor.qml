@@ -349,6 +349,23 @@ Item {
             verify(!data.check(storedBlock(view, id), view))
         }
 
+        // OK without a change stores nothing and makes no step.
+        function test_unchanged_editor_makes_no_step_data() {
+            return [ { tag: "text" }, { tag: "image" }, { tag: "video" }, { tag: "link" },
+                     { tag: "input_text" }, { tag: "quiz" } ]
+        }
+
+        function test_unchanged_editor_makes_no_step(data) {
+            var view = openEditor("unchanged " + data.tag)
+            var id = view.pageEditor.newBlock(data.tag)
+            var item = view.pageEditor.blockItem(id)
+            verify(item.openEditor())
+            tryVerify(function() { return item.editorOpened })
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+            item.closeEditor(true)
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+        }
+
         function test_cancelled_editor_changes_nothing() {
             var view = openEditor("cancel")
             var id = view.pageEditor.newBlock("link")

@@ -225,6 +225,14 @@ Page {
             if (error === "")
                 return
             topicView.errorText = error
+            if (priv.loading) {
+                // Nothing of the course is in the editor: saving it now
+                // would write an empty course over its archive.
+                priv.archivePath = ""
+                currentPackage.clean()
+                pageEditor.clear()
+                pageEditor.revision++
+            }
             if (priv.saving) {
                 priv.saving = false
                 priv.afterSave = ""

@@ -8,6 +8,8 @@
 // its own folders) without the service.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlContext>
@@ -48,6 +50,24 @@ private:
     WebService* m_service;
 };
 
+// Writing files the documents cannot write themselves (broken archives).
+class FileControl : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool writeText(const QString& path, const QString& text) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size();
+    }
+    Q_INVOKABLE QString readText(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
 } // namespace
 
 class Setup : public QObject
@@ -84,6 +104,7 @@ public slots:
             QDir().mkpath(binary + QStringLiteral("/gui-screens"));
         root->setContextProperty(QStringLiteral("testBaseUrl"), m_service ? m_service->baseUrl() : QString());
         root->setContextProperty(QStringLiteral("testService"), m_control.get());
+        root->setContextProperty(QStringLiteral("testFiles"), &m_files);
         root->setContextProperty(QStringLiteral("testPassword"),
                                  tesyra::common::PasswordTool().encrypt(QStringLiteral("Teacher-Pass-1")));
         if (m_service || m_designer) {
@@ -107,6 +128,7 @@ private:
     std::unique_ptr<ServiceControl> m_control;
     std::unique_ptr<tesyra::core::ApplicationInterface> m_facade;
     bool m_designer = false;
+    FileControl m_files;
 };
 
 int main(int argc, char** argv)

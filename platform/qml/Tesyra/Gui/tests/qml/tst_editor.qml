@@ -567,6 +567,34 @@ Item {
             compare(savedSpy.count, 1)
         }
 
+        // A course whose archive cannot be read is not opened, and nothing
+        // is written over that archive.
+        function test_broken_archive_is_not_overwritten() {
+            var view = viewComponent.createObject(window)
+            var list = views
+            list.push(view)
+            views = list
+            var topic = topicComponent.createObject(null)
+            topic.name = "broken"
+            var course = topic.getNewCourse()
+            course.version = 1
+            course.package = appInterface.getNewPackageName()
+            var path = appInterface.getCourseOutputArchivePath(course.package)
+            topic.addCourse(course)
+            course.destroy()
+            verify(testFiles.writeText(path, "not an archive"))
+            var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "packageLoaded" })
+            verify(view.load(topic))
+            topic.destroy()
+            tryVerify(function() { return view.errorText !== "" }, 20000)
+            verify(!view.loading)
+            compare(loadedSpy.count, 0)
+            compare(view.packageModel.pageCount(), 0)
+            view.pageEditor.newPage()
+            verify(!view.save())
+            compare(testFiles.readText(path), "not an archive")
+        }
+
         // A save that cannot write the archive says so and keeps the edits
         // marked unsaved.
         function test_failed_save_is_reported() {

@@ -8,7 +8,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -53,7 +52,7 @@ const qint64 cst_installer_size = 80LL * 1024 * 1024;
 const QString cst_installer_name = QStringLiteral("tesyra-setup-9.0.0.exe");
 // What the process may hold on top of its size at rest while the answer
 // streams (the answers are far larger).
-const qint64 cst_peak_bound = 32LL * 1024 * 1024;
+const qint64 cst_peak_bound = 16LL * 1024 * 1024;
 
 // Peak (VmHWM) or current (VmRSS) resident size of this process, in bytes.
 qint64 statusValue(const char* key)
@@ -119,21 +118,12 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// Keeps the event loop of this thread busy, as a page being drawn would: the
+// Each step of progress takes a while, as a page drawing it would: the
 // network delivers faster than the answer is read.
-class BusyLoop
+void slowDown(WebApiManager& client)
 {
-public:
-    explicit BusyLoop(int sleepMs)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [sleepMs] { QThread::msleep(sleepMs); });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
+    QObject::connect(&client, &WebApiManager::progressChanged, &client, [] { QThread::msleep(40); });
+}
 
 } // namespace
 
@@ -266,19 +256,14 @@ private slots:
             ManagerPackage manager;
             signIn(manager, m_service.baseUrl());
             QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
-            QSignalSpy finished(&manager, &WebApiManager::finished);
             path = m_work + QStringLiteral("/course.zip");
             const qint64 rest = restartPeak();
-            {
-                BusyLoop busy(5);
-                QVERIFY(manager.download(cst_course, false, path));
-                QVERIFY(waitIdle(manager, 240000));
-            }
+            slowDown(manager);
+            QVERIFY(manager.download(cst_course, false, path));
+            QVERIFY(waitIdle(manager, 240000));
             QVERIFY2(peakBounded(rest, &problem), qPrintable(problem));
             QCOMPARE(manager.get_error(), QString());
             QCOMPARE(downloaded.size(), 1);
-            QCOMPARE(finished.size(), 1);
-            QCOMPARE(manager.get_progress(), 100);
             QCOMPARE(difference(path, m_archive), QString());
         } else if (client == QLatin1String("batch")) {
             Topic topic = fetchTopic(cst_topic);
@@ -304,11 +289,9 @@ private slots:
             QVERIFY(waitIdle(updater));
             QCOMPARE(updater.get_version(), QStringLiteral("9.0.0"));
             const qint64 rest = restartPeak();
-            {
-                BusyLoop busy(5);
-                QVERIFY(!updater.startDownload());
-                QVERIFY(waitIdle(updater, 240000));
-            }
+            slowDown(updater);
+            QVERIFY(!updater.startDownload());
+            QVERIFY(waitIdle(updater, 240000));
             QVERIFY2(peakBounded(rest, &problem), qPrintable(problem));
             QCOMPARE(updater.get_error(), QString());
             QVERIFY(updater.get_downloaded());

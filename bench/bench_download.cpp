@@ -168,7 +168,6 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 archiveSize = QFileInfo(archivePath).size();
-    QFile::remove(seedPath);
 
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -186,6 +185,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString baseUrl = QString::fromUtf8(line.mid(10)).trimmed();
+    QFile::remove(seedPath);
 
     const QString target = work.filePath(QStringLiteral("course.zip"));
     ManagerPackage manager;
@@ -228,11 +228,18 @@ int main(int argc, char** argv)
             out << "curl failed with " << code << Qt::endl;
             return 1;
         }
-        if (round == 0)
+        // The first round's peak counts too: there nothing was allocated yet.
+        worstPeak = std::max(worstPeak, peak);
+        if (round == 0) {
+            out << QStringLiteral("warm-up: client %1 ms, peak +%2 MB above %3 MB at rest")
+                       .arg(elapsed, 0, 'f', 0)
+                       .arg(double(peak) / 1048576.0, 0, 'f', 1)
+                       .arg(double(rest) / 1048576.0, 0, 'f', 1)
+                << Qt::endl;
             continue;
+        }
         ours.push_back(elapsed);
         theirs.push_back(curlElapsed);
-        worstPeak = std::max(worstPeak, peak);
         out << QStringLiteral("run %1: client %2 ms, peak +%3 MB; curl %4 ms")
                    .arg(round)
                    .arg(elapsed, 0, 'f', 0)

@@ -88,6 +88,7 @@ FluidControls.ApplicationWindow {
 
     Gui.UpdaterDialog {
         id: updaterDialog
+        objectName: "updaterDialog"
         isDesigner: true
     }
 

@@ -56,8 +56,21 @@ TestCase {
         return null;
     }
 
+    // Every successful sign-in checks for an update, and the stand-in service
+    // knows one: its dialog is closed so that it takes no click of the test.
+    function dismissUpdater() {
+        var dialog = windowObject("updaterDialog");
+        tryVerify(function () { return dialog.visible; }, 10000, "update dialog");
+        // The check may answer more than once (the result, then an error).
+        for (var i = 0; i < 3; ++i) {
+            tryVerify(function () { if (dialog.opened) dialog.close(); return !dialog.visible; }, 10000, "update dialog closed");
+            wait(300);
+        }
+        verify(!dialog.visible, dialog.message);
+    }
+
     // Signs in through the sign-in view's fields and its button.
-    function signIn(mail, password) {
+    function signIn(mail, password, failing) {
         var view = windowObject("loginView");
         tryCompare(view, "opened", true);
         var field = findChild(window.overlay, "loginTextArea");
@@ -66,7 +79,13 @@ TestCase {
         if (field.enabled)
             field.editText = mail;
         passwordField.text = password;
-        mouseClick(findChild(window.overlay, "loginButton"));
+        var button = findChild(window.overlay, "loginButton");
+        // The button must be inside the view to take a real click.
+        var corner = button.mapToItem(view.contentItem, 0, 0);
+        verify(corner.y + button.height <= view.contentItem.height, "login button out of view");
+        mouseClick(button);
+        if (!failing)
+            dismissUpdater();
     }
 
     function homePage() {

@@ -123,6 +123,8 @@ Item {
         function test_local_sign_in_asks_for_server_sign_in_and_cancel_returns() {
             window.disconnection();
             tryCompare(window.pageStack, "depth", 1, 20000);
+            // The welcome page's connection action opens the sign-in view.
+            window.pageStack.currentItem.actions[0].trigger();
             tryCompare(windowObject("loginView"), "visible", true);
             // The stored record signs the author in without the service.
             signIn(authorMail, authorPassword);

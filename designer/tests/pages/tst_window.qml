@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtQuick.Window 2.10
+import QtQuick.Controls 2.3
 import QtTest 1.2
 
 // The designer's main window, welcome page, sign-in view and about view.
@@ -33,14 +34,15 @@ Item {
             compare(window.pageStack.currentItem.title, "Tesyra Designer");
             compare(appInterface.login, "");
             shot("designer_start");
-            // Escape does not close the designer's sign-in view.
-            keyClick(Qt.Key_Escape);
+            // Neither Escape nor a click outside closes the designer's sign-in view.
+            compare(view.closePolicy, Popup.NoAutoClose);
+            mouseClick(window.contentItem, 5, window.contentItem.height - 5);
             wait(100);
             verify(view.visible);
         }
 
         function test_wrong_password_stays_on_welcome_page() {
-            signIn(authorMail, "wrong");
+            signIn(authorMail, "wrong", true);
             var warning = findChild(window.overlay, "warningView");
             tryCompare(warning, "visible", true, 20000);
             verify(findChild(window.overlay, "warningLabel").text !== "");
@@ -129,6 +131,7 @@ Item {
             if (data.automatic) {
                 verify(!view.visible);
                 tryVerify(function () { return homePage() !== null; }, 20000);
+                dismissUpdater();
                 compare(appInterface.login, data.mail);
                 verify(!view.visible);
             } else {
@@ -151,7 +154,12 @@ Item {
             testSupport.setSetting("state", Window.Minimized);
             window = createWindow();
             compare(window.visibility, Window.Maximized);
-            compare(Number(testSupport.setting("state")), Window.Maximized);
+            // Later changes are stored, a hidden window is not.
+            window.visibility = Window.Windowed;
+            tryVerify(function () { return Number(testSupport.setting("state")) === Window.Windowed; }, 3000);
+            window.visible = false;
+            wait(700);
+            compare(Number(testSupport.setting("state")), Window.Windowed);
         }
     }
 }

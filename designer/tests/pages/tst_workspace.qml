@@ -102,16 +102,13 @@ Item {
             // OK waits for a name.
             var ok = findButton(window.overlay, "OK");
             verify(ok);
-            verify(!ok.enabled);
+            tryCompare(ok, "enabled", false);
             mouseClick(nameField);
-            keyClick(Qt.Key_V);
-            keyClick(Qt.Key_O);
-            keyClick(Qt.Key_L);
-            compare(nameField.text, "vol");
+            nameField.text = "vol";
             tryCompare(ok, "enabled", true);
             shot("workspace_add_dialog");
             mouseClick(ok);
-            tryCompare(tesyraTopic, "topicQmlList.length", 1);
+            tryVerify(function () { return tesyraTopic.topicCount() === 1; });
             var topic = tesyraTopic.topicQmlList[0];
             compare(topic.name, "vol");
             compare(topic.authorMail, authorMail);

@@ -32,7 +32,7 @@ Item {
     readonly property alias topicCount: topicModel.count
     readonly property alias listView: list
     readonly property bool actionCardShown: (priv.currentCount() > 0 || priv.uploading || priv.removing)
-                                            && (__actionCardVisible || width >= 1280)
+                                            && (__actionCardVisible || width >= 1280 || authoring)
     property bool authoring: Qt.application.name === "tesyra_designer"
     // 0: the service's topics, 1: the machine's topics (authoring only).
     property int currentTab: 0

@@ -31,6 +31,7 @@
 #include "datamodel/page.h"
 #include "datamodel/tesyramodel.h"
 #include "datamodel/topic.h"
+#include "datamodel/version.h"
 
 namespace tesyra::demo {
 
@@ -238,9 +239,14 @@ void drawNumber(QPainter& p, const QRectF& r, int number)
 
 // --- Blocks -----------------------------------------------------------------
 
+// The grid cells a block covers, counted from 0 here, row by row; stored
+// counted from 1.
 QList<int> cells(std::initializer_list<int> list)
 {
-    return QList<int>(list);
+    QList<int> position;
+    for (int cell : list)
+        position.append(cell + 1);
+    return position;
 }
 
 void addText(Page& page, const QString& html, QList<int> position)
@@ -670,6 +676,14 @@ bool writeSeed(const QString& file, QString* error)
         kidArray.append(QJsonObject { { "id", demo.id }, { "name", demo.name }, { "teacherId", 1 },
                                       { "classroom", demo.classroom } });
     seed.insert(QStringLiteral("kids"), kidArray);
+    // The programs' update check finds the version they are: nothing to offer.
+    QJsonArray updateArray;
+    for (const char* app : { "11", "15" })
+        updateArray.append(QJsonObject { { "app", app }, { "number", Version::cst_version },
+                                         { "updateDate", kCreated },
+                                         { "file", QStringLiteral("tesyra-%1-%2.zip").arg(app, Version::cst_version) },
+                                         { "installerSize", 1024 } });
+    seed.insert(QStringLiteral("updates"), updateArray);
 
     QString reason;
     QDir().mkpath(QFileInfo(file).absolutePath());

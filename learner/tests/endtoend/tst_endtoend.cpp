@@ -56,7 +56,7 @@ QJsonObject blockOf(const QJsonObject& page, const QString& type)
     return QJsonObject();
 }
 
-// Pixels of area darker than the page's light backgrounds: text, icons.
+// Near-black pixels of area: text and icons (not the grey of an overlay).
 int inkIn(const QImage& image, const QRect& area)
 {
     if (image.isNull())
@@ -64,7 +64,7 @@ int inkIn(const QImage& image, const QRect& area)
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 110)
+            if (qGray(image.pixel(x, y)) < 70)
                 ++ink;
     return ink;
 }

@@ -87,7 +87,10 @@ int main(int argc, char** argv)
         return 2;
     }
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Not this program's channels: helper processes of the measured program
+    // (web engine) may hold them open after it is killed.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     const QString program = args.takeFirst();
     QElapsedTimer timer;
     timer.start();

@@ -35,6 +35,8 @@ const QPoint kLoginField(420, 418);
 const QPoint kServerTopicRow(157, 287);   // administration: "First words"
 const QRect kServerTopicTitle(60, 258, 100, 20);
 const QPoint kChosenAction(731, 23);      // administration: the chosen topics
+const QRect kChosenIcon(716, 8, 30, 30);
+const QRect kListArea(0, 140, 900, 400);
 const QRect kChosenText(560, 65, 150, 30);
 const QPoint kDownloadButton(722, 129);
 const QColor kRowColour(0x03, 0xa9, 0xf4);
@@ -67,6 +69,31 @@ int inkIn(const QImage& image, const QRect& area)
             if (qGray(image.pixel(x, y)) < 70)
                 ++ink;
     return ink;
+}
+
+// Bright green pixels of area: the download action's tint once topics are chosen.
+int limeIn(const QImage& image, const QRect& area)
+{
+    if (image.isNull())
+        return 0;
+    int lime = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qGreen(pixel) > 200 && qRed(pixel) < 150 && qBlue(pixel) < 120)
+                ++lime;
+        }
+    return lime;
+}
+
+// The same pixels in area on two screenshots taken a moment apart: page
+// transitions are over.
+bool settled(Driver& driver, const QRect& area)
+{
+    const QImage first = driver.grab();
+    QThread::msleep(300);
+    const QImage second = driver.grab();
+    return !first.isNull() && first.copy(area) == second.copy(area);
 }
 
 bool colourNear(const QImage& image, QPoint at, const QColor& colour)
@@ -121,7 +148,12 @@ private:
         driver.click(kLeaRow);
         QVERIFY2(driver.waitForLog(QStringLiteral("Open student in"), at, 60000) >= 0, qPrintable(driver.log()));
         driver.moveAway();
-        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kFirstTopicTitle) > 30; }, 60000), driver, "no-topic-list");
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               return inkIn(driver.grab(), kFirstTopicTitle) > 30 && settled(driver, kListArea);
+                           },
+                           60000),
+                       driver, "no-topic-list");
     }
 
 private slots:
@@ -247,6 +279,8 @@ private slots:
         driver.screenshot(QStringLiteral("adult-02-admin"));
 
         driver.click(kServerTopicRow);
+        VERIFY_OR_SHOT(waitUntil([&] { return limeIn(driver.grab(), kChosenIcon) > 10; }, 30000), driver,
+                       "adult-no-download-action");
         driver.click(kChosenAction);
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kChosenText) > 30; }, 30000), driver, "adult-nothing-chosen");
         at = driver.mark();

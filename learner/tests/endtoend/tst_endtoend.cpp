@@ -278,9 +278,17 @@ private slots:
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kServerTopicTitle) > 30; }, 60000), driver, "adult-no-topics");
         driver.screenshot(QStringLiteral("adult-02-admin"));
 
-        driver.click(kServerTopicRow);
-        VERIFY_OR_SHOT(waitUntil([&] { return limeIn(driver.grab(), kChosenIcon) > 10; }, 30000), driver,
-                       "adult-no-download-action");
+        // The list may still be filled again when the first click comes:
+        // click until the row is chosen (the download action turns green).
+        QVERIFY(waitUntil([&] { return settled(driver, kListArea); }, 30000));
+        const auto chosen = [&] { return limeIn(driver.grab(), kChosenIcon) > 10; };
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               driver.click(kServerTopicRow);
+                               return waitUntil(chosen, 8000, 200);
+                           },
+                           60000, 0),
+                       driver, "adult-no-download-action");
         driver.click(kChosenAction);
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kChosenText) > 30; }, 30000), driver, "adult-nothing-chosen");
         at = driver.mark();

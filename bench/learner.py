@@ -173,7 +173,7 @@ def main():
     env.pop("QT_SCALE_FACTOR", None)
     gcompris_program = gcompris()
 
-    with tempfile.TemporaryDirectory() as folder:
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as folder:
         # Each program gets a home of its own, made once before the rounds.
         home = os.path.join(folder, "home")
         os.makedirs(home)

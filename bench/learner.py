@@ -204,7 +204,8 @@ def main():
             learner = Learner(course_tree, run_env)
             try:
                 learner.click_until(FIRST_KID, r"Open student in")
-                time.sleep(0.5)
+                # The topic list's push transition is over (not part of the figure).
+                time.sleep(3)
                 start = len(learner.text())
                 clicked = time.time()
                 learner.click(FIRST_TOPIC)

@@ -31,7 +31,8 @@ const QPoint kDrawAction(683, 24);
 const QPoint kNextButton(876, 774);
 const QPoint kBackButton(23, 23);
 const QPoint kDownloadAction(794, 23);    // topic list
-const QPoint kLoginField(420, 418);
+const QPoint kLoginField(450, 355);
+const QRect kLoginTitle(340, 305, 220, 16); // "Please use your credentials to login"
 const QPoint kServerTopicRow(157, 287);   // administration: "First words"
 const QRect kServerTopicTitle(60, 258, 100, 20);
 const QPoint kChosenAction(731, 23);      // administration: the chosen topics
@@ -264,6 +265,8 @@ private slots:
         startLearner(driver, tree);
         openFirstKid(driver);
         driver.click(kDownloadAction);
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kLoginTitle) > 30; }, 60000), driver,
+                       "adult-no-signin");
         driver.screenshot(QStringLiteral("adult-01-signin"));
         driver.click(kLoginField);
         driver.type(QStringLiteral("teacher@demo.test"));

@@ -279,6 +279,13 @@
     </message>
 </context>
 <context>
+    <name>BlockQuizSummary</name>
+    <message>
+        <source>Free answer: %1</source>
+        <translation>Réponse libre : %1</translation>
+    </message>
+</context>
+<context>
     <name>BlockQuizView</name>
     <message>
         <source>Write your answer here</source>

@@ -5,7 +5,12 @@ import QtQuick.Controls.Material 2.12
 // One block of a page in the learner's read-and-answer form. The item shows
 // and answers the block it is given in __block; commit() writes the answer
 // back into that block through its setters. The editing form (editable true)
-// belongs to the designer.
+// belongs to the designer. isMobile marks a touch screen: no hover tool
+// tips, a drag over a text field moves the page instead of selecting, and
+// the on-screen keyboard goes away when the block is left.
+// A text block's glossary links ("tesyra://definition/<name>") open the
+// definition in the window's showDefinitionPage; the glossary is the
+// package the enclosing page shows, reached by name as currentPackage.
 Item {
     id: blockItem
 
@@ -37,6 +42,8 @@ Item {
 
     function deactivate() {
         priv.active = false
+        if (isMobile)
+            Qt.inputMethod.hide()
         if (kindLoader.item && kindLoader.item.pause)
             kindLoader.item.pause()
     }

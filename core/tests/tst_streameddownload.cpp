@@ -26,7 +26,6 @@
 #include "helper_batchrecorder.h"
 #include "helper_clientfixture.h"
 #include "helper_serverprocess.h"
-#include "helper_webservice.h"
 
 using tesyra::common::PasswordTool;
 using tesyra::common::PathTool;
@@ -134,8 +133,16 @@ class TestStreamedDownload : public QObject
     QTemporaryDir m_fixtures;
     QString m_archive;
     QString m_package;
-    WebService m_service;
+    // The stand-in, started here with a seed that takes a while to read.
+    ServerProcess m_service;
     QString m_work;
+
+    bool control(const QString& name, const QJsonObject& body = QJsonObject())
+    {
+        const ServerProcess::Answer answer = m_service.post(
+            QStringLiteral("/__control/") + name, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson());
+        return answer.status == 200 && QJsonDocument::fromJson(answer.body).object().value("ok").toBool();
+    }
 
     // The default seed with the large archive and installer, written piece
     // by piece: the archive is never held in memory here.
@@ -226,13 +233,17 @@ private slots:
         QVERIFY(QFileInfo(m_archive).size() > cst_payload);
         const QString seedPath = m_fixtures.filePath(QStringLiteral("seed.json"));
         QVERIFY(writeSeed(seedPath));
-        QVERIFY2(m_service.start({ QStringLiteral("--seed"), seedPath }), qPrintable(m_service.errorText()));
+        QVERIFY2(m_service.start(QStringLiteral("platform/webservice/server.py"),
+                                 { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
+                                   QStringLiteral("--seed"), seedPath },
+                                 180000),
+                 qPrintable(m_service.errorText()));
     }
 
     void init()
     {
         QSettings().clear();
-        QVERIFY(m_service.clearFaults());
+        QVERIFY(control(QStringLiteral("faults/clear")));
         m_work = QDir::tempPath() + QStringLiteral("/streamed");
         QDir(m_work).removeRecursively();
         QVERIFY(QDir().mkpath(m_work));
@@ -324,7 +335,7 @@ private slots:
         // Half of the answer comes at once, then nothing more.
         const QString requestPath = package ? QStringLiteral("/course.php?action=getPackage")
                                             : QStringLiteral("/download/") + cst_installer_name;
-        QVERIFY(m_service.addFault({ { "path", requestPath }, { "kind", "hang" }, { "timeout", 120 } }));
+        QVERIFY(control(QStringLiteral("faults"), { { "path", requestPath }, { "kind", "hang" }, { "timeout", 120 } }));
         if (timeOut)
             QSettings().setValue(WebApiManager::cst_setting_request_timeout, 1000);
 

@@ -23,6 +23,7 @@
 #include "common/translator.h"
 #include "core/managerconnection.h"
 #include "core/webserviceprotocol.h"
+#include "core/settingskeys.h"
 
 namespace tesyra::core {
 
@@ -31,8 +32,8 @@ using common::LogManager;
 const char* const WebApiManager::cst_header_user_id = "X-TESYRA-USER-ID";
 const char* const WebApiManager::cst_header_token = "X-TESYRA-TOKEN";
 const int WebApiManager::cst_max_logged_answer = 4096;
-const QString WebApiManager::cst_setting_request_timeout = QStringLiteral("request_timeout");
-const int WebApiManager::cst_request_timeout = 60000;
+const QString WebApiManager::cst_setting_request_timeout = settings::cst_request_timeout;
+const int WebApiManager::cst_request_timeout = settings::cst_request_timeout_default;
 const qint64 WebApiManager::cst_read_buffer_size = 1024 * 1024;
 const int WebApiManager::cst_read_chunk_size = 256 * 1024;
 

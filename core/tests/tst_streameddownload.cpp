@@ -319,23 +319,26 @@ private slots:
     void interruptedLargeAnswerLeavesNothing_data()
     {
         QTest::addColumn<QString>("client");
-        QTest::addColumn<bool>("timeOut");
+        QTest::addColumn<QString>("end");
         for (const char* client : { "package", "updater" }) {
-            QTest::addRow("%s stopped", client) << client << false;
-            QTest::addRow("%s timed out", client) << client << true;
+            QTest::addRow("%s stopped", client) << client << "stop";
+            QTest::addRow("%s timed out", client) << client << "timeout";
+            QTest::addRow("%s closed by the service", client) << client << "closed";
         }
     }
 
     void interruptedLargeAnswerLeavesNothing()
     {
         QFETCH(QString, client);
-        QFETCH(bool, timeOut);
+        QFETCH(QString, end);
+        const bool timeOut = end == QLatin1String("timeout");
+        const bool closed = end == QLatin1String("closed");
 
         const bool package = client == QLatin1String("package");
         // Half of the answer comes at once, then nothing more.
         const QString requestPath = package ? QStringLiteral("/course.php?action=getPackage")
                                             : QStringLiteral("/download/") + cst_installer_name;
-        QVERIFY(control(QStringLiteral("faults"), { { "path", requestPath }, { "kind", "hang" }, { "timeout", 120 } }));
+        QVERIFY(control(QStringLiteral("faults"), { { "path", requestPath }, { "kind", "hang" }, { "timeout", closed ? 1 : 120 } }));
         if (timeOut)
             QSettings().setValue(WebApiManager::cst_setting_request_timeout, 1000);
 
@@ -360,10 +363,16 @@ private slots:
         }
         WebApiManager& manager = *owner;
         QSignalSpy finished(&manager, &WebApiManager::finished);
-        // Well into the answer.
-        QTRY_VERIFY_WITH_TIMEOUT(manager.get_progress() >= 30, 60000);
+        if (closed) {
+            QVERIFY(waitIdle(manager, 60000));
+            QVERIFY(!manager.get_error().isEmpty());
+        } else {
+            // Well into the answer.
+            QTRY_VERIFY_WITH_TIMEOUT(manager.get_progress() >= 30, 60000);
+        }
 
-        if (timeOut) {
+        if (closed) {
+        } else if (timeOut) {
             QVERIFY(waitIdle(manager, 60000));
             QVERIFY2(manager.get_error().startsWith(QStringLiteral("No answer and no progress for 1000 ms")),
                      qPrintable(manager.get_error()));

@@ -225,6 +225,7 @@ int main(int argc, char** argv)
 
     // The package manager alone: read the archive, then write it again.
     std::vector<double> managerTimes;
+    std::vector<double> readTimes;
     for (int r = 0; r < rounds; ++r) {
         core::ManagerPackage manager;
         QSignalSpy red(&manager, &core::ManagerPackage::packageRed);
@@ -234,6 +235,7 @@ int main(int argc, char** argv)
         manager.load(archive);
         if (!waitFor(red))
             return 1;
+        readTimes.push_back(timer.nsecsElapsed() / 1e6);
         std::unique_ptr<Package> package(manager.getPackage());
         manager.save(copyArchive, package.get());
         if (!waitFor(written))
@@ -262,6 +264,7 @@ int main(int argc, char** argv)
 
     // The editor: open the course, then save it.
     std::vector<double> editorTimes;
+    std::vector<double> openTimes;
     for (int r = 0; r < rounds; ++r) {
         QSignalSpy loaded(view, SIGNAL(packageLoaded()));
         QSignalSpy saved(view, SIGNAL(topicSaved()));
@@ -270,6 +273,7 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(view, "load", Q_ARG(QVariant, QVariant::fromValue<QObject*>(&topic)));
         if (!waitFor(loaded))
             return 1;
+        openTimes.push_back(timer.nsecsElapsed() / 1e6);
         QVariant started;
         QMetaObject::invokeMethod(view, "save", Q_RETURN_ARG(QVariant, started));
         if (!started.toBool() || !waitFor(saved))
@@ -301,7 +305,9 @@ int main(int argc, char** argv)
     const double direct = median(directTimes);
     out() << QStringLiteral("package manager load + save (%1 pages x %2 blocks): %3 ms")
                  .arg(cst_pages).arg(cst_blocks).arg(manager, 0, 'f', 1) << Qt::endl;
+    out() << QStringLiteral("  of which package manager load: %1 ms").arg(median(readTimes), 0, 'f', 1) << Qt::endl;
     out() << QStringLiteral("editor open + save: %1 ms").arg(editor, 0, 'f', 1) << Qt::endl;
+    out() << QStringLiteral("  of which editor open: %1 ms").arg(median(openTimes), 0, 'f', 1) << Qt::endl;
     out() << QStringLiteral("editor %1 undo + %1 redo steps of block moves: %2 ms").arg(cst_moves).arg(undo, 0, 'f', 1)
           << Qt::endl;
     out() << QStringLiteral("%1 block moves applied directly to the package: %2 ms")

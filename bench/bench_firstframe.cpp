@@ -71,6 +71,13 @@ bool painted(Display* display, Window window)
     return other >= 50;
 }
 
+// A window may go away between two requests (a splash screen): such errors
+// only mean "look again".
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,8 +93,12 @@ int main(int argc, char** argv)
         std::fputs("no X display\n", stderr);
         return 2;
     }
+    XSetErrorHandler(ignoreErrors);
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Not this program's channels: helper processes of the measured program
+    // (web engine) may hold them open after it is killed.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     const QString program = args.takeFirst();
     QElapsedTimer timer;
     timer.start();
@@ -99,9 +110,14 @@ int main(int argc, char** argv)
     while (timer.elapsed() < 120000 && process.state() == QProcess::Running) {
         if (!window)
             window = findWindow(display, process.processId());
-        if (window && painted(display, window)) {
-            frame = timer.elapsed();
-            break;
+        if (window) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+                window = 0;
+            } else if (painted(display, window)) {
+                frame = timer.elapsed();
+                break;
+            }
         }
         QThread::msleep(5);
     }

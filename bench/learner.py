@@ -173,7 +173,7 @@ def main():
     env.pop("QT_SCALE_FACTOR", None)
     gcompris_program = gcompris()
 
-    with tempfile.TemporaryDirectory() as folder:
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as folder:
         # Each program gets a home of its own, made once before the rounds.
         home = os.path.join(folder, "home")
         os.makedirs(home)
@@ -204,7 +204,8 @@ def main():
             learner = Learner(course_tree, run_env)
             try:
                 learner.click_until(FIRST_KID, r"Open student in")
-                time.sleep(0.5)
+                # The topic list's push transition is over (not part of the figure).
+                time.sleep(3)
                 start = len(learner.text())
                 clicked = time.time()
                 learner.click(FIRST_TOPIC)

@@ -49,9 +49,6 @@ FluidControls.Page {
     property string __last_filter: ""
     property bool __auto_load_done: false
     property int __auto_load_topic: 315
-    // The topic editor of the component module, made once the page is
-    // complete; null when the module has none.
-    property Component topicView: null
 
     objectName: "home"
     title: qsTr("Home")
@@ -286,11 +283,6 @@ FluidControls.Page {
             logManager.debugLog(qsTr("Cannot open topic '%1' : no found").arg(id));
             return null;
         }
-        if (!topicView) {
-            logManager.errorLog("Cannot open topic '%1' : no topic editor".arg(id));
-            errorPlaceholder.label = qsTr("Cannot open the topic editor");
-            return null;
-        }
         var topic = tesyraTopic.getTopic(id);
         waitView.label = qsTr("Loading topic data ...");
         waitView.visible = true;
@@ -298,6 +290,7 @@ FluidControls.Page {
         var editor = pageStack.push(topicView);
         if (editor) {
             editor.topicSaved.connect(function () {
+                // A new copy, destroyed once stored.
                 var current = editor.getCurrentTopic();
                 if (current) {
                     if (tesyraTopic.existsTopic(current.id)) {
@@ -305,8 +298,7 @@ FluidControls.Page {
                         appInterface.saveTesyraModel(false);
                         pageHome.refresh();
                     }
-                    if (current !== editor.getCurrentTopic())
-                        current.destroy();
+                    current.destroy();
                 }
             });
             editor.pageClosed.connect(function () {
@@ -496,6 +488,11 @@ FluidControls.Page {
         }
     }
 
+    Component {
+        id: topicView
+        Gui.TopicView {}
+    }
+
     Component.onCompleted: {
         if (homeSettings.preferred_sort === 0) {
             topicPageView.visible = true;
@@ -503,12 +500,6 @@ FluidControls.Page {
         } else if (homeSettings.preferred_sort === 1) {
             topicListView.visible = true;
             topicPageView.visible = false;
-        }
-        try {
-            topicView = Qt.createQmlObject("import QtQuick 2.10; import Tesyra.Gui 1.0 as Gui; Component { Gui.TopicView {} }",
-                                           pageHome, "TopicViewComponent");
-        } catch (e) {
-            logManager.debugLog("No topic editor: " + e.message);
         }
     }
 }

@@ -6,6 +6,10 @@
         <source>Version %1</source>
         <translation>Version %1</translation>
     </message>
+    <message>
+        <source>Tesyra - Copyright © the Tesyra developers. Free to use in schools and at home.</source>
+        <translation>Tesyra - Copyright © les développeurs de Tesyra. Libre d&apos;usage à l&apos;école et à la maison.</translation>
+    </message>
 </context>
 <context>
     <name>AppBar</name>
@@ -275,6 +279,13 @@
     </message>
 </context>
 <context>
+    <name>BlockQuizSummary</name>
+    <message>
+        <source>Free answer: %1</source>
+        <translation>Réponse libre : %1</translation>
+    </message>
+</context>
+<context>
     <name>BlockQuizView</name>
     <message>
         <source>Write your answer here</source>
@@ -349,6 +360,13 @@
     <message>
         <source>Cannot save: </source>
         <translation>Impossible d'enregistrer : </translation>
+    </message>
+</context>
+<context>
+    <name>ErrorOverlay</name>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -538,6 +556,110 @@
         <source>Please choose an account</source>
         <translation>Choisis ton compte</translation>
     </message>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Tesyra Cloud</source>
+        <translation>Tesyra Cloud</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Disconnection</source>
+        <translation>Déconnexion</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Session</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Open Tesyra Cloud</source>
+        <translation>Ouvrir Tesyra Cloud</translation>
+    </message>
+    <message>
+        <source>Add topic</source>
+        <translation>Ajouter un sujet</translation>
+    </message>
+    <message>
+        <source>Load topic from file</source>
+        <translation>Charger un sujet depuis un fichier</translation>
+    </message>
+    <message>
+        <source>Sort by date</source>
+        <translation>Trier par date</translation>
+    </message>
+    <message>
+        <source>Sort by category</source>
+        <translation>Trier par catégorie</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Check Updates</source>
+        <translation>Mises à jour</translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+    <message>
+        <source>Cannot load topic archive</source>
+        <translation>Impossible de charger l&apos;archive du sujet</translation>
+    </message>
+    <message>
+        <source>Edit topic</source>
+        <translation>Modifier le sujet</translation>
+    </message>
+    <message>
+        <source>Duplicate topic</source>
+        <translation>Dupliquer le sujet</translation>
+    </message>
+    <message>
+        <source>Cannot duplicate topic</source>
+        <translation>Impossible de dupliquer le sujet</translation>
+    </message>
+    <message>
+        <source>Cannot open topic &apos;%1&apos; : no found</source>
+        <translation>Impossible d&apos;ouvrir le sujet &apos;%1&apos; : introuvable</translation>
+    </message>
+    <message>
+        <source>Loading topic data ...</source>
+        <translation>Chargement du sujet ...</translation>
+    </message>
+    <message>
+        <source>Remove Topic</source>
+        <translation>Supprimer le sujet</translation>
+    </message>
+    <message>
+        <source>Do you want to remove &apos;%1&apos; ?</source>
+        <translation>Veux-tu supprimer &apos;%1&apos; ?</translation>
+    </message>
+    <message>
+        <source>Click to add first topic</source>
+        <translation>Clique pour ajouter un premier sujet</translation>
+    </message>
+    <message>
+        <source>Enter a name ...</source>
+        <translation>Saisis un nom ...</translation>
+    </message>
+    <message>
+        <source>Please choose a topic archive</source>
+        <translation>Choisis une archive de sujet</translation>
+    </message>
 </context>
 <context>
     <name>PageSettings</name>
@@ -664,6 +786,29 @@
     </message>
 </context>
 <context>
+    <name>PageTopicManager</name>
+    <message>
+        <source>Topic Manager</source>
+        <translation>Gestion des sujets</translation>
+    </message>
+    <message>
+        <source>Sort by date</source>
+        <translation>Trier par date</translation>
+    </message>
+    <message>
+        <source>Sort by category</source>
+        <translation>Trier par catégorie</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Downloading categories ...</source>
+        <translation>Téléchargement des catégories ...</translation>
+    </message>
+</context>
+<context>
     <name>PageWelcome</name>
     <message>
         <source>Administration</source>
@@ -709,6 +854,18 @@
         <source>Tap to access the list of students</source>
         <translation>Touche pour voir la liste des élèves</translation>
     </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Welcome to Tesyra Content Management System</source>
+        <translation>Bienvenue dans l&apos;atelier de contenus Tesyra</translation>
+    </message>
+    <message>
+        <source>Please login to access contents.</source>
+        <translation>Connecte-toi pour accéder aux contenus.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBarView</name>
@@ -732,6 +889,52 @@
     </message>
 </context>
 <context>
+    <name>TopicActionMenu</name>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Dupliquer</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>TopicDialog</name>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Name of the topic</source>
+        <translation>Nom du sujet</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Catégorie</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>What the topic is about</source>
+        <translation>De quoi parle le sujet</translation>
+    </message>
+</context>
+<context>
     <name>TopicIcon</name>
     <message>
         <source>Answers</source>
@@ -752,6 +955,13 @@
     <message>
         <source>The topic has not been read</source>
         <translation>Le sujet n'a pas été lu</translation>
+    </message>
+</context>
+<context>
+    <name>TopicListView</name>
+    <message>
+        <source>Without category</source>
+        <translation>Sans catégorie</translation>
     </message>
 </context>
 <context>
@@ -787,6 +997,45 @@
         <source>Without date</source>
         <translation>Sans date</translation>
     </message>
+    <message>
+        <source>Remove from Tesyra Cloud</source>
+        <translation>Retirer de Tesyra Cloud</translation>
+    </message>
+    <message>
+        <source>Tesyra Cloud</source>
+        <translation>Tesyra Cloud</translation>
+    </message>
+    <message>
+        <source>On this computer</source>
+        <translation>Sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>on the service</source>
+        <translation>sur le service</translation>
+    </message>
+    <message>
+        <source>only on this computer</source>
+        <translation>seulement sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>No topic of yours is on this computer</source>
+        <translation>Aucun de tes sujets n&apos;est sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>Remove from the service</source>
+        <translation>Retirer du service</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message numerus="yes">
+        <source>Do you want to remove %n topic(s) from the service? The copies on this computer are kept.</source>
+        <translation>
+            <numerusform>Veux-tu retirer %n sujet du service ? La copie sur cet ordinateur est gardée.</numerusform>
+            <numerusform>Veux-tu retirer %n sujets du service ? Les copies sur cet ordinateur sont gardées.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TopicPageEditor</name>
@@ -817,6 +1066,16 @@
     <message>
         <source>update row count</source>
         <translation>modifier le nombre de lignes</translation>
+    </message>
+</context>
+<context>
+    <name>TopicPageView</name>
+    <message numerus="yes">
+        <source>%n version(s)</source>
+        <translation>
+            <numerusform>%n version</numerusform>
+            <numerusform>%n versions</numerusform>
+        </translation>
     </message>
 </context>
 <context>

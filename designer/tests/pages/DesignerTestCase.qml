@@ -61,10 +61,14 @@ TestCase {
     function dismissUpdater() {
         var dialog = windowObject("updaterDialog");
         tryVerify(function () { return dialog.visible; }, 10000, "update dialog");
-        // The check may answer more than once (the result, then an error).
-        for (var i = 0; i < 3; ++i) {
-            tryVerify(function () { if (dialog.opened) dialog.close(); return !dialog.visible; }, 10000, "update dialog closed");
-            wait(300);
+        // The check may answer more than once (the result, then an error):
+        // the dialog must stay closed for a whole second.
+        var quiet = 0;
+        for (var i = 0; i < 150 && quiet < 10; ++i) {
+            if (dialog.opened)
+                dialog.close();
+            quiet = dialog.visible ? 0 : quiet + 1;
+            wait(100);
         }
         verify(!dialog.visible, dialog.message);
     }

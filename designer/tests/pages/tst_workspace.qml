@@ -36,6 +36,8 @@ Item {
         }
 
         function init() {
+            window.showHomePage();
+            tryCompare(window.pageStack, "busy", false);
             // Every test starts from an empty model.
             var list = tesyraTopic.topicQmlList;
             var ids = [];
@@ -109,6 +111,10 @@ Item {
             shot("workspace_add_dialog");
             mouseClick(ok);
             tryVerify(function () { return tesyraTopic.topicCount() === 1; });
+            // The new topic opens in the editor at once.
+            tryVerify(function () { return window.pageStack.currentItem !== home; }, 5000);
+            window.showHomePage();
+            tryCompare(window.pageStack, "busy", false);
             var topic = tesyraTopic.topicQmlList[0];
             compare(topic.name, "vol");
             compare(topic.authorMail, authorMail);
@@ -247,6 +253,33 @@ Item {
             compare(overview.count, 1);
             verify(testSupport.readFile(modelFile()).indexOf("Jeter") < 0);
             verify(testSupport.readFile(modelFile()).indexOf("Garder") >= 0);
+        }
+
+        function test_editor_save_updates_model_and_file() {
+            var topic = addTopic("Mon sujet", ["mon_sujet_1"]);
+            var id = topic.id;
+            var depth = window.pageStack.depth;
+            var editor = home.openTopicById(id);
+            verify(editor);
+            tryCompare(window.pageStack, "busy", false);
+            compare(window.pageStack.depth, depth + 1);
+            compare(window.pageStack.currentItem, editor);
+            tryCompare(editor, "loading", false, 20000);
+            shot("workspace_editor");
+            // What the editor reports as saved replaces the model's topic.
+            editor.topic.description = "Écrit dans l'éditeur";
+            editor.topicSaved();
+            var copy = tesyraTopic.getTopic(id);
+            compare(copy.description, "Écrit dans l'éditeur");
+            copy.destroy();
+            verify(testSupport.readFile(modelFile()).indexOf("Écrit dans l'éditeur") >= 0);
+            // A topic removed meanwhile is not brought back.
+            tesyraTopic.removeTopic(id);
+            editor.topicSaved();
+            compare(tesyraTopic.topicCount(), 0);
+            window.pageStack.pop();
+            tryCompare(window.pageStack, "busy", false);
+            compare(window.pageStack.depth, depth);
         }
 
         function test_open_missing_topic_does_nothing() {

@@ -31,10 +31,13 @@ const QPoint kDrawAction(683, 24);
 const QPoint kNextButton(876, 774);
 const QPoint kBackButton(23, 23);
 const QPoint kDownloadAction(794, 23);    // topic list
-const QPoint kLoginField(420, 418);
+const QPoint kLoginField(450, 355);
+const QRect kLoginTitle(340, 305, 220, 16); // "Please use your credentials to login"
 const QPoint kServerTopicRow(157, 287);   // administration: "First words"
 const QRect kServerTopicTitle(60, 258, 100, 20);
 const QPoint kChosenAction(731, 23);      // administration: the chosen topics
+const QRect kChosenIcon(716, 8, 30, 30);
+const QRect kListArea(0, 140, 900, 400);
 const QRect kChosenText(560, 65, 150, 30);
 const QPoint kDownloadButton(722, 129);
 const QColor kRowColour(0x03, 0xa9, 0xf4);
@@ -67,6 +70,31 @@ int inkIn(const QImage& image, const QRect& area)
             if (qGray(image.pixel(x, y)) < 70)
                 ++ink;
     return ink;
+}
+
+// Bright green pixels of area: the download action's tint once topics are chosen.
+int limeIn(const QImage& image, const QRect& area)
+{
+    if (image.isNull())
+        return 0;
+    int lime = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qGreen(pixel) > 200 && qRed(pixel) < 150 && qBlue(pixel) < 120)
+                ++lime;
+        }
+    return lime;
+}
+
+// The same pixels in area on two screenshots taken a moment apart: page
+// transitions are over.
+bool settled(Driver& driver, const QRect& area)
+{
+    const QImage first = driver.grab();
+    QThread::msleep(300);
+    const QImage second = driver.grab();
+    return !first.isNull() && first.copy(area) == second.copy(area);
 }
 
 bool colourNear(const QImage& image, QPoint at, const QColor& colour)
@@ -121,7 +149,12 @@ private:
         driver.click(kLeaRow);
         QVERIFY2(driver.waitForLog(QStringLiteral("Open student in"), at, 60000) >= 0, qPrintable(driver.log()));
         driver.moveAway();
-        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kFirstTopicTitle) > 30; }, 60000), driver, "no-topic-list");
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               return inkIn(driver.grab(), kFirstTopicTitle) > 30 && settled(driver, kListArea);
+                           },
+                           60000),
+                       driver, "no-topic-list");
     }
 
 private slots:
@@ -232,6 +265,8 @@ private slots:
         startLearner(driver, tree);
         openFirstKid(driver);
         driver.click(kDownloadAction);
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kLoginTitle) > 30; }, 60000), driver,
+                       "adult-no-signin");
         driver.screenshot(QStringLiteral("adult-01-signin"));
         driver.click(kLoginField);
         driver.type(QStringLiteral("teacher@demo.test"));
@@ -246,7 +281,17 @@ private slots:
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kServerTopicTitle) > 30; }, 60000), driver, "adult-no-topics");
         driver.screenshot(QStringLiteral("adult-02-admin"));
 
-        driver.click(kServerTopicRow);
+        // The list may still be filled again when the first click comes:
+        // click until the row is chosen (the download action turns green).
+        QVERIFY(waitUntil([&] { return settled(driver, kListArea); }, 30000));
+        const auto chosen = [&] { return limeIn(driver.grab(), kChosenIcon) > 10; };
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               driver.click(kServerTopicRow);
+                               return waitUntil(chosen, 8000, 200);
+                           },
+                           60000, 0),
+                       driver, "adult-no-download-action");
         driver.click(kChosenAction);
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kChosenText) > 30; }, 30000), driver, "adult-nothing-chosen");
         at = driver.mark();

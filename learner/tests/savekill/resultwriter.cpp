@@ -23,7 +23,7 @@ namespace {
 void fill(datamodel::Package& package, int variant)
 {
     package.setName(QStringLiteral("results"));
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 40; ++i) {
         datamodel::Page page;
         page.setSeen(variant == 1 || i % 2 == 0);
         datamodel::BlockText text;

@@ -26,9 +26,10 @@ Item {
     // Editing form only.
     property bool selected: false
     property string mediaFolder: ""
-    readonly property bool editing: priv.work !== null
+    readonly property bool editing: priv.editorOpen
     readonly property var blockEditor: editingLoader.item ? editingLoader.item.blockEditor : null
-    readonly property bool editorOpened: editingLoader.item ? editingLoader.item.popup.opened : false
+    readonly property bool editorOpened: editingLoader.item && editingLoader.item.popup
+                                         ? editingLoader.item.popup.opened : false
 
     signal fullscreenRequested(int id, bool enable)
     signal selectionRequested(int id)
@@ -80,28 +81,31 @@ Item {
 
     // Opens the editor on a copy of the block.
     function openEditor() {
-        if (!editable || !__block || priv.work || !editingLoader.item)
+        if (!editable || !__block || priv.editorOpen || !editingLoader.item)
             return false
+        // The editor opens once made for the copy.
+        priv.work = null
         priv.work = Gui.EditorSupport.copyBlock(__block)
-        if (!priv.work)
-            return false
-        editingLoader.item.popup.open()
-        return true
+        priv.editorOpen = priv.work !== null
+        return priv.editorOpen
     }
 
-    // Ends the editor; with apply the edited copy is sent out.
+    // Ends the editor; with apply the edited copy is sent out. The editor
+    // itself goes a moment later, as this may run inside one of its
+    // handlers.
     function closeEditor(apply) {
-        var work = priv.work
-        if (!work)
+        if (!priv.editorOpen)
             return false
+        var work = priv.work
         var editor = blockEditor
         if (apply && editor)
             editor.apply()
-        priv.work = null
-        if (editingLoader.item)
+        priv.editorOpen = false
+        if (editingLoader.item && editingLoader.item.popup)
             editingLoader.item.popup.close()
         if (apply)
             changeRequested(work)
+        Qt.callLater(priv.releaseEditor)
         return apply
     }
 
@@ -138,7 +142,13 @@ Item {
         property bool active: true
         property real scale: 1.0
         property var work: null
+        property bool editorOpen: false
         property bool dragging: false
+
+        function releaseEditor() {
+            if (!editorOpen)
+                work = null
+        }
     }
 
     Rectangle {
@@ -162,7 +172,7 @@ Item {
                 case "video": return videoComponent
                 case "link": return linkComponent
                 case "input_text": return inputTextComponent
-                case "quiz": return quizComponent
+                case "quiz": return blockItem.editable ? quizSummaryComponent : quizComponent
                 default: return null
                 }
             }
@@ -197,8 +207,8 @@ Item {
         z: 10
         active: blockItem.editable
         sourceComponent: Item {
-            readonly property alias popup: editorPopup
-            readonly property alias blockEditor: editorLoader.item
+            readonly property var popup: popupLoader.item ? popupLoader.item.popup : null
+            readonly property var blockEditor: popupLoader.item ? popupLoader.item.blockEditor : null
 
             Rectangle {
                 anchors.fill: parent
@@ -229,118 +239,136 @@ Item {
                 onDoubleClicked: blockItem.openEditor()
             }
 
-            Rectangle {
-                id: resizeHandle
-                objectName: "resizeHandle"
-                width: 20
-                height: 20
-                radius: 3
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                visible: blockItem.editable && blockItem.selected
-                color: blockItem.Material.accent
+            // The corner handle and the buttons, only on the selected block.
+            Loader {
+                anchors.fill: parent
                 z: 11
-                MouseArea {
-                    id: resizeArea
-                    anchors.fill: parent
-                    anchors.margins: -6
-                    cursorShape: Qt.SizeFDiagCursor
-                    property point start
-                    property size startSize
-                    onPressed: {
-                        start = mapToItem(blockItem.parent, mouse.x, mouse.y)
-                        startSize = Qt.size(blockItem.width, blockItem.height)
+                active: blockItem.selected
+                sourceComponent: Item {
+                    Rectangle {
+                        id: resizeHandle
+                        objectName: "resizeHandle"
+                        width: 20
+                        height: 20
+                        radius: 3
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        visible: blockItem.editable && blockItem.selected
+                        color: blockItem.Material.accent
+                        z: 11
+                        MouseArea {
+                            id: resizeArea
+                            anchors.fill: parent
+                            anchors.margins: -6
+                            cursorShape: Qt.SizeFDiagCursor
+                            property point start
+                            property size startSize
+                            onPressed: {
+                                start = mapToItem(blockItem.parent, mouse.x, mouse.y)
+                                startSize = Qt.size(blockItem.width, blockItem.height)
+                            }
+                            onPositionChanged: {
+                                var p = mapToItem(blockItem.parent, mouse.x, mouse.y)
+                                blockItem.width = Math.max(24, startSize.width + p.x - start.x)
+                                blockItem.height = Math.max(24, startSize.height + p.y - start.y)
+                            }
+                            onReleased: blockItem.requestGeometry()
+                        }
                     }
-                    onPositionChanged: {
-                        var p = mapToItem(blockItem.parent, mouse.x, mouse.y)
-                        blockItem.width = Math.max(24, startSize.width + p.x - start.x)
-                        blockItem.height = Math.max(24, startSize.height + p.y - start.y)
-                    }
-                    onReleased: blockItem.requestGeometry()
-                }
-            }
 
-            Row {
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: 2
-                visible: blockItem.editable && blockItem.selected
-                z: 11
-                Gui.ToolButton {
-                    objectName: "editButton"
-                    icon.source: "qrc:/images/editor/pen.svg"
-                    tooltip: qsTr("Edit")
-                    onClicked: blockItem.openEditor()
-                }
-                Gui.ToolButton {
-                    icon.source: "qrc:/images/content/content_copy.svg"
-                    tooltip: qsTr("Copy")
-                    onClicked: blockItem.copyRequested(blockItem.blockId())
-                }
-                Gui.ToolButton {
-                    icon.source: "qrc:/images/action/delete.svg"
-                    tooltip: qsTr("Remove")
-                    onClicked: {
-                        var id = blockItem.blockId()
-                        Qt.callLater(function() { blockItem.removeRequested(id) })
-                    }
-                }
-            }
-
-            Popup {
-                id: editorPopup
-                objectName: "editorPopup"
-                parent: Overlay.overlay
-                x: parent ? (parent.width - width) / 2 : 0
-                y: parent ? Math.max(0, (parent.height - height) / 2) : 0
-                width: parent ? Math.min(720, parent.width * 0.9) : 600
-                height: parent ? Math.min(parent.height * 0.9, editorColumn.implicitHeight + 2 * padding) : 500
-                modal: true
-                focus: true
-                closePolicy: Popup.CloseOnEscape
-                padding: 12
-                onClosed: if (priv.work) blockItem.closeEditor(false)
-
-                ColumnLayout {
-                    id: editorColumn
-                    anchors.fill: parent
-                    spacing: 6
-                    Label {
-                        text: qsTr("Block %1").arg(blockItem.kindName())
-                        font.pixelSize: 18
-                        font.bold: true
-                    }
-                    Flickable {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.preferredHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
-                        contentHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
-                        clip: true
-                        ScrollBar.vertical: ScrollBar { }
-                        Loader {
-                            id: editorLoader
-                            width: parent.width
-                            active: priv.work !== null
-                            sourceComponent: BlockEditor {
-                                block: priv.work
-                                mediaFolder: blockItem.mediaFolder
+                    Row {
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: 2
+                        visible: blockItem.editable && blockItem.selected
+                        z: 11
+                        Gui.ToolButton {
+                            objectName: "editButton"
+                            icon.source: "qrc:/images/editor/pen.svg"
+                            tooltip: qsTr("Edit")
+                            onClicked: blockItem.openEditor()
+                        }
+                        Gui.ToolButton {
+                            icon.source: "qrc:/images/content/content_copy.svg"
+                            tooltip: qsTr("Copy")
+                            onClicked: blockItem.copyRequested(blockItem.blockId())
+                        }
+                        Gui.ToolButton {
+                            icon.source: "qrc:/images/action/delete.svg"
+                            tooltip: qsTr("Remove")
+                            onClicked: {
+                                var id = blockItem.blockId()
+                                Qt.callLater(function() { blockItem.removeRequested(id) })
                             }
                         }
                     }
-                    RowLayout {
-                        Layout.alignment: Qt.AlignRight
-                        Button {
-                            text: qsTr("Cancel")
-                            flat: true
-                            onClicked: blockItem.closeEditor(false)
-                        }
-                        Button {
-                            objectName: "applyButton"
-                            text: qsTr("OK")
-                            highlighted: true
-                            onClicked: blockItem.closeEditor(true)
+                }
+            }
+
+            // The editor, only while it is open.
+            Loader {
+                id: popupLoader
+                active: priv.work !== null
+                sourceComponent: Item {
+                    readonly property alias popup: editorPopup
+                    readonly property alias blockEditor: editorLoader.item
+                    Popup {
+                        id: editorPopup
+                        objectName: "editorPopup"
+                        parent: Overlay.overlay
+                        x: parent ? (parent.width - width) / 2 : 0
+                        y: parent ? Math.max(0, (parent.height - height) / 2) : 0
+                        width: parent ? Math.min(720, parent.width * 0.9) : 600
+                        height: parent ? Math.min(parent.height * 0.9, editorColumn.implicitHeight + 2 * padding) : 500
+                        modal: true
+                        focus: true
+                        closePolicy: Popup.CloseOnEscape
+                        padding: 12
+                        onClosed: if (priv.editorOpen) blockItem.closeEditor(false)
+
+                        ColumnLayout {
+                            id: editorColumn
+                            anchors.fill: parent
+                            spacing: 6
+                            Label {
+                                text: qsTr("Block %1").arg(blockItem.kindName())
+                                font.pixelSize: 18
+                                font.bold: true
+                            }
+                            Flickable {
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                Layout.preferredHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
+                                contentHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
+                                clip: true
+                                ScrollBar.vertical: ScrollBar { }
+                                Loader {
+                                    id: editorLoader
+                                    width: parent.width
+                                    active: priv.work !== null
+                                    sourceComponent: BlockEditor {
+                                        block: priv.work
+                                        mediaFolder: blockItem.mediaFolder
+                                    }
+                                }
+                            }
+                            RowLayout {
+                                Layout.alignment: Qt.AlignRight
+                                Button {
+                                    text: qsTr("Cancel")
+                                    flat: true
+                                    onClicked: blockItem.closeEditor(false)
+                                }
+                                Button {
+                                    objectName: "applyButton"
+                                    text: qsTr("OK")
+                                    highlighted: true
+                                    onClicked: blockItem.closeEditor(true)
+                                }
+                            }
                         }
                     }
+                    Component.onCompleted: editorPopup.open()
                 }
             }
         }
@@ -377,6 +405,10 @@ Item {
     Component {
         id: inputTextComponent
         BlockInputTextView { block: blockItem.__block; host: blockItem }
+    }
+    Component {
+        id: quizSummaryComponent
+        BlockQuizSummary { block: blockItem.__block; host: blockItem }
     }
     Component {
         id: quizComponent

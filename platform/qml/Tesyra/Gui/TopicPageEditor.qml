@@ -510,7 +510,13 @@ Item {
         }
         var folder = packageModel.directory + "/preview/"
         var path = String(page.preview).replace(/\\/g, "/")
-        if (path.indexOf(folder) !== 0)
+        var own = path.indexOf(folder) === 0
+        // A drawn page that has not changed since keeps its picture.
+        if (own && !priv.previewStale && Gui.EditorSupport.fileExists(path)) {
+            done()
+            return
+        }
+        if (!own)
             path = String(packageModel.getNewPreviewName()).replace(/\\/g, "/")
         previewTimer.done = done
         previewTimer.restart()
@@ -518,14 +524,22 @@ Item {
             if (!previewTimer.running)
                 return
             previewTimer.stop()
-            if (result.saveToFile(path) && priv.page === page)
+            if (result.saveToFile(path) && priv.page === page) {
                 page.preview = path
+                priv.previewStale = false
+            }
             done()
         }, Qt.size(Math.round(sheet.width / 2), Math.round(sheet.height / 2)))
         if (!started) {
             previewTimer.stop()
             done()
         }
+    }
+
+    function hasPreview(page) {
+        var path = String(page.preview).replace(/\\/g, "/")
+        return packageModel && packageModel.directory !== ""
+            && path.indexOf(packageModel.directory + "/preview/") === 0 && Gui.EditorSupport.fileExists(path)
     }
 
     Timer {
@@ -546,6 +560,8 @@ Item {
         if (blockId === undefined)
             revision++
         var current = pageId === -1 || !priv.page || priv.page.id === pageId
+        if (current)
+            priv.previewStale = true
         if (current && placeOnly) {
             // The item shows the stored block, whose cells changed.
             var item = blockItem(blockId)
@@ -597,6 +613,7 @@ Item {
     }
 
     function reloadPage() {
+        var shownId = priv.page ? priv.page.id : -1
         detach()
         var count = pageCount()
         if (currentIndex >= count)
@@ -604,6 +621,9 @@ Item {
         if (currentIndex < 0 && count > 0)
             currentIndex = 0
         priv.page = pageAt(currentIndex)
+        // Another page: its picture is good when it has one in the course.
+        if (!priv.page || priv.page.id !== shownId)
+            priv.previewStale = !priv.page || !hasPreview(priv.page)
         if (!priv.page) {
             blockLayout.columns = 1
             blockLayout.rows = 1
@@ -631,6 +651,8 @@ Item {
         property var page: null
         // The shown blocks (the items find theirs by index).
         property var blocks: []
+        // The shown page changed since its preview was drawn.
+        property bool previewStale: true
     }
 
     Rectangle {

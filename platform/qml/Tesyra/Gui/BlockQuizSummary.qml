@@ -1,0 +1,52 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+
+// A quiz block as the author sees it on the page: the question and the
+// choices with the right answers marked.
+Item {
+    id: view
+    property var block: null
+    property Item host: null
+    readonly property bool freeAnswer: block ? block.kind === 3 : false
+
+    clip: true
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 4
+
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.RichText
+            font.pixelSize: 20
+            font.bold: true
+            text: view.block ? view.block.question : ""
+        }
+
+        Repeater {
+            model: view.block && !view.freeAnswer ? view.block.choices : []
+            Label {
+                width: parent.width
+                elide: Text.ElideRight
+                font.pixelSize: 16
+                readonly property bool isRight: view.block ? view.block.getResult(index) : false
+                color: isRight ? "#2e7d32" : Material.foreground
+                font.bold: isRight
+                text: (isRight ? "\u2713 " : "\u25cb ") + modelData
+            }
+        }
+
+        Label {
+            width: parent.width
+            visible: view.freeAnswer
+            font.pixelSize: 16
+            font.italic: true
+            color: "#757575"
+            elide: Text.ElideRight
+            text: qsTr("Free answer: %1").arg(view.block ? view.block.answer : "")
+        }
+    }
+}

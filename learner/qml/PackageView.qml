@@ -15,6 +15,8 @@ Item {
     property string __currentPath: ""
     property bool __draw_enabled: false
     property bool __eraser_enabled: false
+    // Set when the reader goes away: no page starts loading any more.
+    property bool __leaving: false
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
 
     signal currentPageChanged(int index)
@@ -70,6 +72,12 @@ Item {
         progressView.visible = true;
         elapsedTimer.restart();
         packageManager.load(path);
+    }
+
+    // The reader is left for good: the pages are released now rather than
+    // while the view is torn down.
+    function leave() {
+        __leaving = true;
     }
 
     function reload() {
@@ -298,9 +306,10 @@ Item {
             // The neighbours wait for the current page; the index of the loaded
             // current page is kept apart so that no loader's state depends on
             // another loader's item.
-            active: SwipeView.isCurrentItem
-                    || ((SwipeView.isNextItem || SwipeView.isPreviousItem)
-                        && (!swipeView.currentItem || swipeView.__loadedIndex === swipeView.currentIndex))
+            active: !packageView.__leaving
+                    && (SwipeView.isCurrentItem
+                        || ((SwipeView.isNextItem || SwipeView.isPreviousItem)
+                            && (!swipeView.currentItem || swipeView.__loadedIndex === swipeView.currentIndex)))
             sourceComponent: zoomComponent
             onLoaded: {
                 var pageItem = item.pageItem;

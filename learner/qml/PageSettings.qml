@@ -55,7 +55,9 @@ FluidControls.Page {
         }
     }
 
-    Component.onDestruction: settingsPageSettings.lastIndex = panelList.currentIndex
+    // The list view makes its first row current by itself; in page mode no
+    // entry is selected.
+    Component.onDestruction: settingsPageSettings.lastIndex = pageMode ? -1 : panelList.currentIndex
 
     RowLayout {
         anchors.fill: parent
@@ -94,7 +96,7 @@ FluidControls.Page {
                     objectName: "panel_" + index
                     width: panelList.width
                     height: 50
-                    highlighted: ListView.isCurrentItem
+                    highlighted: ListView.isCurrentItem && !pageSettings.pageMode
                     onClicked: pageSettings.__choose(index)
                     contentItem: RowLayout {
                         spacing: 16

@@ -23,6 +23,7 @@ Item {
 
         function initTestCase() {
             window = H.openWindow(testCase);
+            wide();
         }
 
         function cleanupTestCase() {
@@ -35,7 +36,14 @@ Item {
                 tryCompare(window.pageStack, "busy", false);
             }
             configuration.scale = 1.0;
-            window.showMaximized();
+            wide();
+        }
+
+        // Panels side by side: the window is wide.
+        function wide() {
+            window.showNormal();
+            window.width = 1000;
+            tryCompare(window, "width", 1000);
         }
 
         function openSettings() {
@@ -94,7 +102,7 @@ Item {
             var page = openSettings();
             var list = H.findChild(page, "panelList");
             tryCompare(list, "count", 1);
-            compare(list.currentIndex, -1);
+            verify(page.pageMode);
             // A click on the entry pushes the panel as a page of its own.
             var entry = null;
             tryVerify(function () { entry = H.findChild(list.contentItem, "panel_0"); return entry !== null; }, 3000);

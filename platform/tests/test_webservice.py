@@ -144,18 +144,30 @@ class Service:
         return answer
 
 
-class ServiceTest(unittest.TestCase):
-    """Shares one server per test class and resets it before each test."""
+_shared = None
 
-    args = ()
+
+def shared_service():
+    """The one server of this test run, started on first use."""
+    global _shared
+    if _shared is None:
+        _shared = Service()
+    return _shared
+
+
+def tearDownModule():
+    global _shared
+    if _shared is not None:
+        _shared.stop()
+        _shared = None
+
+
+class ServiceTest(unittest.TestCase):
+    """Shares one server with every other test class and resets it before each test."""
 
     @classmethod
     def setUpClass(cls):
-        cls.service = Service(*cls.args)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.service.stop()
+        cls.service = shared_service()
 
     def setUp(self):
         code, _ = self.service.control("POST", "reset")
@@ -168,13 +180,29 @@ class ServiceTest(unittest.TestCase):
 
 class StartupTest(unittest.TestCase):
     def run_server(self, *args, timeout=20):
-        return subprocess.run([sys.executable, "-B", SERVER] + list(args), stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=timeout)
+        return self.run_servers([args], timeout)[0]
+
+    def run_servers(self, arg_lists, timeout=20):
+        """Runs one server per argument list, all at the same time, and gives back their results in order."""
+        processes = [subprocess.Popen([sys.executable, "-B", SERVER] + list(args), stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE) for args in arg_lists]
+        results = []
+        try:
+            for process, args in zip(processes, arg_lists):
+                stdout, stderr = process.communicate(timeout=timeout)
+                results.append(subprocess.CompletedProcess(args, process.returncode, stdout, stderr))
+        finally:
+            for process in processes:
+                if process.poll() is None:
+                    process.kill()
+                    process.communicate()
+        return results
 
     def test_refuses_addresses_other_than_loopback(self):
-        for host in ("0.0.0.0", "::", "192.0.2.10", "10.0.0.1", "example.org", ""):
+        hosts = ("0.0.0.0", "::", "192.0.2.10", "10.0.0.1", "example.org", "")
+        results = self.run_servers([("--host", host, "--port", "0") for host in hosts])
+        for host, result in zip(hosts, results):
             with self.subTest(host=host):
-                result = self.run_server("--host", host, "--port", "0")
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(b"only loopback addresses are allowed", result.stderr)
                 self.assertEqual(result.stdout, b"")
@@ -214,13 +242,16 @@ class StartupTest(unittest.TestCase):
         service.stop()
 
     def test_bad_seed_is_refused(self):
-        for seed in ('{"users": [{"id": 1}]}', "[]", "not json",
-                     '{"topics": [{"id": 1, "name": "x", "categoryId": 9, "authorId": 1}]}'):
+        seeds = ('{"users": [{"id": 1}]}', "[]", "not json",
+                 '{"topics": [{"id": 1, "name": "x", "categoryId": 9, "authorId": 1}]}')
+        paths = []
+        for index, seed in enumerate(seeds):
+            paths.append(os.path.join(os.environ.get("TMPDIR", "/tmp"), "bad-seed-%d.json" % index))
+            with open(paths[-1], "w") as handle:
+                handle.write(seed)
+        results = self.run_servers([("--seed", path) for path in paths])
+        for seed, result in zip(seeds, results):
             with self.subTest(seed=seed):
-                path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "bad-seed.json")
-                with open(path, "w") as handle:
-                    handle.write(seed)
-                result = self.run_server("--seed", path)
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(b"cannot load the seed", result.stderr)
 
@@ -304,10 +335,17 @@ class SaltOptionTest(unittest.TestCase):
             seed = load_seed()
             seed["salt"] = "S" * 64
             service.control("POST", "seed", seed)
+            signed_in = time.monotonic()
             session = service.sign_in(salt=salt)
             self.assertEqual(service.envelope("/kid.php?action=get", {}, session)["status"], 200)
-            time.sleep(1.3)
-            self.assertEqual(service.envelope("/kid.php?action=get", {}, session)["status"], 320)
+            # The token lasts one second: wait for its end, not for a fixed time.
+            deadline = time.monotonic() + 30
+            status = 200
+            while status == 200 and time.monotonic() < deadline:
+                time.sleep(0.05)
+                status = service.envelope("/kid.php?action=get", {}, session)["status"]
+            self.assertEqual(status, 320)
+            self.assertGreaterEqual(time.monotonic() - signed_in, 1.0)
         finally:
             service.stop()
 
@@ -994,6 +1032,7 @@ class FaultTest(ServiceTest):
             connection.request("POST", "/course.php?action=getPackage", body=form_body({"id": "1"}).encode(),
                                headers={"Content-Type": FORM, "X-TESYRA-USER-ID": "1",
                                         "X-TESYRA-TOKEN": self.session[1]})
+            sock = connection.sock
             response = connection.getresponse()
             total = int(response.headers["Content-Length"])
             first = response.read(100)
@@ -1015,14 +1054,17 @@ class FaultTest(ServiceTest):
 
     def test_never_ending_body(self):
         self.service.fault(path="/download/tesyra-setup-1.2.0.exe", kind="hang", sendBytes=1000)
-        connection = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=1)
+        connection = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=20)
         try:
             connection.request("POST", "/download/tesyra-setup-1.2.0.exe", body=form_body({}).encode(),
                                headers={"Content-Type": FORM})
+            sock = connection.sock
             response = connection.getresponse()
             self.assertEqual(response.status, 200)
             self.assertEqual(response.headers["Content-Length"], "262144")
             self.assertEqual(len(response.read(1000)), 1000)
+            # Nothing more comes: a short wait shows it once the headers are in.
+            sock.settimeout(0.3)
             with self.assertRaises(socket.timeout):
                 response.read(1)
             # The server goes on serving other connections meanwhile.
@@ -1033,14 +1075,17 @@ class FaultTest(ServiceTest):
 
     def test_hang_default_sends_half_and_still_carries_out_the_request(self):
         self.service.fault(path="/kid.php?action=add", kind="hang", count=1)
-        connection = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=1)
+        connection = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=20)
         try:
             connection.request("POST", "/kid.php?action=add", body=form_body({"name": "Eva"}).encode(),
                                headers={"Content-Type": FORM, "X-TESYRA-USER-ID": "1",
                                         "X-TESYRA-TOKEN": self.session[1]})
+            sock = connection.sock
             response = connection.getresponse()
             total = int(response.headers["Content-Length"])
             self.assertEqual(len(response.read(total // 2)), total // 2)
+            # Nothing more comes: a short wait shows it once the headers are in.
+            sock.settimeout(0.3)
             with self.assertRaises(socket.timeout):
                 response.read(1)
         finally:

@@ -88,8 +88,10 @@ Item {
     function loadData(packageData) {
         initialPackage.merge(packageData);
         var kidId = appInterface.getCurrentKidId();
-        if (kidId !== -1 && initialPackage.name !== "") {
-            var saved = packageManager.loadJson(appInterface.getKidPackagePath(kidId, initialPackage.name));
+        var resultPath = kidId !== -1 && initialPackage.name !== ""
+                ? appInterface.getKidPackagePath(kidId, initialPackage.name) : "";
+        if (resultPath !== "") {
+            var saved = packageManager.loadJson(resultPath);
             if (saved) {
                 initialPackage.mergeAnswers(saved);
                 saved.destroy();
@@ -162,8 +164,12 @@ Item {
         currentPackage.updatePage(page.id, page);
         var kidId = appInterface.getCurrentKidId();
         if (!initialPackage.compare(currentPackage) && kidId !== -1) {
+            // No result path (the facade refused the package name): nothing to write to.
+            var path = appInterface.getKidPackagePath(kidId, currentPackage.name);
+            if (path === "")
+                return;
             elapsedTimer.restart();
-            packageManager.saveJson(appInterface.getKidPackagePath(kidId, currentPackage.name), currentPackage);
+            packageManager.saveJson(path, currentPackage);
             initialPackage.merge(currentPackage);
             logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
         }
@@ -309,7 +315,7 @@ Item {
             active: !packageView.__leaving
                     && (SwipeView.isCurrentItem
                         || ((SwipeView.isNextItem || SwipeView.isPreviousItem)
-                            && (!swipeView.currentItem || swipeView.__loadedIndex === swipeView.currentIndex)))
+                            && swipeView.__loadedIndex === swipeView.currentIndex))
             sourceComponent: zoomComponent
             onLoaded: {
                 var pageItem = item.pageItem;

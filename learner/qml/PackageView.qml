@@ -328,11 +328,12 @@ Item {
                     pageItem.activate();
                     item.resetZoom();
                 }
-                swipeView.__pageLoaded(SwipeView.index);
+                // Later: a loader's state must not change while loaders are being switched.
+                Qt.callLater(swipeView.__pageLoaded, SwipeView.index);
             }
             Connections {
                 target: pageLoader.item ? pageLoader.item.pageItem : null
-                function onLoadedChanged() { swipeView.__pageLoaded(pageLoader.SwipeView.index); }
+                function onLoadedChanged() { Qt.callLater(swipeView.__pageLoaded, pageLoader.SwipeView.index); }
             }
             onActiveChanged: {
                 if (!active && __page)

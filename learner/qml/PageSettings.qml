@@ -57,6 +57,10 @@ FluidControls.Page {
 
     // The list view makes its first row current by itself; in page mode no
     // entry is selected.
+    // Off the stack: no panel starts loading while the page is torn down.
+    property bool __leaving: false
+    StackView.onRemoved: __leaving = true
+
     Component.onDestruction: settingsPageSettings.lastIndex = pageMode ? -1 : panelList.currentIndex
 
     RowLayout {
@@ -137,7 +141,8 @@ FluidControls.Page {
                 model: panelModel
                 Loader {
                     asynchronous: true
-                    active: SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem
+                    active: !pageSettings.__leaving
+                            && (SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem)
                     source: Qt.resolvedUrl(model.document)
                 }
             }

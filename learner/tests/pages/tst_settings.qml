@@ -65,7 +65,7 @@ Item {
             var box = null;
             tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
             var restart = H.findChild(page, "restartButton");
-            compare(box.currentText, "125%");
+            tryCompare(box, "currentText", "125%");
             verify(!restart.visible);
             // The configured scale again: nothing to restart for.
             choose(box, 1);
@@ -85,14 +85,14 @@ Item {
             var page = openSettings();
             var box = null;
             tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
-            compare(box.currentIndex, 0);
+            tryCompare(box, "currentIndex", 0);
             // Within a 100000th of 1.5 counts as 1.5.
             page.pop();
             tryCompare(window.pageStack, "busy", false);
             configuration.scale = 1.5 + 1e-6;
             page = openSettings();
             tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
-            compare(box.currentText, "150%");
+            tryCompare(box, "currentText", "150%");
         }
 
         function test_3_pageModeStoresNoSelection() {

@@ -40,39 +40,11 @@ using tesyra::datamodel::LanguageList;
 using tesyra::datamodel::TesyraModel;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
+using tesyra::test::LogLines;
 using tesyra::test::readFile;
 using tesyra::test::writeFile;
 
 namespace {
-
-// Records the log lines of the levels the facade uses, as "LEVEL message".
-class LogRecorder
-{
-public:
-    LogRecorder()
-    {
-        LogManager& log = LogManager::GetInstance();
-        add(QObject::connect(&log, &LogManager::error, [this](const QString& m, const QString&) { lines << "ERROR " + m; }));
-        add(QObject::connect(&log, &LogManager::debug, [this](const QString& m, const QString&) { lines << "DEBUG " + m; }));
-        add(QObject::connect(&log, &LogManager::benchmark, [this](const QString& m, const QString&) { lines << "BENCH " + m; }));
-    }
-    ~LogRecorder()
-    {
-        for (const auto& c : m_connections)
-            QObject::disconnect(c);
-    }
-
-    QStringList matching(const QString& pattern) const
-    {
-        return lines.filter(QRegularExpression(pattern));
-    }
-
-    QStringList lines;
-
-private:
-    void add(const QMetaObject::Connection& c) { m_connections << c; }
-    QList<QMetaObject::Connection> m_connections;
-};
 
 QString esc(const QString& text)
 {
@@ -300,7 +272,7 @@ private slots:
     {
         ApplicationInterface facade;
         fillModel(facade.get_tesyraModel());
-        LogRecorder log;
+        LogLines log;
 
         QVERIFY(!facade.loadTesyraModel());
         QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 0);
@@ -319,7 +291,7 @@ private slots:
 
         ApplicationInterface facade;
         facade.setLogin(login);
-        LogRecorder log;
+        LogLines log;
         QVERIFY(!facade.loadTesyraModel());
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(log.matching(QStringLiteral("^ERROR ")),
@@ -354,7 +326,7 @@ private slots:
             writer.get_tesyraModel().setDescription(description);
         }
 
-        LogRecorder log;
+        LogLines log;
         QVERIFY(writer.saveTesyraModel(encrypt));
         QCOMPARE(log.matching(QStringLiteral("^BENCH Write tesyra model into %1 in \\d+ ms$").arg(esc(file))).size(), 1);
         const QByteArray bytes = readFile(file);
@@ -428,7 +400,7 @@ private slots:
         }
 
         fillModel(facade.get_tesyraModel());
-        LogRecorder log;
+        LogLines log;
         QVERIFY(!facade.loadTesyraModel(decrypt));
         QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 0);
         QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot load tesyra model from %1 : %2").arg(esc(file), reason)).size(), 1);
@@ -464,7 +436,7 @@ private slots:
 
         ApplicationInterface facade;
         facade.setLogin(login);
-        LogRecorder log;
+        LogLines log;
         QVERIFY(!facade.loadTesyraModel());
         QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot move unreadable tesyra model %1 aside").arg(esc(file))).size(), 1);
 
@@ -488,7 +460,7 @@ private slots:
         ApplicationInterface facade;
         facade.setLogin(login);
         fillModel(facade.get_tesyraModel());
-        LogRecorder log;
+        LogLines log;
         QVERIFY(!facade.saveTesyraModel());
         QVERIFY(!facade.saveTesyraModel(true));
         QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : ").arg(esc(modelPath(login)))).size(), 2);
@@ -517,7 +489,7 @@ private slots:
         ApplicationInterface facade;
         facade.setLogin(login);
         fillModel(facade.get_tesyraModel());
-        LogRecorder log;
+        LogLines log;
         QVERIFY(!facade.saveTesyraModel());
         QVERIFY(!facade.loadTesyraModel());
         QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot (write|load) user model : login \"%1\" is not a valid folder name$")
@@ -575,7 +547,7 @@ private slots:
         QFETCH(QString, path);
         ApplicationInterface facade;
         facade.set_configurationPath(path);
-        LogRecorder log;
+        LogLines log;
         QVERIFY(!facade.saveTesyraConfiguration());
         QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write configuration into %1 : ").arg(esc(path))).size(), 1);
         QVERIFY(QFileInfo(QDir::homePath()).isDir());
@@ -622,7 +594,7 @@ private slots:
         const QString folder = backup() + QDir::separator() + QStringLiteral("student_42");
         QVERIFY(!QFileInfo::exists(folder));
 
-        LogRecorder log;
+        LogLines log;
         QCOMPARE(facade.loadKidSettings(kidId), false);
         QCOMPARE(facade.getCurrentKidId(), kidId);
         QCOMPARE(facade.getCurrentKid(), QStringLiteral("Alice"));

@@ -36,25 +36,11 @@ using tesyra::datamodel::Item;
 using tesyra::datamodel::Kid;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
+using tesyra::test::LogLines;
 using tesyra::test::readFile;
 using tesyra::test::writeFile;
 
 namespace {
-
-class ErrorRecorder
-{
-public:
-    ErrorRecorder()
-    {
-        m_connection = QObject::connect(&LogManager::GetInstance(), &LogManager::error,
-                                        [this](const QString& message, const QString&) { lines << message; });
-    }
-    ~ErrorRecorder() { QObject::disconnect(m_connection); }
-    QStringList lines;
-
-private:
-    QMetaObject::Connection m_connection;
-};
 
 QString backup()
 {
@@ -703,14 +689,14 @@ private slots:
         QFETCH(QString, expected);
         ApplicationInterface facade;
         facade.setLogin(login);
-        ErrorRecorder errors;
+        LogLines log;
         const QString path = facade.getCourseOutputArchivePath(name);
         if (expected.isEmpty()) {
             QCOMPARE(path, QString());
-            QCOMPARE(errors.lines.size(), 1);
+            QCOMPARE(log.errors.size(), 1);
         } else {
             QCOMPARE(path, backup() + QDir::separator() + expected);
-            QVERIFY(errors.lines.isEmpty());
+            QVERIFY(log.errors.isEmpty());
         }
     }
 
@@ -738,14 +724,14 @@ private slots:
         // The login plays no part in result files.
         facade.setLogin(QStringLiteral("someone"));
         const int kid = addKid(facade, QStringLiteral("Alice"), 42);
-        ErrorRecorder errors;
+        LogLines log;
         const QString path = facade.getKidPackagePath(kid, name);
         if (expected.isEmpty()) {
             QCOMPARE(path, QString());
-            QCOMPARE(errors.lines.size(), 1);
+            QCOMPARE(log.errors.size(), 1);
         } else {
             QCOMPARE(path, backup() + QDir::separator() + expected);
-            QVERIFY(errors.lines.isEmpty());
+            QVERIFY(log.errors.isEmpty());
         }
         QCOMPARE(facade.getKidPackagePath(kid + 1000, QStringLiteral("pkg")), QString());
     }
@@ -796,7 +782,7 @@ private slots:
 
         Topic original = makeTopic(packages);
         const QDateTime before = QDateTime::currentDateTimeUtc();
-        ErrorRecorder errors;
+        LogLines log;
         std::unique_ptr<Topic> copy(facade.duplicateTopic(&original));
         QVERIFY(copy);
         QVERIFY(!copy->parent());
@@ -830,7 +816,7 @@ private slots:
             QCOMPARE(readFile(facade.getCourseOutputArchivePath(source.package())), packages.at(i).toUtf8());
         }
         QCOMPARE(copy->courseList().size(), copied);
-        QCOMPARE(errors.lines.filter(QStringLiteral("Cannt copy ")).size(), missing);
+        QCOMPARE(log.errors.filter(QStringLiteral("Cannt copy ")).size(), missing);
         // The original is untouched and nothing else appeared anywhere.
         QCOMPARE(original.courseList().size(), packages.size());
         QCOMPARE(original.databaseId(), 12);
@@ -920,7 +906,7 @@ private slots:
         answer.setCreationDateTime(QDateTime(QDate(2024, 3, 3), QTime(3, 3), Qt::UTC));
         answer.setUpdateDateTime(QDateTime(QDate(2024, 4, 4), QTime(4, 4), Qt::UTC));
 
-        ErrorRecorder errors;
+        LogLines log;
         QCOMPARE(facade.updateCourseData(local.id(), courseId, &answer), expected);
         const Course& stored =
             facade.get_tesyraModel().get_topicModel().topicList().get(local.id()).courseList().get(courseId);
@@ -929,9 +915,9 @@ private slots:
         QCOMPARE(stored.updateDateTime(), answer.updateDateTime());
         QCOMPARE(stored.package(), storedPackage);
         if (error.isEmpty())
-            QVERIFY(errors.lines.filter(QStringLiteral("Cannot rename")).isEmpty());
+            QVERIFY(log.errors.filter(QStringLiteral("Cannot rename")).isEmpty());
         else
-            QCOMPARE(errors.lines.filter(QStringLiteral("Cannot rename")), QStringList { error });
+            QCOMPARE(log.errors.filter(QStringLiteral("Cannot rename")), QStringList { error });
 
         if (expected) {
             QVERIFY(!QFileInfo::exists(oldPath));

@@ -1,4 +1,5 @@
 #include "common/pathtool.h"
+#include "common/settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -329,7 +330,7 @@ QString PathTool::getCurrentPath(const QString& key) const
 
 QString PathTool::getCurrentPath() const
 {
-    return getCurrentPath(QStringLiteral("path"));
+    return getCurrentPath(settings::cst_current_path);
 }
 
 void PathTool::setCurrentPath(QString path, const QString& key)
@@ -345,7 +346,7 @@ void PathTool::setCurrentPath(QString path, const QString& key)
 
 void PathTool::setCurrentPath(const QString& path)
 {
-    setCurrentPath(path, QStringLiteral("path"));
+    setCurrentPath(path, settings::cst_current_path);
 }
 
 bool PathTool::copy(const QString& source, const QString& destination, bool overwrite) const

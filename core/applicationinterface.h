@@ -13,6 +13,7 @@
 
 #include "core/core_global.h"
 #include "core/googleanalytics.h"
+#include "core/modelstore.h"
 #include "core/textspeech.h"
 #include "datamodel/configuration.h"
 #include "datamodel/course.h"
@@ -26,9 +27,11 @@ namespace tesyra::core {
 
 // The facade published to QML as "appInterface": it owns the configuration,
 // the root model of the current login, the usage tracker and the reading
-// voice, applies the interface language, reads and writes the model and
-// configuration files, and offers small path, address, colour, date and
-// version services to the pages.
+// voice, applies the interface language, and hands the pages the services of
+// its delegates: the model store (ModelStore), archive and result paths
+// (ArchivePaths), addresses (WebAddress), media files (MediaFiles) and the
+// colour, date, version and device helpers. The settings keys it uses are
+// in core/settingskeys.h.
 //
 // It belongs to the GUI thread. updateTopicData, updateCourseData and
 // saveTesyraModel may be called from another thread: they then run on the
@@ -43,23 +46,6 @@ class TESYRA_CORE_EXPORT ApplicationInterface : public QObject
 public:
     // Exit code of the event loop that asks the learner for a new pass.
     static const int cst_reboot_code;
-
-    // Settings keys of the texts behind the key and the initialisation vector
-    // of an encrypted model file, and their default texts.
-    static const QString cst_setting_model_key;
-    static const QString cst_setting_model_iv;
-    static const QString cst_model_key;
-    static const QString cst_model_iv;
-
-    // Settings key of the logins known on this machine.
-    static const QString cst_setting_user_list;
-
-    // Settings keys of the hosts behind the search and video prefixes, and
-    // their defaults, in the order of the engine values.
-    static const QString cst_setting_search_hosts[4];
-    static const QString cst_search_hosts[4];
-    static const QString cst_setting_video_host;
-    static const QString cst_video_host;
 
     explicit ApplicationInterface(QObject* parent = nullptr);
     ~ApplicationInterface() override;
@@ -189,15 +175,6 @@ signals:
     void loginChanged(QString login);
 
 private:
-    QString modelFolder() const;
-    QString modelFile() const;
-    QByteArray modelKey() const;
-    QByteArray modelIv() const;
-    QByteArray encryptModel(QByteArray data) const;
-    QByteArray decryptModel(const QByteArray& data) const;
-    void setModelFileAside(const QString& file);
-    QString searchPrefix() const;
-    QString videoPrefix() const;
     bool onOwnThread() const;
 
     bool m_portable = false;
@@ -212,9 +189,7 @@ private:
     QPointer<QQmlEngine> m_qmlEngine;
     GoogleAnalytics m_googleAnalytics;
     int m_currentKidId = -1;
-    // A model file that could be neither read nor moved aside: never
-    // written over while it is there.
-    QString m_keptModelFile;
+    ModelStore m_modelStore;
 };
 
 } // namespace tesyra::core

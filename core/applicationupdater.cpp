@@ -24,7 +24,6 @@ namespace tesyra::core {
 using common::LogManager;
 
 const int ApplicationUpdater::cst_max_version_length = 32;
-const qint64 ApplicationUpdater::cst_read_buffer_size = 1024 * 1024;
 
 namespace {
 
@@ -248,15 +247,11 @@ bool ApplicationUpdater::startDownload()
     set_destination(QDir(folder).filePath(QFileInfo(path).fileName() + QStringLiteral(".part")));
     m_action = ACTION_GET;
 
-    // A POST without a body: Qt reads the answer to a request with a body as
-    // fast as the network delivers it, whatever the read buffer size, so an
-    // installer would pile up in memory. Without one, the network is read
-    // only as fast as the file is written.
+    // The form "data" holding the empty object, without the user headers;
+    // the base streams the answer into the staged file.
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
-    m_reply = m_networkManager.post(request, static_cast<QIODevice*>(nullptr));
-    m_reply->setReadBufferSize(cst_read_buffer_size);
+    m_reply = m_networkManager.post(request, formBody(QJsonObject()));
     start();
     return false;
 }

@@ -41,8 +41,6 @@ public:
 
     // Version texts longer than this are refused.
     static const int cst_max_version_length;
-    // Bytes of a download held in memory at most before they reach the file.
-    static const qint64 cst_read_buffer_size;
 
     explicit ApplicationUpdater(QObject* parent = nullptr);
     ~ApplicationUpdater() override;

@@ -18,14 +18,15 @@
 #include "common/translator.h"
 #include "core/applicationinterface.h"
 #include "core/webapimanager.h"
+#include "core/settingskeys.h"
 
 namespace tesyra::core {
 
 using common::LogManager;
 
 const int BatchRequest::cst_wait_step = 100;
-const QString BatchRequest::cst_setting_transfer_timeout = QStringLiteral("batch_transfer_timeout");
-const int BatchRequest::cst_transfer_timeout = 60000;
+const QString BatchRequest::cst_setting_transfer_timeout = settings::cst_transfer_timeout;
+const int BatchRequest::cst_transfer_timeout = settings::cst_transfer_timeout_default;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "core/googleanalytics.h"
 #include "core/googleanalytics_p.h"
+#include "core/settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,10 +17,10 @@
 
 namespace tesyra::core {
 
-const QString GoogleAnalytics::cst_setting_client_id = QStringLiteral("GoogleAnalytics-cid");
-const QString GoogleAnalytics::cst_setting_user_id = QStringLiteral("GoogleAnalytics-uid");
-const QString GoogleAnalytics::cst_setting_tracking_id = QStringLiteral("GoogleAnalytics-tid");
-const QString GoogleAnalytics::cst_setting_collect_url = QStringLiteral("GoogleAnalytics-url");
+const QString GoogleAnalytics::cst_setting_client_id = settings::cst_analytics_client_id;
+const QString GoogleAnalytics::cst_setting_user_id = settings::cst_analytics_user_id;
+const QString GoogleAnalytics::cst_setting_tracking_id = settings::cst_analytics_tracking_id;
+const QString GoogleAnalytics::cst_setting_collect_url = settings::cst_analytics_collect_url;
 const qint64 GoogleAnalytics::cst_max_hit_age_ms = 4LL * 60 * 60 * 1000;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "common/passwordtool.h"
 #include "common/privatefile.h"
 #include "core/webserviceprotocol.h"
+#include "core/settingskeys.h"
 
 namespace tesyra::core {
 
@@ -19,7 +20,7 @@ using common::LogManager;
 
 const QString ManagerConnection::cst_login_salt =
     QStringLiteral("Wq3vTn8LbRz2MeYs6GhKa4UdXo1PcJf7NiBw5QtEr9HmZy0SgDkVl2AuOx8CjFn3");
-const QString ManagerConnection::cst_setting_login_salt = QStringLiteral("login_salt");
+const QString ManagerConnection::cst_setting_login_salt = settings::cst_login_salt;
 
 ManagerConnection::ManagerConnection(QObject* parent)
     : WebApiManager(parent)

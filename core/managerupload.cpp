@@ -42,12 +42,7 @@ void ManagerUpload::run()
     batchTimer.start();
     m_serverTopicList.clear();
 
-    const Settings settings = beginBatch();
-    const QString& baseUrl = settings.baseUrl;
-    const QString& login = settings.login;
-    const QString& password = settings.password;
-    const QString& packagePath = settings.packagePath;
-    QPointer<ApplicationInterface> facade = settings.facade;
+    const auto [baseUrl, login, password, packagePath, facade] = beginBatch();
     auto& log = LogManager::GetInstance();
     BatchRequest batch([this]() { return isStopped(); }, BatchRequest::transferTimeout());
 

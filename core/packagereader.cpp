@@ -18,18 +18,21 @@
 #include "common/logmanager.h"
 #include "common/safename.h"
 #include "common/translator.h"
+#include "core/settingskeys.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockquiz.h"
 #include "datamodel/blockvideo.h"
 
 namespace tesyra::core {
 
-const QString PackageReader::cst_setting_max_total_size = QStringLiteral("archive_max_total_size");
-const QString PackageReader::cst_setting_max_entries = QStringLiteral("archive_max_entries");
-const QString PackageReader::cst_setting_max_document_size = QStringLiteral("archive_max_document_size");
-const QString PackageReader::cst_setting_max_ratio = QStringLiteral("archive_max_ratio");
-const PackageReader::Limits PackageReader::cst_default_limits { 4LL * 1024 * 1024 * 1024, 100000,
-                                                                256LL * 1024 * 1024, 200 };
+const QString PackageReader::cst_setting_max_total_size = settings::cst_archive_max_total_size;
+const QString PackageReader::cst_setting_max_entries = settings::cst_archive_max_entries;
+const QString PackageReader::cst_setting_max_document_size = settings::cst_archive_max_document_size;
+const QString PackageReader::cst_setting_max_ratio = settings::cst_archive_max_ratio;
+const PackageReader::Limits PackageReader::cst_default_limits {
+    settings::cst_archive_max_total_size_default, settings::cst_archive_max_entries_default,
+    settings::cst_archive_max_document_size_default, settings::cst_archive_max_ratio_default
+};
 const qint64 PackageReader::cst_ratio_threshold = 1024 * 1024;
 
 namespace {
@@ -124,7 +127,7 @@ PackageReader::Limits PackageReader::limitsFromSettings()
 }
 
 PackageReader::PackageReader(const QString& archivePath, const QString& destination, QThread* parent)
-    : QThread(parent)
+    : ArchiveTask(parent)
     , m_archivePath(archivePath)
     , m_destination(destination)
     , m_limits(limitsFromSettings())
@@ -133,57 +136,19 @@ PackageReader::PackageReader(const QString& archivePath, const QString& destinat
 
 PackageReader::~PackageReader() = default;
 
-void PackageReader::stop()
-{
-    QMutexLocker lock(&m_mutex);
-    m_stopped = true;
-}
-
-bool PackageReader::isStopped()
-{
-    QMutexLocker lock(&m_mutex);
-    return m_stopped;
-}
-
-bool PackageReader::getResult() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_result;
-}
-
-QString PackageReader::getError() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_error;
-}
-
 datamodel::Package PackageReader::getPackage() const
 {
     QMutexLocker lock(&m_mutex);
     return datamodel::Package(m_package);
 }
 
-void PackageReader::setOutcome(bool result, const QString& error)
-{
-    QMutexLocker lock(&m_mutex);
-    m_result = result;
-    m_error = error;
-}
-
-void PackageReader::setError(const QString& error)
-{
-    setOutcome(false, error);
-}
-
 void PackageReader::run()
 {
     QElapsedTimer timer;
     timer.start();
+    beginRun();
     {
         QMutexLocker lock(&m_mutex);
-        m_stopped = false;
-        m_result = false;
-        m_error.clear();
         m_package.clean();
     }
     m_knownFolders.clear();
@@ -196,11 +161,9 @@ void PackageReader::run()
     QStringList folders;
     const bool extracted = extract(target, files, folders);
     if (!extracted || isStopped()) {
-        if (extracted) {
-            // A stopped read has no usable result.
-            QMutexLocker lock(&m_mutex);
-            m_result = false;
-        }
+        // A stopped read has no usable result.
+        if (extracted)
+            setResult(false);
         removeCreated(files, folders);
     } else {
         const QDir resources(target + QLatin1Char('/') + cst_resources);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
+#include "core/archivetask.h"
 #include "core/core_global.h"
 #include "datamodel/package.h"
 
@@ -27,7 +26,7 @@ namespace tesyra::core {
 // ("archive_max_ratio", 200). Sizes are counted as the bytes are written,
 // never taken from the archive. An archive over a limit fails the read and
 // leaves nothing behind.
-class TESYRA_CORE_EXPORT PackageReader : public QThread
+class TESYRA_CORE_EXPORT PackageReader : public ArchiveTask
 {
     Q_OBJECT
 public:
@@ -54,13 +53,6 @@ public:
 
     void run() override;
 
-public slots:
-    virtual void stop();
-    virtual bool isStopped();
-
-public:
-    bool getResult() const;
-    QString getError() const;
     datamodel::Package getPackage() const;
     const Limits& limits() const { return m_limits; }
     void setLimits(const Limits& limits) { m_limits = limits; }
@@ -74,21 +66,13 @@ private:
     void readDocument(const QString& target, datamodel::Package& package);
     QString getAbsolutePath(const QString& folder, const QString& value) const;
 
-    void setOutcome(bool result, const QString& error);
-    void setError(const QString& error);
-
     QString m_archivePath;
     QString m_destination;
-    bool m_stopped = false;
-    bool m_result = false;
-    QString m_error;
     datamodel::Package m_package;
 
     // Folders below the target already checked or made during this run.
     QSet<QString> m_knownFolders;
     Limits m_limits;
-
-    mutable QMutex m_mutex;
 };
 
 } // namespace tesyra::core

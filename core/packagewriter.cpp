@@ -15,6 +15,7 @@
 #include "common/logmanager.h"
 #include "common/pathtool.h"
 #include "common/translator.h"
+#include "core/webaddress.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockquiz.h"
 #include "datamodel/blockvideo.h"
@@ -30,13 +31,6 @@ const QString cst_images = QStringLiteral("images");
 const QString cst_videos = QStringLiteral("videos");
 const QString cst_preview = QStringLiteral("preview");
 
-bool isWebReference(const QString& value)
-{
-    return value.startsWith(QLatin1String("www.")) || value.startsWith(QLatin1String("http"))
-        || value.startsWith(QLatin1String("ftp")) || value.contains(QLatin1String("://"))
-        || value.endsWith(QLatin1String(".com"));
-}
-
 // name with "_<number>" before its first ".".
 QString numberedName(const QString& name, int number)
 {
@@ -48,7 +42,7 @@ QString numberedName(const QString& name, int number)
 } // namespace
 
 PackageWriter::PackageWriter(const QString& archivePath, const datamodel::Package& package, QThread* parent)
-    : QThread(parent)
+    : ArchiveTask(parent)
     , m_archivePath(archivePath)
     , m_package(package)
 {
@@ -56,40 +50,14 @@ PackageWriter::PackageWriter(const QString& archivePath, const datamodel::Packag
 
 PackageWriter::~PackageWriter() = default;
 
-void PackageWriter::stop()
-{
-    QMutexLocker lock(&m_mutex);
-    m_stopped = true;
-}
-
-bool PackageWriter::isStopped()
-{
-    QMutexLocker lock(&m_mutex);
-    return m_stopped;
-}
-
-bool PackageWriter::getResult() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_result;
-}
-
-QString PackageWriter::getError() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_error;
-}
-
 void PackageWriter::run()
 {
     QElapsedTimer timer;
     timer.start();
     datamodel::Package package;
+    beginRun();
     {
         QMutexLocker lock(&m_mutex);
-        m_stopped = false;
-        m_result = false;
-        m_error.clear();
         package = m_package;
     }
     forget();
@@ -130,10 +98,9 @@ void PackageWriter::run()
             }
         }
     }
+    setOutcome(result, error);
     {
         QMutexLocker lock(&m_mutex);
-        m_result = result;
-        m_error = error;
         m_package = package;
     }
 
@@ -208,7 +175,7 @@ void PackageWriter::gather(datamodel::Package& package)
 
 QString PackageWriter::copyFile(const QString& folder, const QString& value)
 {
-    const QString local = isWebReference(value) ? QUrl(value, QUrl::TolerantMode).toLocalFile() : value;
+    const QString local = WebAddress::isUrl(value) ? QUrl(value, QUrl::TolerantMode).toLocalFile() : value;
     if (local.isEmpty())
         return value;
     const QFileInfo source(local);

@@ -2,13 +2,12 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QString>
 #include <QPair>
 #include <QSet>
-#include <QThread>
 #include <QVector>
 
+#include "core/archivetask.h"
 #include "core/core_global.h"
 #include "datamodel/package.h"
 
@@ -18,7 +17,7 @@ namespace tesyra::core {
 // in the archive's media folders, writes "data.json" into a staging folder
 // of its own and compresses the folder with the media. Runs on its own
 // thread; the owner reads the outcome after written() or finished().
-class TESYRA_CORE_EXPORT PackageWriter : public QThread
+class TESYRA_CORE_EXPORT PackageWriter : public ArchiveTask
 {
     Q_OBJECT
 public:
@@ -26,14 +25,6 @@ public:
     ~PackageWriter() override;
 
     void run() override;
-
-public slots:
-    virtual void stop();
-    virtual bool isStopped();
-
-public:
-    bool getResult() const;
-    QString getError() const;
 
 signals:
     // End of a run that was not stopped, whether the archive was written or not.
@@ -53,9 +44,6 @@ private:
     void forget();
 
     QString m_archivePath;
-    bool m_stopped = false;
-    bool m_result = false;
-    QString m_error;
     datamodel::Package m_package;
 
     // State of one run: the entry names taken (lower case), the name of
@@ -65,8 +53,6 @@ private:
     QHash<QString, QString> m_origins;
     QVector<QPair<QString, QString>> m_entries;
     QString m_failure;
-
-    mutable QMutex m_mutex;
 };
 
 } // namespace tesyra::core

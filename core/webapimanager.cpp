@@ -23,6 +23,7 @@
 #include "common/translator.h"
 #include "core/managerconnection.h"
 #include "core/webserviceprotocol.h"
+#include "core/settingskeys.h"
 
 namespace tesyra::core {
 
@@ -31,8 +32,10 @@ using common::LogManager;
 const char* const WebApiManager::cst_header_user_id = "X-TESYRA-USER-ID";
 const char* const WebApiManager::cst_header_token = "X-TESYRA-TOKEN";
 const int WebApiManager::cst_max_logged_answer = 4096;
-const QString WebApiManager::cst_setting_request_timeout = QStringLiteral("request_timeout");
-const int WebApiManager::cst_request_timeout = 60000;
+const QString WebApiManager::cst_setting_request_timeout = settings::cst_request_timeout;
+const int WebApiManager::cst_request_timeout = settings::cst_request_timeout_default;
+const qint64 WebApiManager::cst_read_buffer_size = 1024 * 1024;
+const int WebApiManager::cst_read_chunk_size = 256 * 1024;
 
 namespace {
 
@@ -189,6 +192,17 @@ void WebApiManager::start()
         }
     }
 
+    if (m_saveFile) {
+        // An answer going to a file is read from the network only as fast as
+        // it is written. Qt starts a request that has a body from the event
+        // loop, and a read buffer size set before that start never reaches
+        // the connection, which then reads the whole answer into memory: the
+        // size is set again once the request has started.
+        m_reply->setReadBufferSize(cst_read_buffer_size);
+        QMetaObject::invokeMethod(
+            m_reply, [reply = m_reply] { reply->setReadBufferSize(cst_read_buffer_size); }, Qt::QueuedConnection);
+    }
+
     connect(m_reply, &QNetworkReply::readyRead, this, &WebApiManager::onReadyRead);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &WebApiManager::onUploadProgress);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &WebApiManager::onDownloadProgress);
@@ -264,14 +278,22 @@ void WebApiManager::onReadyRead()
     if (!m_reply)
         return;
     touch();
-    const QByteArray bytes = m_reply->readAll();
-    if (m_saveFile) {
-        m_saveFile->write(bytes);
+    if (!m_saveFile) {
+        m_answerBuffer += m_reply->readAll();
+        return;
+    }
+    // Piece by piece, each written at once: what is held never grows with
+    // the size of the answer.
+    if (m_chunk.size() != cst_read_chunk_size)
+        m_chunk.resize(cst_read_chunk_size);
+    for (;;) {
+        const qint64 count = m_reply->read(m_chunk.data(), m_chunk.size());
+        if (count <= 0)
+            break;
+        m_saveFile->write(m_chunk.constData(), count);
         if (m_fileHead.size() < cst_file_head_size)
-            m_fileHead += bytes.left(cst_file_head_size - m_fileHead.size());
-        m_fileSize += bytes.size();
-    } else {
-        m_answerBuffer += bytes;
+            m_fileHead.append(m_chunk.constData(), int(qMin<qint64>(count, cst_file_head_size - m_fileHead.size())));
+        m_fileSize += count;
     }
 }
 
@@ -646,6 +668,7 @@ void WebApiManager::shutdownSaveFile()
 {
     delete m_saveFile;
     m_saveFile = nullptr;
+    m_chunk.clear();
 }
 
 QNetworkRequest WebApiManager::makeRequest(const QString& path, bool authenticated) const

@@ -56,6 +56,10 @@ public:
     // Setting: ms without progress after which a request is given up.
     static const QString cst_setting_request_timeout;
     static const int cst_request_timeout;
+    // Bytes of an answer going to a file that the reply holds at most, and
+    // the size of the pieces it is read and written in.
+    static const qint64 cst_read_buffer_size;
+    static const int cst_read_chunk_size;
 
     // The time-out setting, or its default when unset or below 100 ms.
     static int requestTimeout();
@@ -210,6 +214,8 @@ private:
     // service envelope from the file itself.
     QByteArray m_fileHead;
     qint64 m_fileSize = 0;
+    // Piece buffer of an answer streamed into the save file.
+    QByteArray m_chunk;
 };
 
 } // namespace tesyra::core

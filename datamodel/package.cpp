@@ -1,4 +1,5 @@
 #include "datamodel/package.h"
+#include "datamodel/settingskeys.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -472,11 +473,14 @@ QJsonObject Package::write() const
     return json;
 }
 
-const QString Package::cst_setting_max_pages = QStringLiteral("package_max_pages");
-const QString Package::cst_setting_max_blocks = QStringLiteral("package_max_blocks");
-const QString Package::cst_setting_max_strokes = QStringLiteral("package_max_strokes");
-const QString Package::cst_setting_max_points = QStringLiteral("package_max_points");
-const Package::Limits Package::cst_default_limits { 1000, 500, 5000, 100000 };
+const QString Package::cst_setting_max_pages = settings::cst_package_max_pages;
+const QString Package::cst_setting_max_blocks = settings::cst_package_max_blocks;
+const QString Package::cst_setting_max_strokes = settings::cst_package_max_strokes;
+const QString Package::cst_setting_max_points = settings::cst_package_max_points;
+const Package::Limits Package::cst_default_limits { settings::cst_package_max_pages_default,
+                                                    settings::cst_package_max_blocks_default,
+                                                    settings::cst_package_max_strokes_default,
+                                                    settings::cst_package_max_points_default };
 
 Package::Limits Package::limitsFromSettings()
 {

@@ -19,7 +19,7 @@ PACKAGES=(
     qml-module-qt-labs-settings qml-module-qttest qml-module-qtwebview
     qml-module-qtscxml qt5-gtk-platformtheme xvfb xauth xdotool imagemagick fonts-dejavu-core python3
     zip unzip openssl libx11-dev fonts-roboto-unhinted
-    libssl-dev
+    libssl-dev gstreamer1.0-tools gstreamer1.0-plugins-base
 )
 
 missing=()

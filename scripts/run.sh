@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # scripts/run.sh [learner|designer] [args...]
-# Builds what is missing (Release, in build-release/) and starts the program
-# from the staged tree.
+# Builds what is missing (Release, in build-release/), starts the content web
+# service stand-in on a free loopback port with the demo seed, and runs the
+# program portable on the demo home in build-release/demo/. Closing the
+# program stops the service. Remove build-release/demo/ to start afresh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=learner
@@ -19,5 +21,59 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     bash "$root/scripts/install-deps.sh"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTESYRA_BUILD_TESTS=OFF -DTESYRA_BUILD_BENCH=OFF
 fi
-cmake --build "$build" --target "$target" -j "$(nproc 2>/dev/null || echo 2)"
-exec "$build/stage/bin/$target" "$@"
+cmake --build "$build" --target "$target" tesyra-demo -j "$(nproc 2>/dev/null || echo 2)"
+
+stage=$build/stage
+demo=$build/demo
+demotool=$build/bin/tesyra-demo
+
+# The demo tree: the program beside links to the staged files, so its
+# portable home is demo/.tesyra, and a configuration of its own.
+mkdir -p "$demo/bin"
+cp -f "$stage/bin/$target" "$demo/bin/$target"
+for dir in data resources qml; do
+    ln -sfn "$stage/$dir" "$demo/$dir"
+done
+if [ ! -f "$demo/conf/tesyra.json" ]; then
+    mkdir -p "$demo/conf"
+    cp "$stage/conf/tesyra.json" "$demo/conf/tesyra.json"
+fi
+if [ ! -f "$demo/.tesyra/backup/default/tesyra.dat" ]; then
+    echo "run: laying out the demo home in $demo"
+    "$demotool" home "$demo"
+fi
+if [ ! -f "$demo/seed.json" ]; then
+    "$demotool" seed "$demo/seed.json"
+fi
+
+# The service reads its standard input, held open by this script's file
+# descriptor 3: it stops when the script ends, however it ends.
+urlfile=$demo/service.out
+rm -f "$urlfile"
+exec 3> >(exec python3 -B "$root/platform/webservice/server.py" --port 0 --seed "$demo/seed.json" \
+    --exit-on-eof > "$urlfile")
+server=$!
+stop_service() {
+    exec 3>&- || true
+    kill "$server" 2>/dev/null || true
+}
+trap stop_service EXIT
+
+url=
+for _ in $(seq 100); do
+    if line=$(head -n 1 "$urlfile" 2>/dev/null) && [ "${line#LISTENING }" != "$line" ]; then
+        url=${line#LISTENING }
+        break
+    fi
+    sleep 0.1
+done
+if [ -z "$url" ]; then
+    echo "run: the content web service stand-in did not start" >&2
+    exit 1
+fi
+"$demotool" url "$demo" "$url"
+echo "run: content web service stand-in at $url"
+
+status=0
+"$demo/bin/$target" -p "$@" 3>&- || status=$?
+exit $status

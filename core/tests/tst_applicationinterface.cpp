@@ -21,17 +21,20 @@
 #include "common/translator.h"
 #include "core/application.h"
 #include "core/applicationinterface.h"
+#include "core/modelstore.h"
 #include "datamodel/configuration.h"
 #include "datamodel/kid.h"
 #include "datamodel/languagelist.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
+#include "helper_modelfixture.h"
 
 using tesyra::Translator;
 using tesyra::common::LogManager;
 using tesyra::core::Application;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::GoogleAnalytics;
+using tesyra::core::ModelStore;
 using tesyra::core::TextSpeech;
 using tesyra::datamodel::Configuration;
 using tesyra::datamodel::Course;
@@ -40,52 +43,10 @@ using tesyra::datamodel::LanguageList;
 using tesyra::datamodel::TesyraModel;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
-using tesyra::test::LogLines;
 using tesyra::test::readFile;
 using tesyra::test::writeFile;
 
 namespace {
-
-QString esc(const QString& text)
-{
-    return QRegularExpression::escape(text);
-}
-
-QString backup()
-{
-    return TesyraPath::getBackupPath();
-}
-
-QString modelPath(const QString& login)
-{
-    return backup() + QDir::separator() + login + QDir::separator() + QStringLiteral("tesyra.dat");
-}
-
-// One topic with one course, one kid and a description.
-int fillModel(TesyraModel& model, const QString& description = QStringLiteral("home"))
-{
-    Topic topic;
-    topic.setName(QStringLiteral("Fractions"));
-    topic.setDescription(QStringLiteral("Parts of a whole"));
-    Course course;
-    course.setVersion(1);
-    course.setPackage(QStringLiteral("pkg-1"));
-    topic.courseList().push_back(course);
-    model.get_topicModel().addTopic(&topic);
-
-    Kid kid;
-    kid.setName(QStringLiteral("Alice"));
-    kid.setDatabaseId(42);
-    model.get_kidModel().addKid(&kid);
-    model.setDescription(description);
-    return kid.id();
-}
-
-QStringList asideFiles(const QString& login)
-{
-    return QDir(backup() + QDir::separator() + login)
-        .entryList({ QStringLiteral("tesyra.dat.unreadable-*") }, QDir::Files, QDir::Name);
-}
 
 QStringList g_messages;
 
@@ -114,7 +75,7 @@ private slots:
         // A common umask that lets others read new files.
         ::umask(022);
         TesyraPath::makePath(false);
-        QVERIFY(QFileInfo(backup()).isDir());
+        QVERIFY(QFileInfo(backupFolder()).isDir());
         LogManager::GetInstance().setBenchmarkEnabled(true);
     }
 
@@ -268,238 +229,68 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
-    void modelNeedsLogin()
-    {
-        ApplicationInterface facade;
-        fillModel(facade.get_tesyraModel());
-        LogLines log;
-
-        QVERIFY(!facade.loadTesyraModel());
-        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 0);
-        QCOMPARE(facade.get_tesyraModel().get_kidModel().kidCount(), 0);
-        QVERIFY(!facade.saveTesyraModel());
-        QCOMPARE(log.matching(QStringLiteral("^ERROR ")),
-                 (QStringList { QStringLiteral("ERROR Cannot load user model : user is not logged"),
-                                QStringLiteral("ERROR Cannot write user model : user is not logged") }));
-    }
-
-    void firstLoadCreatesTheLoginFolder()
-    {
-        const QString login = QStringLiteral("newcomer");
-        const QString folder = backup() + QDir::separator() + login;
-        QVERIFY(!QFileInfo::exists(folder));
-
-        ApplicationInterface facade;
-        facade.setLogin(login);
-        LogLines log;
-        QVERIFY(!facade.loadTesyraModel());
-        QVERIFY(QFileInfo(folder).isDir());
-        QCOMPARE(log.matching(QStringLiteral("^ERROR ")),
-                 QStringList { QStringLiteral("ERROR Cannot load tesyra model from %1").arg(modelPath(login)) });
-        QVERIFY(asideFiles(login).isEmpty());
-        QCOMPARE(facade.get_tesyraModel().filename(), QString());
-    }
-
-    void saveThenLoad_data()
+    // The facade's model calls go to the store with the current login.
+    void modelGoesThroughTheStore_data()
     {
         QTest::addColumn<bool>("encrypt");
-        QTest::addColumn<bool>("wholeBlocks");
-        QTest::newRow("plain") << false << false;
-        QTest::newRow("encrypted") << true << false;
-        QTest::newRow("encrypted, whole cipher blocks") << true << true;
+        QTest::newRow("plain") << false;
+        QTest::newRow("encrypted") << true;
     }
 
-    void saveThenLoad()
+    void modelGoesThroughTheStore()
     {
         QFETCH(bool, encrypt);
-        QFETCH(bool, wholeBlocks);
-        const QString login = QStringLiteral("alice-%1").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
-        const QString file = modelPath(login);
-
-        ApplicationInterface writer;
-        writer.setLogin(login);
-        // "À" holds the byte 0x80, the cipher's padding marker.
-        QString description = QString::fromUtf8("À la maison");
-        fillModel(writer.get_tesyraModel(), description);
-        while ((writer.get_tesyraModel().toJson(QJsonDocument::Indented).size() % 16 == 0) != wholeBlocks) {
-            description += QLatin1Char('x');
-            writer.get_tesyraModel().setDescription(description);
-        }
-
-        LogLines log;
-        QVERIFY(writer.saveTesyraModel(encrypt));
-        QCOMPARE(log.matching(QStringLiteral("^BENCH Write tesyra model into %1 in \\d+ ms$").arg(esc(file))).size(), 1);
-        const QByteArray bytes = readFile(file);
-        if (encrypt) {
-            QVERIFY(!bytes.contains("Fractions"));
-            QCOMPARE(bytes.size() % 16, 0);
-        } else {
-            QCOMPARE(bytes, writer.get_tesyraModel().toJson(QJsonDocument::Indented));
-        }
-
-        ApplicationInterface reader;
-        reader.setLogin(login);
-        QVERIFY(reader.loadTesyraModel(encrypt));
-        QCOMPARE(log.matching(QStringLiteral("^BENCH Load tesyra model from %1 in \\d+ ms$").arg(esc(file))).size(), 1);
-        QCOMPARE(reader.get_tesyraModel().toJson(QJsonDocument::Compact),
-                 writer.get_tesyraModel().toJson(QJsonDocument::Compact));
-        QCOMPARE(reader.get_tesyraModel().description(), description);
-        QCOMPARE(reader.get_tesyraModel().filename(), file);
-        QVERIFY(log.matching(QStringLiteral("^ERROR ")).isEmpty());
-    }
-
-    void encryptionTextsAreSettings()
-    {
-        const QString login = QStringLiteral("keyed");
+        const QString login = QStringLiteral("through-%1").arg(QTest::currentDataTag());
         ApplicationInterface facade;
         facade.setLogin(login);
         fillModel(facade.get_tesyraModel());
+        QVERIFY(facade.saveTesyraModel(encrypt));
 
-        QSettings().setValue(ApplicationInterface::cst_setting_model_key, QStringLiteral("another-key-123"));
-        QSettings().setValue(ApplicationInterface::cst_setting_model_iv, QStringLiteral("another-iv-12"));
-        QVERIFY(facade.saveTesyraModel(true));
-        const QByteArray bytes = readFile(modelPath(login));
-        QVERIFY(facade.loadTesyraModel(true));
-        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 1);
+        ModelStore store;
+        TesyraModel model;
+        QVERIFY(store.load(login, model, encrypt));
+        QCOMPARE(model.toJson(QJsonDocument::Compact), facade.get_tesyraModel().toJson(QJsonDocument::Compact));
 
-        // Back to the defaults: the file no longer reads, and is kept aside.
-        QSettings().remove(ApplicationInterface::cst_setting_model_key);
-        QSettings().remove(ApplicationInterface::cst_setting_model_iv);
-        QVERIFY(!facade.loadTesyraModel(true));
-        QCOMPARE(asideFiles(login).size(), 1);
-        QCOMPARE(readFile(backup() + "/" + login + "/" + asideFiles(login).first()), bytes);
-    }
-
-    void unreadableModelSurvives_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("decrypt");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("not JSON") << QByteArray("{ \"tesyra\": { broken") << false << "offset \\d+ - ";
-        QTest::newRow("empty file") << QByteArray() << false << "offset 0 - ";
-        QTest::newRow("plain file read as encrypted") << QByteArray("{ \"tesyra\": {} }\n") << true << "offset \\d+ - ";
-        QTest::newRow("cipher text read as plain") << QByteArray() << false << "offset \\d+ - ";
-    }
-
-    void unreadableModelSurvives()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, decrypt);
-        QFETCH(QString, reason);
-        const QString login = QStringLiteral("bob-%1").arg(QTest::currentDataTag()).replace(' ', '_');
-        const QString file = modelPath(login);
-
-        ApplicationInterface facade;
-        facade.setLogin(login);
-        if (QByteArray(QTest::currentDataTag()) == "cipher text read as plain") {
-            fillModel(facade.get_tesyraModel());
-            QVERIFY(facade.saveTesyraModel(true));
-            content = readFile(file);
-        } else {
-            QVERIFY(writeFile(file, content));
+        model.setDescription(QStringLiteral("changed"));
+        QVERIFY(store.save(login, model, encrypt));
+        QVERIFY(facade.loadTesyraModel(encrypt));
+        QCOMPARE(facade.get_tesyraModel().description(), QStringLiteral("changed"));
+        QCOMPARE(facade.get_tesyraModel().filename(), modelPath(login));
+        if (!encrypt) {
+            // Without an argument: plain.
+            QVERIFY(facade.saveTesyraModel());
+            QCOMPARE(readFile(modelPath(login)), facade.get_tesyraModel().toJson(QJsonDocument::Indented));
+            QVERIFY(facade.loadTesyraModel());
         }
 
-        fillModel(facade.get_tesyraModel());
-        LogLines log;
-        QVERIFY(!facade.loadTesyraModel(decrypt));
+        // A failed load leaves an empty model.
+        QVERIFY(!facade.loadTesyraModel(!encrypt));
         QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 0);
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot load tesyra model from %1 : %2").arg(esc(file), reason)).size(), 1);
-
-        const QStringList aside = asideFiles(login);
-        QCOMPARE(aside.size(), 1);
-        const QString asidePath = backup() + QDir::separator() + login + QDir::separator() + aside.first();
-        QCOMPARE(readFile(asidePath), content);
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Unreadable tesyra model %1 kept as %2$").arg(esc(file), esc(asidePath))).size(), 1);
-
-        // The save that follows writes a new file and leaves the old bytes be.
-        fillModel(facade.get_tesyraModel());
-        QVERIFY(facade.saveTesyraModel());
-        QCOMPARE(readFile(asidePath), content);
-        QVERIFY(facade.loadTesyraModel());
-        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicCount(), 1);
-    }
-
-    void unreadableModelThatCannotMoveIsNotOverwritten()
-    {
-        const QString login = QStringLiteral("stuck");
-        const QString file = modelPath(login);
-        const QByteArray content("not a model");
-        QVERIFY(writeFile(file, content));
-        // Every name the file could be moved to is taken.
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int second = 0; second < 3; ++second) {
-            const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-hhmmss"));
-            QVERIFY(writeFile(QStringLiteral("%1.unreadable-%2").arg(file, stamp), "taken"));
-            for (int i = 1; i < 100; ++i)
-                QVERIFY(writeFile(QStringLiteral("%1.unreadable-%2-%3").arg(file, stamp).arg(i), "taken"));
-        }
-
-        ApplicationInterface facade;
-        facade.setLogin(login);
-        LogLines log;
-        QVERIFY(!facade.loadTesyraModel());
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot move unreadable tesyra model %1 aside").arg(esc(file))).size(), 1);
-
-        fillModel(facade.get_tesyraModel());
-        QVERIFY(!facade.saveTesyraModel());
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : the file could not be read").arg(esc(file))).size(), 1);
-        QCOMPARE(readFile(file), content);
-
-        // Once the file is taken away by hand, saving works again.
-        QVERIFY(QFile::rename(file, file + QStringLiteral(".mine")));
-        QVERIFY(facade.saveTesyraModel());
-        QCOMPARE(readFile(file + QStringLiteral(".mine")), content);
-    }
-
-    void failedSaveAnswersFalse()
-    {
-        // The login's folder is taken by a plain file.
-        const QString login = QStringLiteral("carol");
-        QVERIFY(writeFile(backup() + QDir::separator() + login, "in the way"));
-
-        ApplicationInterface facade;
-        facade.setLogin(login);
-        fillModel(facade.get_tesyraModel());
-        LogLines log;
-        QVERIFY(!facade.saveTesyraModel());
-        QVERIFY(!facade.saveTesyraModel(true));
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : ").arg(esc(modelPath(login)))).size(), 2);
-        QVERIFY(log.matching(QStringLiteral("^BENCH ")).isEmpty());
-        QCOMPARE(readFile(backup() + QDir::separator() + login), QByteArray("in the way"));
     }
 
     void unsafeLoginIsRefused_data()
     {
         QTest::addColumn<QString>("login");
-        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("none") << QString();
         QTest::newRow("dot dot") << QStringLiteral("..");
         QTest::newRow("parent folder") << QStringLiteral("../outside");
-        QTest::newRow("sub folder") << QStringLiteral("a/b");
-        QTest::newRow("absolute") << QStringLiteral("/tmp/evil");
-        QTest::newRow("backslash") << QStringLiteral("..\\outside");
     }
 
     void unsafeLoginIsRefused()
     {
         QFETCH(QString, login);
-        const QString home = TesyraPath::getHomePath();
-        const QStringList homeBefore = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        const QStringList backupBefore = QDir(backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList backupBefore = QDir(backupFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         ApplicationInterface facade;
         facade.setLogin(login);
         fillModel(facade.get_tesyraModel());
-        LogLines log;
+        LogRecorder log;
         QVERIFY(!facade.saveTesyraModel());
+        QVERIFY(!facade.saveTesyraModel(true));
         QVERIFY(!facade.loadTesyraModel());
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot (write|load) user model : login \"%1\" is not a valid folder name$")
-                                  .arg(esc(login)))
-                     .size(),
-                 2);
-        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), homeBefore);
-        QCOMPARE(QDir(backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), backupBefore);
-        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/evil")));
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot (write|load) user model : ")).size(), 3);
         QCOMPARE(facade.getCourseOutputArchivePath(QStringLiteral("pkg")), QString());
+        QCOMPARE(QDir(backupFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), backupBefore);
     }
 
     void configurationLoadAndSave()
@@ -547,7 +338,7 @@ private slots:
         QFETCH(QString, path);
         ApplicationInterface facade;
         facade.set_configurationPath(path);
-        LogLines log;
+        LogRecorder log;
         QVERIFY(!facade.saveTesyraConfiguration());
         QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write configuration into %1 : ").arg(esc(path))).size(), 1);
         QVERIFY(QFileInfo(QDir::homePath()).isDir());
@@ -557,13 +348,13 @@ private slots:
     void privateFilesAndFolders()
     {
         QCOMPARE(fileMode(TesyraPath::getHomePath()), 0700);
-        QCOMPARE(fileMode(backup()), 0700);
+        QCOMPARE(fileMode(backupFolder()), 0700);
 
         ApplicationInterface facade;
         facade.setLogin(QStringLiteral("private"));
         const int kidId = fillModel(facade.get_tesyraModel());
         QVERIFY(facade.saveTesyraModel());
-        QCOMPARE(fileMode(backup() + QStringLiteral("/private")), 0700);
+        QCOMPARE(fileMode(backupFolder() + QStringLiteral("/private")), 0700);
         QCOMPARE(fileMode(modelPath(QStringLiteral("private"))), 0600);
         QVERIFY(facade.saveTesyraModel(true));
         QCOMPARE(fileMode(modelPath(QStringLiteral("private"))), 0600);
@@ -576,8 +367,8 @@ private slots:
         QCOMPARE(fileMode(configuration), 0600);
 
         facade.loadKidSettings(kidId);
-        QCOMPARE(fileMode(backup() + QStringLiteral("/student_42")), 0700);
-        QVERIFY(QDir(backup() + QStringLiteral("/student_42")).removeRecursively());
+        QCOMPARE(fileMode(backupFolder() + QStringLiteral("/student_42")), 0700);
+        QVERIFY(QDir(backupFolder() + QStringLiteral("/student_42")).removeRecursively());
 
         // The settings store is owner-only from its first value on.
         const QString store = QSettings().fileName();
@@ -591,10 +382,10 @@ private slots:
         ApplicationInterface facade;
         facade.setLogin(QStringLiteral("default"));
         const int kidId = fillModel(facade.get_tesyraModel());
-        const QString folder = backup() + QDir::separator() + QStringLiteral("student_42");
+        const QString folder = backupFolder() + QDir::separator() + QStringLiteral("student_42");
         QVERIFY(!QFileInfo::exists(folder));
 
-        LogLines log;
+        LogRecorder log;
         QCOMPARE(facade.loadKidSettings(kidId), false);
         QCOMPARE(facade.getCurrentKidId(), kidId);
         QCOMPARE(facade.getCurrentKid(), QStringLiteral("Alice"));
@@ -604,11 +395,11 @@ private slots:
             QVERIFY(facade.get_p_textSpeech()->getEngine());
 
         // An unknown kid still becomes current and the voice is configured.
-        const QStringList before = QDir(backup()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList before = QDir(backupFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(facade.loadKidSettings(123456), false);
         QCOMPARE(facade.getCurrentKidId(), 123456);
         QCOMPARE(facade.getCurrentKid(), QString());
-        QCOMPARE(QDir(backup()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(backupFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
         QCOMPARE(log.matching(QStringLiteral("^DEBUG Configure text2speech, language = en$")).size(), 2);
     }
 
@@ -703,7 +494,7 @@ private slots:
         QCOMPARE(stored.courseList().at(0).databaseId(), 78);
         QCOMPARE(stored.courseList().at(0).topicId(), 77);
         QVERIFY(QFileInfo::exists(modelPath(QStringLiteral("worker"))));
-        QCOMPARE(archivePath, backup() + QStringLiteral("/worker/pkg-1.zip"));
+        QCOMPARE(archivePath, backupFolder() + QStringLiteral("/worker/pkg-1.zip"));
     }
 };
 

@@ -409,7 +409,7 @@ private slots:
         const QJsonObject entry = log.at(0).toObject();
         QCOMPARE(entry.value("path").toString(), "/download/" + file);
         QCOMPARE(entry.value("method").toString(), QStringLiteral("POST"));
-        QCOMPARE(entry.value("bodySize").toInt(), 0);
+        QCOMPARE(entry.value("form").toObject(), (QJsonObject { { "data", "{}" } }));
         QCOMPARE(entry.value("contentType").toString(), QStringLiteral("application/x-www-form-urlencoded"));
         QVERIFY(!entry.value("headers").toObject().contains("x-tesyra-token"));
 

@@ -1,16 +1,290 @@
-import QtQuick 2.12
-import QtQuick.Controls 2.12
-import QtQuick.Controls.Material 2.12
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Controls.Universal 2.3
+import QtQuick.Window 2.10
+import QtQuick.Layouts 1.3
+import QtQuick.Dialogs 1.2
+import Qt.labs.settings 1.0
+import Fluid.Core 1.0 as FluidCore
 import Fluid.Controls 1.0 as FluidControls
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 
 FluidControls.ApplicationWindow {
     id: window
-    objectName: "window"
-    title: Qt.application.displayName
-    width: 1280
+
+    property string iconColor: "#757575"
+    property bool __initialized: false
+    property bool __update_categories: true
+    readonly property bool isFullScreen: visibility === Window.FullScreen
+    property bool __reconnection_mode: false
+
+    width: 900
     height: 800
     visible: true
+    title: Qt.application.displayName
+    appBar.maxActionCount: 10
 
-    Material.primary: Material.Indigo
-    Material.accent: Material.Orange
+    Material.primary: Material.LightBlue
+    Material.accent: Material.Blue
+    Universal.accent: "#0050EF"
+
+    Settings {
+        id: windowsSettings
+        property int state: Window.Maximized
+        property alias x: window.x
+        property alias y: window.y
+        property alias width: window.width
+        property alias height: window.height
+    }
+
+    // The account the designer signs in with by itself in debug mode; both
+    // empty by default, the password kept scrambled.
+    Settings {
+        id: debugAccountSettings
+        property string debug_account_mail: ""
+        property string debug_account_password: ""
+    }
+
+    Component {
+        id: webPageComponent
+        Gui.WebviewPage {
+            readOnly: true
+        }
+    }
+
+    Component {
+        id: definitionComponent
+        Gui.DefinitionPage {}
+    }
+
+    Gui.NavigationPane {
+        id: navDrawer
+    }
+
+    initialPage: PageWelcome {
+        id: pageWelcome
+        objectName: "welcome"
+    }
+
+    Gui.WaitView {
+        id: waitView
+        objectName: "waitView"
+        visible: false
+    }
+
+    LoginView {
+        id: loginView
+        objectName: "loginView"
+        visible: false
+    }
+
+    AboutView {
+        id: aboutView
+        objectName: "aboutView"
+        visible: false
+    }
+
+    Gui.UpdaterDialog {
+        id: updaterDialog
+        objectName: "updaterDialog"
+        isDesigner: true
+    }
+
+    Tesyra.ManagerConnection {
+        id: managerConnection
+        objectName: "managerConnection"
+        baseUrl: configuration.url
+        localConnection: true
+
+        onUserIdChanged: console.log("============ Current user changed => " + userId)
+        onConnectedChanged: window.__signInResult()
+        onCancelled: {}
+        onErrorChanged: {
+            if (error !== "")
+                loginView.showWrongCredentials(error);
+            waitView.visible = false;
+        }
+        onTokenChanged: {
+            if (token !== "")
+                showNotification(qsTr("%1 is now connected").arg(getUserName()));
+            else
+                showNotification(qsTr("%1 is offline").arg(getUserName()));
+        }
+        onLanguageChanged: {
+            // setLanguage loads the translators and retranslates the pages;
+            // for the language already set the translators are loaded again.
+            if (appInterface.language !== language)
+                appInterface.setLanguage(language);
+            else
+                appInterface.updateTranslation(language);
+            configuration.language = language;
+        }
+    }
+
+    Tesyra.ElapsedTimer {
+        id: elapsedTimer
+    }
+
+    FluidControls.SnackBar {
+        id: snackBar
+        fullWidth: false
+    }
+
+    function __signInResult() {
+        if (managerConnection.connected) {
+            appInterface.login = managerConnection.getLogin();
+            loginView.hideWrongCredentials();
+            loginView.visible = false;
+            if (!__reconnection_mode) {
+                appInterface.loadTesyraModel();
+                appInterface.loadKidSettings(0);
+                appInterface.sendScreenView("Designer/Home");
+                pageStack.push("qrc:/PageHome.qml");
+                loadPageHome();
+                __reconnection_mode = false;
+            }
+            waitView.visible = false;
+            checkUpdate();
+        } else if (managerConnection.localConnection) {
+            appInterface.sendScreenView("Designer/Welcome");
+            showWelcomePage();
+            waitView.visible = false;
+        } else {
+            waitView.visible = false;
+        }
+    }
+
+    function findPage(name) {
+        return pageStack.find(function (item) { return item.objectName === name; });
+    }
+
+    function updateConfiguration() {
+        appInterface.updateConfiguration();
+    }
+
+    function setFullScreen(fullscreen) {
+        if (fullscreen)
+            showFullScreen();
+        else
+            showMaximized();
+    }
+
+    function toggleFullScreen() {
+        setFullScreen(visibility !== Window.FullScreen);
+    }
+
+    function reconnect(distant) {
+        __reconnection_mode = true;
+        loginView.forceUsername(managerConnection.getLogin());
+        managerConnection.localConnection = !distant;
+        loginView.distant = distant;
+        loginView.visible = true;
+    }
+
+    function showNotification(message) {
+        snackBar.open(message);
+    }
+
+    function loadPageHome() {
+        var page = findPage("home");
+        if (page)
+            page.load();
+    }
+
+    function refreshPageHome() {
+        var page = findPage("home");
+        if (page)
+            page.refresh();
+    }
+
+    function exit() {
+        appInterface.saveTesyraModel();
+        appInterface.exit();
+    }
+
+    function back() {
+        pageStack.pop();
+    }
+
+    function showHomePage() {
+        var page = findPage("home");
+        appInterface.sendScreenView("Designer/Home");
+        if (page)
+            pageStack.pop(page);
+        else
+            pageStack.pop(null);
+    }
+
+    function showSettingsPage() {
+        appInterface.sendScreenView("Designer/Settings");
+        showPage("qrc:/PageSettings.qml");
+    }
+
+    function showWelcomePage() {
+        pageStack.pop(pageWelcome);
+    }
+
+    function showTopicManagerPage() {
+        appInterface.sendScreenView("Designer/Administration");
+        showPage("qrc:/PageTopicManager.qml");
+    }
+
+    function setLocalFilterManager(filter) {
+        var page = findPage("topicManager");
+        if (page)
+            page.setLocalFilter(filter);
+    }
+
+    function showPage(path) {
+        navDrawer.close();
+        return pageStack.push(path);
+    }
+
+    function showWebPage(url) {
+    }
+
+    function showDefinitionPage(title, definition, definitionImage) {
+    }
+
+    function changePassword() {
+    }
+
+    function changeLanguage() {
+    }
+
+    function checkUpdate() {
+        updaterDialog.startCheckUpdate(true);
+    }
+
+    function disconnection() {
+        __reconnection_mode = false;
+        managerConnection.localConnection = true;
+        appInterface.saveTesyraModel();
+        managerConnection.disconnect();
+        loginView.hideWrongCredentials();
+    }
+
+    onClosing: appInterface.saveTesyraModel()
+
+    onVisibilityChanged: {
+        if (__initialized && visibility !== Window.Hidden)
+            windowsSettings.state = visibility;
+    }
+
+    Component.onCompleted: {
+        var state = windowsSettings.state;
+        visibility = state === Window.Minimized ? Window.Maximized : state;
+        __initialized = true;
+        var mail = debugAccountSettings.debug_account_mail;
+        var password = Tesyra.PasswordTool.decrypt(debugAccountSettings.debug_account_password);
+        if (configuration.debugMode && mail !== "" && password !== "") {
+            managerConnection.connection(mail, password);
+        } else {
+            __reconnection_mode = false;
+            loginView.resetForceUsername();
+            loginView.visible = true;
+        }
+    }
 }

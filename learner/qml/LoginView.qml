@@ -154,9 +154,13 @@ FluidControls.OverlayView {
             height: flickable.height - 29
             spacing: 10
 
+            // The logo gives up height first, so that the buttons stay in the view.
             Image {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredHeight: column.height * 0.35
+                Layout.maximumHeight: column.height * 0.35
+                Layout.minimumHeight: 32
+                Layout.fillHeight: true
                 Layout.fillWidth: true
                 source: "qrc:/images/tesyra/tesyra_logo.svg"
                 fillMode: Image.PreserveAspectFit

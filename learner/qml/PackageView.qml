@@ -99,6 +99,8 @@ Item {
             swipeView.__indexChanged();
             logManager.benchmarkLog("Load %1 in %2 ms".arg(currentPackage.name).arg(elapsedTimer.elapsed));
             __loaded = true;
+            // The keys turn the pages of the course just shown.
+            packageView.forceActiveFocus();
         }
     }
 
@@ -113,6 +115,7 @@ Item {
                     item.destroy();
             }
             swipeView.__lastIndex = -1;
+            swipeView.__loadedIndex = -1;
             initialPackage.clean();
             currentPackage.clean();
         }
@@ -292,10 +295,12 @@ Item {
             id: pageLoader
             property var __page: null
             asynchronous: true
+            // The neighbours wait for the current page; the index of the loaded
+            // current page is kept apart so that no loader's state depends on
+            // another loader's item.
             active: SwipeView.isCurrentItem
                     || ((SwipeView.isNextItem || SwipeView.isPreviousItem)
-                        && (!swipeView.currentItem || (swipeView.currentItem.item !== null
-                                                       && swipeView.currentItem.item.pageItem.loaded)))
+                        && (!swipeView.currentItem || swipeView.__loadedIndex === swipeView.currentIndex))
             sourceComponent: zoomComponent
             onLoaded: {
                 var pageItem = item.pageItem;
@@ -308,6 +313,11 @@ Item {
                     pageItem.activate();
                     item.resetZoom();
                 }
+                swipeView.__pageLoaded(SwipeView.index);
+            }
+            Connections {
+                target: pageLoader.item ? pageLoader.item.pageItem : null
+                function onLoadedChanged() { swipeView.__pageLoaded(pageLoader.SwipeView.index); }
             }
             onActiveChanged: {
                 if (!active && __page)
@@ -324,6 +334,8 @@ Item {
             id: swipeView
             objectName: "swipeView"
             property int __lastIndex: -1
+            // Index of the current page once its page view has loaded.
+            property int __loadedIndex: -1
 
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -341,6 +353,14 @@ Item {
 
             function getCurrentPageView() {
                 return getPageView(currentIndex);
+            }
+
+            function __pageLoaded(index) {
+                if (index !== currentIndex)
+                    return;
+                var zoom = getCurrentPageView();
+                if (zoom && zoom.pageItem.loaded)
+                    __loadedIndex = index;
             }
 
             function forceCommit() {
@@ -368,6 +388,7 @@ Item {
                     current.pageItem.activate();
                 packageView.currentPageChanged(currentIndex);
                 packageView.zoomFit();
+                __pageLoaded(currentIndex);
             }
 
             onCurrentIndexChanged: __indexChanged()

@@ -91,6 +91,7 @@ FluidControls.Page {
                 currentIndex: -1
                 model: panelModel
                 delegate: ItemDelegate {
+                    objectName: "panel_" + index
                     width: panelList.width
                     height: 50
                     highlighted: ListView.isCurrentItem

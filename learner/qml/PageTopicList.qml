@@ -325,7 +325,11 @@ FluidControls.Page {
                     TopicIcon {
                         id: topicIcon
                         objectName: "topicIcon"
-                        onStatusChanged: topicListModel.setProperty(index, "topicState", "")
+                        // A worker may end after its row left the list (a refresh empties it).
+                        onStatusChanged: {
+                            if (index >= 0 && index < topicListModel.count)
+                                topicListModel.setProperty(index, "topicState", "");
+                        }
                     }
 
                     ColumnLayout {

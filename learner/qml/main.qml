@@ -76,11 +76,13 @@ FluidControls.ApplicationWindow {
 
     Gui.WaitView {
         id: waitView
+        objectName: "waitView"
         visible: false
     }
 
     LoginView {
         id: loginView
+        objectName: "loginView"
         visible: false
     }
 
@@ -96,6 +98,7 @@ FluidControls.ApplicationWindow {
 
     Tesyra.ManagerConnection {
         id: managerConnection
+        objectName: "managerConnection"
         baseUrl: configuration.url
         localConnection: true
 

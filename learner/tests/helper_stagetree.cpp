@@ -83,6 +83,11 @@ int askToClose(qint64 pid)
 
 } // namespace
 
+int askWindowsToClose(qint64 pid)
+{
+    return askToClose(pid);
+}
+
 QString stageDir()
 {
     return qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/stage");

@@ -28,4 +28,7 @@ private:
 };
 
 QString stageDir();
+// Sends WM_DELETE_WINDOW to every viewable top-level window of pid, as a
+// window manager does; answers how many windows got it.
+int askWindowsToClose(qint64 pid);
 QString readFile(const QString& path);

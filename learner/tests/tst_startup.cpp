@@ -24,6 +24,7 @@ private slots:
     void portableModeKeepsSettingsBesideTheProgram();
     void portableFirstPassUsesTheUserScaleFile();
     void scaleFileSetsTheScaleFactor();
+    void settingsPageRestartsWithTheNewScale();
 
 private:
     QString home() const { return qEnvironmentVariable("HOME") + QStringLiteral("/.tesyra"); }
@@ -202,3 +203,18 @@ void TestStartup::scaleFileSetsTheScaleFactor()
 
 QTEST_GUILESS_MAIN(TestStartup)
 #include "tst_startup.moc"
+
+void TestStartup::settingsPageRestartsWithTheNewScale()
+{
+    // The learner's own pages: the settings page's scale and "Restart to apply".
+    StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
+    QCOMPARE(t.run({}), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 restart shown")), qPrintable(t.err));
+    QVERIFY2(!t.err.contains(QStringLiteral("restart shown for the same scale")), qPrintable(t.err));
+    // The restart ran a second pass with the chosen scale.
+    QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 2 scale factor 1.5")), qPrintable(t.err));
+    QVERIFY(t.err.contains(QStringLiteral("pagesprobe: ended with 0 after 2 passes")));
+    QCOMPARE(t.out.count(QStringLiteral("SSL supports ? => ")), 2);
+    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1.5"));
+}

@@ -19,6 +19,185 @@
     </message>
 </context>
 <context>
+    <name>BlockEditor</name>
+    <message>
+        <source>Add a choice</source>
+        <translation>Ajouter un choix</translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation>Aligner à gauche</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>Aligner à droite</translation>
+    </message>
+    <message>
+        <source>Answer %1</source>
+        <translation>Réponse %1</translation>
+    </message>
+    <message>
+        <source>Answer shown to the kid</source>
+        <translation>Réponse montrée à l'enfant</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Fond</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Gras</translation>
+    </message>
+    <message>
+        <source>Border colour</source>
+        <translation>Couleur du bord</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>Centrer</translation>
+    </message>
+    <message>
+        <source>Choices (tick the right answers)</source>
+        <translation>Choix (cochez les bonnes réponses)</translation>
+    </message>
+    <message>
+        <source>Choices side by side</source>
+        <translation>Choix côte à côte</translation>
+    </message>
+    <message>
+        <source>Choose a video</source>
+        <translation>Choisir une vidéo</translation>
+    </message>
+    <message>
+        <source>Choose an image</source>
+        <translation>Choisir une image</translation>
+    </message>
+    <message>
+        <source>Description (optional)</source>
+        <translation>Description (facultative)</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Ajustement</translation>
+    </message>
+    <message>
+        <source>Free answer</source>
+        <translation>Réponse libre</translation>
+    </message>
+    <message>
+        <source>Hint shown in the empty field</source>
+        <translation>Indication affichée dans le champ vide</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Italique</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Lien</translation>
+    </message>
+    <message>
+        <source>No image</source>
+        <translation>Pas d'image</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>One answer</source>
+        <translation>Une réponse</translation>
+    </message>
+    <message>
+        <source>Please choose a video</source>
+        <translation>Veuillez choisir une vidéo</translation>
+    </message>
+    <message>
+        <source>Please choose an image</source>
+        <translation>Veuillez choisir une image</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation>Lecture seule</translation>
+    </message>
+    <message>
+        <source>Remove choice</source>
+        <translation>Supprimer le choix</translation>
+    </message>
+    <message>
+        <source>Remove link</source>
+        <translation>Supprimer le lien</translation>
+    </message>
+    <message>
+        <source>Right answer</source>
+        <translation>Bonne réponse</translation>
+    </message>
+    <message>
+        <source>Right or wrong</source>
+        <translation>Vrai ou faux</translation>
+    </message>
+    <message>
+        <source>Several answers</source>
+        <translation>Plusieurs réponses</translation>
+    </message>
+    <message>
+        <source>Show the answer</source>
+        <translation>Montrer la réponse</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Text colour</source>
+        <translation>Couleur du texte</translation>
+    </message>
+    <message>
+        <source>Text given at first</source>
+        <translation>Texte donné au départ</translation>
+    </message>
+    <message>
+        <source>This file cannot be added to the course</source>
+        <translation>Ce fichier ne peut pas être ajouté au cours</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Souligné</translation>
+    </message>
+    <message>
+        <source>Video file or web address</source>
+        <translation>Fichier vidéo ou adresse web</translation>
+    </message>
+    <message>
+        <source>Videos (*.mp4 *.webm *.ogv *.avi *.mkv *.mov)</source>
+        <translation>Vidéos (*.mp4 *.webm *.ogv *.avi *.mkv *.mov)</translation>
+    </message>
+    <message>
+        <source>Web address</source>
+        <translation>Adresse web</translation>
+    </message>
+    <message>
+        <source>Web address opened from the image (optional)</source>
+        <translation>Adresse web ouverte depuis l'image (facultative)</translation>
+    </message>
+    <message>
+        <source>Write the text here</source>
+        <translation>Écrivez le texte ici</translation>
+    </message>
+</context>
+<context>
     <name>BlockImageView</name>
     <message>
         <source>The image cannot be shown</source>
@@ -31,6 +210,57 @@
     <message>
         <source>Full screen</source>
         <translation>Plein écran</translation>
+    </message>
+</context>
+<context>
+    <name>BlockItem</name>
+    <message>
+        <source>Block %1</source>
+        <translation>Bloc %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>image</source>
+        <translation>image</translation>
+    </message>
+    <message>
+        <source>input text</source>
+        <translation>texte à saisir</translation>
+    </message>
+    <message>
+        <source>link</source>
+        <translation>lien</translation>
+    </message>
+    <message>
+        <source>quiz</source>
+        <translation>quiz</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>texte</translation>
+    </message>
+    <message>
+        <source>video</source>
+        <translation>vidéo</translation>
     </message>
 </context>
 <context>
@@ -105,6 +335,13 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPicker</name>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
     </message>
 </context>
 <context>
@@ -549,6 +786,156 @@
     <message>
         <source>Without date</source>
         <translation>Sans date</translation>
+    </message>
+</context>
+<context>
+    <name>TopicPageEditor</name>
+    <message>
+        <source>Answer %1</source>
+        <translation>Réponse %1</translation>
+    </message>
+    <message>
+        <source>No page: add one</source>
+        <translation>Aucune page : ajoutez-en une</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>paste blocks</source>
+        <translation>coller des blocs</translation>
+    </message>
+    <message>
+        <source>update column count</source>
+        <translation>modifier le nombre de colonnes</translation>
+    </message>
+    <message>
+        <source>update row count</source>
+        <translation>modifier le nombre de lignes</translation>
+    </message>
+</context>
+<context>
+    <name>TopicView</name>
+    <message>
+        <source>Add page</source>
+        <translation>Ajouter une page</translation>
+    </message>
+    <message>
+        <source>Background image</source>
+        <translation>Image de fond</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Colonnes</translation>
+    </message>
+    <message>
+        <source>Copy block</source>
+        <translation>Copier le bloc</translation>
+    </message>
+    <message>
+        <source>Copy page</source>
+        <translation>Copier la page</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</translation>
+    </message>
+    <message>
+        <source>Input text</source>
+        <translation>Texte à saisir</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Lien</translation>
+    </message>
+    <message>
+        <source>Move page down</source>
+        <translation>Descendre la page</translation>
+    </message>
+    <message>
+        <source>Move page up</source>
+        <translation>Monter la page</translation>
+    </message>
+    <message>
+        <source>No image</source>
+        <translation>Pas d'image</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Page colour</source>
+        <translation>Couleur de la page</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Please choose an image</source>
+        <translation>Veuillez choisir une image</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Quiz</source>
+        <translation>Quiz</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Rétablir %1</translation>
+    </message>
+    <message>
+        <source>Remove block</source>
+        <translation>Supprimer le bloc</translation>
+    </message>
+    <message>
+        <source>Remove page</source>
+        <translation>Supprimer la page</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Lignes</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>This course cannot be opened</source>
+        <translation>Ce cours ne peut pas être ouvert</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Annuler %1</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
     </message>
 </context>
 <context>

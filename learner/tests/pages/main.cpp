@@ -1,9 +1,17 @@
 // Qt Quick tests of the learner's pages: the documents compiled into the
 // program, the staged QML modules, and the real facade and model of a fresh
-// home, as the start-up publishes them.
+// home, as the start-up publishes them. The content web service stand-in
+// runs on 127.0.0.1 for the whole run; its address is "testTools.serviceUrl".
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
@@ -11,17 +19,108 @@
 
 #include <memory>
 
+#include "common/logmanager.h"
 #include "core/application.h"
 #include "core/applicationinterface.h"
+#include "core/packagewriter.h"
+#include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/version.h"
+#include "helper_webservice.h"
 #include "learner/startup/qmltypes.h"
 
 namespace {
 
+// Files, archives and the service's control calls for the test documents.
+class TestTools : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString serviceUrl READ serviceUrl CONSTANT)
+public:
+    explicit TestTools(WebService* service) : m_service(service) {}
+
+    QString serviceUrl() const { return m_service ? m_service->baseUrl() : QString(); }
+
+    // Packs the package document json (the form of "data.json") into a
+    // course archive at path, as the designer would.
+    Q_INVOKABLE bool writeArchive(const QString& path, const QString& json)
+    {
+        tesyra::datamodel::Package package;
+        QString error;
+        if (!package.fromJson(json.toUtf8(), &error)) {
+            qWarning("writeArchive: %s", qPrintable(error));
+            return false;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        tesyra::core::PackageWriter writer(path, package);
+        writer.start();
+        writer.wait();
+        return writer.getResult();
+    }
+    Q_INVOKABLE bool writeFile(const QString& path, const QString& text)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        return file.write(text.toUtf8()) >= 0;
+    }
+    Q_INVOKABLE QString readFile(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
+    Q_INVOKABLE bool removeFile(const QString& path) { return !QFileInfo::exists(path) || QFile::remove(path); }
+    // Last change of the file in milliseconds, -1 when there is none.
+    Q_INVOKABLE double modified(const QString& path) const
+    {
+        const QFileInfo info(path);
+        return info.exists() ? double(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()) : -1.0;
+    }
+    // An object below root by its object name, items or not.
+    Q_INVOKABLE QObject* findObject(QObject* root, const QString& name) const
+    {
+        return root ? root->findChild<QObject*>(name) : nullptr;
+    }
+    Q_INVOKABLE bool resetService() { return m_service && m_service->reset(); }
+    Q_INVOKABLE bool addFault(const QString& json)
+    {
+        return m_service && m_service->addFault(QJsonDocument::fromJson(json.toUtf8()).object());
+    }
+    // Protocol requests since the last reset to path ("/topic.php") with action ("get").
+    Q_INVOKABLE int requestCount(const QString& path, const QString& action)
+    {
+        int count = 0;
+        if (!m_service)
+            return -1;
+        for (const QJsonValue& entry : m_service->log()) {
+            const QJsonObject request = entry.toObject();
+            if (request.value(QStringLiteral("path")).toString() == path
+                && request.value(QStringLiteral("action")).toString() == action)
+                ++count;
+        }
+        return count;
+    }
+
+private:
+    WebService* m_service;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
+public:
+    void startService()
+    {
+        m_service = std::make_unique<WebService>();
+        if (!m_service->start())
+            qFatal("web service stand-in: %s", qPrintable(m_service->errorText()));
+        m_tools = std::make_unique<TestTools>(m_service.get());
+        // The pages' benchmark lines are part of what the tests watch.
+        tesyra::common::LogManager::GetInstance().setBenchmarkEnabled(true);
+    }
+
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
@@ -31,11 +130,14 @@ public slots:
         m_facade->setLogin(QStringLiteral("default"));
         engine->addImportPath(QStringLiteral(TESYRA_STAGE_QML_DIR));
         tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Learner);
+        engine->rootContext()->setContextProperty(QStringLiteral("testTools"), m_tools.get());
     }
 
     void cleanupTestCase() { }
 
 private:
+    std::unique_ptr<WebService> m_service;
+    std::unique_ptr<TestTools> m_tools;
     std::unique_ptr<tesyra::core::ApplicationInterface> m_facade;
 };
 
@@ -53,7 +155,9 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(tesyra::datamodel::Version::cst_version);
     tesyra::datamodel::TesyraPath::makePath(false);
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "learner_pages", QUICK_TEST_SOURCE_DIR, &setup);
+    setup.startService();
+    const int code = quick_test_main_with_setup(argc, argv, "learner_pages", QUICK_TEST_SOURCE_DIR, &setup);
+    return code;
 }
 
 #include "main.moc"

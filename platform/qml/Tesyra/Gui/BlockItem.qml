@@ -1,11 +1,16 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import QtQuick.Layouts 1.12
+import Tesyra.Gui 1.0 as Gui
 
 // One block of a page in the learner's read-and-answer form. The item shows
 // and answers the block it is given in __block; commit() writes the answer
-// back into that block through its setters. The editing form (editable true)
-// belongs to the designer.
+// back into that block through its setters. In the editing form (editable
+// true) the author selects the block, drags it to other cells of the grid,
+// resizes it from its corner and edits it in a dialog; every change leaves
+// as a request signal carrying the new values, the block itself is never
+// changed here.
 Item {
     id: blockItem
 
@@ -18,9 +23,21 @@ Item {
     readonly property alias __scale: priv.scale
     readonly property alias kindItem: kindLoader.item
     readonly property string kind: __block ? String(__block.type) : ""
+    // Editing form only.
+    property bool selected: false
+    property string mediaFolder: ""
+    readonly property bool editing: priv.work !== null
+    readonly property var blockEditor: editingLoader.item ? editingLoader.item.blockEditor : null
+    readonly property bool editorOpened: editingLoader.item ? editingLoader.item.popup.opened : false
 
     signal fullscreenRequested(int id, bool enable)
     signal selectionRequested(int id)
+    // Editing form: the block on other cells, an edited copy (owned by the
+    // sender, copied by the receiver), removal and copy.
+    signal geometryRequested(int id, int row, int column, int rowSpan, int columnSpan)
+    signal changeRequested(var block)
+    signal removeRequested(int id)
+    signal copyRequested(int id)
 
     function blockId() {
         return __block ? __block.id : -1
@@ -61,6 +78,45 @@ Item {
         fullscreenRequested(blockId(), enable)
     }
 
+    // Opens the editor on a copy of the block.
+    function openEditor() {
+        if (!editable || !__block || priv.work || !editingLoader.item)
+            return false
+        priv.work = Gui.EditorSupport.copyBlock(__block)
+        if (!priv.work)
+            return false
+        editingLoader.item.popup.open()
+        return true
+    }
+
+    // Ends the editor; with apply the edited copy is sent out.
+    function closeEditor(apply) {
+        var work = priv.work
+        if (!work)
+            return false
+        var editor = blockEditor
+        if (apply && editor)
+            editor.apply()
+        priv.work = null
+        if (editingLoader.item)
+            editingLoader.item.popup.close()
+        if (apply)
+            changeRequested(work)
+        return apply
+    }
+
+    // The cells under the item's current place and size.
+    function requestGeometry() {
+        var layout = parent
+        if (!layout || !layout.cellWidth || !layout.cellHeight || !__block)
+            return
+        var column = Math.round(x / layout.cellWidth)
+        var row = Math.round(y / layout.cellHeight)
+        var columnSpan = Math.max(1, Math.round(width / layout.cellWidth))
+        var rowSpan = Math.max(1, Math.round(height / layout.cellHeight))
+        geometryRequested(blockId(), row, column, rowSpan, columnSpan)
+    }
+
     visible: !priv.hiddenByOther
     z: priv.fullscreen ? 100 : 0
 
@@ -81,6 +137,8 @@ Item {
         property bool hiddenByOther: false
         property bool active: true
         property real scale: 1.0
+        property var work: null
+        property bool dragging: false
     }
 
     Rectangle {
@@ -129,6 +187,175 @@ Item {
         propagateComposedEvents: false
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = false
+    }
+
+    // Editing form: selection frame, move, resize and the editor, made only
+    // when editable.
+    Loader {
+        id: editingLoader
+        anchors.fill: parent
+        z: 10
+        active: blockItem.editable
+        sourceComponent: Item {
+            readonly property alias popup: editorPopup
+            readonly property alias blockEditor: editorLoader.item
+
+            Rectangle {
+                anchors.fill: parent
+                visible: blockItem.editable
+                color: "transparent"
+                border.width: blockItem.selected ? 3 : 1
+                border.color: blockItem.selected ? blockItem.Material.accent : "#9e9e9e"
+                z: 9
+            }
+
+            MouseArea {
+                id: editArea
+                objectName: "editArea"
+                anchors.fill: parent
+                visible: blockItem.editable
+                enabled: blockItem.editable && !blockItem.locked
+                z: 10
+                drag.target: blockItem.editable ? blockItem : null
+                drag.threshold: 8
+                onPressed: blockItem.selectionRequested(blockItem.blockId())
+                onPositionChanged: if (drag.active) priv.dragging = true
+                onReleased: {
+                    if (priv.dragging) {
+                        priv.dragging = false
+                        blockItem.requestGeometry()
+                    }
+                }
+                onDoubleClicked: blockItem.openEditor()
+            }
+
+            Rectangle {
+                id: resizeHandle
+                objectName: "resizeHandle"
+                width: 20
+                height: 20
+                radius: 3
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                visible: blockItem.editable && blockItem.selected
+                color: blockItem.Material.accent
+                z: 11
+                MouseArea {
+                    id: resizeArea
+                    anchors.fill: parent
+                    anchors.margins: -6
+                    cursorShape: Qt.SizeFDiagCursor
+                    property point start
+                    property size startSize
+                    onPressed: {
+                        start = mapToItem(blockItem.parent, mouse.x, mouse.y)
+                        startSize = Qt.size(blockItem.width, blockItem.height)
+                    }
+                    onPositionChanged: {
+                        var p = mapToItem(blockItem.parent, mouse.x, mouse.y)
+                        blockItem.width = Math.max(24, startSize.width + p.x - start.x)
+                        blockItem.height = Math.max(24, startSize.height + p.y - start.y)
+                    }
+                    onReleased: blockItem.requestGeometry()
+                }
+            }
+
+            Row {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 2
+                visible: blockItem.editable && blockItem.selected
+                z: 11
+                Gui.ToolButton {
+                    objectName: "editButton"
+                    icon.source: "qrc:/images/editor/pen.svg"
+                    tooltip: qsTr("Edit")
+                    onClicked: blockItem.openEditor()
+                }
+                Gui.ToolButton {
+                    icon.source: "qrc:/images/content/content_copy.svg"
+                    tooltip: qsTr("Copy")
+                    onClicked: blockItem.copyRequested(blockItem.blockId())
+                }
+                Gui.ToolButton {
+                    icon.source: "qrc:/images/action/delete.svg"
+                    tooltip: qsTr("Remove")
+                    onClicked: {
+                        var id = blockItem.blockId()
+                        Qt.callLater(function() { blockItem.removeRequested(id) })
+                    }
+                }
+            }
+
+            Popup {
+                id: editorPopup
+                objectName: "editorPopup"
+                parent: Overlay.overlay
+                x: parent ? (parent.width - width) / 2 : 0
+                y: parent ? Math.max(0, (parent.height - height) / 2) : 0
+                width: parent ? Math.min(720, parent.width * 0.9) : 600
+                height: parent ? Math.min(parent.height * 0.9, editorColumn.implicitHeight + 2 * padding) : 500
+                modal: true
+                focus: true
+                closePolicy: Popup.CloseOnEscape
+                padding: 12
+                onClosed: if (priv.work) blockItem.closeEditor(false)
+
+                ColumnLayout {
+                    id: editorColumn
+                    anchors.fill: parent
+                    spacing: 6
+                    Label {
+                        text: qsTr("Block %1").arg(blockItem.kindName())
+                        font.pixelSize: 18
+                        font.bold: true
+                    }
+                    Flickable {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
+                        contentHeight: editorLoader.item ? editorLoader.item.implicitHeight : 0
+                        clip: true
+                        ScrollBar.vertical: ScrollBar { }
+                        Loader {
+                            id: editorLoader
+                            width: parent.width
+                            active: priv.work !== null
+                            sourceComponent: BlockEditor {
+                                block: priv.work
+                                mediaFolder: blockItem.mediaFolder
+                            }
+                        }
+                    }
+                    RowLayout {
+                        Layout.alignment: Qt.AlignRight
+                        Button {
+                            text: qsTr("Cancel")
+                            flat: true
+                            onClicked: blockItem.closeEditor(false)
+                        }
+                        Button {
+                            objectName: "applyButton"
+                            text: qsTr("OK")
+                            highlighted: true
+                            onClicked: blockItem.closeEditor(true)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    function kindName() {
+        switch (kind) {
+        case "text": return qsTr("text")
+        case "image": return qsTr("image")
+        case "video": return qsTr("video")
+        case "link": return qsTr("link")
+        case "input_text": return qsTr("input text")
+        case "quiz": return qsTr("quiz")
+        default: return kind
+        }
     }
 
     Component {

@@ -26,25 +26,26 @@ Item {
         return Util.cellRect(list, columns)
     }
 
-    function refresh() {
-        for (var i = 0; i < children.length; ++i) {
-            var item = children[i]
-            if (!item || item.__block === undefined)
-                continue
-            if (item.__fullscreen)
-                continue
-            var place = placeOf(item)
-            if (!place) {
-                // A block without cells takes no room.
-                item.width = 0
-                item.height = 0
-                continue
-            }
-            item.x = place.column * cellWidth
-            item.y = place.row * cellHeight
-            item.width = place.columnSpan * cellWidth
-            item.height = place.rowSpan * cellHeight
+    // Places one child on the cells of its block.
+    function placeItem(item) {
+        if (!item || item.__block === undefined || item.__fullscreen)
+            return
+        var place = placeOf(item)
+        if (!place) {
+            // A block without cells takes no room.
+            item.width = 0
+            item.height = 0
+            return
         }
+        item.x = place.column * cellWidth
+        item.y = place.row * cellHeight
+        item.width = place.columnSpan * cellWidth
+        item.height = place.rowSpan * cellHeight
+    }
+
+    function refresh() {
+        for (var i = 0; i < children.length; ++i)
+            placeItem(children[i])
         layoutChanged()
     }
 

@@ -6,8 +6,10 @@ import Tesyra.Gui 1.0 as Gui
 
 // The topics of the content web service, with their categories, sorted by
 // date or by category. The adult ticks topics and downloads them, with
-// their course archives, into the machine's model. The designer's members
-// (moderation, local filter, uploads) are seams for its own form.
+// their course archives, into the machine's model. In the designer
+// (`authoring`) a second tab lists the author's topics of the machine to
+// upload or update on the service, and the author's topics on the service
+// can be removed from it (an administrator may remove any).
 Item {
     id: manager
 
@@ -29,7 +31,17 @@ Item {
     readonly property alias error: priv.error
     readonly property alias topicCount: topicModel.count
     readonly property alias listView: list
-    readonly property bool actionCardShown: priv.selectedCount > 0 && (__actionCardVisible || width >= 1280)
+    readonly property bool actionCardShown: (priv.currentCount() > 0 || priv.uploading || priv.removing)
+                                            && (__actionCardVisible || width >= 1280 || authoring)
+    property bool authoring: Qt.application.name === "tesyra_designer"
+    // 0: the service's topics, 1: the machine's topics (authoring only).
+    property int currentTab: 0
+    readonly property alias uploading: priv.uploading
+    readonly property alias removing: priv.removing
+    readonly property alias localListView: localList
+    readonly property alias localCount: localModel.count
+    readonly property int __uploadCount: priv.localSelectedCount
+    readonly property int __removeCount: priv.removableCount
 
     signal topicDownloaded()
     signal topicUploaded()
@@ -62,10 +74,91 @@ Item {
             list.currentIndex = index
     }
 
-    // The designer filters its own topics out of the list.
+    // true / false: leave out the service's topics that the machine has;
+    // a text: show only the topics whose name, category or description
+    // holds it (letter case and accents aside).
     function setLocalFilter(filter) {
-        priv.localFilter = filter === true
+        if (typeof filter === "boolean")
+            priv.localFilter = filter
+        else
+            priv.textFilter = Tesyra.PathTool.removeAccents(String(filter === undefined || filter === null ? "" : filter)).toLowerCase().trim()
         priv.fill()
+        priv.fillLocal()
+    }
+
+    function setLocalSelected(id, selected) {
+        var map = priv.localSelected
+        if (selected)
+            map[id] = true
+        else
+            delete map[id]
+        priv.localSelected = map
+        for (var i = 0; i < localModel.count; ++i) {
+            if (localModel.get(i).id === id)
+                localModel.setProperty(i, "selected", selected)
+        }
+        priv.countSelected()
+    }
+
+    // Uploads the chosen topics of the machine with their course archives:
+    // a topic of the author that the service has is updated, any other one
+    // is added as a new topic of the author.
+    function startUpload() {
+        if (priv.busy() || priv.localSelectedCount === 0 || typeof tesyraTopic === "undefined")
+            return false
+        uploader.clean()
+        uploader.language = manager.userLanguage
+        var added = 0
+        var updated = 0
+        for (var id in priv.localSelected) {
+            var topic = tesyraTopic.getTopic(Number(id))
+            if (!topic)
+                continue
+            if (topic.databaseId >= 0 && topic.authorId === manager.userId)
+                ++updated
+            else
+                ++added
+            uploader.addTopic(topic)
+            topic.destroy()
+        }
+        if (added + updated === 0)
+            return false
+        priv.uploadAdded = added
+        priv.uploadUpdated = updated
+        priv.error = ""
+        priv.uploading = true
+        uploader.start()
+        return true
+    }
+
+    // Asks before the chosen topics are removed from the service; answers
+    // the question dialog.
+    function startRemove() {
+        if (priv.busy() || priv.removableCount === 0)
+            return null
+        var dialog = removeDialogComponent.createObject(manager)
+        dialog.open()
+        return dialog
+    }
+
+    // Removes the chosen topics that the user may remove, one request after
+    // the other. The machine keeps its copies, no longer tied to the service.
+    function removeSelected() {
+        if (priv.busy())
+            return false
+        var queue = []
+        for (var id in priv.selected) {
+            if (priv.mayRemove(Number(id)))
+                queue.push(Number(id))
+        }
+        if (queue.length === 0)
+            return false
+        priv.error = ""
+        priv.removeQueue = queue
+        priv.removedCount = 0
+        priv.removing = true
+        priv.removeNext()
+        return true
     }
 
     function setSelected(databaseId, selected) {
@@ -117,15 +210,111 @@ Item {
         property bool loadingCategories: false
         property bool downloading: false
         property bool localFilter: false
+        property string textFilter: ""
         property string error: ""
         property var selected: ({})
         property int selectedCount: 0
+        property var localSelected: ({})
+        property int localSelectedCount: 0
+        property int removableCount: 0
+        property bool uploading: false
+        property int uploadAdded: 0
+        property int uploadUpdated: 0
+        property bool removing: false
+        property var removeQueue: []
+        property int removedCount: 0
+
+        function busy() {
+            return downloading || uploading || removing
+        }
+
+        function currentCount() {
+            return manager.authoring && manager.currentTab === 1 ? localSelectedCount : selectedCount
+        }
 
         function countSelected() {
             var n = 0
-            for (var id in selected)
+            var removable = 0
+            for (var id in selected) {
                 ++n
+                if (mayRemove(Number(id)))
+                    ++removable
+            }
             selectedCount = n
+            removableCount = manager.authoring ? removable : 0
+            var m = 0
+            for (var l in localSelected)
+                ++m
+            localSelectedCount = m
+        }
+
+        function mayRemove(databaseId) {
+            if (manager.isAdmin)
+                return true
+            var topic = topicClient.getTopicFromDatabaseId(databaseId)
+            if (!topic)
+                return false
+            var own = topic.authorId === manager.userId
+            topic.destroy()
+            return own
+        }
+
+        function matchesText(fields) {
+            if (textFilter === "")
+                return true
+            for (var i = 0; i < fields.length; ++i) {
+                if (Tesyra.PathTool.removeAccents(String(fields[i])).toLowerCase().indexOf(textFilter) >= 0)
+                    return true
+            }
+            return false
+        }
+
+        // The machine's topics the user may send: new ones and the user's own.
+        function fillLocal() {
+            localModel.clear()
+            if (!manager.authoring || typeof tesyraTopic === "undefined" || !tesyraTopic)
+                return
+            var topics = tesyraTopic.topicQmlList
+            var kept = {}
+            for (var i = 0; i < topics.length; ++i) {
+                var t = topics[i]
+                if (t.databaseId >= 0 && t.authorId !== manager.userId && !manager.isAdmin)
+                    continue
+                if (!matchesText([t.name, t.category, t.description]))
+                    continue
+                var chosen = localSelected[t.id] === true
+                if (chosen)
+                    kept[t.id] = true
+                localModel.append({
+                    "id": t.id,
+                    "databaseId": t.databaseId,
+                    "name": t.name,
+                    "category": t.category,
+                    "description": t.getDescriptionLine(),
+                    "date": priv.dateText(t),
+                    "count": t.courseQmlList.length,
+                    "selected": chosen
+                })
+            }
+            localSelected = kept
+            countSelected()
+        }
+
+        function removeNext() {
+            if (removeQueue.length === 0) {
+                removing = false
+                selected = ({})
+                countSelected()
+                if (removedCount > 0)
+                    manager.topicRemoved()
+                downloadTopics()
+                return
+            }
+            var id = removeQueue[0]
+            if (!remover.removeTopic(id)) {
+                removeQueue = []
+                removeNext()
+            }
         }
 
         function downloadTopics() {
@@ -180,6 +369,8 @@ Item {
                 var local = typeof tesyraTopic !== "undefined" && tesyraTopic
                         && tesyraTopic.existsTopicFromDatabaseId(t.databaseId)
                 if (localFilter && local)
+                    continue
+                if (!matchesText([t.name, t.category, t.description]))
                     continue
                 var chosen = selected[t.databaseId] === true
                 if (chosen)
@@ -238,6 +429,7 @@ Item {
             if (typeof tesyraCategory !== "undefined" && tesyraCategory)
                 topicClient.updateTopicCategories(tesyraCategory)
             manager.refresh()
+            priv.fillLocal()
         }
         onErrorChanged: {
             if (error !== "") {
@@ -270,10 +462,159 @@ Item {
         }
     }
 
+    Tesyra.ManagerUpload {
+        id: uploader
+        baserUrl: manager.baseUrl
+        login: manager.login
+        password: manager.password
+        applicationInterface: typeof appInterface !== "undefined" ? appInterface : null
+        onTokenInvalid: manager.tokenInvalid()
+        onFinished: {
+            priv.uploading = false
+            if (uploader.error !== "")
+                priv.fail(uploader.error)
+            var ok = uploader.result
+            if (ok)
+                priv.localSelected = ({})
+            priv.fillLocal()
+            priv.downloadTopics()
+            if (ok && priv.uploadAdded > 0)
+                manager.topicUploaded()
+            if (ok && priv.uploadUpdated > 0)
+                manager.topicUpdated()
+        }
+    }
+
+    Tesyra.ManagerTopic {
+        id: remover
+        baseUrl: manager.baseUrl
+        login: manager.login
+        password: manager.password
+        onTopicRemoved: {
+            if (typeof tesyraTopic !== "undefined" && tesyraTopic)
+                tesyraTopic.resetTopicDatabaseId(id)
+            priv.removedCount += 1
+            var queue = priv.removeQueue.slice(1)
+            priv.removeQueue = queue
+            priv.removeNext()
+        }
+        onErrorChanged: {
+            if (error !== "" && priv.removing) {
+                priv.fail(error)
+                priv.removeQueue = []
+                priv.removeNext()
+            }
+        }
+        onTokenInvalid: {
+            priv.removeQueue = []
+            priv.removing = false
+            manager.tokenInvalid()
+        }
+    }
+
+    ListModel {
+        id: localModel
+    }
+
+    Component {
+        id: removeDialogComponent
+        Dialog {
+            objectName: "removeDialog"
+            parent: Overlay.overlay
+            x: parent ? Math.round((parent.width - width) / 2) : 0
+            y: parent ? Math.round((parent.height - height) / 2) : 0
+            width: parent ? Math.min(parent.width * 0.9, 500) : 500
+            modal: true
+            title: qsTr("Remove from Tesyra Cloud")
+            standardButtons: Dialog.Yes | Dialog.Cancel
+            onAccepted: manager.removeSelected()
+            onClosed: destroy()
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr("Do you want to remove %n topic(s) from the service? The copies on this computer are kept.", "", priv.removableCount)
+            }
+        }
+    }
+
+    TabBar {
+        id: tabBar
+        objectName: "managerTabBar"
+        anchors.left: parent.left
+        anchors.right: manager.actionCardShown ? card.left : parent.right
+        anchors.top: parent.top
+        visible: manager.authoring
+        height: visible ? implicitHeight : 0
+        currentIndex: manager.currentTab
+        onCurrentIndexChanged: manager.currentTab = currentIndex
+        TabButton { text: qsTr("Tesyra Cloud") }
+        TabButton { objectName: "localTab"; text: qsTr("On this computer") }
+    }
+
+    ListView {
+        id: localList
+        anchors.left: parent.left
+        anchors.top: tabBar.bottom
+        anchors.bottom: parent.bottom
+        anchors.right: manager.actionCardShown ? card.left : parent.right
+        anchors.margins: 8
+        visible: manager.authoring && manager.currentTab === 1
+        clip: true
+        model: localModel
+        spacing: 4
+        ScrollBar.vertical: ScrollBar { }
+        delegate: ItemDelegate {
+            width: localList.width
+            height: 64
+            enabled: manager.enabled && !priv.busy()
+            highlighted: model.selected
+            onClicked: manager.setLocalSelected(model.id, !model.selected)
+            CheckBox {
+                id: localBox
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                checked: model.selected
+                onToggled: manager.setLocalSelected(model.id, checked)
+            }
+            Column {
+                anchors.left: localBox.right
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Label {
+                    width: parent.width
+                    text: model.name
+                    font.pixelSize: 18
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                Label {
+                    width: parent.width
+                    text: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
+                          + " \u2022 " + (model.databaseId >= 0 ? qsTr("on the service") : qsTr("only on this computer"))
+                    font.pixelSize: 14
+                    opacity: 0.7
+                    elide: Text.ElideRight
+                }
+            }
+        }
+        Label {
+            anchors.centerIn: parent
+            width: parent.width - 40
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 18
+            visible: localModel.count === 0
+            text: qsTr("No topic of yours is on this computer")
+        }
+    }
+
     ListView {
         id: list
+        visible: !manager.authoring || manager.currentTab === 0
         anchors.left: parent.left
-        anchors.top: parent.top
+        anchors.top: tabBar.bottom
         anchors.bottom: parent.bottom
         anchors.right: manager.actionCardShown ? card.left : parent.right
         anchors.margins: 8
@@ -299,7 +640,7 @@ Item {
             id: row
             width: list.width
             height: Math.max(76, column.implicitHeight + 16)
-            enabled: manager.enabled && !priv.downloading
+            enabled: manager.enabled && !priv.busy()
             highlighted: model.selected
             onClicked: manager.setSelected(model.databaseId, !model.selected)
 
@@ -397,16 +738,62 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 font.pixelSize: 18
-                text: qsTr("%n topic(s) chosen", "", priv.selectedCount)
+                text: qsTr("%n topic(s) chosen", "", priv.currentCount())
             }
             Button {
                 objectName: "downloadButton"
                 width: parent.width
                 height: 56
                 highlighted: true
-                enabled: manager.enabled && !priv.downloading && priv.selectedCount > 0
+                visible: !manager.authoring || manager.currentTab === 0
+                enabled: manager.enabled && !priv.busy() && priv.selectedCount > 0
                 text: qsTr("Download")
                 onClicked: manager.startDownload()
+            }
+            Button {
+                objectName: "removeButton"
+                width: parent.width
+                height: 56
+                visible: manager.authoring && manager.currentTab === 0
+                enabled: manager.enabled && !priv.busy() && priv.removableCount > 0
+                text: qsTr("Remove from the service")
+                onClicked: manager.startRemove()
+            }
+            Button {
+                objectName: "uploadButton"
+                width: parent.width
+                height: 56
+                highlighted: true
+                visible: manager.authoring && manager.currentTab === 1
+                enabled: manager.enabled && !priv.busy() && priv.localSelectedCount > 0
+                text: qsTr("Upload")
+                onClicked: manager.startUpload()
+            }
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                visible: priv.uploading
+                text: uploader.message
+            }
+            ProgressBar {
+                width: parent.width
+                visible: priv.uploading
+                from: 0
+                to: 100
+                indeterminate: uploader.progression < 0
+                value: uploader.progression
+            }
+            ProgressBar {
+                width: parent.width
+                visible: priv.uploading
+                from: 0
+                to: 100
+                value: uploader.subProgression
+            }
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: priv.removing
+                running: visible
             }
             Label {
                 width: parent.width
@@ -432,15 +819,19 @@ Item {
             Button {
                 objectName: "stopButton"
                 width: parent.width
-                visible: priv.downloading
+                visible: priv.downloading || priv.uploading
                 flat: true
                 text: qsTr("Stop")
-                onClicked: manager.stopDownload()
+                onClicked: {
+                    manager.stopDownload()
+                    if (priv.uploading)
+                        uploader.stop()
+                }
             }
             Label {
                 width: parent.width
                 wrapMode: Text.Wrap
-                visible: priv.error !== "" && topicModel.count > 0
+                visible: priv.error !== "" && (topicModel.count > 0 || manager.currentTab === 1)
                 color: Material.color(Material.Red)
                 text: priv.error
             }

@@ -1,6 +1,7 @@
 #include <QQmlExtensionPlugin>
 #include <qqml.h>
 
+#include "editorsupport.h"
 #include "strokecanvas.h"
 
 namespace tesyra::gui::qml {
@@ -14,6 +15,7 @@ public:
     void registerTypes(const char* uri) override
     {
         qmlRegisterType<StrokeCanvas>(uri, 1, 0, "StrokeCanvas");
+        qmlRegisterSingletonType<EditorSupport>(uri, 1, 0, "EditorSupport", &EditorSupport::qmlInstance);
     }
 };
 

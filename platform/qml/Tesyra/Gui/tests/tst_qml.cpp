@@ -3,9 +3,13 @@
 // code. With
 // TESYRA_QML_WEBSERVICE set it also starts the content web service
 // stand-in on 127.0.0.1 and publishes a facade with its model, the service
-// address and its control calls to the test documents.
+// address and its control calls to the test documents. With
+// TESYRA_QML_FACADE set it publishes a designer's facade (signed-in login,
+// its own folders) without the service.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlContext>
@@ -46,6 +50,24 @@ private:
     WebService* m_service;
 };
 
+// Writing files the documents cannot write themselves (broken archives).
+class FileControl : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool writeText(const QString& path, const QString& text) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size();
+    }
+    Q_INVOKABLE QString readText(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
 } // namespace
 
 class Setup : public QObject
@@ -56,7 +78,10 @@ public slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
         QCoreApplication::setApplicationName(QStringLiteral("gui-qml"));
-        if (!qEnvironmentVariableIsEmpty("TESYRA_QML_WEBSERVICE")) {
+        if (!qEnvironmentVariableIsEmpty("TESYRA_QML_FACADE")) {
+            tesyra::datamodel::TesyraPath::makePath(false);
+            m_designer = true;
+        } else if (!qEnvironmentVariableIsEmpty("TESYRA_QML_WEBSERVICE")) {
             tesyra::datamodel::TesyraPath::makePath(false);
             m_service = std::make_unique<WebService>();
             if (!m_service->start())
@@ -79,12 +104,15 @@ public slots:
             QDir().mkpath(binary + QStringLiteral("/gui-screens"));
         root->setContextProperty(QStringLiteral("testBaseUrl"), m_service ? m_service->baseUrl() : QString());
         root->setContextProperty(QStringLiteral("testService"), m_control.get());
+        root->setContextProperty(QStringLiteral("testFiles"), &m_files);
         root->setContextProperty(QStringLiteral("testPassword"),
                                  tesyra::common::PasswordTool().encrypt(QStringLiteral("Teacher-Pass-1")));
-        if (m_service) {
+        if (m_service || m_designer) {
             m_facade = std::make_unique<tesyra::core::ApplicationInterface>(nullptr);
             m_facade->setLogin(QStringLiteral("teacher@tesyra.test"));
-            tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Learner);
+            tesyra::startup::publishToEngine(*engine, *m_facade,
+                                             m_designer ? tesyra::startup::Program::Designer
+                                                        : tesyra::startup::Program::Learner);
         }
     }
 
@@ -99,6 +127,8 @@ private:
     std::unique_ptr<WebService> m_service;
     std::unique_ptr<ServiceControl> m_control;
     std::unique_ptr<tesyra::core::ApplicationInterface> m_facade;
+    bool m_designer = false;
+    FileControl m_files;
 };
 
 int main(int argc, char** argv)

@@ -1,0 +1,268 @@
+// A large course download through ManagerPackage against curl sending the
+// same request, both against the content web service stand-in on loopback:
+// wall time and the peak resident memory above the process at rest.
+//
+// bench_download [--mb M] [--runs R]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/passwordtool.h"
+#include "core/managerpackage.h"
+#include "core/webapimanager.h"
+#include "core/webserviceprotocol.h"
+
+using tesyra::core::ManagerPackage;
+using tesyra::core::WebApiManager;
+using tesyra::core::WebServiceProtocol;
+
+namespace {
+
+QTextStream out(stdout);
+
+const int cst_course = 5;
+const QString cst_login = QStringLiteral("teacher@tesyra.test");
+const QString cst_password = QStringLiteral("Teacher-Pass-1");
+
+QString sourceDir()
+{
+    return QStringLiteral(TESYRA_SOURCE_DIR);
+}
+
+QString python()
+{
+    const QByteArray configured = qgetenv("TESYRA_PYTHON3");
+    return configured.isEmpty() ? QStringLiteral("python3") : QString::fromLocal8Bit(configured);
+}
+
+qint64 statusValue(const char* key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Starts a new peak measure and gives the resident size at rest.
+qint64 restartPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    const bool reset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    clearRefs.close();
+    return statusValue(reset ? "VmRSS:" : "VmHWM:");
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// A stored archive of one entry of random bytes, made by the archive maker of
+// the core tests.
+bool makeArchive(const QString& path, qint64 size)
+{
+    const QJsonObject spec { { "path", path },
+                             { "entries", QJsonArray { QJsonObject { { "name", "data.json" }, { "data", "{}" } },
+                                                       QJsonObject { { "name", "videos/large.bin" },
+                                                                     { "random", double(size) } } } } };
+    QProcess maker;
+    maker.setProcessChannelMode(QProcess::ForwardedChannels);
+    maker.start(python(), { QStringLiteral("-B"), sourceDir() + QStringLiteral("/core/tests/make_archive.py") });
+    if (!maker.waitForStarted())
+        return false;
+    maker.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    maker.closeWriteChannel();
+    return maker.waitForFinished(600000) && maker.exitCode() == 0;
+}
+
+// The default seed with the archive as course 5's, written piece by piece.
+bool writeSeed(const QString& seedPath, const QString& archivePath)
+{
+    QFile source(sourceDir() + QStringLiteral("/platform/webservice/seed.json"));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject seed = QJsonDocument::fromJson(source.readAll()).object();
+    const QString marker = QStringLiteral("@archive@");
+    QJsonArray courses = seed.value("courses").toArray();
+    for (int i = 0; i < courses.size(); ++i) {
+        QJsonObject course = courses.at(i).toObject();
+        if (course.value("id").toInt() == cst_course) {
+            course.remove("archive");
+            course.insert("archiveBase64", marker);
+            courses[i] = course;
+        }
+    }
+    seed.insert("courses", courses);
+    const QByteArray text = QJsonDocument(seed).toJson(QJsonDocument::Compact);
+    const int at = text.indexOf(marker.toUtf8());
+    QFile archive(archivePath);
+    QFile file(seedPath);
+    if (at < 0 || !archive.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.left(at));
+    while (!archive.atEnd())
+        file.write(archive.read(3 * 1024 * 1024).toBase64());
+    file.write(text.mid(at + marker.size()));
+    return file.flush();
+}
+
+bool waitIdle(WebApiManager& client)
+{
+    QEventLoop loop;
+    QObject::connect(&client, &WebApiManager::runningChanged, &loop, [&loop](bool running) {
+        if (!running)
+            loop.quit();
+    });
+    if (client.get_running())
+        loop.exec();
+    return !client.get_running();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("tesyra-bench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_download"));
+    qint64 megabytes = 200;
+    int runs = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--mb"))
+            megabytes = args.at(++i).toLongLong();
+        else if (args.at(i) == QLatin1String("--runs"))
+            runs = std::max(1, args.at(++i).toInt());
+    }
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (curl.isEmpty()) {
+        out << "curl is not installed" << Qt::endl;
+        return 1;
+    }
+
+    QTemporaryDir work;
+    const QString archivePath = work.filePath(QStringLiteral("large.zip"));
+    const QString seedPath = work.filePath(QStringLiteral("seed.json"));
+    if (!makeArchive(archivePath, megabytes * 1024 * 1024) || !writeSeed(seedPath, archivePath)) {
+        out << "cannot make the archive or the seed" << Qt::endl;
+        return 1;
+    }
+    const qint64 archiveSize = QFileInfo(archivePath).size();
+
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(python(), { QStringLiteral("-B"), sourceDir() + QStringLiteral("/platform/webservice/server.py"),
+                             QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
+                             QStringLiteral("--seed"), seedPath });
+    QByteArray line;
+    while (server.waitForReadyRead(120000)) {
+        line += server.readAll();
+        if (line.contains('\n'))
+            break;
+    }
+    if (!line.startsWith("LISTENING ")) {
+        out << "the service did not start: " << line << Qt::endl;
+        return 1;
+    }
+    const QString baseUrl = QString::fromUtf8(line.mid(10)).trimmed();
+    QFile::remove(seedPath);
+
+    const QString target = work.filePath(QStringLiteral("course.zip"));
+    ManagerPackage manager;
+    manager.set_baseUrl(baseUrl);
+    manager.set_login(cst_login);
+    manager.set_password(tesyra::common::PasswordTool().encrypt(cst_password));
+
+    // The request of the client, as curl sends it.
+    const QByteArray body = QByteArrayLiteral("data=")
+        + QJsonDocument(WebServiceProtocol::coursePackage(cst_course)).toJson(QJsonDocument::Compact).toPercentEncoding();
+    const QString url = baseUrl + WebServiceProtocol::cst_course_package;
+
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    qint64 worstPeak = 0;
+    // One round to warm up, then the measured ones, client and curl in turn.
+    for (int round = 0; round <= runs; ++round) {
+        QFile::remove(target);
+        const qint64 rest = restartPeak();
+        QElapsedTimer timer;
+        timer.start();
+        manager.download(cst_course, false, target);
+        if (!waitIdle(manager) || !manager.get_error().isEmpty() || QFileInfo(target).size() != archiveSize) {
+            out << "the download failed: " << manager.get_error() << Qt::endl;
+            return 1;
+        }
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        const qint64 peak = statusValue("VmHWM:") - rest;
+
+        QFile::remove(target);
+        const QStringList curlArgs { QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target,
+                                     QStringLiteral("-H"), QStringLiteral("Content-Type: application/x-www-form-urlencoded"),
+                                     QStringLiteral("-H"), QStringLiteral("%1: %2").arg(WebApiManager::cst_header_user_id).arg(manager.get_userId()),
+                                     QStringLiteral("-H"), QStringLiteral("%1: %2").arg(WebApiManager::cst_header_token, manager.get_token()),
+                                     QStringLiteral("--data-binary"), QString::fromLatin1(body), url };
+        timer.restart();
+        const int code = QProcess::execute(curl, curlArgs);
+        const double curlElapsed = double(timer.nsecsElapsed()) / 1e6;
+        if (code != 0 || QFileInfo(target).size() != archiveSize) {
+            out << "curl failed with " << code << Qt::endl;
+            return 1;
+        }
+        // The first round's peak counts too: there nothing was allocated yet.
+        worstPeak = std::max(worstPeak, peak);
+        if (round == 0) {
+            out << QStringLiteral("warm-up: client %1 ms, peak +%2 MB above %3 MB at rest")
+                       .arg(elapsed, 0, 'f', 0)
+                       .arg(double(peak) / 1048576.0, 0, 'f', 1)
+                       .arg(double(rest) / 1048576.0, 0, 'f', 1)
+                << Qt::endl;
+            continue;
+        }
+        ours.push_back(elapsed);
+        theirs.push_back(curlElapsed);
+        out << QStringLiteral("run %1: client %2 ms, peak +%3 MB; curl %4 ms")
+                   .arg(round)
+                   .arg(elapsed, 0, 'f', 0)
+                   .arg(double(peak) / 1048576.0, 0, 'f', 1)
+                   .arg(curlElapsed, 0, 'f', 0)
+            << Qt::endl;
+    }
+    server.closeWriteChannel();
+    server.waitForFinished(10000);
+
+    const double ratio = median(ours) / median(theirs);
+    out << QStringLiteral("Archive of %1 MB, median of %2 runs: client %3 ms, curl %4 ms")
+               .arg(double(archiveSize) / 1048576.0, 0, 'f', 1)
+               .arg(runs)
+               .arg(median(ours), 0, 'f', 0)
+               .arg(median(theirs), 0, 'f', 0)
+        << Qt::endl;
+    out << QStringLiteral("Peak resident memory above rest: %1 MB (goal <= 64 MB)")
+               .arg(double(worstPeak) / 1048576.0, 0, 'f', 1)
+        << Qt::endl;
+    out << QStringLiteral("Goal (time within 1.5x curl, peak within 64 MB): %1")
+               .arg(ratio <= 1.5 && worstPeak <= 64LL * 1024 * 1024 ? "met" : "missed")
+        << Qt::endl;
+    out << QStringLiteral("ratio (client / curl): %1").arg(ratio, 0, 'f', 2) << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,316 @@
+// The topic editor against the package manager and the data model:
+//   1. opening a course of 50 pages x 10 blocks in the editor (TopicView)
+//      and saving it, against the package manager's own load and save of
+//      the same archive (goal: at most 2x);
+//   2. 1,000 undo and 1,000 redo steps of block moves in the editor,
+//      against the same 2,000 moves applied directly to the package
+//      (goal: at most 3x).
+//
+//   bench_editor [rounds]
+//
+// Run under Xvfb or with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software,
+// with HOME pointing at a scratch folder (the archives go to its backup
+// folder). Prints the median of the rounds (at least 3) for each figure,
+// the two ratios last.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/applicationinterface.h"
+#include "core/managerpackage.h"
+#include "datamodel/blockimage.h"
+#include "datamodel/blockinputtext.h"
+#include "datamodel/blocklink.h"
+#include "datamodel/blockquiz.h"
+#include "datamodel/blocktext.h"
+#include "datamodel/blockvideo.h"
+#include "datamodel/course.h"
+#include "datamodel/package.h"
+#include "datamodel/tesyrapath.h"
+#include "datamodel/topic.h"
+#include "learner/startup/qmltypes.h"
+
+using namespace tesyra;
+using namespace tesyra::datamodel;
+
+namespace {
+
+const int cst_pages = 50;
+const int cst_blocks = 10;
+const int cst_moves = 1000;
+const int cst_timeout = 120000;
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+Block* makeBlock(int page, int index)
+{
+    // Ten blocks on a 4 x 3 grid, one cell each.
+    const QList<int> cells { index + 1 };
+    Block* block = nullptr;
+    switch (index % 6) {
+    case 0: {
+        auto* text = new BlockText;
+        text->setText(QStringLiteral("<p>Page %1, block %2: <b>lava</b> flows downhill.</p>").arg(page).arg(index));
+        block = text;
+        break;
+    }
+    case 1: {
+        auto* image = new BlockImage;
+        image->setImage(QStringLiteral("https://images.example/img_%1_%2.png").arg(page).arg(index));
+        block = image;
+        break;
+    }
+    case 2: {
+        auto* quiz = new BlockQuiz;
+        quiz->set_kind(BlockQuiz::MULTIPLE_ANSWER);
+        quiz->set_question(QStringLiteral("Question %1?").arg(page));
+        for (int c = 0; c < 4; ++c)
+            quiz->addChoice(QStringLiteral("choice %1").arg(c), c % 2 == 0);
+        block = quiz;
+        break;
+    }
+    case 3: {
+        auto* input = new BlockInputText;
+        input->setPlaceholder(QStringLiteral("Your answer"));
+        block = input;
+        break;
+    }
+    case 4: {
+        auto* video = new BlockVideo;
+        video->setVideo(QStringLiteral("https://video.example/watch?v=%1").arg(page * 10 + index));
+        block = video;
+        break;
+    }
+    default: {
+        auto* link = new BlockLink;
+        link->setLink(QStringLiteral("https://www.example.org/%1").arg(page));
+        block = link;
+        break;
+    }
+    }
+    block->setPosition(cells);
+    return block;
+}
+
+Package makePackage(const QString& name)
+{
+    Package package;
+    package.setName(name);
+    for (int p = 0; p < cst_pages; ++p) {
+        Page page;
+        page.setName(QStringLiteral("Page %1").arg(p + 1));
+        page.setColumnNumber(4);
+        page.setRowNumber(3);
+        for (int b = 0; b < cst_blocks; ++b) {
+            std::unique_ptr<Block> block(makeBlock(p, b));
+            page.blockList().add(block.get());
+        }
+        package.pageList().add(page);
+    }
+    return package;
+}
+
+bool waitFor(QSignalSpy& spy)
+{
+    return spy.count() > 0 || spy.wait(cst_timeout);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+const char* cst_document = R"(
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import Tesyra.Gui 1.0 as Gui
+
+Window {
+    width: 1280
+    height: 800
+    visible: true
+    property alias view: view
+
+    Gui.TopicView {
+        id: view
+        anchors.fill: parent
+        undoLimit: 0
+    }
+
+    function firstBlock() {
+        return view.pageEditor.currentPage.blockQmlList[0].id
+    }
+
+    // Block moves through the undo stack (not timed).
+    function pushMoves(count) {
+        var editor = view.pageEditor
+        var id = firstBlock()
+        for (var i = 0; i < count; ++i) {
+            var there = i % 2 === 0
+            editor.placeBlock(id, there ? 2 : 0, there ? 3 : 0, 1, 1)
+        }
+        return editor.undoStack.canUndo
+    }
+
+    function undoSteps(count) {
+        for (var i = 0; i < count; ++i)
+            view.undoStack.undo()
+    }
+
+    function redoSteps(count) {
+        for (var i = 0; i < count; ++i)
+            view.undoStack.redo()
+    }
+
+    // The same moves straight into the package.
+    function directMoves(count) {
+        var model = view.packageModel
+        var page = view.pageEditor.currentPage
+        var id = firstBlock()
+        var columns = page.columnNumber
+        for (var i = 0; i < count; ++i) {
+            var there = i % 2 === 0
+            var block = page.getBlock(id)
+            block.setPositionFromCorner(columns, there ? 2 : 0, there ? 2 : 0, there ? 3 : 0, there ? 3 : 0)
+            model.updateBlock(page.id, block)
+            block.destroy()
+        }
+    }
+}
+)";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("tesyra-bench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench-editor"));
+    const int rounds = std::max(3, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5);
+
+    TesyraPath::makePath(false);
+    core::ApplicationInterface facade(nullptr);
+    facade.setLogin(QStringLiteral("bench@tesyra.test"));
+
+    const QString name = QStringLiteral("bench_editor_course");
+    const QString archive = facade.getCourseOutputArchivePath(name);
+    const QString copyArchive = facade.getCourseOutputArchivePath(name + QStringLiteral("_copy"));
+    {
+        Package package = makePackage(name);
+        core::ManagerPackage manager;
+        QSignalSpy written(&manager, &core::ManagerPackage::packageWrited);
+        manager.save(archive, &package);
+        if (!waitFor(written)) {
+            out() << "cannot write " << archive << Qt::endl;
+            return 1;
+        }
+    }
+
+    // The package manager alone: read the archive, then write it again.
+    std::vector<double> managerTimes;
+    for (int r = 0; r < rounds; ++r) {
+        core::ManagerPackage manager;
+        QSignalSpy red(&manager, &core::ManagerPackage::packageRed);
+        QSignalSpy written(&manager, &core::ManagerPackage::packageWrited);
+        QElapsedTimer timer;
+        timer.start();
+        manager.load(archive);
+        if (!waitFor(red))
+            return 1;
+        std::unique_ptr<Package> package(manager.getPackage());
+        manager.save(copyArchive, package.get());
+        if (!waitFor(written))
+            return 1;
+        managerTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral(TESYRA_STAGE_QML_DIR));
+    startup::publishToEngine(engine, facade, startup::Program::Designer);
+    QQmlComponent component(&engine);
+    component.setData(cst_document, QUrl(QStringLiteral("file:///bench_editor.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    if (!root) {
+        out() << component.errorString() << Qt::endl;
+        return 1;
+    }
+    auto* view = root->property("view").value<QObject*>();
+
+    Topic topic;
+    topic.setName(QStringLiteral("Bench topic"));
+    Course course;
+    course.setVersion(1);
+    course.setPackage(name);
+    topic.addCourse(&course);
+
+    // The editor: open the course, then save it.
+    std::vector<double> editorTimes;
+    for (int r = 0; r < rounds; ++r) {
+        QSignalSpy loaded(view, SIGNAL(packageLoaded()));
+        QSignalSpy saved(view, SIGNAL(topicSaved()));
+        QElapsedTimer timer;
+        timer.start();
+        QMetaObject::invokeMethod(view, "load", Q_ARG(QVariant, QVariant::fromValue<QObject*>(&topic)));
+        if (!waitFor(loaded))
+            return 1;
+        QVariant started;
+        QMetaObject::invokeMethod(view, "save", Q_RETURN_ARG(QVariant, started));
+        if (!started.toBool() || !waitFor(saved))
+            return 1;
+        editorTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    // Undo and redo of block moves against the same moves made directly.
+    QVariant pushed;
+    QMetaObject::invokeMethod(root.get(), "pushMoves", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, cst_moves));
+    if (!pushed.toBool())
+        return 1;
+    std::vector<double> undoTimes;
+    std::vector<double> directTimes;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        QMetaObject::invokeMethod(root.get(), "undoSteps", Q_ARG(QVariant, cst_moves));
+        QMetaObject::invokeMethod(root.get(), "redoSteps", Q_ARG(QVariant, cst_moves));
+        undoTimes.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        QMetaObject::invokeMethod(root.get(), "directMoves", Q_ARG(QVariant, 2 * cst_moves));
+        directTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    const double manager = median(managerTimes);
+    const double editor = median(editorTimes);
+    const double undo = median(undoTimes);
+    const double direct = median(directTimes);
+    out() << QStringLiteral("package manager load + save (%1 pages x %2 blocks): %3 ms")
+                 .arg(cst_pages).arg(cst_blocks).arg(manager, 0, 'f', 1) << Qt::endl;
+    out() << QStringLiteral("editor open + save: %1 ms").arg(editor, 0, 'f', 1) << Qt::endl;
+    out() << QStringLiteral("editor %1 undo + %1 redo steps of block moves: %2 ms").arg(cst_moves).arg(undo, 0, 'f', 1)
+          << Qt::endl;
+    out() << QStringLiteral("%1 block moves applied directly to the package: %2 ms")
+                 .arg(2 * cst_moves).arg(direct, 0, 'f', 1) << Qt::endl;
+    out() << QStringLiteral("ratio open + save, editor / package manager: %1 (goal <= 2)")
+                 .arg(editor / manager, 0, 'f', 2) << Qt::endl;
+    out() << QStringLiteral("ratio undo/redo / direct edits: %1 (goal <= 3)").arg(undo / direct, 0, 'f', 2) << Qt::endl;
+
+    QFile::remove(copyArchive);
+    root.reset();
+    return 0;
+}

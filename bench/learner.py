@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""The learner's measurements, on the staged Release build, under Xvfb.
+
+    bench/learner.py [--build DIR] [--rounds N]
+
+(1) cold start to the first frame of the welcome page against gcompris-qt
+    (from Debian; installed here when missing, for this script only) to its
+    first frame, goal <= 0.5;
+(2) opening a 200-page course up to its first shown page against the package
+    manager's own load of the same archive alone, goal <= 1.5;
+(3) resident memory after turning through all 200 pages against after the
+    first three, goal <= 1.2.
+
+It configures and builds DIR (default build-release/) with the benchmarks,
+re-runs itself under xvfb-run when there is no display, and prints the three
+ratios last. Never run by ctest.
+"""
+import argparse
+import datetime
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PAGES = 200
+# Places in the learner's 900 x 800 window on a display without window
+# manager (the same as the end-to-end test's).
+FIRST_KID = (450, 227)
+FIRST_TOPIC = (300, 195)
+NEXT_BUTTON = (870, 770)
+
+
+def run(*args, **kwargs):
+    return subprocess.run(list(args), check=True, **kwargs)
+
+
+def build(folder):
+    if not os.path.exists(os.path.join(folder, "CMakeCache.txt")):
+        run("cmake", "-S", ROOT, "-B", folder, "-DCMAKE_BUILD_TYPE=Release", "-DTESYRA_BUILD_TESTS=OFF")
+    run("cmake", "-S", ROOT, "-B", folder, "-DTESYRA_BUILD_BENCH=ON", stdout=subprocess.DEVNULL)
+    run("cmake", "--build", folder, "--target", "tesyra", "tesyra-demo", "bench_packageload", "bench_firstframe",
+        "-j", str(max(2, (os.cpu_count() or 2) // 2)))
+
+
+def gcompris():
+    program = shutil.which("gcompris-qt") or ("/usr/games/gcompris-qt" if os.path.exists("/usr/games/gcompris-qt")
+                                              else None)
+    if program:
+        return program
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    run(*sudo, "apt-get", "install", "-y", "-qq", "--no-install-recommends", "gcompris-qt", env=env)
+    return shutil.which("gcompris-qt") or "/usr/games/gcompris-qt"
+
+
+def tree(folder, stage, name):
+    """A copy of the staged learner with its own portable home."""
+    root = os.path.join(folder, name)
+    os.makedirs(os.path.join(root, "bin"))
+    shutil.copy2(os.path.join(stage, "bin", "tesyra"), os.path.join(root, "bin", "tesyra"))
+    shutil.copytree(os.path.join(stage, "conf"), os.path.join(root, "conf"))
+    for sub in ("data", "resources", "qml"):
+        os.symlink(os.path.join(stage, sub), os.path.join(root, sub))
+    return root
+
+
+def first_frame(probe, program, args, env, rounds):
+    times = []
+    for _ in range(rounds):
+        out = subprocess.run([probe, program, *args], env=env, capture_output=True, text=True, timeout=180)
+        match = re.search(r"^frame (\d+)$", out.stdout, re.M)
+        if not match:
+            raise RuntimeError("no first frame of %s: %s" % (program, out.stderr[-2000:]))
+        times.append(int(match.group(1)))
+    return statistics.median(times), times
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True)
+
+
+class Learner:
+    def __init__(self, root, env):
+        self.log = open(os.path.join(root, "learner.log"), "w+")
+        self.process = subprocess.Popen([os.path.join(root, "bin", "tesyra"), "-p"], env=env,
+                                         stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = None
+        deadline = time.time() + 120
+        while time.time() < deadline and not self.window:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                                 capture_output=True, text=True)
+            ids = out.stdout.split()
+            if ids:
+                self.window = ids[0]
+            else:
+                time.sleep(0.1)
+        if not self.window:
+            raise RuntimeError("the learner shows no window")
+
+    def text(self):
+        self.log.flush()
+        with open(self.log.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_for(self, pattern, start, timeout=120):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            text = self.text()
+            match = re.compile(pattern).search(text, start)
+            if match:
+                return match
+            time.sleep(0.02)
+        raise RuntimeError("no %r in the learner's log" % pattern)
+
+    def click(self, at):
+        xdo("mousemove", "--window", self.window, at[0], at[1], "click", "1")
+
+    def click_until(self, at, pattern, retry=5):
+        start = len(self.text())
+        for _ in range(24):
+            self.click(at)
+            try:
+                return self.wait_for(pattern, start, retry)
+            except RuntimeError:
+                pass
+        raise RuntimeError("no %r after clicks" % pattern)
+
+    def rss_kib(self):
+        with open("/proc/%d/status" % self.process.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+        self.log.close()
+
+
+def stamp(match_text_line):
+    """The time of a log line: 'yyyy-MM-dd hh:mm:ss.zzz' at its start."""
+    match = re.search(r"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})", match_text_line)
+    return datetime.datetime.strptime(match.group(1), "%Y-%m-%d %H:%M:%S.%f").timestamp()
+
+
+def line_of(text, position):
+    begin = text.rfind("\n", 0, position) + 1
+    end = text.find("\n", position)
+    return text[begin:end if end >= 0 else len(text)]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-release"))
+    parser.add_argument("--rounds", type=int, default=5)
+    options = parser.parse_args()
+
+    if not os.environ.get("DISPLAY"):
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, *sys.argv])
+
+    build(options.build)
+    stage = os.path.join(options.build, "stage")
+    demo_tool = os.path.join(options.build, "bin", "tesyra-demo")
+    bench_bin = os.path.join(options.build, "bin")
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QTWEBENGINE_DISABLE_SANDBOX="1", LANG="C.UTF-8",
+               LC_ALL="C.UTF-8")
+    env.pop("QT_SCALE_FACTOR", None)
+    gcompris_program = gcompris()
+
+    with tempfile.TemporaryDirectory() as folder:
+        # Each program gets a home of its own, made once before the rounds.
+        home = os.path.join(folder, "home")
+        os.makedirs(home)
+        run_env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                       XDG_CACHE_HOME=os.path.join(home, ".cache"))
+
+        start_tree = tree(folder, stage, "start")
+        run(demo_tool, "home", start_tree)
+        tesyra_frame, tesyra_times = first_frame(os.path.join(bench_bin, "bench_firstframe"),
+                                                 os.path.join(start_tree, "bin", "tesyra"), ["-p"], run_env,
+                                                 options.rounds)
+        gcompris_frame, gcompris_times = first_frame(os.path.join(bench_bin, "bench_firstframe"), gcompris_program,
+                                                     [], run_env, options.rounds)
+        print("first frame: tesyra %s ms %s, gcompris-qt %s ms %s" % (tesyra_frame, tesyra_times, gcompris_frame,
+                                                                       gcompris_times))
+
+        course_tree = tree(folder, stage, "course")
+        run(demo_tool, "bench", course_tree, str(PAGES))
+        archive = os.path.join(course_tree, ".tesyra", "backup", "default", "bench-pages.zip")
+        out = subprocess.run([os.path.join(bench_bin, "bench_packageload"), archive, str(options.rounds)],
+                             env=run_env, capture_output=True, text=True, check=True)
+        load_ms = int(re.search(r"^load (\d+)$", out.stdout, re.M).group(1))
+
+        open_times = []
+        rss_three = rss_all = 0
+        for round_index in range(max(1, options.rounds // 2)):
+            learner = Learner(course_tree, run_env)
+            try:
+                learner.click_until(FIRST_KID, r"Open student in")
+                time.sleep(0.5)
+                start = len(learner.text())
+                clicked = time.time()
+                learner.click(FIRST_TOPIC)
+                match = learner.wait_for(r"Load page \d+ in", start)
+                text = learner.text()
+                shown = stamp(line_of(text, match.start()))
+                open_times.append(round((shown - clicked) * 1000))
+                if round_index == 0:
+                    # Turning pages: each one shown before the next click.
+                    for page in range(1, PAGES):
+                        position = len(learner.text())
+                        learner.click(NEXT_BUTTON)
+                        learner.wait_for(r"Load page \d+ in", position, 60)
+                        if page == 2:
+                            time.sleep(1)
+                            rss_three = learner.rss_kib()
+                    time.sleep(1)
+                    rss_all = learner.rss_kib()
+            finally:
+                learner.stop()
+        open_ms = statistics.median(open_times)
+        print("open course of %d pages: learner %s ms %s, package manager alone %d ms" % (PAGES, open_ms, open_times,
+                                                                                         load_ms))
+        print("resident memory: after 3 pages %d KiB, after %d pages %d KiB" % (rss_three, PAGES, rss_all))
+
+    print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
+    print("ratio open (learner / package manager, goal <= 1.5): %.2f" % (open_ms / load_ms))
+    print("ratio memory (200 pages / 3 pages, goal <= 1.2): %.2f" % (rss_all / rss_three))
+
+
+if __name__ == "__main__":
+    main()

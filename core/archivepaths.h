@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "core/core_global.h"
+
+namespace tesyra::core {
+
+// Where course archives and kid result files live:
+// "<backup>/<login>/<package>.zip" for the archive of a course and
+// "<backup>/student_<databaseId>/<package>.json" for the results of a kid.
+// A path is "" (with a logged reason) when the login or the package name is
+// not one plain path component.
+class TESYRA_CORE_EXPORT ArchivePaths
+{
+public:
+    // The folder course archives are downloaded and unpacked into.
+    static QString packagePath();
+    static QString courseArchive(const QString& login, const QString& name);
+    static QString kidFolder(int kidDatabaseId);
+    static QString kidResult(int kidDatabaseId, const QString& name);
+    // A fresh package name (a UUID without braces).
+    static QString newPackageName();
+    // name without its trailing ".zip" (and ".json" with results) suffixes:
+    // "abc.zip.zip" gives "abc", "a.zipb" stays as it is.
+    static QString packageName(const QString& name, bool result);
+};
+
+} // namespace tesyra::core

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include "core/core_global.h"
+
+namespace tesyra::core {
+
+// What the archive reader and writer share: the stop flag of a run and its
+// outcome (a result and an error text), read and written under one lock
+// per instance. The owner reads the outcome after the thread has ended.
+class TESYRA_CORE_EXPORT ArchiveTask : public QThread
+{
+    Q_OBJECT
+public:
+    explicit ArchiveTask(QObject* parent = nullptr);
+    ~ArchiveTask() override;
+
+public slots:
+    virtual void stop();
+    virtual bool isStopped();
+
+public:
+    bool getResult() const;
+    QString getError() const;
+
+protected:
+    // Clears the stop flag, the result and the error at the start of a run.
+    void beginRun();
+    void setOutcome(bool result, const QString& error);
+    void setError(const QString& error) { setOutcome(false, error); }
+    // Sets the result and keeps the error text.
+    void setResult(bool result);
+
+    // Guards the outcome; subclasses guard what they hand out with it too.
+    mutable QMutex m_mutex;
+
+private:
+    bool m_stopped = false;
+    bool m_result = false;
+    QString m_error;
+};
+
+} // namespace tesyra::core

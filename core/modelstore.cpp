@@ -1,0 +1,191 @@
+#include "core/modelstore.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "common/exception.h"
+#include "common/logmanager.h"
+#include "common/privatefile.h"
+#include "common/qaesencryption.h"
+#include "common/safename.h"
+#include "core/settingskeys.h"
+#include "datamodel/tesyramodel.h"
+#include "datamodel/tesyrapath.h"
+
+namespace tesyra::core {
+
+using common::LogManager;
+
+const QString ModelStore::cst_file_name = QStringLiteral("tesyra.dat");
+
+namespace {
+
+LogManager& logger()
+{
+    return LogManager::GetInstance();
+}
+
+// ISO/IEC 7816-4 padding as the cipher writes it: a 0x80 byte and zeros.
+// Text whose size is already a whole number of blocks carries none.
+QByteArray removeIsoPadding(const QByteArray& data)
+{
+    int end = data.size();
+    while (end > 0 && data.at(end - 1) == '\0')
+        --end;
+    if (end > 0 && static_cast<unsigned char>(data.at(end - 1)) == 0x80)
+        return data.left(end - 1);
+    return data;
+}
+
+QByteArray modelKey()
+{
+    const QString text = QSettings().value(settings::cst_model_key, settings::cst_model_key_default).toString();
+    return QCryptographicHash::hash(text.toLocal8Bit(), QCryptographicHash::Sha256);
+}
+
+QByteArray modelIv()
+{
+    const QString text = QSettings().value(settings::cst_model_iv, settings::cst_model_iv_default).toString();
+    return QCryptographicHash::hash(text.toLocal8Bit(), QCryptographicHash::Md5);
+}
+
+common::QAESEncryption cipher()
+{
+    return common::QAESEncryption(common::QAESEncryption::AES_256, common::QAESEncryption::CBC,
+                                  common::QAESEncryption::ISO);
+}
+
+} // namespace
+
+QString ModelStore::folder(const QString& login)
+{
+    return datamodel::TesyraPath::getBackupPath() + QDir::separator() + login;
+}
+
+QString ModelStore::file(const QString& login)
+{
+    return folder(login) + QDir::separator() + cst_file_name;
+}
+
+QByteArray ModelStore::encrypt(QByteArray data)
+{
+    // The cipher pads only text that does not fill its last block; a
+    // trailing blank (harmless in JSON) makes the padding always present.
+    if (data.size() % 16 == 0)
+        data.append('\n');
+    return cipher().encode(data, modelKey(), modelIv());
+}
+
+QByteArray ModelStore::decrypt(const QByteArray& data)
+{
+    return removeIsoPadding(cipher().decode(data, modelKey(), modelIv()));
+}
+
+bool ModelStore::checkLogin(const QString& login, const QString& action) const
+{
+    if (login.isEmpty()) {
+        logger().errorLog(QStringLiteral("Cannot %1 user model : user is not logged").arg(action));
+        return false;
+    }
+    if (!common::isSafePathComponent(login)) {
+        logger().errorLog(
+            QStringLiteral("Cannot %1 user model : login \"%2\" is not a valid folder name").arg(action, login));
+        return false;
+    }
+    return true;
+}
+
+void ModelStore::setAside(const QString& file)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString target = QStringLiteral("%1.unreadable-%2").arg(file, stamp);
+    for (int i = 1; QFileInfo::exists(target) && i < 100; ++i)
+        target = QStringLiteral("%1.unreadable-%2-%3").arg(file, stamp).arg(i);
+
+    if (!QFileInfo::exists(target) && QFile::rename(file, target)) {
+        logger().errorLog(QStringLiteral("Unreadable tesyra model %1 kept as %2").arg(file, target));
+        if (m_keptFile == file)
+            m_keptFile.clear();
+        return;
+    }
+    m_keptFile = file;
+    logger().errorLog(
+        QStringLiteral("Cannot move unreadable tesyra model %1 aside : it will not be overwritten").arg(file));
+}
+
+bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool decrypt)
+{
+    QElapsedTimer timer;
+    timer.start();
+
+    model.clean();
+    if (!checkLogin(login, QStringLiteral("load")))
+        return false;
+
+    common::PrivateFile::makeFolder(folder(login));
+
+    const QString path = file(login);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        logger().errorLog(QStringLiteral("Cannot load tesyra model from %1").arg(path));
+        if (in.exists())
+            setAside(path);
+        return false;
+    }
+    QByteArray data = in.readAll();
+    in.close();
+
+    if (decrypt)
+        data = ModelStore::decrypt(data);
+
+    try {
+        model.fromJson(data);
+    } catch (const common::Exception& exception) {
+        logger().errorLog(QStringLiteral("Cannot load tesyra model from %1 : %2").arg(path, exception.description()));
+        setAside(path);
+        return false;
+    }
+
+    if (m_keptFile == path)
+        m_keptFile.clear();
+    model.setFilename(path);
+    logger().benchmarkLog(QStringLiteral("Load tesyra model from %1 in %2 ms").arg(path).arg(timer.elapsed()));
+    return true;
+}
+
+bool ModelStore::save(const QString& login, const datamodel::TesyraModel& model, bool encrypt)
+{
+    QElapsedTimer timer;
+    timer.start();
+
+    if (!checkLogin(login, QStringLiteral("write")))
+        return false;
+
+    common::PrivateFile::makeFolder(folder(login));
+
+    const QString path = file(login);
+    if (!m_keptFile.isEmpty() && m_keptFile == path && QFileInfo::exists(path)) {
+        logger().errorLog(
+            QStringLiteral("Cannot write tesyra model into %1 : the file could not be read and is kept").arg(path));
+        return false;
+    }
+
+    QByteArray data = model.toJson(QJsonDocument::Indented);
+    if (encrypt)
+        data = ModelStore::encrypt(data);
+
+    QString reason;
+    if (!common::PrivateFile::write(path, data, &reason)) {
+        logger().errorLog(QStringLiteral("Cannot write tesyra model into %1 : %2").arg(path, reason));
+        return false;
+    }
+    logger().benchmarkLog(QStringLiteral("Write tesyra model into %1 in %2 ms").arg(path).arg(timer.elapsed()));
+    return true;
+}
+
+} // namespace tesyra::core

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/core_global.h"
+
+namespace tesyra::datamodel {
+class TesyraModel;
+}
+
+namespace tesyra::core {
+
+// Reads and writes the root model of a login, "<backup>/<login>/tesyra.dat",
+// plain or encrypted with AES-256 in CBC mode (key and initialisation
+// vector from the settings "model_key" and "model_iv").
+//
+// A file that cannot be read is moved aside as
+// "tesyra.dat.unreadable-<date-time>" so that the next save starts anew;
+// when it cannot be moved, saves into it are refused while it is there.
+class TESYRA_CORE_EXPORT ModelStore
+{
+public:
+    static const QString cst_file_name;
+
+    // "" stays "": the caller checks the login first.
+    static QString folder(const QString& login);
+    static QString file(const QString& login);
+
+    // model is emptied first; false (with a logged reason) when the login is
+    // missing or unsafe, or the file cannot be read.
+    bool load(const QString& login, datamodel::TesyraModel& model, bool decrypt);
+    bool save(const QString& login, const datamodel::TesyraModel& model, bool encrypt);
+
+    static QByteArray encrypt(QByteArray data);
+    static QByteArray decrypt(const QByteArray& data);
+
+private:
+    bool checkLogin(const QString& login, const QString& action) const;
+    void setAside(const QString& file);
+
+    // A model file that could be neither read nor moved aside.
+    QString m_keptFile;
+};
+
+} // namespace tesyra::core

@@ -1,0 +1,514 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Dialogs 1.2
+import Qt.labs.settings 1.0
+import Fluid.Controls 1.0 as FluidControls
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+FluidControls.Page {
+    id: pageHome
+
+    property list<FluidControls.Action> navActions: [
+        FluidControls.Action {
+            text: qsTr("Home")
+            category: qsTr("Page")
+            icon.source: "/images/action/home.svg"
+            hasDividerAfter: true
+            onTriggered: window.showHomePage()
+        },
+        FluidControls.Action {
+            text: qsTr("Tesyra Cloud")
+            category: qsTr("Page")
+            icon.source: "/images/file/cloud.svg"
+            hasDividerAfter: true
+            onTriggered: window.showTopicManagerPage()
+        },
+        FluidControls.Action {
+            text: qsTr("General")
+            category: qsTr("Settings")
+            icon.source: "/images/action/settings.svg"
+            onTriggered: window.showSettingsPage()
+        },
+        FluidControls.Action {
+            text: qsTr("Disconnection")
+            category: visible ? qsTr("Session") : ""
+            icon.source: "/images/action/power_settings_new.svg"
+            visible: managerConnection.connected
+            onTriggered: window.disconnection()
+        },
+        FluidControls.Action {
+            text: qsTr("Exit")
+            category: qsTr("Session")
+            icon.source: "/images/action/exit_to_app.svg"
+            onTriggered: window.exit()
+        }
+    ]
+
+    property string __last_filter: ""
+    property bool __auto_load_done: false
+    property int __auto_load_topic: 315
+    // The topic editor of the component module, made once the page is
+    // complete; null when the module has none.
+    property Component topicView: null
+
+    objectName: "home"
+    title: qsTr("Home")
+    appBar.maxActionCount: 6
+
+    leftAction: FluidControls.Action {
+        icon.source: "/images/navigation/menu.svg"
+        visible: navDrawer.modal
+        onTriggered: {
+            if (navDrawer.visible)
+                navDrawer.close();
+            else
+                navDrawer.open();
+        }
+    }
+
+    actions: [
+        FluidControls.Action {
+            id: managerAction
+            objectName: "managerAction"
+            text: "Tesyra"
+            toolTip: qsTr("Open Tesyra Cloud")
+            icon.source: "/images/file/cloud.svg"
+            hasDividerAfter: true
+            onTriggered: window.showTopicManagerPage()
+        },
+        FluidControls.Action {
+            id: addAction
+            objectName: "addAction"
+            text: ""
+            toolTip: qsTr("Add topic")
+            icon.source: "/images/content/add.svg"
+            hasDividerAfter: true
+            onTriggered: pageHome.addTopic()
+        },
+        FluidControls.Action {
+            id: loadAction
+            objectName: "loadAction"
+            text: ""
+            toolTip: qsTr("Load topic from file")
+            icon.source: "/images/file/folder_open.svg"
+            hasDividerAfter: true
+            onTriggered: pageHome.loadTopic()
+        },
+        FluidControls.Action {
+            id: sortByDateCategoryAction
+            objectName: "sortByDateCategoryAction"
+            text: ""
+            toolTip: qsTr("Sort by date")
+            icon.source: "/images/action/date_range.svg"
+            hasDividerAfter: true
+            onTriggered: {
+                topicPageView.visible = true;
+                topicListView.visible = false;
+                homeSettings.preferred_sort = 0;
+            }
+        },
+        FluidControls.Action {
+            id: sortByCategoryAction
+            objectName: "sortByCategoryAction"
+            text: ""
+            toolTip: qsTr("Sort by category")
+            icon.source: "/images/av/sort_by_alpha.svg"
+            hasDividerAfter: true
+            onTriggered: {
+                topicListView.visible = true;
+                topicPageView.visible = false;
+                homeSettings.preferred_sort = 1;
+            }
+        },
+        FluidControls.Action {
+            id: profileAction
+            objectName: "profileAction"
+            text: ""
+            toolTip: qsTr("Profile")
+            icon.source: "/images/action/account_circle.svg"
+            hasDividerAfter: true
+            onTriggered: {
+                var parentWidth = pageHome.parent ? pageHome.parent.width : pageHome.width;
+                accountMenu.x = parentWidth - accountMenu.width - 60;
+                accountMenu.open();
+            }
+        },
+        FluidControls.Action {
+            id: updateAction
+            objectName: "updateAction"
+            text: qsTr("Check Updates")
+            toolTip: qsTr("Check for Updates")
+            icon.source: "/images/action/update.svg"
+            onTriggered: window.checkUpdate()
+        },
+        FluidControls.Action {
+            id: helpAction
+            objectName: "helpAction"
+            text: qsTr("About")
+            toolTip: qsTr("About")
+            icon.source: "/images/action/help.svg"
+            onTriggered: aboutView.visible = true
+        }
+    ]
+
+    Settings {
+        id: homeSettings
+        property int preferred_sort: 0
+    }
+
+    function load() {
+        profileAction.text = managerConnection.getUserName();
+        refresh();
+    }
+
+    function refresh() {
+        refreshTimer.restart();
+    }
+
+    function refreshNow() {
+        elapsedTimer.restart();
+        topicPageView.refresh();
+        topicListView.refresh();
+        emptyPlaceholder.visible = tesyraTopic.topicCount() === 0;
+        logManager.benchmarkLog("Refresh home page in %1 ms".arg(elapsedTimer.elapsed));
+    }
+
+    function addTopic() {
+        var topic = tesyraTopic.getNewTopic();
+        var dialog = topicDialog.createObject(window);
+        dialog.text = qsTr("Add topic");
+        dialog.init(topic, "");
+        topic.destroy();
+        dialog.accepted.connect(function () {
+            var created = dialog.topic;
+            created.authorId = managerConnection.userId;
+            created.authorName = managerConnection.getUserName();
+            created.authorMail = managerConnection.getLogin();
+            created.langId = managerConnection.userLanguage;
+            tesyraTopic.addTopic(created);
+            refresh();
+            openTopicById(created.id);
+        });
+        dialog.visible = true;
+        return dialog;
+    }
+
+    function loadTopic() {
+        var dialog = topicPickerDialog.createObject(window);
+        dialog.accepted.connect(function () {
+            addTopicFromArchive(Tesyra.PathTool.getAbsolutePath(dialog.fileUrl));
+        });
+        dialog.visible = true;
+        return dialog;
+    }
+
+    // An archive outside the author's folder is copied into it first, under
+    // a name no other topic uses, so that the model never points at a file
+    // that may go away.
+    function addTopicFromArchive(path) {
+        if (path === "")
+            return false;
+        Tesyra.PathTool.setCurrentPath(path, "topic_archive_path");
+        var name = Tesyra.PathTool.getFileName(path).replace(/\..*$/, "");
+        var target = appInterface.getCourseOutputArchivePath(name);
+        var inPlace = target !== "" && Tesyra.PathTool.getAbsolutePath(target) === path;
+        if (!inPlace) {
+            if (target === "" || Tesyra.PathTool.exists(target))
+                target = appInterface.getCourseOutputArchivePath(appInterface.getNewPackageName());
+            if (target === "" || !Tesyra.PathTool.copy(path, target)) {
+                logManager.errorLog("Cannot copy topic archive %1 to %2".arg(path).arg(target));
+                errorPlaceholder.label = qsTr("Cannot load topic archive");
+                return false;
+            }
+        }
+        tesyraTopic.addTopicFromArchive(target);
+        refresh();
+        return true;
+    }
+
+    function editTopic(topic) {
+        var dialog = topicDialog.createObject(window);
+        dialog.text = qsTr("Edit topic");
+        dialog.init(topic, "");
+        dialog.readOnly = true;
+        dialog.accepted.connect(function () {
+            tesyraTopic.updateTopic(topic.id, dialog.topic);
+            refresh();
+        });
+        dialog.visible = true;
+        dialog.forceDescriptionFocus();
+        return dialog;
+    }
+
+    function renameTopic(topic) {
+        var id = topic.id;
+        var name = topic.name;
+        var dialog = topicRenameDialog.createObject(window);
+        dialog.text = name;
+        dialog.setFocusOn();
+        dialog.accepted.connect(function () {
+            if (dialog.text !== name && dialog.text !== "") {
+                tesyraTopic.updateTopicName(id, dialog.text);
+                refresh();
+            }
+        });
+        dialog.visible = true;
+        return dialog;
+    }
+
+    function duplicateTopic(topic) {
+        var dialog = topicDialog.createObject(window);
+        dialog.text = qsTr("Duplicate topic");
+        dialog.init(topic, topic.name + " (copy)");
+        dialog.accepted.connect(function () {
+            var copy = appInterface.duplicateTopic(dialog.topic);
+            if (copy) {
+                tesyraTopic.addTopic(copy);
+                copy.destroy();
+                appInterface.saveTesyraModel(false);
+                refresh();
+            } else {
+                errorPlaceholder.label = qsTr("Cannot duplicate topic");
+            }
+        });
+        dialog.visible = true;
+        return dialog;
+    }
+
+    function openTopic(topic) {
+        return openTopicById(topic.id);
+    }
+
+    function openTopicById(id) {
+        if (!tesyraTopic.existsTopic(id)) {
+            logManager.debugLog(qsTr("Cannot open topic '%1' : no found").arg(id));
+            return null;
+        }
+        if (!topicView) {
+            logManager.errorLog("Cannot open topic '%1' : no topic editor".arg(id));
+            errorPlaceholder.label = qsTr("Cannot open the topic editor");
+            return null;
+        }
+        var topic = tesyraTopic.getTopic(id);
+        waitView.label = qsTr("Loading topic data ...");
+        waitView.visible = true;
+        elapsedTimer.restart();
+        var editor = pageStack.push(topicView);
+        if (editor) {
+            editor.topicSaved.connect(function () {
+                var current = editor.getCurrentTopic();
+                if (current) {
+                    if (tesyraTopic.existsTopic(current.id)) {
+                        tesyraTopic.updateTopic(current.id, current);
+                        appInterface.saveTesyraModel(false);
+                        pageHome.refresh();
+                    }
+                    if (current !== editor.getCurrentTopic())
+                        current.destroy();
+                }
+            });
+            editor.pageClosed.connect(function () {
+                appInterface.sendScreenView("Designer/Home");
+            });
+            editor.load(topic);
+        }
+        waitView.visible = false;
+        appInterface.sendScreenView(["Designer", topic.category, topic.name].join("/"));
+        topic.destroy();
+        return editor;
+    }
+
+    function removeTopic(topic) {
+        var id = topic.id;
+        var dialog = alertDialog.createObject(window);
+        dialog.title = qsTr("Remove Topic");
+        dialog.text = qsTr("Do you want to remove '%1' ?").arg(topic.name);
+        dialog.accepted.connect(function () {
+            tesyraTopic.removeTopic(id);
+            appInterface.saveTesyraModel(false);
+            refreshNow();
+        });
+        dialog.visible = true;
+        return dialog;
+    }
+
+    Timer {
+        id: refreshTimer
+        interval: 500
+        repeat: false
+        onTriggered: {
+            pageHome.refreshNow();
+            if (configuration.debugMode && !pageHome.__auto_load_done) {
+                if (tesyraTopic.existsTopicFromDatabaseId(pageHome.__auto_load_topic)) {
+                    var topic = tesyraTopic.getTopicFromDatabaseId(pageHome.__auto_load_topic);
+                    var id = topic.id;
+                    topic.destroy();
+                    pageHome.openTopicById(id);
+                }
+                pageHome.__auto_load_done = true;
+            }
+        }
+    }
+
+    FluidControls.SearchBar {
+        id: searchField
+        objectName: "searchField"
+        z: 20
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        onSearchTextChanged: {
+            if (searchText === "" && searchText !== pageHome.__last_filter) {
+                pageHome.refresh();
+                pageHome.__last_filter = searchText;
+            }
+        }
+        onSearch: {
+            if (text !== pageHome.__last_filter) {
+                pageHome.refresh();
+                pageHome.__last_filter = text;
+            }
+        }
+    }
+
+    Gui.TopicPageView {
+        id: topicPageView
+        objectName: "topicPageView"
+        visible: true
+        anchors.top: searchField.expanded ? searchField.bottom : parent.top
+        anchors.topMargin: 9
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.rightMargin: 40
+    }
+
+    Gui.TopicListView {
+        id: topicListView
+        objectName: "topicListView"
+        visible: false
+        anchors.top: searchField.expanded ? searchField.bottom : parent.top
+        anchors.topMargin: 9
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.rightMargin: 40
+    }
+
+    FluidControls.Card {
+        id: emptyPlaceholder
+        objectName: "emptyPlaceholder"
+        anchors.centerIn: parent
+        width: parent.width / 2
+        height: parent.height / 2
+        visible: tesyraTopic.topicCount() === 0
+
+        Image {
+            id: logo
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: emptyPlaceholder.height / 2
+            source: "/images/tesyra/tesyra_logo.svg"
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            sourceSize.height: height
+        }
+
+        Label {
+            anchors.top: logo.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            text: qsTr("Click to add first topic")
+            color: "#0047AB"
+            font.pointSize: 36
+            fontSizeMode: Text.Fit
+            minimumPointSize: 8
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: pageHome.addTopic()
+        }
+    }
+
+    Gui.ErrorOverlay {
+        id: errorPlaceholder
+        objectName: "errorPlaceholder"
+        anchors.fill: parent
+    }
+
+    Menu {
+        id: accountMenu
+        objectName: "accountMenu"
+        width: 300
+
+        MenuItem {
+            text: qsTr("Disconnection")
+            icon.source: "/images/action/power_settings_new.svg"
+            onTriggered: window.disconnection()
+        }
+        MenuItem {
+            text: qsTr("Exit")
+            icon.source: "/images/action/exit_to_app.svg"
+            onTriggered: window.exit()
+        }
+    }
+
+    Component {
+        id: topicDialog
+        Gui.TopicDialog {
+            x: (parent.width - width) / 2
+            y: (parent.height - height) / 2
+            Component.onCompleted: refresh(tesyraCategory.categoryQmlList)
+        }
+    }
+
+    Component {
+        id: topicRenameDialog
+        Gui.InputTextDialog {
+            placeholderText: qsTr("Enter a name ...")
+        }
+    }
+
+    Component {
+        id: alertDialog
+        FluidControls.AlertDialog {
+            width: window.width >= 500 ? 500 : window.width * 0.9
+            standardButtons: Dialog.Yes | Dialog.Cancel
+        }
+    }
+
+    Component {
+        id: topicPickerDialog
+        FileDialog {
+            title: qsTr("Please choose a topic archive")
+            selectMultiple: false
+            nameFilters: ["Topic files (*.zip)"]
+            folder: Tesyra.PathTool.toLocalUrl(Tesyra.PathTool.getCurrentPath("topic_archive_path"))
+        }
+    }
+
+    Component.onCompleted: {
+        if (homeSettings.preferred_sort === 0) {
+            topicPageView.visible = true;
+            topicListView.visible = false;
+        } else if (homeSettings.preferred_sort === 1) {
+            topicListView.visible = true;
+            topicPageView.visible = false;
+        }
+        try {
+            topicView = Qt.createQmlObject("import QtQuick 2.10; import Tesyra.Gui 1.0 as Gui; Component { Gui.TopicView {} }",
+                                           pageHome, "TopicViewComponent");
+        } catch (e) {
+            logManager.debugLog("No topic editor: " + e.message);
+        }
+    }
+}

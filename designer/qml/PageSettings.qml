@@ -1,0 +1,143 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Layouts 1.3
+import Qt.labs.settings 1.0
+import Fluid.Controls 1.0 as FluidControls
+
+FluidControls.Page {
+    id: pageSettings
+
+    property list<FluidControls.Action> navActions
+    // Narrow: the list fills the page and a panel opens as a page of its own.
+    readonly property bool pageMode: width < 800
+
+    objectName: "settings"
+    title: qsTr("Settings")
+
+    Settings {
+        id: settingsPageSettings
+        property int lastIndex: 0
+    }
+
+    ListModel {
+        id: panelModel
+    }
+
+    function __choose(index) {
+        if (pageMode) {
+            window.showPage(panelModel.get(index).document);
+        } else {
+            panelList.currentIndex = index;
+            panelView.currentIndex = index;
+        }
+    }
+
+    onGoBack: {
+        appInterface.saveTesyraConfiguration();
+        appInterface.sendScreenView("Designer/Home");
+    }
+
+    Component.onCompleted: {
+        panelModel.append({
+            "title": qsTr("General"),
+            "image": "qrc:/images/image/tune.svg",
+            "description": qsTr("Language, Display, Theme"),
+            "document": "configuration/General.qml"
+        });
+        if (!pageMode) {
+            var last = settingsPageSettings.lastIndex;
+            panelList.currentIndex = last;
+            if (last >= 0 && last < panelModel.count)
+                panelView.currentIndex = last;
+        } else {
+            panelList.currentIndex = -1;
+        }
+    }
+
+    Component.onDestruction: settingsPageSettings.lastIndex = panelList.currentIndex
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            Layout.fillHeight: true
+            Layout.fillWidth: pageSettings.pageMode
+            Layout.preferredWidth: pageSettings.pageMode ? pageSettings.width : 300
+            Layout.maximumWidth: pageSettings.pageMode ? pageSettings.width : 300
+            spacing: 0
+
+            Label {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 45
+                leftPadding: 16
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Settings")
+                font.pixelSize: 20
+                font.weight: Font.Medium
+            }
+
+            FluidControls.ThinDivider {
+                Layout.fillWidth: true
+            }
+
+            ListView {
+                id: panelList
+                objectName: "panelList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                currentIndex: -1
+                model: panelModel
+                delegate: ItemDelegate {
+                    width: panelList.width
+                    height: 50
+                    highlighted: ListView.isCurrentItem
+                    onClicked: pageSettings.__choose(index)
+                    contentItem: RowLayout {
+                        spacing: 16
+                        FluidControls.Icon {
+                            source: model.image
+                            size: 48
+                            color: window.iconColor
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: model.title
+                            font.pixelSize: 20
+                            font.weight: Font.Medium
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            visible: !pageSettings.pageMode
+            color: pageSettings.Material.dividerColor
+        }
+
+        SwipeView {
+            id: panelView
+            objectName: "panelView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: !pageSettings.pageMode
+            interactive: false
+            clip: true
+
+            Repeater {
+                model: panelModel
+                Loader {
+                    asynchronous: true
+                    active: SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem
+                    source: Qt.resolvedUrl(model.document)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick 2.10
+import QtTest 1.2
+
+// What the designer's page tests share: finding items by object name, the
+// main window made from the compiled document, and a sign-in against the
+// content web service stand-in.
+TestCase {
+    id: testCase
+    when: windowShown
+
+    property var window: null
+
+    readonly property string authorMail: "author@tesyra.test"
+    readonly property string authorPassword: "Author-Pass-3"
+
+    function findChild(item, name) {
+        if (!item)
+            return null;
+        if (item.objectName === name)
+            return item;
+        var kids = item.children;
+        for (var i = 0; i < kids.length; ++i) {
+            var found = findChild(kids[i], name);
+            if (found)
+                return found;
+        }
+        if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
+            return findChild(item.contentItem, name);
+        return null;
+    }
+
+    function createWindow() {
+        var component = Qt.createComponent("qrc:/main.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        var made = component.createObject(null);
+        verify(made);
+        tryCompare(made, "__initialized", true);
+        return made;
+    }
+
+    function closeWindow(made) {
+        if (!made)
+            return;
+        made.visible = false;
+        made.destroy();
+        wait(50);
+    }
+
+    // An object the window declares (popups, the sign-in client), by name.
+    function windowObject(name) {
+        var list = window.contentData;
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i] && list[i].objectName === name)
+                return list[i];
+        }
+        return null;
+    }
+
+    // Every successful sign-in checks for an update, and the stand-in service
+    // knows one: its dialog is closed so that it takes no click of the test.
+    function dismissUpdater() {
+        var dialog = windowObject("updaterDialog");
+        tryVerify(function () { return dialog.visible; }, 10000, "update dialog");
+        // The check may answer more than once (the result, then an error).
+        for (var i = 0; i < 3; ++i) {
+            tryVerify(function () { if (dialog.opened) dialog.close(); return !dialog.visible; }, 10000, "update dialog closed");
+            wait(300);
+        }
+        verify(!dialog.visible, dialog.message);
+    }
+
+    // Signs in through the sign-in view's fields and its button.
+    function signIn(mail, password, failing) {
+        var view = windowObject("loginView");
+        tryCompare(view, "opened", true);
+        var field = findChild(window.overlay, "loginTextArea");
+        var passwordField = findChild(window.overlay, "passwordTextArea");
+        verify(field && passwordField);
+        if (field.enabled)
+            field.editText = mail;
+        passwordField.text = password;
+        var button = findChild(window.overlay, "loginButton");
+        // The button must be inside the view to take a real click.
+        var corner = button.mapToItem(view.contentItem, 0, 0);
+        verify(corner.y + button.height <= view.contentItem.height, "login button out of view");
+        mouseClick(button);
+        if (!failing)
+            dismissUpdater();
+    }
+
+    function homePage() {
+        return window.pageStack.find(function (item) { return item.objectName === "home"; });
+    }
+
+    function signInToWorkspace() {
+        signIn(authorMail, authorPassword);
+        tryVerify(function () { return homePage() !== null; }, 20000);
+        tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; });
+        return homePage();
+    }
+
+    function shot(name) {
+        wait(300);
+        verify(testSupport.saveWindow(window, testShotDir + "/" + name + ".png"));
+    }
+}

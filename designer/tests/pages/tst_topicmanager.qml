@@ -1,0 +1,244 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtTest 1.2
+import com.tesyra 1.0 as Tesyra
+
+// The server topic manager page and the designer's members of the topic
+// manager component, against the content web service stand-in.
+Item {
+    id: root
+
+    Component {
+        id: topicComponent
+        Tesyra.Topic {}
+    }
+
+    Component {
+        id: courseComponent
+        Tesyra.Course {}
+    }
+
+    DesignerTestCase {
+        id: testCase
+        name: "TopicManager"
+
+        property var home: null
+
+        SignalSpy { id: uploadedSpy; signalName: "topicUploaded" }
+        SignalSpy { id: updatedSpy; signalName: "topicUpdated" }
+        SignalSpy { id: removedSpy; signalName: "topicRemoved" }
+        SignalSpy { id: tokenSpy; signalName: "tokenInvalid" }
+
+        function initTestCase() {
+            verify(testSupport.reset());
+            window = createWindow();
+            home = signInToWorkspace();
+        }
+
+        function cleanupTestCase() {
+            closeWindow(window);
+        }
+
+        function init() {
+            verify(testSupport.reset());
+            window.showHomePage();
+            tryCompare(window.pageStack, "busy", false);
+        }
+
+        function folder() {
+            return testSupport.backupPath() + "/" + authorMail;
+        }
+
+        function connection() {
+            return windowObject("managerConnection");
+        }
+
+        function serverTopics() {
+            return JSON.parse(testSupport.serviceData()).topics;
+        }
+
+        function serverTopic(name) {
+            var list = serverTopics();
+            for (var i = 0; i < list.length; ++i) {
+                if (list[i].name === name)
+                    return list[i];
+            }
+            return null;
+        }
+
+        function serverCourses(topicId) {
+            var list = JSON.parse(testSupport.serviceData()).courses;
+            var result = [];
+            for (var i = 0; i < list.length; ++i) {
+                if (list[i].topicId === topicId)
+                    result.push(list[i]);
+            }
+            return result;
+        }
+
+        function localTopic(name) {
+            var list = tesyraTopic.topicQmlList;
+            for (var i = 0; i < list.length; ++i) {
+                if (list[i].name === name)
+                    return list[i];
+            }
+            return null;
+        }
+
+        // The page, enabled after a server sign-in when it asks for one.
+        function openManagerPage() {
+            window.showTopicManagerPage();
+            tryCompare(window.pageStack, "busy", false);
+            var page = window.pageStack.currentItem;
+            compare(page.objectName, "topicManager");
+            if (!page.enabled) {
+                tryCompare(windowObject("loginView"), "visible", true);
+                signIn(authorMail, authorPassword);
+            }
+            tryCompare(page, "enabled", true, 20000);
+            var component = findChild(page, "topicManagerComponent");
+            tryCompare(component, "loading", false, 20000);
+            for (var spy of [uploadedSpy, updatedSpy, removedSpy, tokenSpy]) {
+                spy.target = component;
+                spy.clear();
+            }
+            return page;
+        }
+
+        function addLocalTopic(name, versions) {
+            var topic = topicComponent.createObject(root, { "name": name, "category": "Reading", "categoryId": 6,
+                                                            "description": "Two versions" });
+            for (var i = 0; i < versions; ++i) {
+                var pack = name.replace(/ /g, "_") + "_" + (i + 1);
+                verify(testSupport.makeArchive(folder() + "/" + pack + ".zip", "{\"name\": \"" + pack + "\"}"));
+                var course = courseComponent.createObject(root, { "version": i + 1, "package": pack });
+                verify(topic.addCourse(course));
+                course.destroy();
+            }
+            verify(tesyraTopic.addTopic(topic));
+            topic.destroy();
+            return localTopic(name);
+        }
+
+        function test_local_sign_in_asks_for_server_sign_in_and_cancel_returns() {
+            window.disconnection();
+            tryCompare(window.pageStack, "depth", 1, 20000);
+            // The welcome page's connection action opens the sign-in view.
+            window.pageStack.currentItem.actions[0].trigger();
+            tryCompare(windowObject("loginView"), "visible", true);
+            // The stored record signs the author in without the service.
+            signIn(authorMail, authorPassword);
+            tryVerify(function () { return homePage() !== null; }, 20000);
+            home = homePage();
+            verify(!connection().connectedDistant);
+            window.showTopicManagerPage();
+            tryCompare(window.pageStack, "busy", false);
+            var page = window.pageStack.currentItem;
+            compare(page.objectName, "topicManager");
+            verify(!page.enabled);
+            var view = windowObject("loginView");
+            tryCompare(view, "visible", true);
+            verify(view.distant);
+            verify(!findChild(window.overlay, "loginTextArea").enabled);
+            shot("manager_server_sign_in");
+            mouseClick(findChild(window.overlay, "cancelButton"));
+            tryVerify(function () { return window.pageStack.currentItem === home; }, 5000);
+        }
+
+        function test_server_sign_in_loads_categories_once() {
+            window.__update_categories = true;
+            var page = openManagerPage();
+            verify(!window.__update_categories);
+            verify(connection().connectedDistant);
+            verify(tesyraCategory.existsCategory("Reading"));
+            var component = findChild(page, "topicManagerComponent");
+            verify(component.topicCount > 0);
+            shot("manager_loaded");
+            // Going back from the enabled page is allowed.
+            page.pop();
+            tryVerify(function () { return window.pageStack.currentItem === homePage(); });
+        }
+
+        function test_upload_update_and_remove_on_service() {
+            var page = openManagerPage();
+            var component = findChild(page, "topicManagerComponent");
+            var topic = addLocalTopic("Reading with Tom", 2);
+            var localId = topic.id;
+            compare(topic.databaseId, -1);
+            component.setLocalFilter("");
+            component.currentTab = 1;
+            verify(component.localCount >= 1);
+            component.setLocalSelected(localId, true);
+            compare(component.__uploadCount, 1);
+            waitForRendering(component);
+            shot("manager_upload_chosen");
+            mouseClick(findChild(component, "uploadButton"));
+            verify(component.uploading);
+            tryCompare(uploadedSpy, "count", 1, 60000);
+            compare(updatedSpy.count, 0);
+            var onServer = serverTopic("Reading with Tom");
+            verify(onServer, JSON.stringify(serverTopics()));
+            compare(onServer.authorId, 3);
+            compare(serverCourses(onServer.id).length, 2);
+            topic = localTopic("Reading with Tom");
+            compare(topic.databaseId, onServer.id);
+            // The model with the service's identifiers is on disk at once.
+            verify(testSupport.readFile(folder() + "/tesyra.dat").indexOf("Reading with Tom") >= 0);
+
+            // Update: the same topic with a new description.
+            var copy = tesyraTopic.getTopic(localId);
+            copy.description = "Now with pictures";
+            verify(tesyraTopic.updateTopic(localId, copy));
+            copy.destroy();
+            component.setLocalSelected(localId, true);
+            verify(component.startUpload());
+            tryCompare(updatedSpy, "count", 1, 60000);
+            compare(uploadedSpy.count, 1);
+            compare(serverTopics().filter(function (t) { return t.name === "Reading with Tom"; }).length, 1);
+            compare(serverTopic("Reading with Tom").description, "Now with pictures");
+            compare(serverCourses(onServer.id).length, 2);
+
+            // Removal, confirmed in the dialog.
+            component.currentTab = 0;
+            tryCompare(component, "loading", false, 20000);
+            component.setSelected(onServer.id, true);
+            compare(component.__removeCount, 1);
+            var dialog = component.startRemove();
+            verify(dialog);
+            tryCompare(dialog, "opened", true);
+            shot("manager_remove_question");
+            dialog.accept();
+            tryCompare(removedSpy, "count", 1, 20000);
+            compare(serverTopic("Reading with Tom"), null);
+            topic = localTopic("Reading with Tom");
+            verify(topic);
+            compare(topic.databaseId, -1);
+            tryCompare(component, "removing", false);
+        }
+
+        function test_others_topics_cannot_be_removed() {
+            var page = openManagerPage();
+            var component = findChild(page, "topicManagerComponent");
+            // Topic 1 is the teacher's.
+            component.setSelected(1, true);
+            compare(component.__removeCount, 0);
+            compare(component.startRemove(), null);
+            component.setSelected(1, false);
+        }
+
+        function test_invalid_token_asks_for_sign_in_again() {
+            var page = openManagerPage();
+            verify(testSupport.addFault(JSON.stringify({ "path": "/topic.php", "kind": "status", "status": 320, "count": 50 })));
+            page.actions[2].trigger();
+            tryVerify(function () { return tokenSpy.count >= 1; }, 20000);
+            var view = windowObject("loginView");
+            tryCompare(view, "visible", true);
+            verify(view.distant);
+            verify(testSupport.clearFaults());
+            signIn(authorMail, authorPassword);
+            tryCompare(view, "visible", false, 20000);
+            tryCompare(findChild(page, "topicManagerComponent"), "loading", false, 20000);
+            compare(window.pageStack.currentItem, page);
+        }
+    }
+}

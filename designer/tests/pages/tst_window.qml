@@ -1,0 +1,165 @@
+import QtQuick 2.10
+import QtQuick.Window 2.10
+import QtQuick.Controls 2.3
+import QtTest 1.2
+
+// The designer's main window, welcome page, sign-in view and about view.
+Item {
+    id: root
+
+    DesignerTestCase {
+        id: testCase
+        name: "Window"
+
+        function init() {
+            verify(testSupport.reset());
+            testSupport.removeSetting("debug_account_mail");
+            testSupport.removeSetting("debug_account_password");
+            configuration.debugMode = false;
+            appInterface.login = "";
+            window = createWindow();
+        }
+
+        function cleanup() {
+            closeWindow(window);
+            window = null;
+            configuration.debugMode = false;
+        }
+
+        function test_start_shows_sign_in_view_with_editable_user() {
+            var view = windowObject("loginView");
+            tryCompare(view, "visible", true);
+            verify(findChild(window.overlay, "loginTextArea").enabled);
+            compare(window.pageStack.depth, 1);
+            compare(window.pageStack.currentItem.title, "Tesyra Designer");
+            compare(appInterface.login, "");
+            shot("designer_start");
+            // Neither Escape nor a click outside closes the designer's sign-in view.
+            compare(view.closePolicy, Popup.NoAutoClose);
+            mouseClick(window.contentItem, 5, window.contentItem.height - 5);
+            wait(100);
+            verify(view.visible);
+        }
+
+        function test_wrong_password_stays_on_welcome_page() {
+            signIn(authorMail, "wrong", true);
+            var warning = findChild(window.overlay, "warningView");
+            tryCompare(warning, "visible", true, 20000);
+            verify(findChild(window.overlay, "warningLabel").text !== "");
+            compare(window.pageStack.depth, 1);
+            verify(windowObject("loginView").visible);
+            verify(!windowObject("waitView").visible);
+        }
+
+        function test_sign_in_opens_workspace_once_and_disconnection_returns() {
+            var home = signInToWorkspace();
+            compare(appInterface.login, authorMail);
+            verify(!windowObject("loginView").visible);
+            compare(window.pageStack.depth, 2);
+            // A renewed sign-in keeps the page stack and the model.
+            window.reconnect(true);
+            var view = windowObject("loginView");
+            tryCompare(view, "visible", true);
+            verify(!findChild(window.overlay, "loginTextArea").enabled);
+            verify(view.distant);
+            signIn(authorMail, authorPassword);
+            tryCompare(view, "visible", false, 20000);
+            compare(window.pageStack.depth, 2);
+            verify(homePage() === home);
+            // Disconnecting saves the author's model and shows the welcome page.
+            window.disconnection();
+            tryCompare(window.pageStack, "depth", 1, 20000);
+            verify(testSupport.fileExists(testSupport.backupPath() + "/" + authorMail + "/tesyra.dat"));
+        }
+
+        function test_window_functions_find_nothing_without_pages() {
+            // No home or topic manager page: the searches do nothing.
+            window.loadPageHome();
+            window.refreshPageHome();
+            window.setLocalFilterManager("x");
+            window.showHomePage();
+            compare(window.pageStack.depth, 1);
+        }
+
+        function test_about_view_shows_version_without_build_date() {
+            var about = windowObject("aboutView");
+            about.visible = true;
+            tryCompare(about, "opened", true);
+            var label = findChild(about.contentItem.parent, "versionLabel");
+            verify(label);
+            verify(label.text.indexOf(Qt.application.version) >= 0, label.text);
+            shot("designer_about");
+            var texts = [];
+            var kids = about.contentItem.children;
+            for (var i = 0; i < kids.length; ++i) {
+                if (kids[i].text !== undefined)
+                    texts.push(kids[i].text);
+            }
+            verify(texts.join(" ").indexOf("Build date") < 0, texts.join(" | "));
+            about.visible = false;
+        }
+    }
+
+    // The automatic sign-in of debug mode, with both, one or none of the two
+    // debug account settings.
+    DesignerTestCase {
+        name: "DebugAccount"
+
+        function cleanup() {
+            closeWindow(window);
+            window = null;
+            configuration.debugMode = false;
+            testSupport.removeSetting("debug_account_mail");
+            testSupport.removeSetting("debug_account_password");
+        }
+
+        function test_debug_sign_in_data() {
+            return [
+                { tag: "both set", mail: "author@tesyra.test", password: "Author-Pass-3", automatic: true },
+                { tag: "no password", mail: "author@tesyra.test", password: "", automatic: false },
+                { tag: "no mail", mail: "", password: "Author-Pass-3", automatic: false }
+            ];
+        }
+
+        function test_debug_sign_in(data) {
+            verify(testSupport.reset());
+            testSupport.setSetting("debug_account_mail", data.mail);
+            testSupport.setSetting("debug_account_password", data.password === "" ? "" : testSupport.encrypt(data.password));
+            configuration.debugMode = true;
+            window = createWindow();
+            var view = windowObject("loginView");
+            if (data.automatic) {
+                verify(!view.visible);
+                tryVerify(function () { return homePage() !== null; }, 20000);
+                dismissUpdater();
+                compare(appInterface.login, data.mail);
+                verify(!view.visible);
+            } else {
+                tryCompare(view, "visible", true);
+                wait(300);
+                compare(window.pageStack.depth, 1);
+            }
+        }
+    }
+
+    DesignerTestCase {
+        name: "WindowState"
+
+        function cleanup() {
+            closeWindow(window);
+            window = null;
+        }
+
+        function test_minimized_state_restores_maximized() {
+            testSupport.setSetting("state", Window.Minimized);
+            window = createWindow();
+            compare(window.visibility, Window.Maximized);
+            // Later changes are stored, a hidden window is not.
+            window.visibility = Window.Windowed;
+            tryVerify(function () { return Number(testSupport.setting("state")) === Window.Windowed; }, 3000);
+            window.visible = false;
+            wait(700);
+            compare(Number(testSupport.setting("state")), Window.Windowed);
+        }
+    }
+}

@@ -1,0 +1,294 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtTest 1.2
+import com.tesyra 1.0 as Tesyra
+
+// The topic workspace page of a signed-in author: the overviews and their
+// sort setting, adding, renaming, duplicating, removing and loading topics
+// from archives.
+Item {
+    id: root
+
+    Component {
+        id: topicComponent
+        Tesyra.Topic {}
+    }
+
+    Component {
+        id: courseComponent
+        Tesyra.Course {}
+    }
+
+    DesignerTestCase {
+        id: testCase
+        name: "Workspace"
+
+        property var home: null
+
+        function initTestCase() {
+            verify(testSupport.reset());
+            window = createWindow();
+            home = signInToWorkspace();
+        }
+
+        function cleanupTestCase() {
+            closeWindow(window);
+        }
+
+        function init() {
+            // Every test starts from an empty model.
+            var list = tesyraTopic.topicQmlList;
+            var ids = [];
+            for (var i = 0; i < list.length; ++i)
+                ids.push(list[i].id);
+            for (var j = 0; j < ids.length; ++j)
+                tesyraTopic.removeTopic(ids[j]);
+            home.refreshNow();
+        }
+
+        function folder() {
+            return testSupport.backupPath() + "/" + authorMail;
+        }
+
+        function modelFile() {
+            return folder() + "/tesyra.dat";
+        }
+
+        // A topic of the model with one course per package, each archive made
+        // in the author's folder; answers the model's topic.
+        function addTopic(name, packages) {
+            var topic = topicComponent.createObject(root, { "name": name, "category": "Sciences" });
+            for (var i = 0; i < packages.length; ++i) {
+                verify(testSupport.makeArchive(folder() + "/" + packages[i] + ".zip", "{}"));
+                var course = courseComponent.createObject(root, { "version": i + 1, "package": packages[i] });
+                verify(topic.addCourse(course));
+                course.destroy();
+            }
+            verify(tesyraTopic.addTopic(topic));
+            topic.destroy();
+            var list = tesyraTopic.topicQmlList;
+            return list[list.length - 1];
+        }
+
+        function topicNames() {
+            var list = tesyraTopic.topicQmlList;
+            var result = [];
+            for (var i = 0; i < list.length; ++i)
+                result.push(list[i].name);
+            return result;
+        }
+
+        function findButton(item, text) {
+            if (!item)
+                return null;
+            if (item.text === text && item.clicked !== undefined && item.visible)
+                return item;
+            var kids = item.children;
+            for (var i = 0; i < kids.length; ++i) {
+                var found = findButton(kids[i], text);
+                if (found)
+                    return found;
+            }
+            return null;
+        }
+
+        function test_empty_card_adds_first_topic() {
+            var card = findChild(home, "emptyPlaceholder");
+            verify(card.visible);
+            shot("workspace_empty");
+            mouseClick(card);
+            var nameField = null;
+            tryVerify(function () { nameField = findChild(window.overlay, "topicNameField"); return nameField !== null && nameField.visible; });
+            // OK waits for a name.
+            var ok = findButton(window.overlay, "OK");
+            verify(ok);
+            tryCompare(ok, "enabled", false);
+            mouseClick(nameField);
+            nameField.text = "vol";
+            tryCompare(ok, "enabled", true);
+            shot("workspace_add_dialog");
+            mouseClick(ok);
+            tryVerify(function () { return tesyraTopic.topicCount() === 1; });
+            var topic = tesyraTopic.topicQmlList[0];
+            compare(topic.name, "vol");
+            compare(topic.authorMail, authorMail);
+            compare(topic.authorId, windowObject("managerConnection").userId);
+            compare(topic.langId, windowObject("managerConnection").userLanguage);
+            // The card goes on the refresh that follows.
+            tryCompare(card, "visible", false, 2000);
+            var overview = findChild(home, "topicPageView");
+            tryCompare(overview, "count", 1);
+            shot("workspace_one_topic");
+        }
+
+        function test_refreshes_come_once_after_500_ms() {
+            addTopic("Un", []);
+            var overview = findChild(home, "topicPageView");
+            compare(overview.count, 0);
+            home.refresh();
+            wait(200);
+            home.refresh();
+            wait(350);
+            // 550 ms after the first request: the second one restarted the timer.
+            compare(overview.count, 0);
+            tryCompare(overview, "count", 1, 1000);
+        }
+
+        function test_sort_setting_restored_on_new_page() {
+            var byDate = findChild(home, "topicPageView");
+            var byCategory = findChild(home, "topicListView");
+            home.actions[4].trigger();
+            verify(byCategory.visible);
+            verify(!byDate.visible);
+            // The settings store is written shortly after a change.
+            tryVerify(function () { return Number(testSupport.setting("preferred_sort")) === 1; }, 3000);
+            var page = window.pageStack.push("qrc:/PageHome.qml");
+            tryCompare(window.pageStack, "busy", false);
+            verify(findChild(page, "topicListView").visible);
+            verify(!findChild(page, "topicPageView").visible);
+            window.pageStack.pop();
+            tryCompare(window.pageStack, "busy", false);
+            home.actions[3].trigger();
+            verify(byDate.visible);
+            verify(!byCategory.visible);
+            tryVerify(function () { return Number(testSupport.setting("preferred_sort")) === 0; }, 3000);
+        }
+
+        function test_overviews_follow_search_text() {
+            addTopic("Les étoiles", []);
+            addTopic("Les fractions", []);
+            var search = findChild(home, "searchField");
+            search.searchText = "etoile";
+            search.search("etoile");
+            var byDate = findChild(home, "topicPageView");
+            var byCategory = findChild(home, "topicListView");
+            tryCompare(byDate, "count", 1, 2000);
+            compare(byCategory.count, 1);
+            compare(byDate.gridView.model.get(0).name, "Les étoiles");
+            search.searchText = "";
+            tryCompare(byDate, "count", 2, 2000);
+        }
+
+        function test_rename_data() {
+            return [
+                { tag: "new name", text: "Les planètes", expected: "Les planètes" },
+                { tag: "same name", text: "Planètes", expected: "Planètes" },
+                { tag: "empty", text: "", expected: "Planètes" }
+            ];
+        }
+
+        function test_rename(data) {
+            var topic = addTopic("Planètes", []);
+            var dialog = home.renameTopic(topic);
+            tryCompare(dialog, "opened", true);
+            compare(dialog.text, "Planètes");
+            dialog.text = data.text;
+            dialog.accept();
+            compare(topicNames(), [data.expected]);
+        }
+
+        function test_edit_keeps_name_and_changes_description() {
+            var topic = addTopic("Volcans", []);
+            var id = topic.id;
+            var dialog = home.editTopic(topic);
+            tryCompare(dialog, "opened", true);
+            verify(dialog.readOnly);
+            compare(dialog.title, "Edit topic");
+            findChild(window.overlay, "topicDescriptionField").text = "Lave et cratères";
+            dialog.accept();
+            var copy = tesyraTopic.getTopic(id);
+            compare(copy.description, "Lave et cratères");
+            compare(copy.name, "Volcans");
+            copy.destroy();
+        }
+
+        function test_duplicate_copies_archives_and_writes_model() {
+            var topic = addTopic("Saisons", ["saisons_1"]);
+            testSupport.removeFile(modelFile());
+            var dialog = home.duplicateTopic(topic);
+            tryCompare(dialog, "opened", true);
+            compare(findChild(window.overlay, "topicNameField").text, "Saisons (copy)");
+            dialog.accept();
+            compare(topicNames(), ["Saisons", "Saisons (copy)"]);
+            var copy = tesyraTopic.topicQmlList[1];
+            compare(copy.courseQmlList.length, 1);
+            var copied = copy.courseQmlList[0].package;
+            verify(copied !== "saisons_1");
+            verify(testSupport.fileExists(folder() + "/" + copied + ".zip"));
+            verify(testSupport.fileExists(modelFile()));
+            verify(testSupport.readFile(modelFile()).indexOf("Saisons (copy)") >= 0);
+        }
+
+        function test_duplicate_without_course_shows_error() {
+            var topic = addTopic("Vide", []);
+            var dialog = home.duplicateTopic(topic);
+            tryCompare(dialog, "opened", true);
+            dialog.accept();
+            compare(topicNames(), ["Vide"]);
+            var overlay = findChild(home, "errorPlaceholder");
+            compare(overlay.label, "Cannot duplicate topic");
+            verify(overlay.visible);
+            shot("workspace_duplicate_error");
+            mouseClick(findChild(overlay, "errorOverlayClose"));
+            verify(!overlay.visible);
+        }
+
+        function test_remove_refreshes_at_once_and_writes_model() {
+            addTopic("Garder", []);
+            var topic = addTopic("Jeter", []);
+            home.refreshNow();
+            var overview = findChild(home, "topicPageView");
+            compare(overview.count, 2);
+            var dialog = home.removeTopic(topic);
+            tryCompare(dialog, "opened", true);
+            compare(dialog.text, "Do you want to remove 'Jeter' ?");
+            dialog.accept();
+            compare(topicNames(), ["Garder"]);
+            compare(overview.count, 1);
+            verify(testSupport.readFile(modelFile()).indexOf("Jeter") < 0);
+            verify(testSupport.readFile(modelFile()).indexOf("Garder") >= 0);
+        }
+
+        function test_open_missing_topic_does_nothing() {
+            var depth = window.pageStack.depth;
+            compare(home.openTopicById(987654), null);
+            compare(window.pageStack.depth, depth);
+        }
+
+        // Where the archive of a topic loaded from a file ends up.
+        function test_archive_loading_data() {
+            return [
+                { tag: "outside the folder", source: "outside", clash: false, copied: true, sameName: true },
+                { tag: "outside, name taken", source: "outside", clash: true, copied: true, sameName: false },
+                { tag: "in the folder", source: "inside", clash: false, copied: false, sameName: true }
+            ];
+        }
+
+        function test_archive_loading(data) {
+            var name = "archive_" + Math.floor(Math.random() * 1000000);
+            var path = data.source === "outside" ? testSupport.tempDir() + "/import/" + name + ".zip"
+                                                 : folder() + "/" + name + ".zip";
+            verify(testSupport.makeArchive(path, "{\"name\": \"new\"}"));
+            var target = folder() + "/" + name + ".zip";
+            if (data.clash)
+                verify(testSupport.makeArchive(target, "{\"name\": \"other topic\"}"));
+            verify(home.addTopicFromArchive(path));
+            compare(tesyraTopic.topicCount(), 1);
+            var topic = tesyraTopic.topicQmlList[0];
+            compare(topic.name, "New Topic");
+            var stored = topic.courseQmlList[0].package;
+            compare(stored === name, data.sameName, stored);
+            var storedPath = appInterface.getCourseOutputArchivePath(stored);
+            verify(testSupport.fileExists(storedPath));
+            verify(testSupport.fileExists(path));
+            if (data.clash)
+                verify(testSupport.fileExists(target));
+            compare(Tesyra.PathTool.getCurrentPath("topic_archive_path").indexOf(data.source === "outside" ? "import" : authorMail) >= 0, true);
+        }
+
+        function test_empty_archive_path_adds_nothing() {
+            verify(!home.addTopicFromArchive(""));
+            compare(tesyraTopic.topicCount(), 0);
+        }
+    }
+}

@@ -1,0 +1,241 @@
+#include "driver.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include "../helper_stagetree.h"
+
+namespace {
+
+QString s_shots;
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& predicate, int timeoutMs, int stepMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        if (predicate())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(stepMs);
+    }
+}
+
+Driver::~Driver()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+void Driver::setShotFolder(const QString& folder)
+{
+    s_shots = folder;
+    QDir().mkpath(folder);
+}
+
+QString Driver::xdotool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool Driver::start(const QString& program, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_log.clear();
+    m_window.clear();
+    m_process.start(program, args);
+    return m_process.waitForStarted(30000);
+}
+
+qint64 Driver::pid() const
+{
+    return m_process.processId();
+}
+
+bool Driver::running() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+void Driver::drain()
+{
+    m_process.waitForReadyRead(0);
+    m_log += QString::fromLocal8Bit(m_process.readAll());
+}
+
+QString Driver::log()
+{
+    drain();
+    return m_log;
+}
+
+int Driver::mark()
+{
+    drain();
+    return m_log.size();
+}
+
+int Driver::waitForLog(const QString& text, int from, int timeoutMs)
+{
+    int found = -1;
+    waitUntil(
+        [&] {
+            drain();
+            const int at = m_log.indexOf(text, from);
+            if (at >= 0)
+                found = at + text.size();
+            return found >= 0 || !running();
+        },
+        timeoutMs, 50);
+    if (found < 0) {
+        drain();
+        const int at = m_log.indexOf(text, from);
+        if (at >= 0)
+            found = at + text.size();
+    }
+    return found;
+}
+
+int Driver::retryUntilLog(const std::function<void()>& action, const QString& text, int from, int retryMs,
+                          int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && running()) {
+        action();
+        const int found = waitForLog(text, from, qMin<qint64>(retryMs, qMax<qint64>(deadline.remainingTime(), 1)));
+        if (found >= 0)
+            return found;
+    }
+    return -1;
+}
+
+bool Driver::waitForWindow(int timeoutMs)
+{
+    const QString pidText = QString::number(pid());
+    return waitUntil(
+        [&] {
+            drain();
+            const QStringList windows =
+                xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pidText })
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (windows.isEmpty())
+                return !running();
+            m_window = windows.first().trimmed();
+            return true;
+        },
+        timeoutMs, 200)
+        && !m_window.isEmpty();
+}
+
+QRect Driver::windowGeometry()
+{
+    const QStringList lines =
+        xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window }).split(QLatin1Char('\n'));
+    QRect geometry;
+    for (const QString& line : lines) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("X=")))
+            geometry.moveLeft(value.toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            geometry.moveTop(value.toInt());
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            geometry.setWidth(value.toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            geometry.setHeight(value.toInt());
+    }
+    return geometry;
+}
+
+void Driver::click(QPoint at)
+{
+    xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(at.x()),
+              QString::number(at.y()), QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
+              QStringLiteral("1") });
+}
+
+void Driver::stroke(const QVector<QPoint>& points)
+{
+    if (points.isEmpty())
+        return;
+    QStringList args { QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+                       QString::number(points.first().x()), QString::number(points.first().y()),
+                       QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1") };
+    for (const QPoint& point : points.mid(1))
+        args << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+             << QStringLiteral("--window") << m_window << QString::number(point.x()) << QString::number(point.y());
+    args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdotool(args);
+}
+
+void Driver::key(const QString& keys)
+{
+    xdotool({ QStringLiteral("key"), QStringLiteral("--window"), m_window, keys });
+}
+
+void Driver::type(const QString& text)
+{
+    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text });
+}
+
+void Driver::moveAway()
+{
+    xdotool({ QStringLiteral("mousemove"), QStringLiteral("1270"), QStringLiteral("1015") });
+}
+
+QString Driver::screenshot(const QString& name)
+{
+    const QString path = s_shots + QLatin1Char('/') + name + QStringLiteral(".png");
+    QProcess::execute(QStringLiteral("/usr/bin/import"), { QStringLiteral("-window"), QStringLiteral("root"), path });
+    return path;
+}
+
+QImage Driver::grab()
+{
+    const QString path = screenshot(QStringLiteral("last-grab"));
+    return QImage(path);
+}
+
+int Driver::close(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (running() && !deadline.hasExpired()) {
+        if (askWindowsToClose(pid()) > 0)
+            break;
+        m_process.waitForFinished(200);
+    }
+    if (!waitUntil(
+            [&] {
+                drain();
+                return m_process.waitForFinished(100) || !running();
+            },
+            qMax<qint64>(deadline.remainingTime(), 1000), 10)) {
+        if (running()) {
+            m_process.kill();
+            m_process.waitForFinished();
+            return -1;
+        }
+    }
+    drain();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Drives a real program on the test's X display the way a user does: it
+// starts the program, finds its window, and sends mouse and key input with
+// xdotool. Every wait polls for something the program shows or writes (a
+// window, a log line, a file, a change on screen), never only a sleep.
+class Driver
+{
+public:
+    ~Driver();
+
+    bool start(const QString& program, const QStringList& args);
+    qint64 pid() const;
+    bool running() const;
+
+    // Everything the program wrote so far, both channels, and the
+    // position after it (to wait only for later lines).
+    QString log();
+    int mark();
+    // Waits for text in the log after position from; answers its end
+    // position, or -1 after the timeout.
+    int waitForLog(const QString& text, int from, int timeoutMs);
+    // Does action, then waits for text; does it again every retryMs until
+    // text shows up (a click may come before the page is ready for it).
+    int retryUntilLog(const std::function<void()>& action, const QString& text, int from, int retryMs,
+                      int timeoutMs);
+
+    // The program's first viewable top-level window.
+    bool waitForWindow(int timeoutMs);
+    QRect windowGeometry();
+
+    // Input, at positions inside the window.
+    void click(QPoint at);
+    void stroke(const QVector<QPoint>& points);
+    void key(const QString& keys);
+    void type(const QString& text);
+    void moveAway();
+
+    // A screenshot of the whole display under shots/<name>.png.
+    QString screenshot(const QString& name);
+    QImage grab();
+
+    // Asks the window to close, as a window manager does, and waits for
+    // the program to end; answers its exit code, -1 when it did not end.
+    int close(int timeoutMs);
+
+    static void setShotFolder(const QString& folder);
+    static QString xdotool(const QStringList& args);
+
+private:
+    void drain();
+
+    QProcess m_process;
+    QString m_log;
+    QString m_window;
+};
+
+// Polls until predicate is true or timeoutMs passed.
+bool waitUntil(const std::function<bool()>& predicate, int timeoutMs, int stepMs = 100);

@@ -1,0 +1,280 @@
+// The staged learner, portable, on a demo home, driven with real mouse and
+// key input on an X display: a kid reads, answers and draws, and finds the
+// progress again after a restart; an adult signs in against the web service
+// stand-in and downloads a topic.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "../helper_stagetree.h"
+#include "driver.h"
+
+namespace {
+
+// Places in the learner's window (900 x 800 at the top left of a display
+// without window manager), found on screenshots of the pages.
+const QPoint kLeaRow(450, 335);           // "CP", "Hugo", then "CE1", "Léa"
+const QPoint kFirstTopicRow(300, 234);    // "Science", then "Farm animals"
+const QPoint kThirdTopicRow(300, 478);    // after "Mathematics": "Reading", "First words"
+const QRect kFirstTopicIcon(60, 210, 50, 50);
+const QRect kFirstTopicTitle(115, 205, 100, 20);
+const QPoint kInputField(750, 270);       // first page: the third cell
+const QPoint kQuizFirstChoice(384, 193);  // first page: "The hen"
+const QRect kQuizQuestion(305, 152, 150, 16);
+const QPoint kDrawAction(683, 24);
+const QPoint kNextButton(876, 774);
+const QPoint kBackButton(23, 23);
+const QPoint kDownloadAction(794, 23);    // topic list
+const QPoint kLoginField(420, 418);
+const QPoint kServerTopicRow(157, 287);   // administration: "First words"
+const QRect kServerTopicTitle(60, 258, 100, 20);
+const QPoint kChosenAction(731, 23);      // administration: the chosen topics
+const QRect kChosenText(560, 65, 150, 30);
+const QPoint kDownloadButton(722, 129);
+const QColor kRowColour(0x03, 0xa9, 0xf4);
+
+QJsonObject readJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The block of kind type on page of a result document.
+QJsonObject blockOf(const QJsonObject& page, const QString& type)
+{
+    for (const QJsonValue& value : page.value(QStringLiteral("blocks")).toArray())
+        if (value.toObject().value(QStringLiteral("type")).toString() == type)
+            return value.toObject();
+    return QJsonObject();
+}
+
+// Near-black pixels of area: text and icons (not the grey of an overlay).
+int inkIn(const QImage& image, const QRect& area)
+{
+    if (image.isNull())
+        return 0;
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 70)
+                ++ink;
+    return ink;
+}
+
+bool colourNear(const QImage& image, QPoint at, const QColor& colour)
+{
+    if (image.isNull() || !image.rect().contains(at))
+        return false;
+    const QColor pixel = image.pixelColor(at);
+    return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+        + qAbs(pixel.blue() - colour.blue())
+        < 40;
+}
+
+} // namespace
+
+// On failure, a screenshot named name shows what the display held.
+#define VERIFY_OR_SHOT(condition, driver, name)                                                                    \
+    do {                                                                                                           \
+        if (!(condition)) {                                                                                        \
+            (driver).screenshot(QStringLiteral(name));                                                             \
+            QFAIL("not met: " #condition " (screenshot " name ")");                                                \
+        }                                                                                                          \
+    } while (false)
+
+class EndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_tool;
+    QTemporaryDir m_folder;
+
+    bool layOut(StageTree& tree, const QString& name)
+    {
+        if (!tree.make(m_folder.path() + QLatin1Char('/') + name, stageDir() + QStringLiteral("/bin/tesyra")))
+            return false;
+        return QProcess::execute(m_tool, { QStringLiteral("home"), tree.root }) == 0;
+    }
+
+    // Starts the learner on tree and waits for its window.
+    void startLearner(Driver& driver, const StageTree& tree)
+    {
+        QVERIFY(driver.start(tree.program(), { QStringLiteral("-p") }));
+        QVERIFY2(driver.waitForWindow(120000), qPrintable(driver.log()));
+    }
+
+    // From the welcome page to the first kid's topic list.
+    void openFirstKid(Driver& driver)
+    {
+        // The home page's rows, once the welcome page has gone.
+        VERIFY_OR_SHOT(waitUntil([&] { return colourNear(driver.grab(), kLeaRow, kRowColour); }, 120000), driver, "no-home-page");
+        const int at = driver.mark();
+        driver.click(kLeaRow);
+        QVERIFY2(driver.waitForLog(QStringLiteral("Open student in"), at, 60000) >= 0, qPrintable(driver.log()));
+        driver.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kFirstTopicTitle) > 30; }, 60000), driver, "no-topic-list");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_tool = QStringLiteral(TESYRA_DEMO_TOOL);
+        QVERIFY(QFileInfo(m_tool).isExecutable());
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is not installed");
+        Driver::setShotFolder(qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/test-shots/endtoend"));
+        QVERIFY(m_folder.isValid());
+    }
+
+    void kidReadsAnswersAndDraws()
+    {
+        StageTree tree;
+        QVERIFY(layOut(tree, QStringLiteral("kid")));
+        const QString results =
+            tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
+
+        Driver driver;
+        startLearner(driver, tree);
+        driver.screenshot(QStringLiteral("kid-01-start"));
+        openFirstKid(driver);
+        // Nothing read yet: no progress icon.
+        QCOMPARE(inkIn(driver.grab(), kFirstTopicIcon), 0);
+        driver.screenshot(QStringLiteral("kid-02-topics"));
+
+        int at = driver.mark();
+        driver.click(kFirstTopicRow);
+        at = driver.waitForLog(QStringLiteral("Load demo-farm-animals in"), at, 120000);
+        QVERIFY2(at >= 0, qPrintable(driver.log()));
+        QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver, "kid-no-page");
+        driver.screenshot(QStringLiteral("kid-03-page1"));
+
+        driver.click(kInputField);
+        driver.type(QStringLiteral("cow"));
+        driver.click(kQuizFirstChoice);
+        driver.click(kDrawAction);
+        driver.stroke({ QPoint(60, 200), QPoint(120, 230), QPoint(180, 280), QPoint(240, 320), QPoint(270, 350) });
+        driver.screenshot(QStringLiteral("kid-04-answered"));
+
+        at = driver.mark();
+        driver.click(kNextButton);
+        QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(results); }, 10000));
+        driver.screenshot(QStringLiteral("kid-05-page2"));
+
+        // Leaving the topic commits the second page: it is seen too.
+        at = driver.mark();
+        driver.click(kBackButton);
+        QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
+        driver.moveAway();
+        driver.screenshot(QStringLiteral("kid-06-back"));
+        QCOMPARE(driver.close(60000), 0);
+
+        const QJsonObject document = readJson(results);
+        const QJsonArray pages = document.value(QStringLiteral("pages")).toArray();
+        QCOMPARE(pages.size(), 4);
+        const QJsonObject first = pages.at(0).toObject();
+        QCOMPARE(blockOf(first, QStringLiteral("input_text")).value(QStringLiteral("text")).toString(),
+                 QStringLiteral("cow"));
+        const QJsonArray ticks = blockOf(first, QStringLiteral("quiz")).value(QStringLiteral("checked")).toArray();
+        QCOMPARE(ticks.size(), 3);
+        QCOMPARE(ticks.at(0).toBool(), true);
+        QCOMPARE(ticks.at(1).toBool(), false);
+        QCOMPARE(ticks.at(2).toBool(), false);
+        QVERIFY(!first.value(QStringLiteral("lines")).toObject().value(QStringLiteral("array")).toArray().isEmpty());
+        QVERIFY(first.value(QStringLiteral("seen")).toBool());
+        QVERIFY(pages.at(1).toObject().value(QStringLiteral("seen")).toBool());
+        QVERIFY(!pages.at(2).toObject().value(QStringLiteral("seen")).toBool());
+        QVERIFY(!pages.at(3).toObject().value(QStringLiteral("seen")).toBool());
+
+        // After a restart the topic's icon shows that it is being read.
+        Driver again;
+        startLearner(again, tree);
+        openFirstKid(again);
+        QVERIFY2(waitUntil([&] { return inkIn(again.grab(), kFirstTopicIcon) > 30; }, 30000),
+                 "the topic icon shows no progress");
+        again.screenshot(QStringLiteral("kid-07-progress"));
+        QCOMPARE(again.close(60000), 0);
+    }
+
+    void adultDownloadsTopic()
+    {
+        StageTree tree;
+        QVERIFY(layOut(tree, QStringLiteral("adult")));
+        const QString seed = tree.root + QStringLiteral("/seed.json");
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("seed"), seed }), 0);
+
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3")),
+                     { QStringLiteral("-B"),
+                       qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/platform/webservice/server.py"),
+                       QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
+                       QStringLiteral("--seed"), seed });
+        QVERIFY(server.waitForStarted(10000));
+        while (!server.canReadLine() && server.waitForReadyRead(10000)) {
+        }
+        const QString line = QString::fromUtf8(server.readLine()).trimmed();
+        QVERIFY2(line.startsWith(QLatin1String("LISTENING ")), qPrintable(line));
+        const QString url = line.mid(10);
+        QVERIFY(url.startsWith(QLatin1String("http://127.0.0.1:")));
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("url"), tree.root, url }), 0);
+
+        Driver driver;
+        startLearner(driver, tree);
+        openFirstKid(driver);
+        driver.click(kDownloadAction);
+        driver.screenshot(QStringLiteral("adult-01-signin"));
+        driver.click(kLoginField);
+        driver.type(QStringLiteral("teacher@demo.test"));
+        driver.key(QStringLiteral("Tab"));
+        driver.type(QStringLiteral("Demo-Teacher-1"));
+        int at = driver.mark();
+        driver.key(QStringLiteral("Return"));
+        QVERIFY2(driver.waitForLog(QStringLiteral("Current user changed => 1"), at, 60000) >= 0,
+                 qPrintable(driver.log()));
+        // The administration page lists the service's topics.
+        driver.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kServerTopicTitle) > 30; }, 60000), driver, "adult-no-topics");
+        driver.screenshot(QStringLiteral("adult-02-admin"));
+
+        driver.click(kServerTopicRow);
+        driver.click(kChosenAction);
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kChosenText) > 30; }, 30000), driver, "adult-nothing-chosen");
+        at = driver.mark();
+        driver.click(kDownloadButton);
+        QVERIFY2(driver.waitForLog(QStringLiteral("Download package demo-first-words in"), at, 120000) >= 0,
+                 qPrintable(driver.log()));
+        const QString model = tree.root + QStringLiteral("/.tesyra/backup/default/tesyra.dat");
+        QVERIFY(waitUntil([&] { return readFile(model).contains(QStringLiteral("First words")); }, 30000));
+        QVERIFY(QFileInfo(tree.root + QStringLiteral("/.tesyra/backup/default/demo-first-words.zip")).size() > 0);
+        driver.screenshot(QStringLiteral("adult-03-downloaded"));
+
+        // Back on the topic list, the new topic opens.
+        driver.click(kBackButton);
+        driver.moveAway();
+        QVERIFY(waitUntil([&] { return inkIn(driver.grab(), kFirstTopicTitle) > 30; }, 30000));
+        driver.screenshot(QStringLiteral("adult-04-topics"));
+        at = driver.mark();
+        driver.click(kThirdTopicRow);
+        QVERIFY2(driver.waitForLog(QStringLiteral("Load demo-first-words in"), at, 120000) >= 0,
+                 qPrintable(driver.log()));
+        QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
+        driver.screenshot(QStringLiteral("adult-05-first-words"));
+        QCOMPARE(driver.close(60000), 0);
+
+        server.closeWriteChannel();
+        QVERIFY(server.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(EndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,204 @@
+// Shared steps of the page tests: finding items, filling the model of the
+// test home and opening the program's main window.
+
+function findChild(item, name) {
+    if (!item)
+        return null;
+    if (item.objectName === name)
+        return item;
+    var kids = item.children;
+    for (var i = 0; i < kids.length; ++i) {
+        var found = findChild(kids[i], name);
+        if (found)
+            return found;
+    }
+    if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
+        return findChild(item.contentItem, name);
+    return null;
+}
+
+// Items below item (popups' contents included) for which test answers true.
+function findAll(item, test, found) {
+    found = found || [];
+    if (!item)
+        return found;
+    if (test(item))
+        found.push(item);
+    var kids = item.children;
+    for (var i = 0; i < kids.length; ++i)
+        findAll(kids[i], test, found);
+    if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
+        findAll(item.contentItem, test, found);
+    return found;
+}
+
+function makeObject(type, parent, properties) {
+    var object = Qt.createQmlObject("import com.tesyra 1.0 as Tesyra; Tesyra." + type + " {}", parent);
+    for (var key in properties)
+        object[key] = properties[key];
+    return object;
+}
+
+function addKid(testCase, name, classroom) {
+    var kid = makeObject("Kid", testCase, { "name": name, "classroom": classroom });
+    testCase.verify(tesyraKid.addKid(kid));
+    kid.destroy();
+}
+
+// A topic with one course per package name, versions 1, 2, ...
+function addTopic(testCase, name, category, packages) {
+    var topic = makeObject("Topic", testCase, { "name": name, "category": category });
+    for (var i = 0; i < packages.length; ++i) {
+        var course = makeObject("Course", testCase, { "version": i + 1, "package": packages[i] });
+        testCase.verify(topic.addCourse(course));
+        course.destroy();
+    }
+    testCase.verify(tesyraTopic.addTopic(topic));
+    topic.destroy();
+}
+
+function topicLocalId(name) {
+    var topics = tesyraTopic.topicQmlList;
+    for (var i = 0; i < topics.length; ++i) {
+        if (topics[i].name === name)
+            return topics[i].id;
+    }
+    return -1;
+}
+
+function kidLocalId(name) {
+    var kids = tesyraKid.kidQmlList;
+    for (var i = 0; i < kids.length; ++i) {
+        if (kids[i].name === name)
+            return kids[i].id;
+    }
+    return -1;
+}
+
+// The package document of a course: one entry of pages per page, each the
+// number of input fields of that page (one row of cells, numbered from 1).
+function packageJson(name, pages) {
+    var list = [];
+    for (var i = 0; i < pages.length; ++i) {
+        var blocks = [];
+        for (var j = 0; j < pages[i]; ++j)
+            blocks.push({ "type": "input_text", "position": [j + 1], "text": "", "placeholder": "answer " + (i + 1) });
+        list.push({ "index": i, "rowNumber": 1, "columnNumber": Math.max(1, pages[i]), "background": "white",
+                    "blocks": blocks, "seen": false });
+    }
+    return JSON.stringify({ "name": name, "directory": "", "width": 800, "height": 500, "pages": list,
+                            "definitions": [] });
+}
+
+function writeCourse(testCase, name, pages) {
+    testCase.verify(testTools.writeArchive(appInterface.getCourseOutputArchivePath(name), packageJson(name, pages)));
+}
+
+// The program's main window, active, with the test case's keys going to it.
+function openWindow(testCase) {
+    var component = Qt.createComponent("qrc:/main.qml");
+    testCase.compare(component.status, Component.Ready, component.errorString());
+    var window = component.createObject(null);
+    testCase.verify(window);
+    testCase.parent = window.contentItem;
+    window.requestActivate();
+    testCase.tryCompare(window, "active", true);
+    testCase.tryCompare(window.pageStack, "depth", 2);
+    testCase.tryCompare(window.pageStack, "busy", false);
+    return window;
+}
+
+function closeWindow(testCase, window, root) {
+    if (!window)
+        return;
+    testCase.parent = root;
+    window.destroy();
+    testCase.wait(50);
+}
+
+// Opens the kid's topic list from the home page, as a click on the row does.
+function openKid(testCase, window, name) {
+    var home = window.pageStack.currentItem;
+    testCase.compare(home.objectName, "home");
+    home.openKid(kidLocalId(name));
+    testCase.tryCompare(window.pageStack, "depth", 3);
+    testCase.tryCompare(window.pageStack, "busy", false);
+    return window.pageStack.currentItem;
+}
+
+// Opens a topic from the topic list; answers the package view once its
+// first page has loaded.
+function openTopic(testCase, window, name, version) {
+    var list = window.pageStack.currentItem;
+    testCase.compare(list.objectName, "topicList");
+    var depth = window.pageStack.depth;
+    list.openTopic(topicLocalId(name), version === undefined ? -1 : version);
+    testCase.tryCompare(window.pageStack, "depth", depth + 1, 3000);
+    testCase.tryCompare(window.pageStack, "busy", false);
+    var topic = window.pageStack.currentItem;
+    testCase.compare(topic.objectName, "topic");
+    var packageView = null;
+    testCase.tryVerify(function () {
+        packageView = findChild(topic, "packageView");
+        return packageView !== null && packageView.__loaded;
+    }, 5000, "the course is shown");
+    testCase.tryVerify(function () { return currentPageView(packageView) !== null; }, 5000, "the first page is shown");
+    return packageView;
+}
+
+function swipeViewOf(packageView) {
+    return findChild(packageView, "swipeView");
+}
+
+// The page view of the current page once it has loaded, else null.
+function currentPageView(packageView) {
+    var swipe = swipeViewOf(packageView);
+    var loader = swipe.currentItem;
+    if (!loader || !loader.item || !loader.item.pageItem.loaded)
+        return null;
+    return loader.item.pageItem;
+}
+
+function activeLoaders(packageView) {
+    var swipe = swipeViewOf(packageView);
+    var active = [];
+    for (var i = 0; i < swipe.count; ++i) {
+        if (swipe.itemAt(i).active)
+            active.push(i);
+    }
+    return active;
+}
+
+function resultPath(kidName, packageName) {
+    return appInterface.getKidPackagePath(kidLocalId(kidName), packageName);
+}
+
+function readResult(path) {
+    var text = testTools.readFile(path);
+    return text === "" ? null : JSON.parse(text);
+}
+
+// Objects that the main window declares, by their object names (the
+// window's ids are not reachable from a test document).
+function loginViewOf(window) {
+    return testTools.findObject(window, "loginView");
+}
+
+function connectionOf(window) {
+    return testTools.findObject(window, "managerConnection");
+}
+
+// Types text into the item that has the focus, one key at a time.
+function typeText(testCase, text) {
+    for (var i = 0; i < text.length; ++i)
+        testCase.keyClick(text.charAt(i));
+}
+
+// Waits until the page stack shows the page of that object name, at rest.
+function waitForPage(testCase, window, name) {
+    testCase.tryVerify(function () {
+        return window.pageStack.currentItem && window.pageStack.currentItem.objectName === name
+               && !window.pageStack.busy;
+    }, 5000, "page " + name);
+    return window.pageStack.currentItem;
+}

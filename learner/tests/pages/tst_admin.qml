@@ -1,0 +1,137 @@
+import QtQuick 2.10
+import QtTest 1.2
+import "helpers.js" as H
+
+// The administration and student pages of a signed-in adult, against the
+// content web service stand-in.
+Item {
+    id: root
+
+    TestCase {
+        id: testCase
+        name: "Administration"
+        when: windowShown
+
+        property var window: null
+        property var loginView: null
+        property var managerConnection: null
+
+        function initTestCase() {
+            configuration.url = testTools.serviceUrl;
+            window = H.openWindow(testCase);
+            loginView = H.loginViewOf(window);
+            managerConnection = H.connectionOf(window);
+            verify(loginView && managerConnection);
+        }
+
+        function cleanupTestCase() {
+            H.closeWindow(testCase, window, root);
+        }
+
+        function init() {
+            verify(testTools.resetService());
+        }
+
+        function cleanup() {
+            window.disconnection();
+            tryCompare(managerConnection, "connected", false);
+            loginView.visible = false;
+            while (window.pageStack.depth > 2) {
+                window.pageStack.currentItem.pop(null, true);
+                tryCompare(window.pageStack, "busy", false);
+            }
+        }
+
+        function signIn(page, login, password) {
+            window.connection(page, 1);
+            tryCompare(loginView, "visible", true);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            var field = H.findChild(loginView.contentItem, "passwordTextArea");
+            tryVerify(function () { return name.activeFocus || name.contentItem.activeFocus; });
+            name.editText = login;
+            field.text = password;
+            field.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            tryCompare(managerConnection, "connected", true, 5000);
+            tryVerify(function () { return window.pageStack.currentItem.objectName !== "home"; }, 5000);
+            tryCompare(window.pageStack, "busy", false);
+            return window.pageStack.currentItem;
+        }
+
+        function test_1_studentPageListsTheKidsOfTheService() {
+            var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
+            compare(page.objectName, "studentPage");
+            compare(page.title, "Students");
+            verify(page.enabled);
+            compare(page.actions.length, 2);
+            verify(page.actions[0].enabled && page.actions[1].enabled);
+            compare(page.actions[0].text, "Add");
+            var manager = H.findChild(page, "kidManager");
+            verify(manager.enabled);
+            compare(manager.login, managerConnection.login);
+            compare(manager.token, managerConnection.token);
+            tryVerify(function () { return testTools.requestCount("/kid.php", "get") > 0; }, 5000);
+        }
+
+        function test_2_administrationLoadsCategoriesOncePerPass() {
+            var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
+            compare(page.objectName, "adminPage");
+            compare(page.title, "Administration");
+            verify(page.enabled);
+            verify(!window.__update_categories);
+            tryVerify(function () { return testTools.requestCount("/category.php", "get") > 0; }, 5000);
+            var categories = testTools.requestCount("/category.php", "get");
+            // A second visit in the same pass reloads the topics only.
+            verify(page.pop());
+            tryCompare(window.pageStack, "busy", false);
+            window.showAdminPage();
+            tryCompare(window.pageStack, "busy", false);
+            compare(window.pageStack.currentItem.objectName, "adminPage");
+            wait(500);
+            compare(testTools.requestCount("/category.php", "get"), categories);
+        }
+
+        function test_3_administrationActionsFollowTheWidth_data() {
+            return [
+                { tag: "narrow", width: 450, count: 2 },
+                { tag: "501", width: 520, count: 3 },
+                { tag: "551", width: 580, count: 4 },
+                { tag: "wide", width: 700, count: 5 }
+            ];
+        }
+
+        function test_3_administrationActionsFollowTheWidth(data) {
+            var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
+            window.showNormal();
+            window.width = data.width;
+            tryCompare(page.appBar, "maxActionCount", data.count);
+            compare(page.actions[0].text, data.width > 500 ? "Students" : "");
+            compare(page.actions[4].text, data.count < 5 ? "Refresh" : "");
+            window.showMaximized();
+        }
+
+        function test_4_disabledAdministrationRefusesBack() {
+            var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
+            page.enabled = false;
+            verify(!page.pop(), "a disabled page stays");
+            compare(window.pageStack.currentItem, page);
+            verify(!page.actions[0].enabled);
+            page.enabled = true;
+            verify(page.pop());
+        }
+
+        function test_5_expiredTokenAsksForThePasswordAgain() {
+            var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
+            verify(testTools.addFault(JSON.stringify({ "path": "/kid.php?action=get", "kind": "status",
+                                                       "status": 320, "count": 1 })));
+            page.actions[1].trigger();
+            tryCompare(loginView, "visible", true, 5000);
+            verify(loginView.distant);
+            verify(window.__reconnection_mode);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            verify(!name.enabled);
+            compare(name.currentText, "teacher@tesyra.test");
+            compare(window.pageStack.currentItem, page);
+        }
+    }
+}

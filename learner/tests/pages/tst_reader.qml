@@ -1,0 +1,194 @@
+import QtQuick 2.10
+import QtQuick.Window 2.10
+import QtTest 1.2
+import "helpers.js" as H
+
+// The topic reader of a kid: page turning, what is kept in memory, and the
+// kid's result file on disk.
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    TestCase {
+        id: testCase
+        name: "Reader"
+        when: windowShown
+
+        property var window: null
+        property var benchmarks: []
+        readonly property string kid: "Léa"
+
+        Connections {
+            target: logManager
+            function onBenchmark(message) { testCase.benchmarks.push(message); }
+        }
+
+        function initTestCase() {
+            H.addKid(testCase, kid, "CE2");
+            H.addTopic(testCase, "Lecture", "Français", ["reader_1"]);
+            H.writeCourse(testCase, "reader_1", [1, 1, 1, 1, 1, 1]);
+            window = H.openWindow(testCase);
+            H.openKid(testCase, window, kid);
+        }
+
+        function cleanupTestCase() {
+            H.closeWindow(testCase, window, root);
+        }
+
+        function cleanup() {
+            // Back to the topic list between cases.
+            while (window.pageStack.depth > 3) {
+                window.pageStack.currentItem.pop(null, true);
+                tryCompare(window.pageStack, "busy", false);
+            }
+        }
+
+        function pageText(packageView) {
+            return H.findChild(packageView, "pageText").text;
+        }
+
+        function typeAnswer(packageView, text) {
+            var pageView = H.currentPageView(packageView);
+            verify(pageView);
+            var block = pageView.__items[0];
+            mouseClick(block.kindItem.field);
+
+            tryVerify(function () { return block.kindItem.field.activeFocus; });
+            H.typeText(testCase, text);
+        }
+
+        function waitForPage(packageView, index) {
+            var swipe = H.swipeViewOf(packageView);
+            tryCompare(swipe, "currentIndex", index);
+            tryVerify(function () { return H.currentPageView(packageView) !== null; }, 3000);
+        }
+
+        function test_1_keysTurnPagesAndCommit() {
+            var path = H.resultPath(kid, "reader_1");
+            verify(testTools.removeFile(path));
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            compare(pageText(packageView), "Page 1 of 6");
+            tryVerify(function () { return packageView.activeFocus; }, 3000, "the package view takes the keys");
+            keyClick(Qt.Key_Right);
+            waitForPage(packageView, 1);
+            compare(pageText(packageView), "Page 2 of 6");
+            // Leaving the first page marked it seen on disk.
+            var saved = H.readResult(path);
+            verify(saved, "result file written on leaving a page");
+            compare(saved.pages.length, 6);
+            verify(saved.pages[0].seen);
+            verify(!saved.pages[1].seen);
+            keyClick(Qt.Key_Down);
+            waitForPage(packageView, 2);
+            keyClick(Qt.Key_Up);
+            waitForPage(packageView, 1);
+            keyClick(Qt.Key_Left);
+            waitForPage(packageView, 0);
+            compare(pageText(packageView), "Page 1 of 6");
+            saved = H.readResult(path);
+            verify(saved.pages[1].seen && saved.pages[2].seen);
+            verify(!saved.pages[3].seen);
+            // The first page has no previous one: the key changes nothing.
+            keyClick(Qt.Key_Left);
+            wait(100);
+            compare(H.swipeViewOf(packageView).currentIndex, 0);
+        }
+
+        function test_2_swipeCommitsTheAnswer() {
+            var path = H.resultPath(kid, "reader_1");
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            typeAnswer(packageView, "Paris");
+            var swipe = H.swipeViewOf(packageView);
+            // A swipe from right to left turns to the next page.
+            mouseDrag(swipe, swipe.width * 0.8, swipe.height / 2, -swipe.width * 0.6, 0, Qt.LeftButton,
+                      Qt.NoModifier, 20);
+            waitForPage(packageView, 1);
+            var saved = H.readResult(path);
+            compare(saved.pages[0].blocks[0].text, "Paris");
+            verify(saved.pages[0].seen);
+        }
+
+        function test_3_answersComeBack() {
+            // The answer of the earlier visit is shown again.
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            var pageView = H.currentPageView(packageView);
+            compare(pageView.getCurrentPage().blockQmlList[0].text, "Paris");
+            tryCompare(pageView.__items[0].kindItem.field, "text", "Paris");
+        }
+
+        function test_4_onlyThreePagesLive() {
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            tryVerify(function () { return String(H.activeLoaders(packageView)) === "0,1"; }, 3000);
+            benchmarks = [];
+            packageView.nextPage();
+            waitForPage(packageView, 1);
+            tryVerify(function () { return String(H.activeLoaders(packageView)) === "0,1,2"; }, 3000);
+            packageView.nextPage();
+            waitForPage(packageView, 2);
+            tryVerify(function () { return String(H.activeLoaders(packageView)) === "1,2,3"; }, 3000);
+            packageView.nextPage();
+            waitForPage(packageView, 3);
+            tryVerify(function () { return String(H.activeLoaders(packageView)) === "2,3,4"; }, 3000);
+            var swipe = H.swipeViewOf(packageView);
+            var firstId = swipe.itemAt(0).__page.id;
+            var secondId = swipe.itemAt(1).__page.id;
+            verify(benchmarks.indexOf("Unload page %1".arg(firstId)) >= 0, benchmarks.join("\n"));
+            verify(benchmarks.indexOf("Unload page %1".arg(secondId)) >= 0, benchmarks.join("\n"));
+            // The last page has no next one.
+            packageView.nextPage();
+            waitForPage(packageView, 4);
+            packageView.nextPage();
+            waitForPage(packageView, 5);
+            packageView.nextPage();
+            wait(100);
+            compare(swipe.currentIndex, 5);
+            verify(!H.findChild(packageView, "nextButton").enabled);
+            compare(pageText(packageView), "Page 6 of 6");
+        }
+
+        function test_5_unchangedPagesWriteNothing() {
+            var path = H.resultPath(kid, "reader_1");
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            // Every page was seen before: turning them changes nothing.
+            for (var i = 0; i < 3; ++i) {
+                packageView.nextPage();
+                waitForPage(packageView, i + 1);
+            }
+            var saved = H.readResult(path);
+            for (var j = 0; j < 6; ++j)
+                verify(saved.pages[j].seen, "page " + j);
+            verify(testTools.removeFile(path));
+            packageView.previousPage();
+            waitForPage(packageView, 2);
+            packageView.commitCurrentPage();
+            verify(!testTools.exists(path), "a page left unchanged writes no result file");
+            // A change is written again at once.
+            typeAnswer(packageView, "3");
+            packageView.commitCurrentPage();
+            saved = H.readResult(path);
+            verify(saved);
+            compare(saved.pages[2].blocks[0].text, "3");
+            compare(saved.pages[0].blocks[0].text, "Paris");
+        }
+
+        function test_6_backWithCalculatorKeepsThePage() {
+            var path = H.resultPath(kid, "reader_1");
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            var topic = window.pageStack.currentItem;
+            var calculator = H.findChild(topic, "calculator");
+            typeAnswer(packageView, "calc");
+            topic.actions[0].checked = true;
+            tryCompare(calculator, "visible", true);
+            verify(!topic.pop(), "the back step is refused while the calculator is shown");
+            compare(window.pageStack.currentItem, topic);
+            tryCompare(calculator, "visible", false);
+            verify(!topic.actions[0].checked);
+            // The current page was committed all the same.
+            verify(H.readResult(path).pages[0].blocks[0].text.indexOf("calc") >= 0);
+            // Without the calculator the page goes.
+            verify(topic.pop());
+            tryCompare(window.pageStack, "depth", 3);
+        }
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick 2.10
+import QtTest 1.2
+import Qt.labs.settings 1.0
+import "helpers.js" as H
+
+// The settings page and its General panel.
+Item {
+    id: root
+
+    Component {
+        id: settingsComponent
+        Settings {
+            property int lastIndex: 0
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "Settings"
+        when: windowShown
+
+        property var window: null
+
+        function initTestCase() {
+            window = H.openWindow(testCase);
+        }
+
+        function cleanupTestCase() {
+            H.closeWindow(testCase, window, root);
+        }
+
+        function cleanup() {
+            while (window.pageStack.depth > 2) {
+                window.pageStack.currentItem.pop(null, true);
+                tryCompare(window.pageStack, "busy", false);
+            }
+            configuration.scale = 1.0;
+            window.showMaximized();
+        }
+
+        function openSettings() {
+            window.showSettingsPage();
+            tryCompare(window.pageStack, "busy", false);
+            var page = window.pageStack.currentItem;
+            compare(page.objectName, "settings");
+            return page;
+        }
+
+        function choose(box, index) {
+            box.currentIndex = index;
+            box.activated(index);
+        }
+
+        function test_1_scaleAsksForARestartOnlyWhenItChanges() {
+            configuration.scale = 1.25;
+            var page = openSettings();
+            var box = null;
+            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
+            var restart = H.findChild(page, "restartButton");
+            compare(box.currentText, "125%");
+            verify(!restart.visible);
+            // The configured scale again: nothing to restart for.
+            choose(box, 1);
+            verify(!restart.visible);
+            compare(configuration.scale, 1.25);
+            choose(box, 2);
+            verify(restart.visible);
+            compare(configuration.scale, 1.5);
+            // Back to the first choice: a new scale again, the button stays.
+            choose(box, 0);
+            verify(restart.visible);
+            compare(configuration.scale, 1.0);
+        }
+
+        function test_2_scaleNotInTheListSelectsTheFirst() {
+            configuration.scale = 1.1;
+            var page = openSettings();
+            var box = null;
+            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
+            compare(box.currentIndex, 0);
+            // Within a 100000th of 1.5 counts as 1.5.
+            page.pop();
+            tryCompare(window.pageStack, "busy", false);
+            configuration.scale = 1.5 + 1e-6;
+            page = openSettings();
+            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
+            compare(box.currentText, "150%");
+        }
+
+        function test_3_pageModeStoresNoSelection() {
+            window.showNormal();
+            window.width = 700;
+            tryCompare(window, "width", 700);
+            var page = openSettings();
+            var list = H.findChild(page, "panelList");
+            tryCompare(list, "count", 1);
+            compare(list.currentIndex, -1);
+            // A click on the entry pushes the panel as a page of its own.
+            var entry = null;
+            tryVerify(function () { entry = H.findChild(list.contentItem, "panel_0"); return entry !== null; }, 3000);
+            mouseClick(entry);
+            tryCompare(window.pageStack, "busy", false);
+            compare(window.pageStack.currentItem.title, "General");
+            window.pageStack.currentItem.pop();
+            tryCompare(window.pageStack, "busy", false);
+            verify(page.pop());
+            tryCompare(window.pageStack, "busy", false);
+            var settings = settingsComponent.createObject(root);
+            tryCompare(settings, "lastIndex", -1);
+            settings.destroy();
+        }
+    }
+}

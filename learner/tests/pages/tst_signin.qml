@@ -1,0 +1,144 @@
+import QtQuick 2.10
+import QtTest 1.2
+import "helpers.js" as H
+
+// Where a sign-in against the content web service stand-in leads.
+Item {
+    id: root
+
+    TestCase {
+        id: testCase
+        name: "SignIn"
+        when: windowShown
+
+        property var window: null
+        property var loginView: null
+        property var managerConnection: null
+        readonly property string target: Qt.resolvedUrl("data/TargetPage.qml")
+
+        function initTestCase() {
+            verify(testTools.serviceUrl.indexOf("http://127.0.0.1:") === 0);
+            configuration.url = testTools.serviceUrl;
+            window = H.openWindow(testCase);
+            loginView = H.loginViewOf(window);
+            managerConnection = H.connectionOf(window);
+            verify(loginView && managerConnection);
+            H.waitForPage(testCase, window, "home");
+        }
+
+        function cleanupTestCase() {
+            H.closeWindow(testCase, window, root);
+        }
+
+        function init() {
+            verify(testTools.resetService());
+        }
+
+        function cleanup() {
+            window.disconnection();
+            tryCompare(managerConnection, "connected", false);
+            loginView.visible = false;
+            while (window.pageStack.depth > 2) {
+                window.pageStack.currentItem.pop(null, true);
+                tryCompare(window.pageStack, "busy", false);
+            }
+        }
+
+        // Types the credentials into the sign-in view and confirms with Return.
+        function signIn(login, password, withButton) {
+            tryCompare(loginView, "visible", true);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            var field = H.findChild(loginView.contentItem, "passwordTextArea");
+            verify(name && field);
+            tryCompare(name, "enabled", true);
+            name.editText = "";
+            mouseClick(name.contentItem);
+            tryVerify(function () { return name.activeFocus || name.contentItem.activeFocus; });
+            H.typeText(testCase, login);
+            keyClick(Qt.Key_Tab);
+            tryVerify(function () { return field.activeFocus; });
+            field.text = "";
+            H.typeText(testCase, password);
+            if (withButton)
+                mouseClick(H.findChild(loginView.contentItem, "loginButton"));
+            else
+                keyClick(Qt.Key_Return);
+        }
+
+        function test_1_wrongPasswordStaysOnThePage() {
+            window.connection(target, 2);
+            verify(!managerConnection.localConnection);
+            signIn("teacher@tesyra.test", "not-the-password");
+            var warning = H.findChild(loginView.contentItem, "warningView");
+            tryCompare(warning, "visible", true, 5000);
+            verify(H.findChild(loginView.contentItem, "warningLabel").text !== "");
+            verify(loginView.visible);
+            verify(!managerConnection.connected);
+            compare(window.pageStack.currentItem.objectName, "home");
+        }
+
+        function test_2_targetPageWithIndex() {
+            window.connection(target, 2);
+            signIn("teacher@tesyra.test", "Teacher-Pass-1", true);
+            tryCompare(managerConnection, "connected", true, 5000);
+            H.waitForPage(testCase, window, "target");
+            compare(window.pageStack.currentItem.indexes, [2]);
+            tryCompare(loginView, "visible", false);
+            verify(!H.findChild(loginView.contentItem, "warningView").visible);
+        }
+
+        function test_3_targetPageWithoutIndex() {
+            window.connection(target);
+            signIn("teacher@tesyra.test", "Teacher-Pass-1");
+            H.waitForPage(testCase, window, "target");
+            compare(window.pageStack.currentItem.indexes, []);
+        }
+
+        function test_4_emptyTargetLeadsToAdministration() {
+            window.connection("");
+            signIn("admin@tesyra.test", "Admin-Pass-2");
+            H.waitForPage(testCase, window, "adminPage");
+            var page = window.pageStack.currentItem;
+            verify(page.enabled);
+            // The administration page loaded the categories once in this pass.
+            verify(!window.__update_categories);
+        }
+
+        function test_5_reconnectionKeepsThePage() {
+            window.connection(target, 1);
+            signIn("teacher@tesyra.test", "Teacher-Pass-1");
+            H.waitForPage(testCase, window, "target");
+            var depth = window.pageStack.depth;
+            // The service asks for the password again: the same user signs in
+            // against the service and the page stays.
+            window.reconnect(true);
+            verify(loginView.distant);
+            verify(!managerConnection.localConnection);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            verify(!name.enabled);
+            compare(name.currentText, "teacher@tesyra.test");
+            var field = H.findChild(loginView.contentItem, "passwordTextArea");
+            tryVerify(function () { return field.activeFocus; });
+            field.text = "";
+            H.typeText(testCase, "Teacher-Pass-1");
+            keyClick(Qt.Key_Return);
+            tryCompare(loginView, "visible", false, 5000);
+            wait(200);
+            compare(window.pageStack.depth, depth);
+            compare(window.pageStack.currentItem.indexes, [1]);
+        }
+
+        function test_6_cancelOnAdministrationGoesHome() {
+            window.connection("");
+            signIn("admin@tesyra.test", "Admin-Pass-2");
+            H.waitForPage(testCase, window, "adminPage");
+            var page = window.pageStack.currentItem;
+            // A sign-in view cancelled while the page is shown.
+            window.reconnect(true);
+            mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
+            tryCompare(loginView, "visible", false);
+            verify(!page.enabled);
+            H.waitForPage(testCase, window, "home");
+        }
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtTest 1.2
+import "helpers.js" as H
+
+// The progress icon of each topic row, from the kid's result files on disk,
+// and the dialog that a click on it opens.
+Item {
+    id: root
+
+    TestCase {
+        id: testCase
+        name: "TopicIcon"
+        when: windowShown
+
+        property var window: null
+        readonly property string kid: "Hugo"
+
+        function quiz(right) {
+            return { "type": "quiz", "kind": 0, "question": "2 + 2 ?", "choices": ["4", "5"],
+                     "results": [true, false], "checked": right ? [true, false] : [false, true] };
+        }
+
+        // A result file: seen flags per page, the blocks of every page.
+        function writeResult(name, seen, blocks) {
+            var pages = [];
+            for (var i = 0; i < seen.length; ++i)
+                pages.push({ "index": i, "rowNumber": 1, "columnNumber": 1, "blocks": blocks ? blocks[i] : [],
+                             "seen": seen[i] });
+            var path = appInterface.getKidPackagePath(H.kidLocalId(kid), name);
+            verify(path !== "");
+            verify(testTools.writeFile(path, JSON.stringify({ "name": name, "width": 800, "height": 500,
+                                                              "pages": pages })));
+        }
+
+        function initTestCase() {
+            H.addKid(testCase, kid, "CM2");
+            H.addTopic(testCase, "Quiz", "Icônes", ["icon_quiz"]);
+            H.addTopic(testCase, "Lu", "Icônes", ["icon_read"]);
+            H.addTopic(testCase, "Commencé", "Icônes", ["icon_started"]);
+            H.addTopic(testCase, "Neuf", "Icônes", ["icon_new"]);
+            writeResult("icon_quiz", [true, true], [[quiz(true)], [quiz(false), quiz(true)]]);
+            writeResult("icon_read", [true, true, true]);
+            writeResult("icon_started", [true, false, false, false]);
+            window = H.openWindow(testCase);
+            H.openKid(testCase, window, kid);
+        }
+
+        function cleanupTestCase() {
+            H.closeWindow(testCase, window, root);
+        }
+
+        function icon(topic) {
+            var list = H.findChild(window.pageStack.currentItem, "topicListView");
+            var row = null;
+            tryVerify(function () {
+                row = H.findChild(list.contentItem, "topicRow_" + topic);
+                return row !== null;
+            }, 3000, topic);
+            return H.findChild(row, "topicIcon");
+        }
+
+        function overlayLabels() {
+            return H.findAll(window.contentItem.parent, function (item) {
+                return item.visible && typeof item.text === "string" && item.text !== ""
+                       && item.wrapMode !== undefined;
+            }).map(function (label) { return label.text; });
+        }
+
+        function test_dialogTexts_data() {
+            return [
+                { tag: "answered", topic: "Quiz", good: 2, questions: 3, finished: true,
+                  text: "The result of Hugo is 2/3", bar: true, value: 2, to: 3 },
+                { tag: "read", topic: "Lu", good: 0, questions: 0, finished: true,
+                  text: "The topic has been read", bar: false },
+                { tag: "being read", topic: "Commencé", good: 0, questions: 0, finished: false,
+                  text: "The topic is being read", bar: true, value: 25, to: 100 },
+                { tag: "not read", topic: "Neuf", good: 0, questions: 0, finished: false,
+                  text: "The topic has not been read", bar: false }
+            ];
+        }
+
+        function test_dialogTexts(data) {
+            var topicIcon = icon(data.topic);
+            tryCompare(topicIcon, "finished", data.finished, 5000);
+            tryCompare(topicIcon, "questionCount", data.questions);
+            compare(topicIcon.goodAnswerCount, data.good);
+            compare(topicIcon.tooltip, "%1/%2".arg(data.good).arg(data.questions));
+            mouseClick(topicIcon);
+            var bar = null;
+            tryVerify(function () {
+                bar = H.findChild(window.contentItem.parent, "resultProgress");
+                return bar !== null && overlayLabels().indexOf(data.text) >= 0;
+            }, 3000, data.text + " in " + overlayLabels().join(" | "));
+            compare(bar.visible, data.bar);
+            if (data.bar) {
+                compare(bar.value, data.value);
+                compare(bar.to, data.to);
+            }
+            // Return accepts the dialog, which goes away.
+            keyClick(Qt.Key_Return);
+            tryVerify(function () { return H.findChild(window.contentItem.parent, "resultProgress") === null; }, 3000);
+        }
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick 2.10
+import QtQuick.Window 2.10
+import QtTest 1.2
+import Qt.labs.settings 1.0
+import "helpers.js" as H
+
+// The window's visibility kept in the settings store across starts.
+Item {
+    id: root
+
+    Component {
+        id: settingsComponent
+        Settings {
+            property int state: Window.Maximized
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "Window"
+        when: windowShown
+
+        property var window: null
+
+        function storeState(state) {
+            var settings = settingsComponent.createObject(root);
+            settings.state = state;
+            // Destroying the object writes its values.
+            settings.destroy();
+            wait(0);
+        }
+
+        function storedState() {
+            var settings = settingsComponent.createObject(root);
+            var state = settings.state;
+            settings.destroy();
+            return state;
+        }
+
+        function cleanup() {
+            H.closeWindow(testCase, window, root);
+            window = null;
+        }
+
+        function test_startState_data() {
+            return [
+                { tag: "full screen", stored: Window.FullScreen, shown: Window.FullScreen },
+                { tag: "minimised", stored: Window.Minimized, shown: Window.Maximized },
+                { tag: "maximised", stored: Window.Maximized, shown: Window.Maximized },
+                { tag: "windowed", stored: Window.Windowed, shown: Window.Windowed }
+            ];
+        }
+
+        function test_startState(data) {
+            storeState(data.stored);
+            window = H.openWindow(testCase);
+            tryCompare(window, "visibility", data.shown);
+            compare(window.isFullScreen, data.shown === Window.FullScreen);
+        }
+
+        function test_fullScreenKeyIsStored() {
+            storeState(Window.Windowed);
+            window = H.openWindow(testCase);
+            tryCompare(window, "visibility", Window.Windowed);
+            keyClick(Qt.Key_F11);
+            tryCompare(window, "visibility", Window.FullScreen);
+            tryVerify(function () { return storedState() === Window.FullScreen; }, 3000);
+            // F11 again goes to maximised, never back to the smaller window.
+            keyClick(Qt.Key_F11);
+            tryCompare(window, "visibility", Window.Maximized);
+            tryVerify(function () { return storedState() === Window.Maximized; }, 3000);
+            window.setFullScreen(true);
+            tryCompare(window, "visibility", Window.FullScreen);
+            tryVerify(function () { return storedState() === Window.FullScreen; }, 3000);
+            // The next start comes back full screen.
+            H.closeWindow(testCase, window, root);
+            window = H.openWindow(testCase);
+            tryCompare(window, "visibility", Window.FullScreen);
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+
+// A failure text shown over the view until the user closes it; setting an
+// empty label hides it.
+Rectangle {
+    id: overlay
+    property string label: ""
+
+    color: "#99000000"
+    visible: label !== ""
+    z: 900
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel.accepted = true
+        onClicked: overlay.label = ""
+    }
+
+    Pane {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 520)
+        Material.elevation: 6
+
+        Column {
+            width: parent.width
+            spacing: 16
+
+            Row {
+                spacing: 12
+                width: parent.width
+                Image {
+                    source: "qrc:/images/alert/warning.svg"
+                    sourceSize.width: 40
+                    sourceSize.height: 40
+                    width: 40
+                    height: 40
+                }
+                Label {
+                    objectName: "errorOverlayLabel"
+                    width: parent.width - 52
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 18
+                    text: overlay.label
+                }
+            }
+            Button {
+                objectName: "errorOverlayClose"
+                anchors.right: parent.right
+                flat: true
+                text: qsTr("Close")
+                onClicked: overlay.label = ""
+            }
+        }
+    }
+}

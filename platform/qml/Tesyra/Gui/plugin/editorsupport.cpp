@@ -1,0 +1,192 @@
+#include "editorsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QUrl>
+
+#include "common/pathtool.h"
+#include "common/safename.h"
+#include "datamodel/block.h"
+#include "datamodel/blockimage.h"
+#include "datamodel/blockinputtext.h"
+#include "datamodel/blocklink.h"
+#include "datamodel/blocklist.h"
+#include "datamodel/blockquiz.h"
+#include "datamodel/blocktext.h"
+#include "datamodel/blockvideo.h"
+#include "datamodel/page.h"
+#include "datamodel/tesyrapath.h"
+#include "gui/undostack.h"
+
+namespace tesyra::gui::qml {
+
+namespace {
+
+const QStringList& mediaFolders()
+{
+    static const QStringList folders = { QStringLiteral("resources"), QStringLiteral("definitions"),
+                                         QStringLiteral("images"), QStringLiteral("videos"),
+                                         QStringLiteral("preview") };
+    return folders;
+}
+
+// A plain file name for a copy: accents removed, spaces made underscores,
+// anything that could act as a path step dropped.
+QString plainName(const QFileInfo& source)
+{
+    QString base = common::PathTool::GetInstance().removeAccents(source.completeBaseName());
+    base.replace(QLatin1Char(' '), QLatin1Char('_'));
+    base.remove(QLatin1Char('/'));
+    base.remove(QLatin1Char('\\'));
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        base = QStringLiteral("file");
+    const QString suffix = source.suffix();
+    return suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+EditorSupport::EditorSupport(QObject* parent) : QObject(parent) {}
+
+QObject* EditorSupport::qmlInstance(QQmlEngine*, QJSEngine*)
+{
+    return new EditorSupport();
+}
+
+datamodel::Block* EditorSupport::copyBlock(datamodel::Block* block) const
+{
+    if (!block)
+        return nullptr;
+    datamodel::Block* copy = block->clone();
+    if (copy)
+        QQmlEngine::setObjectOwnership(copy, QQmlEngine::JavaScriptOwnership);
+    return copy;
+}
+
+datamodel::Block* EditorSupport::newBlock(const QString& type) const
+{
+    datamodel::Block* block = nullptr;
+    if (type == QLatin1String("text"))
+        block = new datamodel::BlockText();
+    else if (type == QLatin1String("image"))
+        block = new datamodel::BlockImage();
+    else if (type == QLatin1String("video"))
+        block = new datamodel::BlockVideo();
+    else if (type == QLatin1String("link"))
+        block = new datamodel::BlockLink();
+    else if (type == QLatin1String("input_text"))
+        block = new datamodel::BlockInputText();
+    else if (type == QLatin1String("quiz"))
+        block = new datamodel::BlockQuiz();
+    else
+        return nullptr;
+    block->resetId();
+    QQmlEngine::setObjectOwnership(block, QQmlEngine::JavaScriptOwnership);
+    return block;
+}
+
+void EditorSupport::renewIds(datamodel::Page* page) const
+{
+    if (!page)
+        return;
+    page->resetId();
+    page->setDatabaseId(-1);
+    datamodel::BlockList& blocks = page->blockList();
+    for (int i = 0; i < blocks.size(); ++i) {
+        blocks.at(i)->resetId();
+        blocks.at(i)->setDatabaseId(-1);
+    }
+}
+
+QString EditorSupport::packageFolder(const QString& name) const
+{
+    if (!common::isSafePathComponent(name))
+        return QString();
+    const QString folder = QDir::cleanPath(datamodel::TesyraPath::getTempPath() + QLatin1Char('/') + name);
+    return prepareFolder(folder) ? folder : QString();
+}
+
+bool EditorSupport::prepareFolder(const QString& directory) const
+{
+    if (directory.isEmpty())
+        return false;
+    QDir dir(directory);
+    for (const QString& folder : mediaFolders()) {
+        if (!dir.mkpath(folder))
+            return false;
+    }
+    return true;
+}
+
+QString EditorSupport::localPath(const QString& source) const
+{
+    if (source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(source).toLocalFile();
+    return source;
+}
+
+bool EditorSupport::setUndoLimit(QObject* stack, int limit) const
+{
+    auto* undo = qobject_cast<gui::UndoStack*>(stack);
+    if (!undo)
+        return false;
+    undo->setUndoLimit(limit);
+    return undo->undoLimit() == limit;
+}
+
+int EditorSupport::undoLimit(QObject* stack) const
+{
+    auto* undo = qobject_cast<gui::UndoStack*>(stack);
+    return undo ? undo->undoLimit() : -1;
+}
+
+int EditorSupport::undoIndex(QObject* stack) const
+{
+    auto* undo = qobject_cast<gui::UndoStack*>(stack);
+    return undo ? undo->index() : -1;
+}
+
+int EditorSupport::undoCount(QObject* stack) const
+{
+    auto* undo = qobject_cast<gui::UndoStack*>(stack);
+    return undo ? undo->count() : -1;
+}
+
+bool EditorSupport::fileExists(const QString& path) const
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString EditorSupport::importFile(const QString& directory, const QString& folder, const QString& source) const
+{
+    if (directory.isEmpty() || !mediaFolders().contains(folder))
+        return QString();
+    const QFileInfo file(localPath(source));
+    if (!file.isFile() || !file.isReadable())
+        return QString();
+    const QString targetFolder = QDir::cleanPath(directory + QLatin1Char('/') + folder);
+    if (!QDir().mkpath(targetFolder))
+        return QString();
+    const QString origin = file.canonicalFilePath();
+    if (QFileInfo(origin).absolutePath() == QFileInfo(targetFolder).canonicalFilePath())
+        return origin;
+
+    const QString name = plainName(file);
+    const QFileInfo plain(name);
+    QString candidate = targetFolder + QLatin1Char('/') + name;
+    for (int number = 1; QFileInfo::exists(candidate); ++number) {
+        const QString numbered = plain.suffix().isEmpty()
+            ? QStringLiteral("%1_%2").arg(plain.completeBaseName()).arg(number)
+            : QStringLiteral("%1_%2.%3").arg(plain.completeBaseName()).arg(number).arg(plain.suffix());
+        candidate = targetFolder + QLatin1Char('/') + numbered;
+    }
+    if (!QFile::copy(origin, candidate))
+        return QString();
+    // The copy belongs to the course: writable whatever the source was.
+    QFile::setPermissions(candidate, QFile::permissions(candidate) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    return candidate;
+}
+
+} // namespace tesyra::gui::qml

@@ -18,7 +18,7 @@ endif()
 # Builds one Qt Test executable and registers it with ctest. Each run gets its
 # own fresh HOME, TMPDIR and XDG folders (made and removed by the wrapper), so
 # tests never touch the real home, settings or temporary folder and can run in
-# parallel. With XVFB the test runs on a display of its own (xvfb-run -a
+# parallel. With XVFB the test runs on a display of its own (Xvfb
 # through cmake/run-xvfb.sh, platform xcb) instead of the offscreen platform.
 function(tesyra_add_test name)
     cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
@@ -95,18 +95,18 @@ function(tesyra_add_tests_in_dir)
 endfunction()
 
 # tesyra_add_display_test(<name> LABEL <label> SOURCES <files...> [LIBS ...] [ENV ...])
-# A test that needs a real display: run under xvfb-run -a with the xcb platform.
+# A test that needs a real display: run on an X server of its own (cmake/run-xvfb.sh) with the xcb platform.
 function(tesyra_add_display_test name)
     cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 900)
     endif()
-    find_program(TESYRA_XVFB_RUN xvfb-run REQUIRED)
+    find_program(TESYRA_XVFB Xvfb REQUIRED)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     tesyra_strict_target(${name})
     add_test(NAME ${name}
-             COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${TESYRA_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+             COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-xvfb.sh
                      $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}

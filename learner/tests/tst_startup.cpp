@@ -54,7 +54,10 @@ StageTree TestStartup::tree(const QString& program, bool withConf, bool withData
 void TestStartup::learnerReportsSslAndEndsWhenClosed()
 {
     StageTree t = tree(stageDir() + QStringLiteral("/bin/tesyra"));
-    QCOMPARE(t.run({}, true), 0);
+    {
+        const int code = t.run({}, true);
+        QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+    }
     const QStringList lines = t.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty(), qPrintable(t.err));
     QVERIFY2(QRegularExpression(QStringLiteral("^SSL supports \\? => [01]\\S")).match(lines.first()).hasMatch(),
@@ -75,7 +78,10 @@ void TestStartup::learnerReportsSslAndEndsWhenClosed()
 void TestStartup::designerReportsSslOnDebugChannel()
 {
     StageTree t = tree(stageDir() + QStringLiteral("/bin/tesyra-designer"));
-    QCOMPARE(t.run({}, true), 0);
+    {
+        const int code = t.run({}, true);
+        QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+    }
     QVERIFY2(!t.out.contains(QStringLiteral("SSL")), qPrintable(t.out));
     QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)(true|false) \"[^\"]*\" \"[^\"]*\"\\n")).match(t.err).hasMatch(),
              qPrintable(t.err));

@@ -15,8 +15,10 @@ function(tesyra_add_program target)
     add_library(${target}_documents OBJECT ${qml_sources})
     target_link_libraries(${target}_documents PUBLIC Qt5::Core Qt5::Qml)
     set_target_properties(${target}_documents PROPERTIES AUTORCC OFF AUTOMOC OFF)
+    tesyra_strict_target(${target}_documents)
     add_executable(${target} ${P_SOURCES})
     target_link_libraries(${target} PRIVATE tesyra_startup tesyra_resources ${target}_documents)
+    tesyra_strict_target(${target})
     set_target_properties(${target} PROPERTIES
         AUTORCC OFF
         RUNTIME_OUTPUT_DIRECTORY ${TESYRA_STAGE_DIR}/bin)

@@ -1,6 +1,18 @@
 # Tests that run Python helpers (the web service stand-in, archive makers)
 # start the interpreter CMake found, given as TESYRA_PYTHON3.
 find_package(Python3 COMPONENTS Interpreter)
+# A launcher script (pyenv's shims, for one) can cost seconds per start on a
+# busy machine, and the network tests start the interpreter often: tests get
+# the interpreter binary itself.
+set(TESYRA_TEST_PYTHON3 ${Python3_EXECUTABLE})
+if(Python3_EXECUTABLE)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                    OUTPUT_VARIABLE _tesyra_python_binary OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE _tesyra_python_result)
+    if(_tesyra_python_result EQUAL 0 AND EXISTS "${_tesyra_python_binary}")
+        set(TESYRA_TEST_PYTHON3 ${_tesyra_python_binary})
+    endif()
+endif()
 
 # tesyra_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>] [XVFB])
 # Builds one Qt Test executable and registers it with ctest. Each run gets its
@@ -18,9 +30,7 @@ function(tesyra_add_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
-    if(T_LABEL MATCHES "^(common|datamodel|core)$")
-        tesyra_strict_target(${name})
-    endif()
+    tesyra_strict_target(${name})
     if(T_XVFB)
         add_test(NAME ${name}
                  COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-xvfb.sh
@@ -40,7 +50,7 @@ function(tesyra_add_test name)
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR}
-        TESYRA_PYTHON3=${Python3_EXECUTABLE}
+        TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3}
         ${T_ENV})
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
@@ -68,9 +78,7 @@ function(tesyra_add_tests_in_dir)
         add_library(${support} STATIC ${helpers})
         target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
         target_link_libraries(${support} PUBLIC Qt5::Test ${T_LIBS})
-        if(T_LABEL MATCHES "^(common|datamodel|core)$")
-            tesyra_strict_target(${support})
-        endif()
+        tesyra_strict_target(${support})
         set(support_libs ${support})
     endif()
     foreach(src ${tests})
@@ -96,6 +104,7 @@ function(tesyra_add_display_test name)
     find_program(TESYRA_XVFB_RUN xvfb-run REQUIRED)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    tesyra_strict_target(${name})
     add_test(NAME ${name}
              COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${TESYRA_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                      $<TARGET_FILE:${name}>)

@@ -1,9 +1,11 @@
 #include "common/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QRegularExpression>
 
 #include "common/logmanager.h"
 
@@ -24,14 +26,38 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+void deliverPostedEvents(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        // A queued call posted now runs after everything posted before it.
+        bool delivered = false;
+        QObject sentinel;
+        QMetaObject::invokeMethod(&sentinel, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 LogLines::LogLines()
 {
     LogManager& log = LogManager::GetInstance();
-    m_connections << QObject::connect(&log, &LogManager::error, [this](const QString& m, const QString&) { errors << m; });
-    m_connections << QObject::connect(&log, &LogManager::warning,
-                                      [this](const QString& m, const QString&) { warnings << m; });
-    m_connections << QObject::connect(&log, &LogManager::info, [this](const QString& m, const QString&) { infos << m; });
-    m_connections << QObject::connect(&log, &LogManager::debug, [this](const QString& m, const QString&) { debugs << m; });
+    const auto record = [this](QStringList* level, const char* name) {
+        return [this, level, name](const QString& message, const QString&) {
+            *level << message;
+            lines << QLatin1String(name) + QLatin1Char(' ') + message;
+        };
+    };
+    m_connections << QObject::connect(&log, &LogManager::error, record(&errors, "ERROR"));
+    m_connections << QObject::connect(&log, &LogManager::warning, record(&warnings, "WARNING"));
+    m_connections << QObject::connect(&log, &LogManager::info, record(&infos, "INFO"));
+    m_connections << QObject::connect(&log, &LogManager::debug, record(&debugs, "DEBUG"));
+    m_connections << QObject::connect(&log, &LogManager::benchmark, record(&benchmarks, "BENCH"));
+}
+
+QStringList LogLines::matching(const QString& pattern) const
+{
+    return lines.filter(QRegularExpression(pattern));
 }
 
 LogLines::~LogLines()

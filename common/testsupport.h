@@ -14,7 +14,13 @@ QByteArray readFile(const QString& path);
 // Writes the whole file, making its folder first; false on any failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
-// Collects the lines given to LogManager while it lives.
+// Delivers the events already posted to this thread, and those that they
+// post in turn (a few rounds), without waiting for any time to pass: the
+// sentinel for "no late signal" once the work that could send one is over.
+void deliverPostedEvents(int rounds = 3);
+
+// Collects the lines given to LogManager while it lives: by level, and all
+// of them in order as "LEVEL message" (ERROR, WARNING, INFO, DEBUG, BENCH).
 class LogLines
 {
 public:
@@ -23,10 +29,15 @@ public:
     LogLines(const LogLines&) = delete;
     LogLines& operator=(const LogLines&) = delete;
 
+    // The ordered lines that match the regular expression.
+    QStringList matching(const QString& pattern) const;
+
     QStringList errors;
     QStringList warnings;
     QStringList infos;
     QStringList debugs;
+    QStringList benchmarks;
+    QStringList lines;
 
 private:
     QList<QMetaObject::Connection> m_connections;

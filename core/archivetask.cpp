@@ -2,6 +2,11 @@
 
 #include <QMutexLocker>
 
+#include "datamodel/blockimage.h"
+#include "datamodel/blocklist.h"
+#include "datamodel/blockquiz.h"
+#include "datamodel/blockvideo.h"
+
 namespace tesyra::core {
 
 ArchiveTask::ArchiveTask(QObject* parent)
@@ -54,6 +59,26 @@ void ArchiveTask::setResult(bool result)
 {
     QMutexLocker lock(&m_mutex);
     m_result = result;
+}
+
+void ArchiveTask::mapBlockMedia(datamodel::BlockList& blocks,
+                                const std::function<QString(Media, const QString&)>& map)
+{
+    for (int j = 0; j < blocks.size(); ++j) {
+        datamodel::Block* block = blocks.at(j);
+        if (datamodel::BlockImage* image = block->asBlockImage()) {
+            if (!image->image().isEmpty())
+                image->setImage(map(Media::Image, image->image()));
+        } else if (datamodel::BlockVideo* video = block->asBlockVideo()) {
+            if (!video->video().isEmpty())
+                video->setVideo(map(Media::Video, video->video()));
+        } else if (datamodel::BlockQuiz* quiz = block->asBlockQuiz()) {
+            if (!quiz->get_image().isEmpty())
+                quiz->set_image(map(Media::Image, quiz->get_image()));
+            if (!quiz->get_video().isEmpty())
+                quiz->set_video(map(Media::Video, quiz->get_video()));
+        }
+    }
 }
 
 } // namespace tesyra::core

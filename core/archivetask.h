@@ -4,13 +4,20 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
+
 #include "core/core_global.h"
+
+namespace tesyra::datamodel {
+class BlockList;
+}
 
 namespace tesyra::core {
 
 // What the archive reader and writer share: the stop flag of a run and its
 // outcome (a result and an error text), read and written under one lock
-// per instance. The owner reads the outcome after the thread has ended.
+// per instance, and the walk over the media of a page's blocks. The owner
+// reads the outcome after the thread has ended.
 class TESYRA_CORE_EXPORT ArchiveTask : public QThread
 {
     Q_OBJECT
@@ -27,6 +34,13 @@ public:
     QString getError() const;
 
 protected:
+    enum class Media { Image, Video };
+    // Replaces every media reference of the blocks (the image of an image
+    // block, the video of a video block, both of a quiz) with what map
+    // answers for it; empty references stay empty.
+    static void mapBlockMedia(datamodel::BlockList& blocks,
+                              const std::function<QString(Media, const QString&)>& map);
+
     // Clears the stop flag, the result and the error at the start of a run.
     void beginRun();
     void setOutcome(bool result, const QString& error);

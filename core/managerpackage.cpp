@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTimer>
 
 #include "common/logmanager.h"
@@ -22,6 +23,14 @@ namespace tesyra::core {
 
 const int ManagerPackage::cst_debug_duration = 1500;
 const int ManagerPackage::cst_debug_step = 10;
+const QString ManagerPackage::cst_setting_debug_duration = QStringLiteral("debug_transfer_duration");
+
+int ManagerPackage::debugDuration()
+{
+    bool ok = false;
+    const int value = QSettings().value(cst_setting_debug_duration, cst_debug_duration).toInt(&ok);
+    return ok && value > 0 ? value : cst_debug_duration;
+}
 
 namespace {
 
@@ -118,6 +127,7 @@ bool ManagerPackage::download(int courseId, bool extract, const QString& destina
     emit errorChanged(m_error);
 
     if (m_debug) {
+        m_debugDuration = debugDuration();
         m_debugTimer.start();
         const quint64 serial = ++m_debugSerial;
         QTimer::singleShot(cst_debug_step, this, [this, serial] {
@@ -442,6 +452,7 @@ bool ManagerPackage::upload(int courseId, datamodel::Package* package)
     m_courseId = courseId;
     stop();
     m_uploadStage = UPLOAD_NONE;
+    m_debugDuration = debugDuration();
     m_debugTimer.start();
     m_archivePath = common::PathTool::GetInstance().getTempFilePath(QStringLiteral("zip"));
 
@@ -547,8 +558,8 @@ void ManagerPackage::sendArchive(const datamodel::Course& course)
 void ManagerPackage::debugDownloadFinished()
 {
     const qint64 elapsed = m_debugTimer.elapsed();
-    if (elapsed <= cst_debug_duration) {
-        setProgress(int(elapsed * 100 / cst_debug_duration));
+    if (elapsed <= m_debugDuration) {
+        setProgress(int(elapsed * 100 / m_debugDuration));
         const quint64 serial = m_debugSerial;
         QTimer::singleShot(cst_debug_step, this, [this, serial] {
             if (serial == m_debugSerial)
@@ -567,8 +578,8 @@ void ManagerPackage::debugDownloadFinished()
 void ManagerPackage::debugUploadFinished()
 {
     const qint64 elapsed = m_debugTimer.elapsed();
-    if (elapsed <= cst_debug_duration) {
-        setProgress(int(elapsed * 100 / cst_debug_duration));
+    if (elapsed <= m_debugDuration) {
+        setProgress(int(elapsed * 100 / m_debugDuration));
         QTimer::singleShot(cst_debug_step, this, &ManagerPackage::debugUploadFinished);
         return;
     }

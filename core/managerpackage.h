@@ -25,9 +25,13 @@ class TESYRA_CORE_EXPORT ManagerPackage : public WebApiManager
     Q_PROPERTY(tesyra::datamodel::Package package READ get_package NOTIFY packageChanged)
     Q_PROPERTY(bool debug READ get_debug WRITE setDebug NOTIFY debugChanged)
 public:
-    // Length and step of the simulated transfers of the debug mode.
+    // Length and step of the simulated transfers of the debug mode; the
+    // length is the setting "debug_transfer_duration" (ms) when it holds a
+    // positive number.
     static const int cst_debug_duration;
     static const int cst_debug_step;
+    static const QString cst_setting_debug_duration;
+    static int debugDuration();
 
     explicit ManagerPackage(QObject* parent = nullptr);
     ~ManagerPackage() override;
@@ -110,6 +114,7 @@ private:
     // The archive of the upload under way.
     QString m_archivePath;
     QElapsedTimer m_debugTimer;
+    int m_debugDuration = cst_debug_duration;
     bool m_debug = false;
     int m_courseId = -1;
     bool m_extract = true;

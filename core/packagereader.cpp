@@ -19,9 +19,6 @@
 #include "common/safename.h"
 #include "common/translator.h"
 #include "core/settingskeys.h"
-#include "datamodel/blockimage.h"
-#include "datamodel/blockquiz.h"
-#include "datamodel/blockvideo.h"
 
 namespace tesyra::core {
 
@@ -388,22 +385,9 @@ void PackageReader::readDocument(const QString& target, datamodel::Package& pack
         if (!page.backgroundImage().isEmpty())
             page.setBackgroundImage(getAbsolutePath(images, page.backgroundImage()));
 
-        datamodel::BlockList& blocks = page.blockList();
-        for (int j = 0; j < blocks.size(); ++j) {
-            datamodel::Block* block = blocks.at(j);
-            if (datamodel::BlockImage* image = block->asBlockImage()) {
-                if (!image->image().isEmpty())
-                    image->setImage(getAbsolutePath(images, image->image()));
-            } else if (datamodel::BlockVideo* video = block->asBlockVideo()) {
-                if (!video->video().isEmpty())
-                    video->setVideo(getAbsolutePath(videos, video->video()));
-            } else if (datamodel::BlockQuiz* quiz = block->asBlockQuiz()) {
-                if (!quiz->get_image().isEmpty())
-                    quiz->set_image(getAbsolutePath(images, quiz->get_image()));
-                if (!quiz->get_video().isEmpty())
-                    quiz->set_video(getAbsolutePath(videos, quiz->get_video()));
-            }
-        }
+        mapBlockMedia(page.blockList(), [&](Media media, const QString& value) {
+            return getAbsolutePath(media == Media::Image ? images : videos, value);
+        });
     }
 }
 

@@ -16,9 +16,6 @@
 #include "common/pathtool.h"
 #include "common/translator.h"
 #include "core/webaddress.h"
-#include "datamodel/blockimage.h"
-#include "datamodel/blockquiz.h"
-#include "datamodel/blockvideo.h"
 
 namespace tesyra::core {
 
@@ -152,24 +149,12 @@ void PackageWriter::gather(datamodel::Package& package)
         if (!page.backgroundImage().isEmpty())
             page.setBackgroundImage(copyFile(cst_images, page.backgroundImage()));
 
-        datamodel::BlockList& blocks = page.blockList();
-        for (int j = 0; j < blocks.size(); ++j) {
+        // Once stopped or failed, the rest is left as it is.
+        mapBlockMedia(page.blockList(), [&](Media media, const QString& value) {
             if (isStopped() || failed())
-                return;
-            datamodel::Block* block = blocks.at(j);
-            if (datamodel::BlockImage* image = block->asBlockImage()) {
-                if (!image->image().isEmpty())
-                    image->setImage(copyFile(cst_images, image->image()));
-            } else if (datamodel::BlockVideo* video = block->asBlockVideo()) {
-                if (!video->video().isEmpty())
-                    video->setVideo(copyFile(cst_videos, video->video()));
-            } else if (datamodel::BlockQuiz* quiz = block->asBlockQuiz()) {
-                if (!quiz->get_image().isEmpty())
-                    quiz->set_image(copyFile(cst_images, quiz->get_image()));
-                if (!quiz->get_video().isEmpty())
-                    quiz->set_video(copyFile(cst_videos, quiz->get_video()));
-            }
-        }
+                return value;
+            return copyFile(media == Media::Image ? cst_images : cst_videos, value);
+        });
     }
 }
 

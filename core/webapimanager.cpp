@@ -334,6 +334,20 @@ bool WebApiManager::commitSaveFile()
             m_answerBuffer = m_fileHead;
         }
     }
+    if (ok) {
+        // A connection closed early can end the reply without an error: an
+        // answer shorter than announced is never committed.
+        const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (announced.isValid() && (encoding.isEmpty() || encoding == "identity")
+            && announced.toLongLong() != m_fileSize) {
+            ok = false;
+            reportError(Translator::tr("Cannot call %1\nThe answer ended after %2 of %3 bytes")
+                            .arg(getReplyUrl())
+                            .arg(m_fileSize)
+                            .arg(announced.toLongLong()));
+        }
+    }
     if (!ok) {
         m_saveFile->cancelWriting();
         m_saveFile->commit();

@@ -1,8 +1,10 @@
 #include "helper_clientfixture.h"
 
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QtTest>
 
-#include "common/logmanager.h"
 #include "common/passwordtool.h"
 
 namespace seed {
@@ -68,6 +70,30 @@ QJsonObject authenticatedRequest(const QJsonArray& log, const QString& path, con
     return found;
 }
 
+void addListFailureRows(const QString& path, int otherStatus, const QString& otherMessage)
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<QString>("errorPattern");
+    QTest::addColumn<int>("listChanged");
+    QTest::addColumn<int>("tokenInvalid");
+
+    // "/kid.php?action=get" is shown as "<kid.php/action=get>".
+    const QString shown = QRegularExpression::escape(QString(path).remove(0, 1).replace(QLatin1Char('?'), QLatin1Char('/')));
+    const QString callError = QStringLiteral("^Cannot call <") + shown + QStringLiteral(">\n");
+    QTest::newRow("token no longer valid")
+        << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
+        << QString(callError + QStringLiteral("Token is no longer valid$")) << 1 << 1;
+    QTest::newRow("other status")
+        << QJsonObject { { "path", path }, { "kind", "status" }, { "status", otherStatus }, { "message", otherMessage } }
+        << QString(callError + QRegularExpression::escape(otherMessage) + QLatin1Char('$')) << 1 << 0;
+    QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } }
+                                      << "^Cannot read response from host .* : json data malformed offset \\d+ - " << 1 << 0;
+    QTest::newRow("array root") << QJsonObject { { "path", path }, { "kind", "array" } }
+                                << "^Cannot read response from host .* : json data malformed$" << 1 << 0;
+    QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } }
+                              << "Internal Server Error" << 0 << 0;
+}
+
 QmlListProbe::QmlListProbe(QObject* owner, const char* notifySignal, Reader reader)
     : m_reader(std::move(reader))
 {
@@ -99,15 +125,4 @@ void QmlListProbe::elementDestroyed(QObject* object)
     m_watched.remove(object);
     if (m_held.contains(object))
         m_problems << QStringLiteral("an element was destroyed while a view held it");
-}
-
-ErrorLines::ErrorLines()
-{
-    m_connection = QObject::connect(&tesyra::common::LogManager::GetInstance(), &tesyra::common::LogManager::error,
-                                    [this](const QString& message, const QString&) { lines << message; });
-}
-
-ErrorLines::~ErrorLines()
-{
-    QObject::disconnect(m_connection);
 }

@@ -6,6 +6,7 @@
 #include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,21 @@ bool waitIdle(tesyra::core::WebApiManager& client, int timeoutMs = 15000);
 QJsonObject authenticatedRequest(const QJsonArray& log, const QString& path, const QString& action,
                                  QString* problem);
 
+// The elements of a QML list property, read the way a view reads them.
+template <class T>
+QList<QObject*> qmlElements(QQmlListProperty<T> list)
+{
+    QList<QObject*> elements;
+    for (int i = 0; i < list.count(&list); ++i)
+        elements << list.at(&list, i);
+    return elements;
+}
+
+// Adds the columns fault, errorPattern, listChanged and tokenInvalid and the
+// rows of a list request (path "/kid.php?action=get", ...) whose answer goes
+// wrong: a refused token, another status, unreadable answers and HTTP 500.
+void addListFailureRows(const QString& path, int otherStatus, const QString& otherMessage);
+
 // Reads a QML list property the way a view does whenever its change signal
 // fires, and records a problem when an element is destroyed while the view
 // still holds it. (An element handed out after its destruction is left to
@@ -67,19 +83,4 @@ private:
     QSet<QObject*> m_watched;
     QStringList m_problems;
     int m_refreshes = 0;
-};
-
-// Collects the error lines given to LogManager while it lives.
-class ErrorLines
-{
-public:
-    ErrorLines();
-    ~ErrorLines();
-    ErrorLines(const ErrorLines&) = delete;
-    ErrorLines& operator=(const ErrorLines&) = delete;
-
-    QStringList lines;
-
-private:
-    QMetaObject::Connection m_connection;
 };

@@ -27,7 +27,8 @@ public:
         m_token = token;
     }
 
-    bool refreshToken() { return updateToken(5000); }
+    // The clients' time-out unless told otherwise.
+    bool refreshToken(int timeoutMs = 5000) { return updateToken(timeoutMs); }
     static QString masked(const QByteArray& bytes) { return maskedForLog(bytes); }
     QJsonValue envelopeFromFile(const QString& fileName, int* status, QString* message)
     {

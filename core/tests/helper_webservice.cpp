@@ -39,6 +39,15 @@ QJsonObject WebService::data()
     return QJsonDocument::fromJson(m_process.get(QStringLiteral("/__control/data")).body).object().value("data").toObject();
 }
 
+QJsonObject WebService::record(const QString& collection, const QString& key, const QJsonValue& value)
+{
+    for (const QJsonValue& entry : data().value(collection).toArray()) {
+        if (entry.toObject().value(key) == value)
+            return entry.toObject();
+    }
+    return QJsonObject();
+}
+
 bool WebService::addFault(const QJsonObject& fault)
 {
     return okAnswer(m_process.post(QStringLiteral("/__control/faults"), QJsonDocument(fault).toJson()));

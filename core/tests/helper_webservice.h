@@ -27,6 +27,9 @@ public:
     bool reset();
     bool seed(const QJsonObject& seed);
     QJsonObject data();
+    // The first record of a collection of data() ("kids", "topics", ...)
+    // whose key holds the value; empty when there is none.
+    QJsonObject record(const QString& collection, const QString& key, const QJsonValue& value);
     bool addFault(const QJsonObject& fault);
     bool clearFaults();
     bool clearLog();

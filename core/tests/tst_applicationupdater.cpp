@@ -513,7 +513,7 @@ private slots:
         updater.stop();
         QCOMPARE(running.size(), 1);
         QVERIFY(!updater.get_running());
-        QTest::qWait(200);
+        tesyra::test::deliverPostedEvents();
         QCOMPARE(updater.get_error(), QString());
         QVERIFY(!updater.get_downloaded());
         QVERIFY(!QFileInfo::exists(updater.getDownloadFilePath()));

@@ -18,6 +18,19 @@ QString backup()
     return TesyraPath::getBackupPath();
 }
 
+// expected: below the backup folder, with no error; "" for a refused
+// name, with one error.
+void checkPath(const QString& path, const QString& expected, const LogLines& log)
+{
+    if (expected.isEmpty()) {
+        QCOMPARE(path, QString());
+        QCOMPARE(log.errors.size(), 1);
+    } else {
+        QCOMPARE(path, backup() + QDir::separator() + expected);
+        QVERIFY(log.errors.isEmpty());
+    }
+}
+
 } // namespace
 
 class TestArchivePaths : public QObject
@@ -63,14 +76,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, expected);
         LogLines log;
-        const QString path = ArchivePaths::courseArchive(login, name);
-        if (expected.isEmpty()) {
-            QCOMPARE(path, QString());
-            QCOMPARE(log.errors.size(), 1);
-        } else {
-            QCOMPARE(path, backup() + QDir::separator() + expected);
-            QVERIFY(log.errors.isEmpty());
-        }
+        checkPath(ArchivePaths::courseArchive(login, name), expected, log);
     }
 
     void resultPaths_data()
@@ -94,14 +100,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, expected);
         LogLines log;
-        const QString path = ArchivePaths::kidResult(42, name);
-        if (expected.isEmpty()) {
-            QCOMPARE(path, QString());
-            QCOMPARE(log.errors.size(), 1);
-        } else {
-            QCOMPARE(path, backup() + QDir::separator() + expected);
-            QVERIFY(log.errors.isEmpty());
-        }
+        checkPath(ArchivePaths::kidResult(42, name), expected, log);
     }
 
     void foldersAndNames()

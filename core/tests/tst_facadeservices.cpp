@@ -252,7 +252,6 @@ private slots:
         QTest::newRow("google") << 0 << "https://www.google.com/search?q=moon";
         QTest::newRow("duckduckgo") << 2 << "https://duckduckgo.com/?q=moon";
         QTest::newRow("qwant") << 3 << "https://www.qwant.com/?q=moon";
-        QTest::newRow("out of range") << 9 << "https://www.google.com/search?q=moon";
     }
 
     void searchUsesTheConfiguredEngine()

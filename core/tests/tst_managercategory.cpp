@@ -8,6 +8,7 @@
 #include "core/managercategory.h"
 #include "datamodel/category.h"
 #include "datamodel/categorylist.h"
+#include "common/testsupport.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
@@ -15,17 +16,9 @@ using tesyra::core::ManagerCategory;
 using tesyra::core::WebApiManager;
 using tesyra::datamodel::Category;
 using tesyra::datamodel::CategoryList;
+using tesyra::test::LogLines;
 
 namespace {
-
-QList<QObject*> qmlElements(ManagerCategory* manager)
-{
-    QQmlListProperty<Category> list = manager->categoryQmlList();
-    QList<QObject*> elements;
-    for (int i = 0; i < list.count(&list); ++i)
-        elements << list.at(&list, i);
-    return elements;
-}
 
 // Every category of the tree, depth first, as "name:languageId:topics".
 QStringList describe(const CategoryList& list)
@@ -64,11 +57,7 @@ class TestManagerCategory : public QObject
 
     QJsonObject serverCategory(const QString& name)
     {
-        for (const QJsonValue& value : m_service.data().value("categories").toArray()) {
-            if (value.toObject().value("name").toString() == name)
-                return value.toObject();
-        }
-        return QJsonObject();
+        return m_service.record(QStringLiteral("categories"), QStringLiteral("name"), name);
     }
 
 private slots:
@@ -125,7 +114,7 @@ private slots:
         QCOMPARE(downloaded.size(), 1);
         QCOMPARE(listChanged.size(), 1);
         QCOMPARE(describe(listChanged.at(0).at(0).value<CategoryList>()), tree);
-        QCOMPARE(qmlElements(&manager).size(), manager.categoryList().size());
+        QCOMPARE(qmlElements(manager.categoryQmlList()).size(), manager.categoryList().size());
         QVERIFY(manager.existsCategory(QStringLiteral("Physics")));
         QVERIFY(!manager.existsCategory(QStringLiteral("physics")));
     }
@@ -264,11 +253,11 @@ private slots:
         QSignalSpy listChanged(&manager, &ManagerCategory::categoryListChanged);
         QSignalSpy downloaded(&manager, &ManagerCategory::categoryDownloaded);
         QSignalSpy tokenSpy(&manager, &WebApiManager::tokenInvalid);
-        ErrorLines log;
+        LogLines log;
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));
         QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
-        QVERIFY(log.lines.contains(manager.get_error()));
+        QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(listChanged.size(), 0);
         QCOMPARE(downloaded.size(), 0);
@@ -327,7 +316,7 @@ private slots:
     {
         ManagerCategory manager;
         signIn(manager, m_service.baseUrl());
-        QmlListProbe probe(&manager, "categoryQmlListChanged()", [&manager] { return qmlElements(&manager); });
+        QmlListProbe probe(&manager, "categoryQmlListChanged()", [&manager] { return qmlElements(manager.categoryQmlList()); });
 
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));

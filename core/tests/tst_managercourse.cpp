@@ -17,6 +17,7 @@
 #include "datamodel/course.h"
 #include "datamodel/package.h"
 #include "datamodel/page.h"
+#include "common/testsupport.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
@@ -25,6 +26,7 @@ using tesyra::core::WebApiManager;
 using tesyra::datamodel::Course;
 using tesyra::datamodel::Package;
 using tesyra::datamodel::Page;
+using tesyra::test::LogLines;
 
 namespace {
 
@@ -80,11 +82,7 @@ class TestManagerCourse : public QObject
 
     QJsonObject serverCourse(int id)
     {
-        for (const QJsonValue& value : m_service.data().value("courses").toArray()) {
-            if (value.toObject().value("id").toInt() == id)
-                return value.toObject();
-        }
-        return QJsonObject();
+        return m_service.record(QStringLiteral("courses"), QStringLiteral("id"), id);
     }
 
     // Checks an upload as the service parsed it.
@@ -292,10 +290,10 @@ private slots:
         ManagerCourse manager;
         signIn(manager, m_service.baseUrl());
         Course course = makeCourse(2, 2);
-        ErrorLines log;
+        LogLines log;
         QVERIFY(!manager.addCourse(&course, path));
         QCOMPARE(manager.get_error(), error);
-        QVERIFY(log.lines.contains(error));
+        QVERIFY(log.errors.contains(error));
         QVERIFY(!manager.get_running());
         // At most the sign-in of the token refresh went out.
         const QJsonArray sent = m_service.log();
@@ -343,12 +341,12 @@ private slots:
         QSignalSpy added(&manager, &ManagerCourse::courseAdded);
         QSignalSpy changed(&manager, &ManagerCourse::courseChanged);
         QSignalSpy tokenSpy(&manager, &WebApiManager::tokenInvalid);
-        ErrorLines log;
+        LogLines log;
         Course course = makeCourse(version, 2);
         QVERIFY(manager.addCourse(&course, archive));
         QVERIFY(waitIdle(manager));
         QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
-        QVERIFY(log.lines.contains(manager.get_error()));
+        QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(added.size(), 0);
         QCOMPARE(changed.size(), 0);
@@ -471,7 +469,8 @@ private slots:
         QVERIFY(manager.addCourse(&course, &package));
         QVERIFY(manager.getCourseFromId(1));
         QVERIFY(waitIdle(manager));
-        QTest::qWait(500);
+        // The dropped writer was waited for: its end signal, if any, is queued.
+        tesyra::test::deliverPostedEvents();
         QCOMPARE(downloaded.size(), 1);
         QCOMPARE(added.size(), 0);
         QCOMPARE(m_service.requests("/course.php", "add").size(), 0);
@@ -488,7 +487,7 @@ private slots:
             Course course = makeCourse(5, 1);
             QVERIFY(manager.addCourse(&course, &package));
         }
-        QTest::qWait(300);
+        tesyra::test::deliverPostedEvents();
         QCOMPARE(m_service.requests("/course.php", "add").size(), 0);
     }
 
@@ -505,7 +504,7 @@ private slots:
         QVERIFY(!manager.get_running());
         QCOMPARE(running.size(), 2);
         QCOMPARE(manager.course().databaseId(), -1);
-        QTest::qWait(200);
+        tesyra::test::deliverPostedEvents();
         QCOMPARE(errors.size(), 0);
     }
 

@@ -10,6 +10,7 @@
 #include "core/managerkidlist.h"
 #include "datamodel/kid.h"
 #include "datamodel/kidlist.h"
+#include "common/testsupport.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
@@ -18,17 +19,9 @@ using tesyra::core::ManagerKidList;
 using tesyra::core::WebApiManager;
 using tesyra::datamodel::Kid;
 using tesyra::datamodel::KidList;
+using tesyra::test::LogLines;
 
 namespace {
-
-QList<QObject*> qmlElements(ManagerKidList* manager)
-{
-    QQmlListProperty<Kid> list = manager->kidQmlList();
-    QList<QObject*> elements;
-    for (int i = 0; i < list.count(&list); ++i)
-        elements << list.at(&list, i);
-    return elements;
-}
 
 Kid makeKid(const QString& name, const QString& classroom = QString(), int databaseId = -1)
 {
@@ -51,11 +44,7 @@ class TestManagerKid : public QObject
 
     QJsonObject serverKid(int id)
     {
-        for (const QJsonValue& value : m_service.data().value("kids").toArray()) {
-            if (value.toObject().value("id").toInt() == id)
-                return value.toObject();
-        }
-        return QJsonObject();
+        return m_service.record(QStringLiteral("kids"), QStringLiteral("id"), id);
     }
 
     bool run(ManagerKidList& manager, int operation)
@@ -252,12 +241,12 @@ private slots:
         QSignalSpy downloaded(&manager, &ManagerKid::kidDownloaded);
         QSignalSpy changed(&manager, &ManagerKid::kidChanged);
         QSignalSpy tokenSpy(&manager, &WebApiManager::tokenInvalid);
-        ErrorLines log;
+        LogLines log;
 
         QVERIFY(manager.download(kidId));
         QVERIFY(waitIdle(manager));
         QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
-        QVERIFY(log.lines.contains(manager.get_error()));
+        QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(downloaded.size(), 0);
         QCOMPARE(changed.size(), 0);
@@ -349,7 +338,7 @@ private slots:
         QCOMPARE(count.size(), 1);
         QCOMPARE(count.at(0).at(0).toInt(), expected.size());
         QCOMPARE(manager.kidCount(), expected.size());
-        QCOMPARE(qmlElements(&manager).size(), expected.size());
+        QCOMPARE(qmlElements(manager.kidQmlList()).size(), expected.size());
     }
 
     // A user without kids: status 600 gives an empty list and no error.
@@ -375,24 +364,7 @@ private slots:
 
     void failuresOfTheListClient_data()
     {
-        QTest::addColumn<QJsonObject>("fault");
-        QTest::addColumn<QString>("errorPattern");
-        QTest::addColumn<int>("listChanged");
-        QTest::addColumn<int>("tokenInvalid");
-
-        const QString path = QStringLiteral("/kid.php?action=get");
-        QTest::newRow("token no longer valid")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
-            << "^Cannot call <kid\\.php/action=get>\nToken is no longer valid$" << 1 << 1;
-        QTest::newRow("other status")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 400 }, { "message", "Bad request" } }
-            << "^Cannot call <kid\\.php/action=get>\nBad request$" << 1 << 0;
-        QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } }
-                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - " << 1 << 0;
-        QTest::newRow("array root") << QJsonObject { { "path", path }, { "kind", "array" } }
-                                    << "^Cannot read response from host .* : json data malformed$" << 1 << 0;
-        QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } }
-                                  << "Internal Server Error" << 0 << 0;
+        addListFailureRows(QStringLiteral("/kid.php?action=get"), 400, QStringLiteral("Bad request"));
     }
 
     void failuresOfTheListClient()
@@ -413,12 +385,12 @@ private slots:
         QSignalSpy downloaded(&manager, &ManagerKidList::kidListDownloaded);
         QSignalSpy count(&manager, &ManagerKidList::kidCountChanged);
         QSignalSpy tokenSpy(&manager, &WebApiManager::tokenInvalid);
-        ErrorLines log;
+        LogLines log;
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));
 
         QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
-        QVERIFY(log.lines.contains(manager.get_error()));
+        QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(changedSpy.size(), listChanged);
         QCOMPARE(downloaded.size(), 0);
@@ -494,7 +466,7 @@ private slots:
     {
         ManagerKidList manager;
         signIn(manager, m_service.baseUrl());
-        QmlListProbe probe(&manager, "kidQmlListChanged()", [&manager] { return qmlElements(&manager); });
+        QmlListProbe probe(&manager, "kidQmlListChanged()", [&manager] { return qmlElements(manager.kidQmlList()); });
 
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));

@@ -59,15 +59,19 @@ bool waitFor(QSignalSpy& spy, int timeoutMs = 20000)
     return !spy.isEmpty() || spy.wait(timeoutMs);
 }
 
-// Lets queued signals of the manager and its threads arrive.
-void settle(int ms = 300)
+// Waits until the manager's request and archive threads are over, then
+// lets every signal they queued arrive: a signal that is not in by then
+// never comes.
+bool settle(ManagerPackage& manager, int timeoutMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) {
+    while (manager.isRunning() && timer.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qSleep(5);
+        QTest::qSleep(2);
     }
+    tesyra::test::deliverPostedEvents();
+    return !manager.isRunning();
 }
 
 // A package of pages told apart by their background colours; the first
@@ -168,8 +172,7 @@ class TestManagerPackage : public QObject
         timer.start();
         while (manager.get_running() && timer.elapsed() < 20000)
             running.wait(100);
-        settle();
-        return !manager.get_running();
+        return settle(manager) && !manager.get_running();
     }
 
 private slots:
@@ -201,7 +204,7 @@ private slots:
 
         QVERIFY(manager.download(1));
         QVERIFY(waitFor(downloaded));
-        settle(100);
+        QVERIFY(settle(manager));
         QCOMPARE(downloaded.size(), 1);
         QCOMPARE(manager.get_error(), QString());
         // Only the error reset at the start of the download.
@@ -471,7 +474,7 @@ private slots:
         QCOMPARE(running.size(), 1);
 
         manager.stop();
-        settle();
+        QVERIFY(settle(manager));
         QVERIFY(!manager.get_running());
         QCOMPARE(running.size(), 2);
         QCOMPARE(running.last().at(0).toBool(), false);
@@ -607,7 +610,7 @@ private slots:
         Package package = makePackage({ "one" });
         QVERIFY(manager.upload(courseId, &package));
         QVERIFY(waitFor(errors));
-        settle();
+        QVERIFY(settle(manager));
         QVERIFY(!manager.isRunning());
         QCOMPARE(added.size(), 0);
         QCOMPARE(changed.size(), 0);
@@ -638,7 +641,7 @@ private slots:
         QVERIFY(!manager.compare(&package, nullptr));
         QVERIFY(!manager.compare(nullptr, &package));
         manager.merge(nullptr);
-        settle(100);
+        QVERIFY(settle(manager));
 
         QCOMPARE(errors.size(), 7);
         QCOMPARE(manager.get_error(), QStringLiteral("Package is empty (internal error)"));
@@ -705,7 +708,7 @@ private slots:
         QVERIFY(archivemaker::make(archive, QJsonArray { archivemaker::file("images/cat.png", "meow") }));
         QVERIFY(manager.load(archive));
         QVERIFY(waitFor(errors));
-        settle();
+        QVERIFY(settle(manager));
         QCOMPARE(red.size(), 0);
         QCOMPARE(manager.get_error(),
                  QStringLiteral("Cannot read course archive : Cannot find 'data.json' in archive %1").arg(archive));
@@ -716,7 +719,7 @@ private slots:
         QVERIFY(writeFile(text, "not a zip"));
         QVERIFY(manager.load(text));
         QVERIFY(errors.wait(20000));
-        settle();
+        QVERIFY(settle(manager));
         QCOMPARE(red.size(), 0);
         QVERIFY(manager.get_error().startsWith(QStringLiteral("Cannot read course archive : ")));
     }
@@ -741,7 +744,7 @@ private slots:
         ManagerPackage manager;
         QSignalSpy red(&manager, &ManagerPackage::packageRed);
         QVERIFY(!manager.load(archive));
-        settle();
+        QVERIFY(settle(manager));
         QCOMPARE(red.size(), 0);
         QVERIFY(manager.get_error().startsWith(QStringLiteral("Cannot read course archive : ")));
         QCOMPARE(readFile(marker), QByteArray("keep"));
@@ -758,7 +761,7 @@ private slots:
         Package package = makePackage({ "one" });
         QVERIFY(manager.save(blocker + QStringLiteral("/lesson.zip"), &package));
         QVERIFY(waitFor(errors));
-        settle();
+        QVERIFY(settle(manager));
         QCOMPARE(written.size(), 0);
         QVERIFY(manager.get_error().startsWith(QStringLiteral("Cannot create course archive : ")));
         QCOMPARE(readFile(blocker), QByteArray("plain"));
@@ -928,6 +931,16 @@ private slots:
             QVERIFY(waitFor(written));
         }
 
+        // The simulated length is a setting; nonsense keeps the default.
+        QCOMPARE(ManagerPackage::debugDuration(), 1500);
+        QSettings().setValue(ManagerPackage::cst_setting_debug_duration, QStringLiteral("soon"));
+        QCOMPARE(ManagerPackage::debugDuration(), 1500);
+        QSettings().setValue(ManagerPackage::cst_setting_debug_duration, 0);
+        QCOMPARE(ManagerPackage::debugDuration(), 1500);
+        const int duration = 400;
+        QSettings().setValue(ManagerPackage::cst_setting_debug_duration, duration);
+        QCOMPARE(ManagerPackage::debugDuration(), duration);
+
         ManagerPackage manager;
         signIn(manager);
         QSignalSpy debug(&manager, &ManagerPackage::debugChanged);
@@ -941,11 +954,11 @@ private slots:
         QVERIFY(manager.download(3, true, m_work + QStringLiteral("/ignored.zip")));
         QVERIFY(waitFor(downloaded, 10000));
         const qint64 elapsed = timer.elapsed();
-        settle(100);
+        QVERIFY(settle(manager));
 
         QCOMPARE(downloaded.size(), 1);
-        QVERIFY2(elapsed >= ManagerPackage::cst_debug_duration, qPrintable(QString::number(elapsed)));
-        QVERIFY(progress.size() >= 10);
+        QVERIFY2(elapsed >= duration, qPrintable(QString::number(elapsed)));
+        QVERIFY(progress.size() >= 3);
         int last = -1;
         for (const auto& arguments : progress) {
             const int value = arguments.at(0).toInt();
@@ -982,7 +995,7 @@ private slots:
             QVERIFY(manager->load(archive));
             QVERIFY(manager->save(m_work + QStringLiteral("/copy%1.zip").arg(i), &package));
             manager.reset();
-            settle(20);
+            tesyra::test::deliverPostedEvents();
         }
     }
 };

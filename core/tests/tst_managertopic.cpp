@@ -14,6 +14,7 @@
 #include "datamodel/category.h"
 #include "datamodel/tesyramodelcategory.h"
 #include "datamodel/topic.h"
+#include "common/testsupport.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
@@ -23,17 +24,9 @@ using tesyra::core::WebApiManager;
 using tesyra::datamodel::Category;
 using tesyra::datamodel::Topic;
 using tesyra::datamodel::TopicList;
+using tesyra::test::LogLines;
 
 namespace {
-
-QList<QObject*> qmlElements(ManagerTopicList* manager)
-{
-    QQmlListProperty<Topic> list = manager->topicQmlList();
-    QList<QObject*> elements;
-    for (int i = 0; i < list.count(&list); ++i)
-        elements << list.at(&list, i);
-    return elements;
-}
 
 QStringList names(const TopicList& list)
 {
@@ -68,11 +61,7 @@ class TestManagerTopic : public QObject
     // The topic of the seed's topic i as the service holds it now.
     QJsonObject serverTopic(int id)
     {
-        for (const QJsonValue& value : m_service.data().value("topics").toArray()) {
-            if (value.toObject().value("id").toInt() == id)
-                return value.toObject();
-        }
-        return QJsonObject();
+        return m_service.record(QStringLiteral("topics"), QStringLiteral("id"), id);
     }
 
     bool run(ManagerTopic& manager, int operation)
@@ -294,14 +283,14 @@ private slots:
         QSignalSpy changed(&manager, &ManagerTopic::topicChanged);
         QSignalSpy tokenSpy(&manager, &WebApiManager::tokenInvalid);
         QSignalSpy errorSpy(&manager, &WebApiManager::errorChanged);
-        ErrorLines log;
+        LogLines log;
 
         QVERIFY(manager.download(topicId));
         QVERIFY(waitIdle(manager));
         QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
         QVERIFY(errorSpy.size() >= 1);
         QCOMPARE(errorSpy.last().at(0).toString(), manager.get_error());
-        QVERIFY(log.lines.contains(manager.get_error()));
+        QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(downloaded.size(), 0);
         QCOMPARE(changed.size(), 0);
@@ -431,7 +420,7 @@ private slots:
         QCOMPARE(count.at(0).at(0).toInt(), expected.size());
         QCOMPARE(manager.topicCount(), expected.size());
         QCOMPARE(manager.totalTopicCount(), expected.size());
-        QCOMPARE(qmlElements(&manager).size(), expected.size());
+        QCOMPARE(qmlElements(manager.topicQmlList()).size(), expected.size());
     }
 
     // An author without topics: status 600 is an empty list, not an error.
@@ -463,24 +452,7 @@ private slots:
 
     void failuresOfTheListClient_data()
     {
-        QTest::addColumn<QJsonObject>("fault");
-        QTest::addColumn<QString>("errorPattern");
-        QTest::addColumn<int>("listChanged");
-        QTest::addColumn<int>("tokenInvalid");
-
-        const QString path = QStringLiteral("/topic.php?action=get");
-        QTest::newRow("token no longer valid")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
-            << "^Cannot call <topic\\.php/action=get>\nToken is no longer valid$" << 1 << 1;
-        QTest::newRow("other status")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 403 }, { "message", "No access" } }
-            << "^Cannot call <topic\\.php/action=get>\nNo access$" << 1 << 0;
-        QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } }
-                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - " << 1 << 0;
-        QTest::newRow("array root") << QJsonObject { { "path", path }, { "kind", "array" } }
-                                    << "^Cannot read response from host .* : json data malformed$" << 1 << 0;
-        QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } }
-                                  << "Internal Server Error" << 0 << 0;
+        addListFailureRows(QStringLiteral("/topic.php?action=get"), 403, QStringLiteral("No access"));
     }
 
     void failuresOfTheListClient()
@@ -501,12 +473,12 @@ private slots:
         QSignalSpy downloaded(&manager, &ManagerTopicList::topicListDownloaded);
         QSignalSpy count(&manager, &ManagerTopicList::topicCountChanged);
         QSignalSpy tokenSpy(&manager, &WebApiManager::tokenInvalid);
-        ErrorLines log;
+        LogLines log;
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));
 
         QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
-        QVERIFY(log.lines.contains(manager.get_error()));
+        QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(changedSpy.size(), listChanged);
         QCOMPARE(downloaded.size(), 0);
@@ -666,7 +638,7 @@ private slots:
     {
         ManagerTopicList manager;
         signIn(manager, m_service.baseUrl());
-        QmlListProbe probe(&manager, "topicQmlListChanged()", [&manager] { return qmlElements(&manager); });
+        QmlListProbe probe(&manager, "topicQmlListChanged()", [&manager] { return qmlElements(manager.topicQmlList()); });
 
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));

@@ -16,6 +16,7 @@
 #include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
+#include "core/webapimanager.h"
 #include "core/managertopic.h"
 #include "core/managerupload.h"
 #include "datamodel/course.h"
@@ -30,6 +31,7 @@ using tesyra::common::LogManager;
 using tesyra::common::PasswordTool;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
+using tesyra::core::WebApiManager;
 using tesyra::core::ManagerTopic;
 using tesyra::core::ManagerUpload;
 using tesyra::datamodel::Course;
@@ -534,17 +536,18 @@ private slots:
 
     void destroyingARunningWorker()
     {
-        QVERIFY(m_service.addFault(QJsonObject { { "path", "/topic.php?action=add" }, { "kind", "hang" }, { "timeout", 60 } }));
+        // Nothing but the stop ends the request: a destruction that waited
+        // for it would never return (the run's time limit reports it).
+        QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 3600000);
+        QSettings().setValue(WebApiManager::cst_setting_request_timeout, 3600000);
+        QVERIFY(m_service.addFault(QJsonObject { { "path", "/topic.php?action=add" }, { "kind", "hang" }, { "timeout", 3600 } }));
         auto worker = std::make_unique<ManagerUpload>();
         configure(*worker);
         Topic topic = newTopic(QStringLiteral("Fractions"), { 1 });
         queue(*worker, topic);
         worker->start();
         QTRY_VERIFY_WITH_TIMEOUT(m_service.requests("/topic.php", "add").size() == 1, 20000);
-        QElapsedTimer timer;
-        timer.start();
         worker.reset();
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void destroyingRightAfterTheStart()
@@ -555,11 +558,8 @@ private slots:
         Topic second = newTopic(QStringLiteral("Shapes"), { 1 });
         queue(*worker, first);
         queue(*worker, second);
-        QElapsedTimer timer;
-        timer.start();
         worker->start();
         worker.reset();
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(m_service.requests("/course.php").size() <= 1);
     }
 

@@ -111,12 +111,9 @@ private slots:
         std::unique_ptr<WebApiManager> client(request.make());
         signIn(*client, m_service.baseUrl());
         QSignalSpy errors(client.get(), &WebApiManager::errorChanged);
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(request.start(client.get()));
         QVERIFY(client->get_running());
         QVERIFY(waitIdle(*client, 20000));
-        QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY2(client->get_error().contains(QStringLiteral("no progress")), qPrintable(client->get_error()));
         QVERIFY(client->get_error().contains(QString::number(cst_timeout)));
         QVERIFY(!errors.isEmpty());

@@ -26,7 +26,6 @@
 #include "helper_batchrecorder.h"
 #include "helper_clientfixture.h"
 #include "helper_serverprocess.h"
-#include "helper_webservice.h"
 
 using tesyra::common::PasswordTool;
 using tesyra::common::PathTool;
@@ -134,8 +133,16 @@ class TestStreamedDownload : public QObject
     QTemporaryDir m_fixtures;
     QString m_archive;
     QString m_package;
-    WebService m_service;
+    // The stand-in, started here with a seed that takes a while to read.
+    ServerProcess m_service;
     QString m_work;
+
+    bool control(const QString& name, const QJsonObject& body = QJsonObject())
+    {
+        const ServerProcess::Answer answer = m_service.post(
+            QStringLiteral("/__control/") + name, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson());
+        return answer.status == 200 && QJsonDocument::fromJson(answer.body).object().value("ok").toBool();
+    }
 
     // The default seed with the large archive and installer, written piece
     // by piece: the archive is never held in memory here.
@@ -226,13 +233,17 @@ private slots:
         QVERIFY(QFileInfo(m_archive).size() > cst_payload);
         const QString seedPath = m_fixtures.filePath(QStringLiteral("seed.json"));
         QVERIFY(writeSeed(seedPath));
-        QVERIFY2(m_service.start({ QStringLiteral("--seed"), seedPath }), qPrintable(m_service.errorText()));
+        QVERIFY2(m_service.start(QStringLiteral("platform/webservice/server.py"),
+                                 { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
+                                   QStringLiteral("--seed"), seedPath },
+                                 180000),
+                 qPrintable(m_service.errorText()));
     }
 
     void init()
     {
         QSettings().clear();
-        QVERIFY(m_service.clearFaults());
+        QVERIFY(control(QStringLiteral("faults/clear")));
         m_work = QDir::tempPath() + QStringLiteral("/streamed");
         QDir(m_work).removeRecursively();
         QVERIFY(QDir().mkpath(m_work));
@@ -308,23 +319,26 @@ private slots:
     void interruptedLargeAnswerLeavesNothing_data()
     {
         QTest::addColumn<QString>("client");
-        QTest::addColumn<bool>("timeOut");
+        QTest::addColumn<QString>("end");
         for (const char* client : { "package", "updater" }) {
-            QTest::addRow("%s stopped", client) << client << false;
-            QTest::addRow("%s timed out", client) << client << true;
+            QTest::addRow("%s stopped", client) << client << "stop";
+            QTest::addRow("%s timed out", client) << client << "timeout";
+            QTest::addRow("%s closed by the service", client) << client << "closed";
         }
     }
 
     void interruptedLargeAnswerLeavesNothing()
     {
         QFETCH(QString, client);
-        QFETCH(bool, timeOut);
+        QFETCH(QString, end);
+        const bool timeOut = end == QLatin1String("timeout");
+        const bool closed = end == QLatin1String("closed");
 
         const bool package = client == QLatin1String("package");
         // Half of the answer comes at once, then nothing more.
         const QString requestPath = package ? QStringLiteral("/course.php?action=getPackage")
                                             : QStringLiteral("/download/") + cst_installer_name;
-        QVERIFY(m_service.addFault({ { "path", requestPath }, { "kind", "hang" }, { "timeout", 120 } }));
+        QVERIFY(control(QStringLiteral("faults"), { { "path", requestPath }, { "kind", "hang" }, { "timeout", closed ? 1 : 120 } }));
         if (timeOut)
             QSettings().setValue(WebApiManager::cst_setting_request_timeout, 1000);
 
@@ -349,10 +363,16 @@ private slots:
         }
         WebApiManager& manager = *owner;
         QSignalSpy finished(&manager, &WebApiManager::finished);
-        // Well into the answer.
-        QTRY_VERIFY_WITH_TIMEOUT(manager.get_progress() >= 30, 60000);
+        if (closed) {
+            QVERIFY(waitIdle(manager, 60000));
+            QVERIFY(!manager.get_error().isEmpty());
+        } else {
+            // Well into the answer.
+            QTRY_VERIFY_WITH_TIMEOUT(manager.get_progress() >= 30, 60000);
+        }
 
-        if (timeOut) {
+        if (closed) {
+        } else if (timeOut) {
             QVERIFY(waitIdle(manager, 60000));
             QVERIFY2(manager.get_error().startsWith(QStringLiteral("No answer and no progress for 1000 ms")),
                      qPrintable(manager.get_error()));

@@ -98,6 +98,8 @@ private slots:
         QTest::newRow("hash stays in the search") << 0 << "c#" << "https://www.google.com/search?q=c%23" << "c#";
         QTest::newRow("plus stays in the search") << 0 << "c++" << "https://www.google.com/search?q=c%2B%2B" << "c++";
         QTest::newRow("percent stays in the search") << 0 << "100%41" << "https://www.google.com/search?q=100%2541" << "100%41";
+        QTest::newRow("engine out of range") << 9 << "cats" << "https://www.google.com/search?q=cats" << "cats";
+        QTest::newRow("negative engine") << -1 << "cats" << "https://www.google.com/search?q=cats" << "cats";
         QTest::newRow("an address is kept") << 3 << "www.example.org/a" << "http://www.example.org/a" << "";
         QTest::newRow("a full address is kept") << 1 << "https://example.com/x?q=1" << "https://example.com/x?q=1" << "";
     }

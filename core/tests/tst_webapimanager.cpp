@@ -270,9 +270,8 @@ private slots:
         LogLines lines;
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!client.refreshToken());
-        QVERIFY(timer.elapsed() >= 5000);
-        QVERIFY(timer.elapsed() < 10000);
+        QVERIFY(!client.refreshToken(300));
+        QVERIFY(timer.elapsed() >= 300);
         QVERIFY(lines.errors.contains(QStringLiteral("[TestClient] - Cannot get new token => timeout")));
         QCOMPARE(client.get_userId(), -1);
     }
@@ -283,12 +282,15 @@ private slots:
         TestClient client;
         signIn(client);
         LogLines lines;
-        QTimer::singleShot(300, &client, &WebApiManager::stop);
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(!client.refreshToken());
-        QVERIFY(timer.elapsed() < 3000);
+        // Stopped once the sign-in is under way; without the stop only the
+        // service's 20 s would end the refresh.
+        QTimer::singleShot(0, &client, [this, &client] {
+            QTRY_COMPARE(m_service.requests("/user.php", "login").size(), 1);
+            client.stop();
+        });
+        QVERIFY(!client.refreshToken(60000));
         QVERIFY(lines.debugs.contains(QStringLiteral("[TestClient] - token update stopped ! ")));
+        QVERIFY(!lines.errors.contains(QStringLiteral("[TestClient] - Cannot get new token => timeout")));
     }
 
     void stopInTheMiddleOfARequest()
@@ -304,7 +306,7 @@ private slots:
         QSignalSpy errorSpy(&client, &WebApiManager::errorChanged);
         LogLines lines;
         client.stop();
-        QTest::qWait(300);
+        tesyra::test::deliverPostedEvents();
         QCOMPARE(running.size(), 1);
         QCOMPARE(running.at(0).at(0).toBool(), false);
         QVERIFY(!client.get_running());
@@ -396,7 +398,7 @@ private slots:
         QVERIFY(!client.get_running());
         QCOMPARE(errorSpy.size(), 1);
         QVERIFY(!client.get_error().isEmpty());
-        QTest::qWait(300);
+        tesyra::test::deliverPostedEvents();
         QCOMPARE(client.handlerCalls, 0);
         QVERIFY(!QFile::exists(client.get_destination()));
     }

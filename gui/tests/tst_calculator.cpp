@@ -113,6 +113,29 @@ private slots:
         QVERIFY(machine.isRunning());
     }
 
+    // Keys pressed faster than the machine runs: every event is queued
+    // before the first one is processed, the start included. The display
+    // ends as it does with pauses, and C then clears it.
+    void withoutPause_data() { displays_data(); }
+
+    void withoutPause()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, shown);
+        CalculatorStateMachine machine;
+        Display display(&machine);
+        machine.start();
+        for (const QString& event : events)
+            machine.submitEvent(event);
+        Display::settle();
+        QCOMPARE(display.shown(), shown.last());
+        QVERIFY(machine.isRunning());
+        for (const char* event : {"C", "DIGIT.4", "OPER.STAR", "DIGIT.2", "EQUALS"})
+            machine.submitEvent(QLatin1String(event));
+        Display::settle();
+        QCOMPARE(display.shown(), QStringLiteral("8"));
+    }
+
     // The exact values sent for the first example, start included.
     void firstExampleSequence()
     {

@@ -10,6 +10,8 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include <time.h>
+
 using namespace tesyra::gui;
 
 namespace {
@@ -28,13 +30,20 @@ qint64 importMs(const QString &html, QTextDocument *doc)
     return timer.elapsed();
 }
 
+// CPU time of this thread, so that other processes on a busy machine do not count.
+qint64 threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 qint64 parseMs(const QString &html)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = threadCpuMs();
     Parser parser;
     parser.parse(html, nullptr);
-    return timer.elapsed();
+    return threadCpuMs() - start;
 }
 
 } // namespace

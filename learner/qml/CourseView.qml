@@ -48,6 +48,11 @@ Item {
         __loaded = false;
     }
 
+    function leave() {
+        loadTimer.stop();
+        packageView.leave();
+    }
+
     function commitCurrentPage() {
         packageView.commitCurrentPage();
     }

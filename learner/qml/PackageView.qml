@@ -15,6 +15,8 @@ Item {
     property string __currentPath: ""
     property bool __draw_enabled: false
     property bool __eraser_enabled: false
+    // Set when the reader goes away: no page starts loading any more.
+    property bool __leaving: false
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
 
     signal currentPageChanged(int index)
@@ -72,6 +74,12 @@ Item {
         packageManager.load(path);
     }
 
+    // The reader is left for good: the pages are released now rather than
+    // while the view is torn down.
+    function leave() {
+        __leaving = true;
+    }
+
     function reload() {
         if (__currentPath !== "")
             load(__currentPath);
@@ -80,8 +88,10 @@ Item {
     function loadData(packageData) {
         initialPackage.merge(packageData);
         var kidId = appInterface.getCurrentKidId();
-        if (kidId !== -1 && initialPackage.name !== "") {
-            var saved = packageManager.loadJson(appInterface.getKidPackagePath(kidId, initialPackage.name));
+        var resultPath = kidId !== -1 && initialPackage.name !== ""
+                ? appInterface.getKidPackagePath(kidId, initialPackage.name) : "";
+        if (resultPath !== "") {
+            var saved = packageManager.loadJson(resultPath);
             if (saved) {
                 initialPackage.mergeAnswers(saved);
                 saved.destroy();
@@ -154,8 +164,12 @@ Item {
         currentPackage.updatePage(page.id, page);
         var kidId = appInterface.getCurrentKidId();
         if (!initialPackage.compare(currentPackage) && kidId !== -1) {
+            // No result path (the facade refused the package name): nothing to write to.
+            var path = appInterface.getKidPackagePath(kidId, currentPackage.name);
+            if (path === "")
+                return;
             elapsedTimer.restart();
-            packageManager.saveJson(appInterface.getKidPackagePath(kidId, currentPackage.name), currentPackage);
+            packageManager.saveJson(path, currentPackage);
             initialPackage.merge(currentPackage);
             logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
         }
@@ -298,9 +312,10 @@ Item {
             // The neighbours wait for the current page; the index of the loaded
             // current page is kept apart so that no loader's state depends on
             // another loader's item.
-            active: SwipeView.isCurrentItem
-                    || ((SwipeView.isNextItem || SwipeView.isPreviousItem)
-                        && (!swipeView.currentItem || swipeView.__loadedIndex === swipeView.currentIndex))
+            active: !packageView.__leaving
+                    && (SwipeView.isCurrentItem
+                        || ((SwipeView.isNextItem || SwipeView.isPreviousItem)
+                            && swipeView.__loadedIndex === swipeView.currentIndex))
             sourceComponent: zoomComponent
             onLoaded: {
                 var pageItem = item.pageItem;
@@ -313,11 +328,12 @@ Item {
                     pageItem.activate();
                     item.resetZoom();
                 }
-                swipeView.__pageLoaded(SwipeView.index);
+                // Later: a loader's state must not change while loaders are being switched.
+                Qt.callLater(swipeView.__pageLoaded, SwipeView.index);
             }
             Connections {
                 target: pageLoader.item ? pageLoader.item.pageItem : null
-                function onLoadedChanged() { swipeView.__pageLoaded(pageLoader.SwipeView.index); }
+                function onLoadedChanged() { Qt.callLater(swipeView.__pageLoaded, pageLoader.SwipeView.index); }
             }
             onActiveChanged: {
                 if (!active && __page)

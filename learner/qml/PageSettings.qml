@@ -55,7 +55,13 @@ FluidControls.Page {
         }
     }
 
-    Component.onDestruction: settingsPageSettings.lastIndex = panelList.currentIndex
+    // The list view makes its first row current by itself; in page mode no
+    // entry is selected.
+    // Off the stack: no panel starts loading while the page is torn down.
+    property bool __leaving: false
+    StackView.onRemoved: __leaving = true
+
+    Component.onDestruction: settingsPageSettings.lastIndex = pageMode ? -1 : panelList.currentIndex
 
     RowLayout {
         anchors.fill: parent
@@ -94,7 +100,7 @@ FluidControls.Page {
                     objectName: "panel_" + index
                     width: panelList.width
                     height: 50
-                    highlighted: ListView.isCurrentItem
+                    highlighted: ListView.isCurrentItem && !pageSettings.pageMode
                     onClicked: pageSettings.__choose(index)
                     contentItem: RowLayout {
                         spacing: 16
@@ -135,7 +141,8 @@ FluidControls.Page {
                 model: panelModel
                 Loader {
                     asynchronous: true
-                    active: SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem
+                    active: !pageSettings.__leaving
+                            && (SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem)
                     source: Qt.resolvedUrl(model.document)
                 }
             }

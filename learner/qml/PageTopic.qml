@@ -218,6 +218,12 @@ FluidControls.Page {
         textSpeech.stop();
     }
 
+    // Off the stack: the course stops loading pages before it is destroyed.
+    StackView.onRemoved: {
+        if (courseLoader.item)
+            courseLoader.item.leave();
+    }
+
     onWidthChanged: resizeTimer.restart()
     onHeightChanged: resizeTimer.restart()
 

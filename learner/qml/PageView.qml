@@ -18,6 +18,8 @@ Rectangle {
     property real __scale: 1.0
     property int __loaded_count: 0
     property var __items: []
+    // Block items still being made (asynchronous incubation).
+    property var __incubators: []
     property bool __draw_enabled: false
     property bool __eraser_enabled: false
     property bool __fullscreen_on: false
@@ -59,6 +61,14 @@ Rectangle {
     }
 
     function clean() {
+        // A block still being made is finished now, so that it is destroyed
+        // with the others instead of being left behind half made.
+        var pending = __incubators;
+        __incubators = [];
+        for (var j = 0; j < pending.length; ++j) {
+            if (pending[j].status === Component.Loading)
+                pending[j].forceCompletion();
+        }
         for (var i = __items.length - 1; i >= 0; --i) {
             __items[i].parent = null;
             __items[i].destroy();
@@ -81,7 +91,11 @@ Rectangle {
         if (incubator.status === Component.Ready) {
             __blockReady(incubator.object);
         } else {
+            __incubators.push(incubator);
             incubator.onStatusChanged = function (status) {
+                var index = __incubators.indexOf(incubator);
+                if (index >= 0)
+                    __incubators.splice(index, 1);
                 if (status === Component.Ready)
                     __blockReady(incubator.object);
             };

@@ -28,8 +28,12 @@ Gui.ToolButton {
             if (topic) {
                 var paths = [];
                 var courses = topic.courseQmlList;
-                for (var i = 0; i < courses.length; ++i)
-                    paths.push(appInterface.getKidPackagePath(kidId, courses[i].package));
+                for (var i = 0; i < courses.length; ++i) {
+                    // A package name that makes no result path has no results.
+                    var path = appInterface.getKidPackagePath(kidId, courses[i].package);
+                    if (path !== "")
+                        paths.push(path);
+                }
                 worker.filePathList = paths;
                 worker.start();
                 topic.destroy();

@@ -208,7 +208,8 @@ void TestStartup::settingsPageRestartsWithTheNewScale()
 {
     // The learner's own pages: the settings page's scale and "Restart to apply".
     StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
-    QCOMPARE(t.run({}), 0);
+    const int code = t.run({});
+    QVERIFY2(code == 0, qPrintable(t.err));
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 restart shown")), qPrintable(t.err));
     QVERIFY2(!t.err.contains(QStringLiteral("restart shown for the same scale")), qPrintable(t.err));
     // The restart ran a second pass with the chosen scale.

@@ -111,9 +111,16 @@ function openWindow(testCase) {
 function closeWindow(testCase, window, root) {
     if (!window)
         return;
+    // Pages still being made when the engine goes would be reported.
+    while (window.pageStack.depth > 2) {
+        window.pageStack.currentItem.pop(null, true);
+        testCase.tryCompare(window.pageStack, "busy", false);
+        testCase.wait(300);
+    }
     testCase.parent = root;
     window.destroy();
-    testCase.wait(50);
+    // Let incubations that the teardown started end before the engine goes.
+    testCase.wait(300);
 }
 
 // Opens the kid's topic list from the home page, as a click on the row does.

@@ -28,6 +28,8 @@ Item {
             H.addKid(testCase, kid, "CE2");
             H.addTopic(testCase, "Lecture", "Français", ["reader_1"]);
             H.writeCourse(testCase, "reader_1", [1, 1, 1, 1, 1, 1]);
+            H.addTopic(testCase, "Fusion", "Français", ["merge_1"]);
+            H.writeCourse(testCase, "merge_1", [1, 2]);
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
         }
@@ -62,6 +64,10 @@ Item {
             var swipe = H.swipeViewOf(packageView);
             tryCompare(swipe, "currentIndex", index);
             tryVerify(function () { return H.currentPageView(packageView) !== null; }, 3000);
+            // The turn has ended: the page stands where a click lands.
+            tryVerify(function () {
+                return !swipe.contentItem.moving && Math.abs(swipe.currentItem.mapToItem(swipe, 0, 0).x) < 1;
+            }, 3000);
         }
 
         function test_1_keysTurnPagesAndCommit() {
@@ -101,8 +107,9 @@ Item {
             typeAnswer(packageView, "Paris");
             var swipe = H.swipeViewOf(packageView);
             // A swipe from right to left turns to the next page.
-            mouseDrag(swipe, swipe.width * 0.8, swipe.height / 2, -swipe.width * 0.6, 0, Qt.LeftButton,
-                      Qt.NoModifier, 20);
+            // On the margin above the page: a drag over the answer field
+            // selects its text instead.
+            mouseDrag(swipe, swipe.width * 0.8, 10, -swipe.width * 0.6, 0, Qt.LeftButton, Qt.NoModifier, 20);
             waitForPage(packageView, 1);
             var saved = H.readResult(path);
             compare(saved.pages[0].blocks[0].text, "Paris");
@@ -189,6 +196,57 @@ Item {
             // Without the calculator the page goes.
             verify(topic.pop());
             tryCompare(window.pageStack, "depth", 3);
+        }
+
+        // A result file of an earlier version of the course: one input
+        // field and one stroke per page, every page seen.
+        function writeEarlier(pageCount) {
+            var stroke = { "points": ["10;10", "200;120"], "type": 0, "width": 5, "color": "black",
+                           "screen_width": 800, "screen_height": 500 };
+            var pages = [];
+            for (var i = 0; i < pageCount; ++i)
+                pages.push({ "index": i, "rowNumber": 1, "columnNumber": 1, "seen": true,
+                             "blocks": [{ "type": "input_text", "position": [1], "text": "earlier " + i }],
+                             "lines": { "array": [stroke] } });
+            verify(testTools.writeFile(H.resultPath(kid, "merge_1"),
+                                       JSON.stringify({ "name": "merge_1", "width": 800, "height": 500,
+                                                        "pages": pages })));
+        }
+
+        function shownPage(packageView) {
+            var page = H.currentPageView(packageView).getCurrentPage();
+            var lines = page.getLineList();
+            var strokes = lines.count();
+            lines.destroy();
+            var texts = [];
+            for (var i = 0; i < page.blockQmlList.length; ++i)
+                texts.push(page.blockQmlList[i].text);
+            return { "texts": texts, "seen": page.seen, "strokes": strokes };
+        }
+
+        function test_7_earlierAnswers_data() {
+            return [
+                // Same pages: the page whose block count agrees keeps its
+                // answer; strokes and seen flags come back on every page.
+                { tag: "same page count", pages: 2,
+                  first: { "texts": ["earlier 0"], "seen": true, "strokes": 1 },
+                  second: { "texts": ["", ""], "seen": true, "strokes": 1 } },
+                // Another number of pages: nothing of the file is kept.
+                { tag: "other page count", pages: 3,
+                  first: { "texts": [""], "seen": false, "strokes": 0 },
+                  second: { "texts": ["", ""], "seen": false, "strokes": 0 } }
+            ];
+        }
+
+        function test_7_earlierAnswers(data) {
+            writeEarlier(data.pages);
+            var packageView = H.openTopic(testCase, window, "Fusion");
+            compare(shownPage(packageView), data.first);
+            var pageView = H.currentPageView(packageView);
+            tryCompare(pageView.__items[0].kindItem.field, "text", data.first.texts[0]);
+            packageView.nextPage();
+            waitForPage(packageView, 1);
+            compare(shownPage(packageView), data.second);
         }
     }
 }

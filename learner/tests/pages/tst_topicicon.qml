@@ -39,6 +39,8 @@ Item {
             H.addTopic(testCase, "Lu", "Icônes", ["icon_read"]);
             H.addTopic(testCase, "Commencé", "Icônes", ["icon_started"]);
             H.addTopic(testCase, "Neuf", "Icônes", ["icon_new"]);
+            // A package name that makes no result path: no file is opened.
+            H.addTopic(testCase, "Mal nommé", "Icônes", ["../hors"]);
             writeResult("icon_quiz", [true, true], [[quiz(true)], [quiz(false), quiz(true)]]);
             writeResult("icon_read", [true, true, true]);
             writeResult("icon_started", [true, false, false, false]);
@@ -76,6 +78,8 @@ Item {
                 { tag: "being read", topic: "Commencé", good: 0, questions: 0, finished: false,
                   text: "The topic is being read", bar: true, value: 25, to: 100 },
                 { tag: "not read", topic: "Neuf", good: 0, questions: 0, finished: false,
+                  text: "The topic has not been read", bar: false },
+                { tag: "no result path", topic: "Mal nommé", good: 0, questions: 0, finished: false,
                   text: "The topic has not been read", bar: false }
             ];
         }

@@ -17,6 +17,7 @@
 namespace {
 
 int s_pass = 0;
+QString s_state;
 
 QQuickWindow* mainWindow()
 {
@@ -24,6 +25,20 @@ QQuickWindow* mainWindow()
         if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible()
             && quick->property("__initialized").toBool())
             return quick;
+    }
+    return nullptr;
+}
+
+// Items of the visual tree: pages pushed on a stack have no QObject parent.
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
     }
     return nullptr;
 }
@@ -43,6 +58,7 @@ void repeat(std::function<bool()> step)
         if (step()) {
             timer->deleteLater();
         } else if (++*started > 300) {
+            std::fprintf(stderr, "pagesprobe: gave up at %s\n", qPrintable(s_state));
             report("gave up");
             timer->deleteLater();
             QCoreApplication::exit(3);
@@ -59,21 +75,34 @@ void drive()
     auto stage = std::make_shared<int>(0);
     repeat([stage]() -> bool {
         QQuickWindow* window = mainWindow();
+        s_state = QStringLiteral("no window");
         if (!window)
             return false;
+        s_state = QStringLiteral("stage %1").arg(*stage);
         if (s_pass > 1) {
             report("closing");
             window->close();
             return true;
         }
         QQuickItem* root = window->contentItem();
+        // The pages move only while the stack is at rest.
+        auto* stack = window->property("pageStack").value<QQuickItem*>();
+        if (!stack || stack->property("busy").toBool())
+            return false;
+        auto* current = stack->property("currentItem").value<QQuickItem*>();
+        const QString shown = current ? current->objectName() : QString();
         if (*stage == 0) {
+            if (shown != QLatin1String("home"))
+                return false;
             QMetaObject::invokeMethod(window, "showSettingsPage");
             *stage = 1;
             return false;
         }
-        auto* box = root->findChild<QQuickItem*>(QStringLiteral("scaleBox"));
-        auto* button = root->findChild<QQuickItem*>(QStringLiteral("restartButton"));
+        if (shown != QLatin1String("settings"))
+            return false;
+        QQuickItem* box = findItem(root, QStringLiteral("scaleBox"));
+        QQuickItem* button = findItem(root, QStringLiteral("restartButton"));
+        s_state += QStringLiteral(" box %1 button %2").arg(box != nullptr).arg(button != nullptr);
         if (!box || !button || !box->isVisible() || box->width() <= 0)
             return false;
         if (*stage == 1) {
@@ -97,8 +126,15 @@ void drive()
         if (!button->isVisible() || button->height() <= 0)
             return false;
         report("restart shown");
+        if (!qEnvironmentVariableIsEmpty("TESYRA_PROBE_SHOT"))
+            window->grabWindow().save(qEnvironmentVariable("TESYRA_PROBE_SHOT"));
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        // The restart ends this application object, and this timer with it.
+        QTimer::singleShot(15000, QCoreApplication::instance(), [] {
+            report("no restart after the click");
+            QCoreApplication::exit(5);
+        });
         return true;
     });
 }

@@ -44,7 +44,7 @@ Item {
         visible: picture.status === Image.Ready
         icon.source: view.host && view.host.__fullscreen ? "qrc:/images/navigation/fullscreen_exit.svg"
                                                          : "qrc:/images/navigation/fullscreen.svg"
-        ToolTip.visible: hovered
+        ToolTip.visible: hovered && !(view.host && view.host.isMobile)
         ToolTip.text: view.host && view.host.__fullscreen ? qsTr("Leave full screen") : qsTr("Full screen")
         onClicked: if (view.host) view.host.requestFullScreen(!view.host.__fullscreen)
     }

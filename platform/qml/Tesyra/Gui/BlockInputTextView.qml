@@ -26,7 +26,9 @@ Item {
             placeholderText: view.block ? view.block.placeholder : ""
             readOnly: view.host ? view.host.locked : false
             wrapMode: TextEdit.Wrap
-            selectByMouse: true
+            // A finger dragging over the field moves the page; it selects
+            // only with a mouse.
+            selectByMouse: !(view.host && view.host.isMobile)
             font.pixelSize: 18
             color: view.block && view.block.foregroundColor !== "" ? view.block.foregroundColor
                                                                   : Material.foreground

@@ -11,6 +11,12 @@ import Tesyra.Gui 1.0 as Gui
 // resizes it from its corner and edits it in a dialog; every change leaves
 // as a request signal carrying the new values, the block itself is never
 // changed here.
+// isMobile marks a touch screen: no hover tool tips, a drag over a text
+// field moves the page instead of selecting, and the on-screen keyboard
+// goes away when the block is left.
+// A text block's glossary links ("tesyra://definition/<name>") open the
+// definition in the window's showDefinitionPage; the glossary is the
+// package the enclosing page shows, reached by name as currentPackage.
 Item {
     id: blockItem
 
@@ -55,6 +61,8 @@ Item {
 
     function deactivate() {
         priv.active = false
+        if (isMobile)
+            Qt.inputMethod.hide()
         if (kindLoader.item && kindLoader.item.pause)
             kindLoader.item.pause()
     }

@@ -159,7 +159,7 @@ Item {
                 visible: view.freeAnswer
                 placeholderText: qsTr("Write your answer here")
                 font.pixelSize: 18
-                selectByMouse: true
+                selectByMouse: !(view.host && view.host.isMobile)
                 readOnly: view.host ? view.host.locked : false
                 text: view.block ? view.block.freeAnswer : ""
             }

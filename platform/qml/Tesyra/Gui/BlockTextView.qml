@@ -19,10 +19,41 @@ Item {
     }
 
     function openLink(link) {
+        if (Util.isDefinitionUrl(link)) {
+            openDefinition(link)
+            return
+        }
         if (!Util.isWebUrl(link))
             return
         if (typeof window !== "undefined" && window && window.showWebPage)
             window.showWebPage(link)
+    }
+
+    // The package whose page shows this block, for its glossary.
+    function glossary() {
+        if (typeof currentPackage === "undefined" || !currentPackage
+                || typeof currentPackage.existsDefinition !== "function")
+            return null
+        return currentPackage
+    }
+
+    // Shows the glossary entry a link names; a name the glossary does not
+    // hold opens nothing.
+    function openDefinition(link) {
+        var names = Util.definitionNames(link)
+        var package_ = glossary()
+        if (!package_ || typeof window === "undefined" || !window || !window.showDefinitionPage)
+            return false
+        for (var i = 0; i < names.length; ++i) {
+            if (package_.existsDefinition(names[i])) {
+                window.showDefinitionPage(names[i], package_.getDefinitionText(names[i]),
+                                          package_.getDefinitionImage(names[i]))
+                return true
+            }
+        }
+        if (typeof logManager !== "undefined" && logManager)
+            logManager.warningLog("No glossary definition for " + link)
+        return false
     }
 
     Flickable {
@@ -62,7 +93,7 @@ Item {
         visible: typeof textSpeech !== "undefined" && textSpeech !== null && label.length > 0
         icon.source: "qrc:/images/av/volume_up.svg"
         text: icon.source == "" ? qsTr("Read") : ""
-        ToolTip.visible: hovered
+        ToolTip.visible: hovered && !(view.host && view.host.isMobile)
         ToolTip.text: qsTr("Read aloud")
         onClicked: view.speak()
     }

@@ -8,6 +8,8 @@ Item {
     id: player
     property alias source: video.source
     readonly property alias playbackState: video.playbackState
+    // A touch screen has no hover: no tool tips there.
+    property bool touch: false
 
     function play() { video.play() }
     function pause() { video.pause() }
@@ -41,7 +43,7 @@ Item {
             icon.color: "white"
             icon.source: video.playbackState === MediaPlayer.PlayingState ? "qrc:/images/av/pause.svg"
                                                                           : "qrc:/images/av/play_arrow.svg"
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && !player.touch
             ToolTip.text: video.playbackState === MediaPlayer.PlayingState ? qsTr("Pause") : qsTr("Play")
             onClicked: video.playbackState === MediaPlayer.PlayingState ? video.pause() : video.play()
         }

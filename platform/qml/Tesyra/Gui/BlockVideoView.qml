@@ -35,7 +35,10 @@ Item {
         anchors.fill: parent
         active: view.isFile
         source: "BlockVideoPlayer.qml"
-        onLoaded: item.source = Util.toUrl(view.source)
+        onLoaded: {
+            item.touch = Qt.binding(function () { return !!(view.host && view.host.isMobile) })
+            item.source = Util.toUrl(view.source)
+        }
     }
 
     Column {
@@ -54,7 +57,7 @@ Item {
             icon.source: "qrc:/images/av/play_arrow.svg"
             icon.width: 48
             icon.height: 48
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && !(view.host && view.host.isMobile)
             ToolTip.text: qsTr("Play the video")
             onClicked: view.openWeb()
         }

@@ -81,3 +81,27 @@ function cellRect(cells, columns) {
         return null
     return { row: rowMin, column: colMin, rowSpan: rowMax - rowMin + 1, columnSpan: colMax - colMin + 1 }
 }
+
+// A glossary link of a text block: "tesyra://definition/<name>".
+function isDefinitionUrl(url) {
+    return String(url === undefined || url === null ? "" : url).indexOf("tesyra://definition") === 0
+}
+
+// The names a glossary link may mean: the text after its last "/" as
+// written, then percent-decoded when that differs. Empty for other links.
+function definitionNames(url) {
+    if (!isDefinitionUrl(url))
+        return []
+    var parts = String(url).split("/")
+    var name = parts[parts.length - 1]
+    if (name === "")
+        return []
+    var names = [name]
+    try {
+        var decoded = decodeURIComponent(name)
+        if (decoded !== name && decoded !== "")
+            names.push(decoded)
+    } catch (e) {
+    }
+    return names
+}

@@ -4,6 +4,9 @@ import QtQuick.Controls 2.12
 // Shows one content item (body) of contentItemWidth by contentItemHeight
 // content units, fitted to the view; zoom in and out by steps, with the
 // wheel or with two fingers, and pan by dragging when larger than the view.
+// The wheel zooms one step per notch about the pointer, with or without
+// Ctrl, whichever pinch area is in use; Ctrl + wheel zooms even over a block
+// that scrolls its own text.
 Rectangle {
     id: zoom
 
@@ -21,8 +24,8 @@ Rectangle {
                                      ? Math.min(width / contentItemWidth, height / contentItemHeight) : 1
     readonly property alias flickable: flick
     readonly property alias contentHolder: holder
-    // The program's pinch area when it registers one: it then takes pinch,
-    // pan and wheel; Qt's own pinch area and flicking otherwise.
+    // The program's pinch area when it registers one: it then takes pinch
+    // and pan; Qt's own pinch area and flicking otherwise.
     readonly property alias multiPinchArea: priv.multiPinch
 
     color: "transparent"
@@ -68,6 +71,14 @@ Rectangle {
         setScaleAt(priv.scale / zoomStep, flick.width / 2, flick.height / 2)
     }
 
+    // One step per notch of 120 (fractions for fine wheels and touch pads)
+    // about a point of the view.
+    function wheelZoom(angleDelta, px, py) {
+        var steps = angleDelta / 120
+        if (steps !== 0)
+            setScaleAt(priv.scale * Math.pow(zoomStep, steps), px, py)
+    }
+
     onFitScaleChanged: if (priv.fitted) resetZoom()
     onBodyChanged: priv.adopt()
     Component.onCompleted: {
@@ -81,12 +92,12 @@ Rectangle {
         property real scale: 1
         property bool fitted: true
         property bool pinching: false
-        property var multiPinch: null
+        property QtObject multiPinch: null
         readonly property bool active: pinching || flick.moving || flick.dragging
 
         // Under the content, so that the blocks keep their clicks and
-        // taps; it gets what the content leaves: the empty page, the wheel
-        // and several fingers.
+        // taps; it gets what the content leaves: the empty page and several
+        // fingers. The wheel is the zoom item's own (wheelArea).
         function createMultiPinch() {
             try {
                 multiPinch = Qt.createQmlObject(
@@ -98,8 +109,6 @@ Rectangle {
             if (!multiPinch)
                 return
             multiPinch.target = zoom
-            // One wheel notch: one zoom step.
-            multiPinch.wheelFactor = (zoom.zoomStep - 1) * 2880 / 120
             multiPinch.enabled = Qt.binding(function () { return zoom.interactive })
             multiPinch.pinchStarted.connect(function () { priv.pinching = true })
             multiPinch.pinchFinished.connect(function () { priv.pinching = false })
@@ -156,6 +165,20 @@ Rectangle {
                 readonly property real offsetX: Math.max(0, (flick.width - zoom.contentItemWidth * priv.scale) / 2)
                 readonly property real offsetY: Math.max(0, (flick.height - zoom.contentItemHeight * priv.scale) / 2)
 
+                // The wheel that the content leaves, above the pinch area.
+                MouseArea {
+                    id: wheelArea
+                    anchors.fill: parent
+                    z: -0.5
+                    acceptedButtons: Qt.NoButton
+                    enabled: zoom.interactive
+                    onWheel: {
+                        var p = mapToItem(zoom, wheel.x, wheel.y)
+                        zoom.wheelZoom(wheel.angleDelta.y, p.x, p.y)
+                        wheel.accepted = true
+                    }
+                }
+
                 Item {
                     id: scaler
                     x: holder.offsetX
@@ -169,16 +192,15 @@ Rectangle {
         }
     }
 
-    // Ctrl + wheel zooms about the pointer; the plain wheel scrolls.
+    // Ctrl + wheel zooms wherever the pointer is; the plain wheel goes to
+    // the content first (a block may scroll its text), then to wheelArea.
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.NoButton
-        enabled: zoom.interactive && !priv.multiPinch
+        enabled: zoom.interactive
         onWheel: {
             if (wheel.modifiers & Qt.ControlModifier) {
-                var steps = wheel.angleDelta.y / 120
-                if (steps !== 0)
-                    zoom.setScaleAt(priv.scale * Math.pow(zoom.zoomStep, steps), wheel.x, wheel.y)
+                zoom.wheelZoom(wheel.angleDelta.y, wheel.x, wheel.y)
                 wheel.accepted = true
             } else {
                 wheel.accepted = false

@@ -15,6 +15,15 @@ Item {
         list.push(String(url))
         openedPages = list
     }
+    property var openedDefinitions: []
+    function showDefinitionPage(title, definition, image) {
+        var list = openedDefinitions.slice()
+        list.push([String(title), String(definition), String(image)])
+        openedDefinitions = list
+    }
+
+    // The package a page of the learner shows, with its glossary.
+    Tesyra.Package { id: currentPackage }
 
     Item {
         id: stage
@@ -38,11 +47,12 @@ Item {
         property var block: null
         property var item: null
 
-        function show(component, setup) {
+        function show(component, setup, isMobile) {
             block = component.createObject(null)
             if (setup)
                 setup(block)
-            item = itemComponent.createObject(stage, { "__block": block, "width": stage.width, "height": stage.height })
+            item = itemComponent.createObject(stage, { "__block": block, "width": stage.width, "height": stage.height,
+                                                       "isMobile": isMobile === true })
             verify(item)
             waitForRendering(item)
             return item
@@ -57,6 +67,7 @@ Item {
                 block.destroy()
             block = null
             window.openedPages = []
+            window.openedDefinitions = []
         }
 
         function shoot(name) {
@@ -80,6 +91,65 @@ Item {
             compare(view.textItem.textFormat, TextEdit.RichText)
             verify(view.textItem.getText(0, view.textItem.length).indexOf("evaporates") >= 0)
             shoot("text")
+        }
+
+        // The point of the text item over the link to the given address.
+        function linkPoint(textItem, href) {
+            for (var y = 2; y < textItem.height; y += 4)
+                for (var x = 2; x < textItem.width; x += 4)
+                    if (textItem.linkAt(x, y) === href)
+                        return Qt.point(x, y)
+            return null
+        }
+
+        function test_text_links_data() {
+            return [
+                { tag: "glossary word", href: "tesyra://definition/Volcano",
+                  definition: ["Volcano", "A mountain that spits lava.", "/course/definitions/volcano.png"] },
+                { tag: "glossary word in other letter case", href: "tesyra://definition/volcano",
+                  definition: ["volcano", "A mountain that spits lava.", "/course/definitions/volcano.png"] },
+                { tag: "glossary expression, percent-encoded", href: "tesyra://definition/lava%20flow",
+                  definition: ["lava flow", "Molten rock running down.", ""] },
+                { tag: "word not in the glossary", href: "tesyra://definition/Geyser" },
+                { tag: "glossary link without a word", href: "tesyra://definition/" },
+                { tag: "web address", href: "https://example.org/volcano", page: "https://example.org/volcano" },
+                { tag: "file address", href: "file:///etc/passwd" }
+            ]
+        }
+
+        function test_text_links(data) {
+            currentPackage.clean()
+            currentPackage.setDefinition("Volcano", "A mountain that spits lava.", "/course/definitions/volcano.png")
+            currentPackage.setDefinition("lava flow", "Molten rock running down.", "")
+            show(textBlock, function (b) {
+                b.text = "<p style=\"font-size:28px\">See <a href=\"" + data.href + "\">this link</a> here.</p>"
+            })
+            var textItem = item.kindItem.textItem
+            var p = linkPoint(textItem, data.href)
+            verify(p, "link shown")
+            mouseClick(textItem, p.x, p.y)
+            wait(50)
+            compare(window.openedDefinitions.length, data.definition ? 1 : 0)
+            if (data.definition)
+                compare(window.openedDefinitions[0], data.definition)
+            compare(window.openedPages.length, data.page ? 1 : 0)
+            if (data.page)
+                compare(window.openedPages[0], data.page)
+        }
+
+        function test_locked_text_opens_no_link() {
+            currentPackage.clean()
+            currentPackage.setDefinition("Volcano", "A mountain that spits lava.", "")
+            show(textBlock, function (b) {
+                b.text = "<p style=\"font-size:28px\">See <a href=\"tesyra://definition/Volcano\">volcano</a>.</p>"
+            })
+            item.locked = true
+            var textItem = item.kindItem.textItem
+            var p = linkPoint(textItem, "tesyra://definition/Volcano")
+            verify(p)
+            mouseClick(textItem, p.x, p.y)
+            wait(50)
+            compare(window.openedDefinitions.length, 0)
         }
 
         function test_image_block_fits_the_picture() {
@@ -122,6 +192,23 @@ Item {
             typeText("abc")
             item.commit()
             compare(block.text, "")
+        }
+
+        // On a touch screen a finger dragging over a field moves the page
+        // (swipe, pan) instead of selecting; with a mouse it selects.
+        function test_drag_over_a_field_data() {
+            return [
+                { tag: "desktop", mobile: false, selects: true },
+                { tag: "touch screen", mobile: true, selects: false }
+            ]
+        }
+
+        function test_drag_over_a_field(data) {
+            show(inputBlock, function (b) { b.text = "a long answer typed by the kid" }, data.mobile)
+            compare(item.isMobile, data.mobile)
+            var field = item.kindItem.field
+            mouseDrag(field, 12, 20, 200, 0)
+            compare(field.selectedText !== "", data.selects)
         }
 
         function fillQuiz(kind) {
@@ -218,7 +305,7 @@ Item {
         function test_video_sources_data() {
             return [
                 { tag: "web", video: "https://example.org/v.mp4", web: true, file: false },
-                { tag: "course file", video: "/tmp/course/videos/clip.mp4", web: false, file: true },
+                { tag: "course file", video: testDataDir + "/videos/clip.ogv", web: false, file: true },
                 { tag: "escape", video: "/tmp/course/videos/../../etc/clip.mp4", web: false, file: false },
                 { tag: "outside", video: "/home/kid/clip.mp4", web: false, file: false },
                 { tag: "ftp", video: "ftp://example.org/videos/clip.mp4", web: false, file: false }

@@ -30,9 +30,6 @@ Item {
             var key = findChild(calculator, "key_" + event)
             verify(key, event)
             mouseClick(key)
-            // The machine runs its queue between two presses, as it does
-            // between two clicks of a hand.
-            wait(50)
         }
 
         // Each step: the key pressed and the display after it.
@@ -60,12 +57,27 @@ Item {
         function test_keyboard() {
             calculator.forceActiveFocus()
             var keys = ["6", "*", "7"]
-            for (var i = 0; i < keys.length; ++i) {
+            for (var i = 0; i < keys.length; ++i)
                 keyClick(keys[i])
-                wait(50)
-            }
             keyClick(Qt.Key_Return)
             tryCompare(calculator, "display", "42")
+        }
+
+        // Keys clicked with no pause at all, faster than the machine runs:
+        // the display ends as with a hand's pace, and C clears it.
+        function test_keys_without_pause() {
+            var rows = test_keys_show_data()
+            for (var r = 0; r < rows.length; ++r) {
+                var steps = rows[r].steps
+                press("C")
+                for (var i = 0; i < steps.length; ++i)
+                    press(steps[i][0])
+                tryCompare(calculator, "display", steps[steps.length - 1][1], 3000, rows[r].tag)
+            }
+            var keys = ["C", "DIGIT.9", "OPER.DIV", "DIGIT.0", "EQUALS", "C", "DIGIT.4", "OPER.STAR", "DIGIT.2", "EQUALS"]
+            for (var k = 0; k < keys.length; ++k)
+                press(keys[k])
+            tryCompare(calculator, "display", "8")
         }
 
         function test_close() {

@@ -36,6 +36,22 @@ Item {
         }
     }
 
+    // The same view without the program's pinch area (see initTestCase).
+    Gui.ZoomItem {
+        id: fallbackZoom
+        x: 400
+        y: 300
+        width: 400
+        height: 300
+        contentItemWidth: 800
+        contentItemHeight: 400
+        body: Rectangle {
+            width: 800
+            height: 400
+            color: "lightblue"
+        }
+    }
+
     SignalSpy { id: layoutSpy; target: layout; signalName: "layoutChanged" }
     SignalSpy { id: scaleSpy; target: zoom; signalName: "currentScaleChanged" }
 
@@ -118,9 +134,48 @@ Item {
         name: "ZoomItem"
         when: windowShown
 
+        function initTestCase() {
+            verify(fallbackZoom.multiPinchArea)
+            fallbackZoom.multiPinchArea.destroy()
+            tryVerify(function () { return !fallbackZoom.multiPinchArea })
+        }
+
         function init() {
             zoom.resetZoom()
+            fallbackZoom.resetZoom()
             scaleSpy.clear()
+        }
+
+        // Wheel and Ctrl + wheel zoom alike, one step per notch, with the
+        // program's pinch area and with Qt's own.
+        function test_wheel_zoom_with_either_pinch_area_data() {
+            return [
+                { tag: "pinch area, wheel", pinch: true, modifiers: Qt.NoModifier },
+                { tag: "pinch area, Ctrl + wheel", pinch: true, modifiers: Qt.ControlModifier },
+                { tag: "fallback, wheel", pinch: false, modifiers: Qt.NoModifier },
+                { tag: "fallback, Ctrl + wheel", pinch: false, modifiers: Qt.ControlModifier }
+            ]
+        }
+
+        function test_wheel_zoom_with_either_pinch_area(data) {
+            var view = data.pinch ? zoom : fallbackZoom
+            compare(!!view.multiPinchArea, data.pinch)
+            compare(view.currentScale, 0.5)
+            mouseWheel(view, 200, 150, 0, 240, Qt.NoButton, data.modifiers)
+            fuzzyCompare(view.currentScale, 0.78125, 1e-9)
+            mouseWheel(view, 200, 150, 0, -120, Qt.NoButton, data.modifiers)
+            fuzzyCompare(view.currentScale, 0.625, 1e-9)
+            // The content point under the pointer stays under it.
+            mouseWheel(view, 100, 80, 0, 120, Qt.NoButton, data.modifiers)
+            var ux = (view.flickable.contentX + 100 - view.contentHolder.offsetX) / view.currentScale
+            mouseWheel(view, 100, 80, 0, 120, Qt.NoButton, data.modifiers)
+            fuzzyCompare((view.flickable.contentX + 100 - view.contentHolder.offsetX) / view.currentScale, ux, 0.5)
+            // No wheel zoom while the view is not interactive (drawing).
+            var before = view.currentScale
+            view.interactive = false
+            mouseWheel(view, 200, 150, 0, 120, Qt.NoButton, data.modifiers)
+            view.interactive = true
+            compare(view.currentScale, before)
         }
 
         function test_fit() {

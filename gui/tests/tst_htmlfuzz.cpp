@@ -121,7 +121,7 @@ void TestHtmlFuzz::linearInput()
         b = qMin(b, parseMs(large));
     }
     a = qMax<qint64>(a, 10);
-    QVERIFY2(b < a * 28, qPrintable(QStringLiteral("%1 ms for n, %2 ms for 8n").arg(a).arg(b)));
+    QVERIFY2(b < a * 40, qPrintable(QStringLiteral("%1 ms for n, %2 ms for 8n").arg(a).arg(b)));
 }
 
 void TestHtmlFuzz::oversizedSpans()

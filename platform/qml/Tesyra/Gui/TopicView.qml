@@ -404,7 +404,9 @@ Page {
                                     fillMode: Image.PreserveAspectFit
                                     asynchronous: true
                                     cache: false
-                                    source: page ? Util.toUrl(page.preview) : ""
+                                    // A preview is drawn on the first save: until then there is no file.
+                                    source: page && page.preview !== "" && Gui.EditorSupport.fileExists(page.preview)
+                                            ? Util.toUrl(page.preview) : ""
                                     visible: status === Image.Ready
                                 }
                                 Label {

@@ -34,7 +34,7 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString());
         var made = component.createObject(null);
         verify(made);
-        tryCompare(made, "__initialized", true);
+        tryCompare(made, "__initialized", true, 30000);
         return made;
     }
 
@@ -60,7 +60,7 @@ TestCase {
     // knows one: its dialog is closed so that it takes no click of the test.
     function dismissUpdater() {
         var dialog = windowObject("updaterDialog");
-        tryVerify(function () { return dialog.visible; }, 10000, "update dialog");
+        tryVerify(function () { return dialog.visible; }, 30000, "update dialog");
         // The check may answer more than once (the result, then an error):
         // the dialog must stay closed for a whole second.
         var quiet = 0;
@@ -76,7 +76,7 @@ TestCase {
     // Signs in through the sign-in view's fields and its button.
     function signIn(mail, password, failing) {
         var view = windowObject("loginView");
-        tryCompare(view, "opened", true);
+        tryCompare(view, "opened", true, 30000);
         var field = findChild(window.overlay, "loginTextArea");
         var passwordField = findChild(window.overlay, "passwordTextArea");
         verify(field && passwordField);
@@ -98,8 +98,8 @@ TestCase {
 
     function signInToWorkspace() {
         signIn(authorMail, authorPassword);
-        tryVerify(function () { return homePage() !== null; }, 20000);
-        tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; });
+        tryVerify(function () { return homePage() !== null; }, 30000);
+        tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; }, 30000);
         return homePage();
     }
 

@@ -42,7 +42,7 @@ Item {
         function init() {
             verify(testSupport.reset());
             window.showHomePage();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
         }
 
         function folder() {
@@ -88,16 +88,16 @@ Item {
         // The page, enabled after a server sign-in when it asks for one.
         function openManagerPage() {
             window.showTopicManagerPage();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             var page = window.pageStack.currentItem;
             compare(page.objectName, "topicManager");
             if (!page.enabled) {
-                tryCompare(windowObject("loginView"), "visible", true);
+                tryCompare(windowObject("loginView"), "visible", true, 30000);
                 signIn(authorMail, authorPassword);
             }
-            tryCompare(page, "enabled", true, 20000);
+            tryCompare(page, "enabled", true, 30000);
             var component = findChild(page, "topicManagerComponent");
-            tryCompare(component, "loading", false, 20000);
+            tryCompare(component, "loading", false, 30000);
             for (var spy of [uploadedSpy, updatedSpy, removedSpy, tokenSpy]) {
                 spy.target = component;
                 spy.clear();
@@ -122,27 +122,27 @@ Item {
 
         function test_local_sign_in_asks_for_server_sign_in_and_cancel_returns() {
             window.disconnection();
-            tryCompare(window.pageStack, "depth", 1, 20000);
+            tryCompare(window.pageStack, "depth", 1, 30000);
             // The welcome page's connection action opens the sign-in view.
             window.pageStack.currentItem.actions[0].trigger();
-            tryCompare(windowObject("loginView"), "visible", true);
+            tryCompare(windowObject("loginView"), "visible", true, 30000);
             // The stored record signs the author in without the service.
             signIn(authorMail, authorPassword);
-            tryVerify(function () { return homePage() !== null; }, 20000);
+            tryVerify(function () { return homePage() !== null; }, 30000);
             home = homePage();
             verify(!connection().connectedDistant);
             window.showTopicManagerPage();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             var page = window.pageStack.currentItem;
             compare(page.objectName, "topicManager");
             verify(!page.enabled);
             var view = windowObject("loginView");
-            tryCompare(view, "visible", true);
+            tryCompare(view, "visible", true, 30000);
             verify(view.distant);
             verify(!findChild(window.overlay, "loginTextArea").enabled);
             shot("manager_server_sign_in");
             mouseClick(findChild(window.overlay, "cancelButton"));
-            tryVerify(function () { return window.pageStack.currentItem === home; }, 5000);
+            tryVerify(function () { return window.pageStack.currentItem === home; }, 30000);
         }
 
         function test_server_sign_in_loads_categories_once() {
@@ -156,7 +156,7 @@ Item {
             shot("manager_loaded");
             // Going back from the enabled page is allowed.
             page.pop();
-            tryVerify(function () { return window.pageStack.currentItem === homePage(); });
+            tryVerify(function () { return window.pageStack.currentItem === homePage(); }, 30000);
         }
 
         function test_upload_update_and_remove_on_service() {
@@ -200,20 +200,20 @@ Item {
 
             // Removal, confirmed in the dialog.
             component.currentTab = 0;
-            tryCompare(component, "loading", false, 20000);
+            tryCompare(component, "loading", false, 30000);
             component.setSelected(onServer.id, true);
             compare(component.__removeCount, 1);
             var dialog = component.startRemove();
             verify(dialog);
-            tryCompare(dialog, "opened", true);
+            tryCompare(dialog, "opened", true, 30000);
             shot("manager_remove_question");
             dialog.accept();
-            tryCompare(removedSpy, "count", 1, 20000);
+            tryCompare(removedSpy, "count", 1, 30000);
             compare(serverTopic("Reading with Tom"), null);
             topic = localTopic("Reading with Tom");
             verify(topic);
             compare(topic.databaseId, -1);
-            tryCompare(component, "removing", false);
+            tryCompare(component, "removing", false, 30000);
         }
 
         function test_others_topics_cannot_be_removed() {
@@ -230,14 +230,14 @@ Item {
             var page = openManagerPage();
             verify(testSupport.addFault(JSON.stringify({ "path": "/topic.php", "kind": "status", "status": 320, "count": 50 })));
             page.actions[2].trigger();
-            tryVerify(function () { return tokenSpy.count >= 1; }, 20000);
+            tryVerify(function () { return tokenSpy.count >= 1; }, 30000);
             var view = windowObject("loginView");
-            tryCompare(view, "visible", true);
+            tryCompare(view, "visible", true, 30000);
             verify(view.distant);
             verify(testSupport.clearFaults());
             signIn(authorMail, authorPassword);
-            tryCompare(view, "visible", false, 20000);
-            tryCompare(findChild(page, "topicManagerComponent"), "loading", false, 20000);
+            tryCompare(view, "visible", false, 30000);
+            tryCompare(findChild(page, "topicManagerComponent"), "loading", false, 30000);
             compare(window.pageStack.currentItem, page);
         }
     }

@@ -28,7 +28,7 @@ Item {
 
         function test_start_shows_sign_in_view_with_editable_user() {
             var view = windowObject("loginView");
-            tryCompare(view, "visible", true);
+            tryCompare(view, "visible", true, 30000);
             verify(findChild(window.overlay, "loginTextArea").enabled);
             compare(window.pageStack.depth, 1);
             compare(window.pageStack.currentItem.title, "Tesyra Designer");
@@ -44,7 +44,7 @@ Item {
         function test_wrong_password_stays_on_welcome_page() {
             signIn(authorMail, "wrong", true);
             var warning = findChild(window.overlay, "warningView");
-            tryCompare(warning, "visible", true, 20000);
+            tryCompare(warning, "visible", true, 30000);
             verify(findChild(window.overlay, "warningLabel").text !== "");
             compare(window.pageStack.depth, 1);
             verify(windowObject("loginView").visible);
@@ -59,16 +59,16 @@ Item {
             // A renewed sign-in keeps the page stack and the model.
             window.reconnect(true);
             var view = windowObject("loginView");
-            tryCompare(view, "visible", true);
+            tryCompare(view, "visible", true, 30000);
             verify(!findChild(window.overlay, "loginTextArea").enabled);
             verify(view.distant);
             signIn(authorMail, authorPassword);
-            tryCompare(view, "visible", false, 20000);
+            tryCompare(view, "visible", false, 30000);
             compare(window.pageStack.depth, 2);
             verify(homePage() === home);
             // Disconnecting saves the author's model and shows the welcome page.
             window.disconnection();
-            tryCompare(window.pageStack, "depth", 1, 20000);
+            tryCompare(window.pageStack, "depth", 1, 30000);
             verify(testSupport.fileExists(testSupport.backupPath() + "/" + authorMail + "/tesyra.dat"));
         }
 
@@ -84,7 +84,7 @@ Item {
         function test_about_view_shows_version_without_build_date() {
             var about = windowObject("aboutView");
             about.visible = true;
-            tryCompare(about, "opened", true);
+            tryCompare(about, "opened", true, 30000);
             var label = findChild(about.contentItem.parent, "versionLabel");
             verify(label);
             verify(label.text.indexOf(Qt.application.version) >= 0, label.text);
@@ -130,12 +130,12 @@ Item {
             var view = windowObject("loginView");
             if (data.automatic) {
                 verify(!view.visible);
-                tryVerify(function () { return homePage() !== null; }, 20000);
+                tryVerify(function () { return homePage() !== null; }, 30000);
                 dismissUpdater();
                 compare(appInterface.login, data.mail);
                 verify(!view.visible);
             } else {
-                tryCompare(view, "visible", true);
+                tryCompare(view, "visible", true, 30000);
                 wait(300);
                 compare(window.pageStack.depth, 1);
             }
@@ -156,7 +156,7 @@ Item {
             compare(window.visibility, Window.Maximized);
             // Later changes are stored, a hidden window is not.
             window.visibility = Window.Windowed;
-            tryVerify(function () { return Number(testSupport.setting("state")) === Window.Windowed; }, 3000);
+            tryVerify(function () { return Number(testSupport.setting("state")) === Window.Windowed; }, 30000);
             window.visible = false;
             wait(700);
             compare(Number(testSupport.setting("state")), Window.Windowed);

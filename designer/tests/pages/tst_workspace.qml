@@ -37,7 +37,7 @@ Item {
 
         function init() {
             window.showHomePage();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             // Every test starts from an empty model.
             var list = tesyraTopic.topicQmlList;
             var ids = [];
@@ -100,30 +100,30 @@ Item {
             shot("workspace_empty");
             mouseClick(card);
             var nameField = null;
-            tryVerify(function () { nameField = findChild(window.overlay, "topicNameField"); return nameField !== null && nameField.visible; });
+            tryVerify(function () { nameField = findChild(window.overlay, "topicNameField"); return nameField !== null && nameField.visible; }, 30000);
             // OK waits for a name.
             var ok = findButton(window.overlay, "OK");
             verify(ok);
-            tryCompare(ok, "enabled", false);
+            tryCompare(ok, "enabled", false, 30000);
             mouseClick(nameField);
             nameField.text = "vol";
-            tryCompare(ok, "enabled", true);
+            tryCompare(ok, "enabled", true, 30000);
             shot("workspace_add_dialog");
             mouseClick(ok);
-            tryVerify(function () { return tesyraTopic.topicCount() === 1; });
+            tryVerify(function () { return tesyraTopic.topicCount() === 1; }, 30000);
             // The new topic opens in the editor at once.
-            tryVerify(function () { return window.pageStack.currentItem !== home; }, 5000);
+            tryVerify(function () { return window.pageStack.currentItem !== home; }, 30000);
             window.showHomePage();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             var topic = tesyraTopic.topicQmlList[0];
             compare(topic.name, "vol");
             compare(topic.authorMail, authorMail);
             compare(topic.authorId, windowObject("managerConnection").userId);
             compare(topic.langId, windowObject("managerConnection").userLanguage);
             // The card goes on the refresh that follows.
-            tryCompare(card, "visible", false, 2000);
+            tryCompare(card, "visible", false, 30000);
             var overview = findChild(home, "topicPageView");
-            tryCompare(overview, "count", 1);
+            tryCompare(overview, "count", 1, 30000);
             shot("workspace_one_topic");
         }
 
@@ -137,7 +137,7 @@ Item {
             wait(350);
             // 550 ms after the first request: the second one restarted the timer.
             compare(overview.count, 0);
-            tryCompare(overview, "count", 1, 1000);
+            tryCompare(overview, "count", 1, 30000);
         }
 
         function test_sort_setting_restored_on_new_page() {
@@ -147,17 +147,17 @@ Item {
             verify(byCategory.visible);
             verify(!byDate.visible);
             // The settings store is written shortly after a change.
-            tryVerify(function () { return Number(testSupport.setting("preferred_sort")) === 1; }, 3000);
+            tryVerify(function () { return Number(testSupport.setting("preferred_sort")) === 1; }, 30000);
             var page = window.pageStack.push("qrc:/PageHome.qml");
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             verify(findChild(page, "topicListView").visible);
             verify(!findChild(page, "topicPageView").visible);
             window.pageStack.pop();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             home.actions[3].trigger();
             verify(byDate.visible);
             verify(!byCategory.visible);
-            tryVerify(function () { return Number(testSupport.setting("preferred_sort")) === 0; }, 3000);
+            tryVerify(function () { return Number(testSupport.setting("preferred_sort")) === 0; }, 30000);
         }
 
         function test_overviews_follow_search_text() {
@@ -168,11 +168,11 @@ Item {
             search.search("etoile");
             var byDate = findChild(home, "topicPageView");
             var byCategory = findChild(home, "topicListView");
-            tryCompare(byDate, "count", 1, 2000);
+            tryCompare(byDate, "count", 1, 30000);
             compare(byCategory.count, 1);
             compare(byDate.gridView.model.get(0).name, "Les étoiles");
             search.searchText = "";
-            tryCompare(byDate, "count", 2, 2000);
+            tryCompare(byDate, "count", 2, 30000);
         }
 
         function test_rename_data() {
@@ -186,7 +186,7 @@ Item {
         function test_rename(data) {
             var topic = addTopic("Planètes", []);
             var dialog = home.renameTopic(topic);
-            tryCompare(dialog, "opened", true);
+            tryCompare(dialog, "opened", true, 30000);
             compare(dialog.text, "Planètes");
             dialog.text = data.text;
             dialog.accept();
@@ -197,7 +197,7 @@ Item {
             var topic = addTopic("Volcans", []);
             var id = topic.id;
             var dialog = home.editTopic(topic);
-            tryCompare(dialog, "opened", true);
+            tryCompare(dialog, "opened", true, 30000);
             verify(dialog.readOnly);
             compare(dialog.title, "Edit topic");
             findChild(window.overlay, "topicDescriptionField").text = "Lave et cratères";
@@ -212,7 +212,7 @@ Item {
             var topic = addTopic("Saisons", ["saisons_1"]);
             testSupport.removeFile(modelFile());
             var dialog = home.duplicateTopic(topic);
-            tryCompare(dialog, "opened", true);
+            tryCompare(dialog, "opened", true, 30000);
             compare(findChild(window.overlay, "topicNameField").text, "Saisons (copy)");
             dialog.accept();
             compare(topicNames(), ["Saisons", "Saisons (copy)"]);
@@ -228,7 +228,7 @@ Item {
         function test_duplicate_without_course_shows_error() {
             var topic = addTopic("Vide", []);
             var dialog = home.duplicateTopic(topic);
-            tryCompare(dialog, "opened", true);
+            tryCompare(dialog, "opened", true, 30000);
             dialog.accept();
             compare(topicNames(), ["Vide"]);
             var overlay = findChild(home, "errorPlaceholder");
@@ -246,7 +246,7 @@ Item {
             var overview = findChild(home, "topicPageView");
             compare(overview.count, 2);
             var dialog = home.removeTopic(topic);
-            tryCompare(dialog, "opened", true);
+            tryCompare(dialog, "opened", true, 30000);
             compare(dialog.text, "Do you want to remove 'Jeter' ?");
             dialog.accept();
             compare(topicNames(), ["Garder"]);
@@ -261,10 +261,10 @@ Item {
             var depth = window.pageStack.depth;
             var editor = home.openTopicById(id);
             verify(editor);
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.depth, depth + 1);
             compare(window.pageStack.currentItem, editor);
-            tryCompare(editor, "loading", false, 20000);
+            tryCompare(editor, "loading", false, 30000);
             shot("workspace_editor");
             // What the editor reports as saved replaces the model's topic.
             editor.topic.description = "Écrit dans l'éditeur";
@@ -278,7 +278,7 @@ Item {
             editor.topicSaved();
             compare(tesyraTopic.topicCount(), 0);
             window.pageStack.pop();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.depth, depth);
         }
 

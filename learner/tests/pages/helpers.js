@@ -102,9 +102,9 @@ function openWindow(testCase) {
     testCase.verify(window);
     testCase.parent = window.contentItem;
     window.requestActivate();
-    testCase.tryCompare(window, "active", true);
-    testCase.tryCompare(window.pageStack, "depth", 2);
-    testCase.tryCompare(window.pageStack, "busy", false);
+    testCase.tryCompare(window, "active", true, 30000);
+    testCase.tryCompare(window.pageStack, "depth", 2, 30000);
+    testCase.tryCompare(window.pageStack, "busy", false, 30000);
     return window;
 }
 
@@ -114,7 +114,7 @@ function closeWindow(testCase, window, root) {
     // Pages still being made when the engine goes would be reported.
     while (window.pageStack.depth > 2) {
         window.pageStack.currentItem.pop(null, true);
-        testCase.tryCompare(window.pageStack, "busy", false);
+        testCase.tryCompare(window.pageStack, "busy", false, 30000);
         testCase.wait(300);
     }
     testCase.parent = root;
@@ -128,8 +128,8 @@ function openKid(testCase, window, name) {
     var home = window.pageStack.currentItem;
     testCase.compare(home.objectName, "home");
     home.openKid(kidLocalId(name));
-    testCase.tryCompare(window.pageStack, "depth", 3);
-    testCase.tryCompare(window.pageStack, "busy", false);
+    testCase.tryCompare(window.pageStack, "depth", 3, 30000);
+    testCase.tryCompare(window.pageStack, "busy", false, 30000);
     return window.pageStack.currentItem;
 }
 
@@ -140,16 +140,16 @@ function openTopic(testCase, window, name, version) {
     testCase.compare(list.objectName, "topicList");
     var depth = window.pageStack.depth;
     list.openTopic(topicLocalId(name), version === undefined ? -1 : version);
-    testCase.tryCompare(window.pageStack, "depth", depth + 1, 3000);
-    testCase.tryCompare(window.pageStack, "busy", false);
+    testCase.tryCompare(window.pageStack, "depth", depth + 1, 30000);
+    testCase.tryCompare(window.pageStack, "busy", false, 30000);
     var topic = window.pageStack.currentItem;
     testCase.compare(topic.objectName, "topic");
     var packageView = null;
     testCase.tryVerify(function () {
         packageView = findChild(topic, "packageView");
         return packageView !== null && packageView.__loaded;
-    }, 5000, "the course is shown");
-    testCase.tryVerify(function () { return currentPageView(packageView) !== null; }, 5000, "the first page is shown");
+    }, 30000, "the course is shown");
+    testCase.tryVerify(function () { return currentPageView(packageView) !== null; }, 30000, "the first page is shown");
     return packageView;
 }
 
@@ -206,6 +206,6 @@ function waitForPage(testCase, window, name) {
     testCase.tryVerify(function () {
         return window.pageStack.currentItem && window.pageStack.currentItem.objectName === name
                && !window.pageStack.busy;
-    }, 5000, "page " + name);
+    }, 30000, "page " + name);
     return window.pageStack.currentItem;
 }

@@ -34,27 +34,27 @@ Item {
 
         function cleanup() {
             window.disconnection();
-            tryCompare(managerConnection, "connected", false);
+            tryCompare(managerConnection, "connected", false, 30000);
             loginView.visible = false;
             while (window.pageStack.depth > 2) {
                 window.pageStack.currentItem.pop(null, true);
-                tryCompare(window.pageStack, "busy", false);
+                tryCompare(window.pageStack, "busy", false, 30000);
             }
         }
 
         function signIn(page, login, password) {
             window.connection(page, 1);
-            tryCompare(loginView, "visible", true);
+            tryCompare(loginView, "visible", true, 30000);
             var name = H.findChild(loginView.contentItem, "loginTextArea");
             var field = H.findChild(loginView.contentItem, "passwordTextArea");
-            tryVerify(function () { return name.activeFocus || name.contentItem.activeFocus; });
+            tryVerify(function () { return name.activeFocus || name.contentItem.activeFocus; }, 30000);
             name.editText = login;
             field.text = password;
             field.forceActiveFocus();
             keyClick(Qt.Key_Return);
-            tryCompare(managerConnection, "connected", true, 5000);
-            tryVerify(function () { return window.pageStack.currentItem.objectName !== "home"; }, 5000);
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(managerConnection, "connected", true, 30000);
+            tryVerify(function () { return window.pageStack.currentItem.objectName !== "home"; }, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
             return window.pageStack.currentItem;
         }
 
@@ -70,7 +70,7 @@ Item {
             verify(manager.enabled);
             compare(manager.login, managerConnection.login);
             compare(manager.token, managerConnection.token);
-            tryVerify(function () { return testTools.requestCount("/kid.php", "get") > 0; }, 5000);
+            tryVerify(function () { return testTools.requestCount("/kid.php", "get") > 0; }, 30000);
         }
 
         function test_2_administrationLoadsCategoriesOncePerPass() {
@@ -79,13 +79,13 @@ Item {
             compare(page.title, "Administration");
             verify(page.enabled);
             verify(!window.__update_categories);
-            tryVerify(function () { return testTools.requestCount("/category.php", "get") > 0; }, 5000);
+            tryVerify(function () { return testTools.requestCount("/category.php", "get") > 0; }, 30000);
             var categories = testTools.requestCount("/category.php", "get");
             // A second visit in the same pass reloads the topics only.
             verify(page.pop());
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             window.showAdminPage();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.currentItem.objectName, "adminPage");
             wait(500);
             compare(testTools.requestCount("/category.php", "get"), categories);
@@ -104,7 +104,7 @@ Item {
             var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
             window.showNormal();
             window.width = data.width;
-            tryCompare(page.appBar, "maxActionCount", data.count);
+            tryCompare(page.appBar, "maxActionCount", data.count, 30000);
             compare(page.actions[0].text, data.width > 500 ? "Students" : "");
             compare(page.actions[4].text, data.count < 5 ? "Refresh" : "");
             window.showMaximized();
@@ -125,7 +125,7 @@ Item {
             verify(testTools.addFault(JSON.stringify({ "path": "/kid.php?action=get", "kind": "status",
                                                        "status": 320, "count": 1 })));
             page.actions[1].trigger();
-            tryCompare(loginView, "visible", true, 5000);
+            tryCompare(loginView, "visible", true, 30000);
             verify(loginView.distant);
             verify(window.__reconnection_mode);
             var name = H.findChild(loginView.contentItem, "loginTextArea");

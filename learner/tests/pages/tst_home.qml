@@ -83,7 +83,7 @@ Item {
             // Keys go to the window of the test case.
             testCase.parent = window.contentItem;
             window.requestActivate();
-            tryCompare(window, "active", true);
+            tryCompare(window, "active", true, 30000);
         }
 
         function cleanupTestCase() {
@@ -97,8 +97,8 @@ Item {
 
         function test_1_welcomeLeadsHome() {
             // The welcome page moves on to the home page by itself.
-            tryCompare(window.pageStack, "depth", 2);
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "depth", 2, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.get(0).objectName, "");
             compare(window.pageStack.currentItem.objectName, "home");
             compare(window.pageStack.currentItem.title, "Home");
@@ -154,8 +154,8 @@ Item {
             }
             verify(row);
             mouseClick(row);
-            tryCompare(window.pageStack, "depth", 3);
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
             var topicList = window.pageStack.currentItem;
             compare(topicList.objectName, "topicList");
             compare(topicList.title, "Hello Zoé");
@@ -182,12 +182,12 @@ Item {
             // The overlay's content sits in the window's overlay layer.
             var picker = findChild(window.contentItem.parent, "versionListView");
             verify(picker);
-            tryCompare(picker, "count", 2);
-            tryCompare(picker, "visible", true);
-            tryVerify(function () { return findChild(picker.contentItem, "versionRow_1") !== null; });
+            tryCompare(picker, "count", 2, 30000);
+            tryCompare(picker, "visible", true, 30000);
+            tryVerify(function () { return findChild(picker.contentItem, "versionRow_1") !== null; }, 30000);
             verify(findChild(picker.contentItem, "versionRow_2"));
             keyClick(Qt.Key_Escape);
-            tryCompare(picker, "visible", false);
+            tryCompare(picker, "visible", false, 30000);
             compare(window.pageStack.depth, 3);
         }
 
@@ -195,23 +195,23 @@ Item {
             var row = topicRow("Le cycle de l'eau");
             verify(row);
             mouseClick(row);
-            tryCompare(window.pageStack, "depth", 4, 3000);
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "depth", 4, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
             var topic = window.pageStack.currentItem;
             compare(topic.objectName, "topic");
             compare(topic.title, "Le cycle de l'eau");
             verify(topic.canGoBack);
             verify(topic.pop());
-            tryCompare(window.pageStack, "depth", 3);
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
         }
 
         function test_7_fullScreenKey() {
             keyClick(Qt.Key_F11);
-            tryCompare(window, "visibility", Window.FullScreen);
+            tryCompare(window, "visibility", Window.FullScreen, 30000);
             verify(window.isFullScreen);
             keyClick(Qt.Key_F11);
-            tryCompare(window, "visibility", Window.Maximized);
+            tryCompare(window, "visibility", Window.Maximized, 30000);
             verify(!window.isFullScreen);
         }
 

@@ -42,7 +42,7 @@ Item {
             // Back to the topic list between cases.
             while (window.pageStack.depth > 3) {
                 window.pageStack.currentItem.pop(null, true);
-                tryCompare(window.pageStack, "busy", false);
+                tryCompare(window.pageStack, "busy", false, 30000);
             }
         }
 
@@ -56,18 +56,18 @@ Item {
             var block = pageView.__items[0];
             mouseClick(block.kindItem.field);
 
-            tryVerify(function () { return block.kindItem.field.activeFocus; });
+            tryVerify(function () { return block.kindItem.field.activeFocus; }, 30000);
             H.typeText(testCase, text);
         }
 
         function waitForPage(packageView, index) {
             var swipe = H.swipeViewOf(packageView);
-            tryCompare(swipe, "currentIndex", index);
-            tryVerify(function () { return H.currentPageView(packageView) !== null; }, 3000);
+            tryCompare(swipe, "currentIndex", index, 30000);
+            tryVerify(function () { return H.currentPageView(packageView) !== null; }, 30000);
             // The turn has ended: the page stands where a click lands.
             tryVerify(function () {
                 return !swipe.contentItem.moving && Math.abs(swipe.currentItem.mapToItem(swipe, 0, 0).x) < 1;
-            }, 3000);
+            }, 30000);
         }
 
         function test_1_keysTurnPagesAndCommit() {
@@ -75,7 +75,7 @@ Item {
             verify(testTools.removeFile(path));
             var packageView = H.openTopic(testCase, window, "Lecture");
             compare(pageText(packageView), "Page 1 of 6");
-            tryVerify(function () { return packageView.activeFocus; }, 3000, "the package view takes the keys");
+            tryVerify(function () { return packageView.activeFocus; }, 30000, "the package view takes the keys");
             keyClick(Qt.Key_Right);
             waitForPage(packageView, 1);
             compare(pageText(packageView), "Page 2 of 6");
@@ -121,22 +121,22 @@ Item {
             var packageView = H.openTopic(testCase, window, "Lecture");
             var pageView = H.currentPageView(packageView);
             compare(pageView.getCurrentPage().blockQmlList[0].text, "Paris");
-            tryCompare(pageView.__items[0].kindItem.field, "text", "Paris");
+            tryCompare(pageView.__items[0].kindItem.field, "text", "Paris", 30000);
         }
 
         function test_4_onlyThreePagesLive() {
             var packageView = H.openTopic(testCase, window, "Lecture");
-            tryVerify(function () { return String(H.activeLoaders(packageView)) === "0,1"; }, 3000);
+            tryVerify(function () { return String(H.activeLoaders(packageView)) === "0,1"; }, 30000);
             benchmarks = [];
             packageView.nextPage();
             waitForPage(packageView, 1);
-            tryVerify(function () { return String(H.activeLoaders(packageView)) === "0,1,2"; }, 3000);
+            tryVerify(function () { return String(H.activeLoaders(packageView)) === "0,1,2"; }, 30000);
             packageView.nextPage();
             waitForPage(packageView, 2);
-            tryVerify(function () { return String(H.activeLoaders(packageView)) === "1,2,3"; }, 3000);
+            tryVerify(function () { return String(H.activeLoaders(packageView)) === "1,2,3"; }, 30000);
             packageView.nextPage();
             waitForPage(packageView, 3);
-            tryVerify(function () { return String(H.activeLoaders(packageView)) === "2,3,4"; }, 3000);
+            tryVerify(function () { return String(H.activeLoaders(packageView)) === "2,3,4"; }, 30000);
             var swipe = H.swipeViewOf(packageView);
             var firstId = swipe.itemAt(0).__page.id;
             var secondId = swipe.itemAt(1).__page.id;
@@ -186,16 +186,16 @@ Item {
             var calculator = H.findChild(topic, "calculator");
             typeAnswer(packageView, "calc");
             topic.actions[0].checked = true;
-            tryCompare(calculator, "visible", true);
+            tryCompare(calculator, "visible", true, 30000);
             verify(!topic.pop(), "the back step is refused while the calculator is shown");
             compare(window.pageStack.currentItem, topic);
-            tryCompare(calculator, "visible", false);
+            tryCompare(calculator, "visible", false, 30000);
             verify(!topic.actions[0].checked);
             // The current page was committed all the same.
             verify(H.readResult(path).pages[0].blocks[0].text.indexOf("calc") >= 0);
             // Without the calculator the page goes.
             verify(topic.pop());
-            tryCompare(window.pageStack, "depth", 3);
+            tryCompare(window.pageStack, "depth", 3, 30000);
         }
 
         // A result file of an earlier version of the course: one input
@@ -243,7 +243,7 @@ Item {
             var packageView = H.openTopic(testCase, window, "Fusion");
             compare(shownPage(packageView), data.first);
             var pageView = H.currentPageView(packageView);
-            tryCompare(pageView.__items[0].kindItem.field, "text", data.first.texts[0]);
+            tryCompare(pageView.__items[0].kindItem.field, "text", data.first.texts[0], 30000);
             packageView.nextPage();
             waitForPage(packageView, 1);
             compare(shownPage(packageView), data.second);

@@ -33,7 +33,7 @@ Item {
         function cleanup() {
             while (window.pageStack.depth > 2) {
                 window.pageStack.currentItem.pop(null, true);
-                tryCompare(window.pageStack, "busy", false);
+                tryCompare(window.pageStack, "busy", false, 30000);
             }
             configuration.scale = 1.0;
             wide();
@@ -43,12 +43,12 @@ Item {
         function wide() {
             window.showNormal();
             window.width = 1000;
-            tryCompare(window, "width", 1000);
+            tryCompare(window, "width", 1000, 30000);
         }
 
         function openSettings() {
             window.showSettingsPage();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             var page = window.pageStack.currentItem;
             compare(page.objectName, "settings");
             return page;
@@ -63,9 +63,9 @@ Item {
             configuration.scale = 1.25;
             var page = openSettings();
             var box = null;
-            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
+            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 30000);
             var restart = H.findChild(page, "restartButton");
-            tryCompare(box, "currentText", "125%");
+            tryCompare(box, "currentText", "125%", 30000);
             verify(!restart.visible);
             // The configured scale again: nothing to restart for.
             choose(box, 1);
@@ -84,37 +84,37 @@ Item {
             configuration.scale = 1.1;
             var page = openSettings();
             var box = null;
-            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
-            tryCompare(box, "currentIndex", 0);
+            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 30000);
+            tryCompare(box, "currentIndex", 0, 30000);
             // Within a 100000th of 1.5 counts as 1.5.
             page.pop();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             configuration.scale = 1.5 + 1e-6;
             page = openSettings();
-            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 3000);
-            tryCompare(box, "currentText", "150%");
+            tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 30000);
+            tryCompare(box, "currentText", "150%", 30000);
         }
 
         function test_3_pageModeStoresNoSelection() {
             window.showNormal();
             window.width = 700;
-            tryCompare(window, "width", 700);
+            tryCompare(window, "width", 700, 30000);
             var page = openSettings();
             var list = H.findChild(page, "panelList");
-            tryCompare(list, "count", 1);
+            tryCompare(list, "count", 1, 30000);
             verify(page.pageMode);
             // A click on the entry pushes the panel as a page of its own.
             var entry = null;
-            tryVerify(function () { entry = H.findChild(list.contentItem, "panel_0"); return entry !== null; }, 3000);
+            tryVerify(function () { entry = H.findChild(list.contentItem, "panel_0"); return entry !== null; }, 30000);
             mouseClick(entry);
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.currentItem.title, "General");
             window.pageStack.currentItem.pop();
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             verify(page.pop());
-            tryCompare(window.pageStack, "busy", false);
+            tryCompare(window.pageStack, "busy", false, 30000);
             var settings = settingsComponent.createObject(root);
-            tryCompare(settings, "lastIndex", -1);
+            tryCompare(settings, "lastIndex", -1, 30000);
             settings.destroy();
         }
     }

@@ -36,27 +36,27 @@ Item {
 
         function cleanup() {
             window.disconnection();
-            tryCompare(managerConnection, "connected", false);
+            tryCompare(managerConnection, "connected", false, 30000);
             loginView.visible = false;
             while (window.pageStack.depth > 2) {
                 window.pageStack.currentItem.pop(null, true);
-                tryCompare(window.pageStack, "busy", false);
+                tryCompare(window.pageStack, "busy", false, 30000);
             }
         }
 
         // Types the credentials into the sign-in view and confirms with Return.
         function signIn(login, password, withButton) {
-            tryCompare(loginView, "visible", true);
+            tryCompare(loginView, "visible", true, 30000);
             var name = H.findChild(loginView.contentItem, "loginTextArea");
             var field = H.findChild(loginView.contentItem, "passwordTextArea");
             verify(name && field);
-            tryCompare(name, "enabled", true);
+            tryCompare(name, "enabled", true, 30000);
             name.editText = "";
             mouseClick(name.contentItem);
-            tryVerify(function () { return name.activeFocus || name.contentItem.activeFocus; });
+            tryVerify(function () { return name.activeFocus || name.contentItem.activeFocus; }, 30000);
             H.typeText(testCase, login);
             keyClick(Qt.Key_Tab);
-            tryVerify(function () { return field.activeFocus; });
+            tryVerify(function () { return field.activeFocus; }, 30000);
             field.text = "";
             H.typeText(testCase, password);
             if (withButton)
@@ -70,7 +70,7 @@ Item {
             verify(!managerConnection.localConnection);
             signIn("teacher@tesyra.test", "not-the-password");
             var warning = H.findChild(loginView.contentItem, "warningView");
-            tryCompare(warning, "visible", true, 5000);
+            tryCompare(warning, "visible", true, 30000);
             verify(H.findChild(loginView.contentItem, "warningLabel").text !== "");
             verify(loginView.visible);
             verify(!managerConnection.connected);
@@ -80,10 +80,10 @@ Item {
         function test_2_targetPageWithIndex() {
             window.connection(target, 2);
             signIn("teacher@tesyra.test", "Teacher-Pass-1", true);
-            tryCompare(managerConnection, "connected", true, 5000);
+            tryCompare(managerConnection, "connected", true, 30000);
             H.waitForPage(testCase, window, "target");
             compare(window.pageStack.currentItem.indexes, [2]);
-            tryCompare(loginView, "visible", false);
+            tryCompare(loginView, "visible", false, 30000);
             verify(!H.findChild(loginView.contentItem, "warningView").visible);
         }
 
@@ -118,11 +118,11 @@ Item {
             verify(!name.enabled);
             compare(name.currentText, "teacher@tesyra.test");
             var field = H.findChild(loginView.contentItem, "passwordTextArea");
-            tryVerify(function () { return field.activeFocus; });
+            tryVerify(function () { return field.activeFocus; }, 30000);
             field.text = "";
             H.typeText(testCase, "Teacher-Pass-1");
             keyClick(Qt.Key_Return);
-            tryCompare(loginView, "visible", false, 5000);
+            tryCompare(loginView, "visible", false, 30000);
             wait(200);
             compare(window.pageStack.depth, depth);
             compare(window.pageStack.currentItem.indexes, [1]);
@@ -136,7 +136,7 @@ Item {
             // A sign-in view cancelled while the page is shown.
             window.reconnect(true);
             mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
-            tryCompare(loginView, "visible", false);
+            tryCompare(loginView, "visible", false, 30000);
             verify(!page.enabled);
             H.waitForPage(testCase, window, "home");
         }

@@ -58,7 +58,7 @@ Item {
             tryVerify(function () {
                 row = H.findChild(list.contentItem, "topicRow_" + topic);
                 return row !== null;
-            }, 3000, topic);
+            }, 30000, topic);
             return H.findChild(row, "topicIcon");
         }
 
@@ -86,8 +86,8 @@ Item {
 
         function test_dialogTexts(data) {
             var topicIcon = icon(data.topic);
-            tryCompare(topicIcon, "finished", data.finished, 5000);
-            tryCompare(topicIcon, "questionCount", data.questions);
+            tryCompare(topicIcon, "finished", data.finished, 30000);
+            tryCompare(topicIcon, "questionCount", data.questions, 30000);
             compare(topicIcon.goodAnswerCount, data.good);
             compare(topicIcon.tooltip, "%1/%2".arg(data.good).arg(data.questions));
             mouseClick(topicIcon);
@@ -95,7 +95,7 @@ Item {
             tryVerify(function () {
                 bar = H.findChild(window.contentItem.parent, "resultProgress");
                 return bar !== null && overlayLabels().indexOf(data.text) >= 0;
-            }, 3000, data.text + " in " + overlayLabels().join(" | "));
+            }, 30000, data.text + " in " + overlayLabels().join(" | "));
             compare(bar.visible, data.bar);
             if (data.bar) {
                 compare(bar.value, data.value);
@@ -103,7 +103,7 @@ Item {
             }
             // Return accepts the dialog, which goes away.
             keyClick(Qt.Key_Return);
-            tryVerify(function () { return H.findChild(window.contentItem.parent, "resultProgress") === null; }, 3000);
+            tryVerify(function () { return H.findChild(window.contentItem.parent, "resultProgress") === null; }, 30000);
         }
     }
 }

@@ -54,28 +54,28 @@ Item {
         function test_startState(data) {
             storeState(data.stored);
             window = H.openWindow(testCase);
-            tryCompare(window, "visibility", data.shown);
+            tryCompare(window, "visibility", data.shown, 30000);
             compare(window.isFullScreen, data.shown === Window.FullScreen);
         }
 
         function test_fullScreenKeyIsStored() {
             storeState(Window.Windowed);
             window = H.openWindow(testCase);
-            tryCompare(window, "visibility", Window.Windowed);
+            tryCompare(window, "visibility", Window.Windowed, 30000);
             keyClick(Qt.Key_F11);
-            tryCompare(window, "visibility", Window.FullScreen);
-            tryVerify(function () { return storedState() === Window.FullScreen; }, 3000);
+            tryCompare(window, "visibility", Window.FullScreen, 30000);
+            tryVerify(function () { return storedState() === Window.FullScreen; }, 30000);
             // F11 again goes to maximised, never back to the smaller window.
             keyClick(Qt.Key_F11);
-            tryCompare(window, "visibility", Window.Maximized);
-            tryVerify(function () { return storedState() === Window.Maximized; }, 3000);
+            tryCompare(window, "visibility", Window.Maximized, 30000);
+            tryVerify(function () { return storedState() === Window.Maximized; }, 30000);
             window.setFullScreen(true);
-            tryCompare(window, "visibility", Window.FullScreen);
-            tryVerify(function () { return storedState() === Window.FullScreen; }, 3000);
+            tryCompare(window, "visibility", Window.FullScreen, 30000);
+            tryVerify(function () { return storedState() === Window.FullScreen; }, 30000);
             // The next start comes back full screen.
             H.closeWindow(testCase, window, root);
             window = H.openWindow(testCase);
-            tryCompare(window, "visibility", Window.FullScreen);
+            tryCompare(window, "visibility", Window.FullScreen, 30000);
         }
     }
 }

@@ -39,6 +39,9 @@ ToolBar {
     readonly property alias __overflowMenu: overflowMenu
 
     Material.foreground: "white"
+    // The window gives the bar its width; a width taken from the buttons
+    // would loop through pages whose action count follows the window's width.
+    implicitWidth: 0
 
     function __iconColor(action) {
         return action.icon.color !== undefined ? action.icon.color : appBar.Material.foreground;

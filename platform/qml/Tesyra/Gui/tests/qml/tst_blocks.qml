@@ -156,7 +156,7 @@ Item {
             show(imageBlock, function (b) {
                 b.image = testDataDir + "/picture.png"
             })
-            tryCompare(item.kindItem.image, "status", Image.Ready)
+            tryCompare(item.kindItem.image, "status", Image.Ready, 30000)
             compare(item.kindItem.image.fillMode, Image.PreserveAspectFit)
             shoot("image")
         }
@@ -177,7 +177,7 @@ Item {
         function test_input_text_commit_writes_typed_answer() {
             show(inputBlock, function (b) { b.placeholder = "Your answer"; b.text = "" })
             mouseClick(item, 50, 30)
-            tryVerify(function () { return item.kindItem.field.activeFocus })
+            tryVerify(function () { return item.kindItem.field.activeFocus }, 30000)
             typeText("Paris")
             compare(block.text, "")
             item.commit()

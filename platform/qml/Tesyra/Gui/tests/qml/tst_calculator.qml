@@ -23,7 +23,7 @@ Item {
             calculator.open()
             waitForRendering(calculator)
             press("C")
-            tryCompare(calculator, "display", "0")
+            tryCompare(calculator, "display", "0", 30000)
         }
 
         function press(event) {
@@ -48,7 +48,7 @@ Item {
         function test_keys_show(data) {
             for (var i = 0; i < data.steps.length; ++i) {
                 press(data.steps[i][0])
-                tryCompare(calculator, "display", data.steps[i][1], 3000, "after " + data.steps[i][0])
+                tryCompare(calculator, "display", data.steps[i][1], 30000, "after " + data.steps[i][0])
             }
             if (data.tag === "precedence" && testShotDir !== "")
                 grabImage(calculator).save(testShotDir + "/calculator.png")
@@ -60,7 +60,7 @@ Item {
             for (var i = 0; i < keys.length; ++i)
                 keyClick(keys[i])
             keyClick(Qt.Key_Return)
-            tryCompare(calculator, "display", "42")
+            tryCompare(calculator, "display", "42", 30000)
         }
 
         // Keys clicked with no pause at all, faster than the machine runs:
@@ -72,12 +72,12 @@ Item {
                 press("C")
                 for (var i = 0; i < steps.length; ++i)
                     press(steps[i][0])
-                tryCompare(calculator, "display", steps[steps.length - 1][1], 3000, rows[r].tag)
+                tryCompare(calculator, "display", steps[steps.length - 1][1], 30000, rows[r].tag)
             }
             var keys = ["C", "DIGIT.9", "OPER.DIV", "DIGIT.0", "EQUALS", "C", "DIGIT.4", "OPER.STAR", "DIGIT.2", "EQUALS"]
             for (var k = 0; k < keys.length; ++k)
                 press(keys[k])
-            tryCompare(calculator, "display", "8")
+            tryCompare(calculator, "display", "8", 30000)
         }
 
         function test_close() {

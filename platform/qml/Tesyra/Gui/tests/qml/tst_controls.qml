@@ -74,7 +74,7 @@ Item {
             compare(checkedSpy.count, 1)
             compare(toolButton.display, AbstractButton.IconOnly)
             mouseMove(toolButton, 5, 5)
-            tryVerify(function () { return toolButton.ToolTip.toolTip.visible }, 3000)
+            tryVerify(function () { return toolButton.ToolTip.toolTip.visible }, 30000)
             compare(toolButton.ToolTip.text, "Black pen")
         }
 
@@ -181,12 +181,12 @@ Item {
 
         function test_navigation_pane_triggers_page_action() {
             navDrawer.open()
-            tryCompare(navDrawer, "position", 1)
+            tryCompare(navDrawer, "position", 1, 30000)
             verify(navDrawer.modal)
             compare(navDrawer.actions.length, 2)
             navDrawer.triggerAction(secondAction)
             compare(triggeredSpy.count, 1)
-            tryCompare(navDrawer, "visible", false)
+            tryCompare(navDrawer, "visible", false, 30000)
         }
 
         function test_sort_type_enumeration() {

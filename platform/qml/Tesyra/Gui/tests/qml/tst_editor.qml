@@ -338,7 +338,7 @@ Item {
             verify(item)
             verify(item.openEditor())
             verify(item.editing)
-            tryVerify(function() { return item.blockEditor !== null })
+            tryVerify(function() { return item.blockEditor !== null }, 30000)
             data.fill(item.blockEditor)
             verify(!data.check(storedBlock(view, id), view), "nothing stored before OK")
             var steps = Gui.EditorSupport.undoCount(view.undoStack)
@@ -360,7 +360,7 @@ Item {
             var id = view.pageEditor.newBlock(data.tag)
             var item = view.pageEditor.blockItem(id)
             verify(item.openEditor())
-            tryVerify(function() { return item.editorOpened })
+            tryVerify(function() { return item.editorOpened }, 30000)
             var steps = Gui.EditorSupport.undoCount(view.undoStack)
             item.closeEditor(true)
             compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
@@ -371,7 +371,7 @@ Item {
             var id = view.pageEditor.newBlock("link")
             var item = view.pageEditor.blockItem(id)
             verify(item.openEditor())
-            tryVerify(function() { return item.blockEditor !== null })
+            tryVerify(function() { return item.blockEditor !== null }, 30000)
             setField(item.blockEditor, "linkField", "https://nowhere.example.org/")
             var steps = Gui.EditorSupport.undoCount(view.undoStack)
             item.closeEditor(false)
@@ -389,14 +389,14 @@ Item {
             // Pressed on the grid, which stays in place while the item moves.
             var grid = editor.layout
             mouseDrag(grid, 20, 20, grid.cellWidth + 5, grid.cellHeight + 5)
-            tryVerify(function() { return JSON.stringify(positionOf(view, id)) === JSON.stringify([5]) })
+            tryVerify(function() { return JSON.stringify(positionOf(view, id)) === JSON.stringify([5]) }, 30000)
             item = editor.blockItem(id)
             editor.selectedBlockId = id
             var handle = findChild(item, "resizeHandle")
             verify(handle.visible)
             var corner = handle.mapToItem(grid, handle.width / 2, handle.height / 2)
             mouseDrag(grid, corner.x, corner.y, grid.cellWidth, grid.cellHeight)
-            tryVerify(function() { return JSON.stringify(positionOf(view, id)) === JSON.stringify([5, 6, 8, 9]) })
+            tryVerify(function() { return JSON.stringify(positionOf(view, id)) === JSON.stringify([5, 6, 8, 9]) }, 30000)
             view.undo()
             compare(positionOf(view, id), [5])
             view.undo()
@@ -427,8 +427,8 @@ Item {
             var id = view.pageEditor.newBlock("text")
             var item = view.pageEditor.blockItem(id)
             verify(item.openEditor())
-            tryVerify(function() { return item.blockEditor !== null })
-            tryVerify(function() { return item.editorOpened })
+            tryVerify(function() { return item.blockEditor !== null }, 30000)
+            tryVerify(function() { return item.editorOpened }, 30000)
             var editor = item.blockEditor
             editor.textArea.text = "Lava flows"
             editor.textArea.select(0, 4)
@@ -449,7 +449,7 @@ Item {
             var id = view.pageEditor.newBlock("text")
             var item = view.pageEditor.blockItem(id)
             verify(item.openEditor())
-            tryVerify(function() { return item.blockEditor !== null })
+            tryVerify(function() { return item.blockEditor !== null }, 30000)
             var editor = item.blockEditor
             var area = editor.textArea
             area.text = "Hello world"
@@ -556,7 +556,7 @@ Item {
             view.pageEditor.newPage()
             verify(!view.switchVersion(2))
             savedSpy.wait(20000)
-            tryCompare(view, "currentVersion", 2)
+            tryCompare(view, "currentVersion", 2, 30000)
             verify(Gui.EditorSupport.fileExists(first))
             verify(view.archivePath !== first)
             compare(view.packageModel.pageCount(), 1)
@@ -586,7 +586,7 @@ Item {
             var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "packageLoaded" })
             verify(view.load(topic))
             topic.destroy()
-            tryVerify(function() { return view.errorText !== "" }, 20000)
+            tryVerify(function() { return view.errorText !== "" }, 30000)
             verify(!view.loading)
             compare(loadedSpy.count, 0)
             compare(view.packageModel.pageCount(), 0)

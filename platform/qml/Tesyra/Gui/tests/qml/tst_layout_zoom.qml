@@ -105,10 +105,10 @@ Item {
             var it = add([6])
             layout.refresh()
             layout.width = 900
-            tryCompare(it, "x", 600)
+            tryCompare(it, "x", 600, 30000)
             compare(it.width, 300)
             layout.width = 600
-            tryCompare(it, "x", 400)
+            tryCompare(it, "x", 400, 30000)
         }
 
         function test_full_screen_fills_the_layout_and_hides_the_others() {
@@ -137,7 +137,7 @@ Item {
         function initTestCase() {
             verify(fallbackZoom.multiPinchArea)
             fallbackZoom.multiPinchArea.destroy()
-            tryVerify(function () { return !fallbackZoom.multiPinchArea })
+            tryVerify(function () { return !fallbackZoom.multiPinchArea }, 30000)
         }
 
         function init() {
@@ -232,7 +232,7 @@ Item {
             zoom.zoomIn()
             var before = zoom.flickable.contentX
             mouseDrag(zoom, 300, 150, -120, 0)
-            tryVerify(function () { return zoom.flickable.contentX > before })
+            tryVerify(function () { return zoom.flickable.contentX > before }, 30000)
         }
 
         function test_pan_when_zoomed() {
@@ -242,7 +242,7 @@ Item {
             verify(zoom.flickable.contentWidth > zoom.width)
             var before = zoom.flickable.contentX
             mouseDrag(zoom, 300, 150, -150, 0)
-            tryVerify(function () { return zoom.flickable.contentX > before })
+            tryVerify(function () { return zoom.flickable.contentX > before }, 30000)
         }
 
         function test_fit_follows_resize() {

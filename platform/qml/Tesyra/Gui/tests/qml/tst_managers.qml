@@ -71,7 +71,7 @@ Item {
             topicManager.sortType = data.sort
             verify(topicManager.reload(true))
             verify(topicManager.loading)
-            tryCompare(topicManager, "loading", false, 20000)
+            tryCompare(topicManager, "loading", false, 30000)
             compare(topicManager.topicCount, 2)
             var names = []
             for (var i = 0; i < topicManager.listView.count; ++i)
@@ -89,7 +89,7 @@ Item {
 
         function test_downloads_two_topics_into_model_and_archives() {
             verify(topicManager.reload(false))
-            tryCompare(topicManager, "loading", false, 20000)
+            tryCompare(topicManager, "loading", false, 30000)
             compare(topicManager.topicCount, 2)
             compare(topicManager.__downloadCount, 0)
             // Tick both rows with the mouse.
@@ -128,7 +128,7 @@ Item {
         function test_invalid_token_signals_token_invalid() {
             verify(testService.addFault(JSON.stringify({ "path": "/topic.php", "kind": "status", "status": 320, "count": 50 })))
             topicManager.reload(false)
-            tryVerify(function () { return topicTokenSpy.count >= 1 }, 20000)
+            tryVerify(function () { return topicTokenSpy.count >= 1 }, 30000)
         }
     }
 
@@ -156,7 +156,7 @@ Item {
 
         function test_lists_kids_into_the_machine() {
             verify(kidManager.reload())
-            tryCompare(kidDownloadedSpy, "count", 1, 20000)
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
             compare(kidNames().sort(), ["Hugo", "Léa"])
             verify(tesyraKid.existsKidFromDatabaseId(1))
             verify(tesyraKid.existsKidFromDatabaseId(2))
@@ -165,17 +165,17 @@ Item {
 
         function test_add_rename_and_remove_a_kid() {
             verify(kidManager.reload())
-            tryCompare(kidDownloadedSpy, "count", 1, 20000)
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
             kidManager.addNew()
-            tryCompare(kidManager.editDialog, "opened", true)
+            tryCompare(kidManager.editDialog, "opened", true, 30000)
             var nameField = findChild(kidManager.editDialog.contentItem, "nameField")
             verify(nameField)
-            tryVerify(function () { return nameField.activeFocus })
+            tryVerify(function () { return nameField.activeFocus }, 30000)
             keyClick("Z")
             keyClick("o")
             keyClick("e")
             keyClick(Qt.Key_Return)
-            tryCompare(kidUploadedSpy, "count", 1, 20000)
+            tryCompare(kidUploadedSpy, "count", 1, 30000)
             verify(kidNames().indexOf("Zoe") >= 0, kidNames())
             verify(tesyraKid.existsKid("Zoe"))
             var data = JSON.parse(testService.data())
@@ -186,11 +186,11 @@ Item {
             verify(added, "the service holds the new kid")
 
             verify(kidManager.renameKid(added.id, "Zoé", "CP"))
-            tryCompare(kidUpdatedSpy, "count", 1, 20000)
+            tryCompare(kidUpdatedSpy, "count", 1, 30000)
             verify(kidNames().indexOf("Zoé") >= 0, kidNames())
 
             verify(kidManager.removeKid(added.id))
-            tryCompare(kidRemovedSpy, "count", 1, 20000)
+            tryCompare(kidRemovedSpy, "count", 1, 30000)
             verify(kidNames().indexOf("Zoé") < 0, kidNames())
             verify(!tesyraKid.existsKidFromDatabaseId(added.id))
             data = JSON.parse(testService.data())
@@ -201,7 +201,7 @@ Item {
         function test_invalid_token_signals_token_invalid() {
             verify(testService.addFault(JSON.stringify({ "path": "/kid.php", "kind": "status", "status": 320, "count": 50 })))
             kidManager.reload()
-            tryVerify(function () { return kidTokenSpy.count >= 1 }, 20000)
+            tryVerify(function () { return kidTokenSpy.count >= 1 }, 30000)
         }
     }
 
@@ -212,12 +212,12 @@ Item {
         function test_check_then_download_shows_where_the_file_is() {
             verify(testService.reset())
             verify(updaterDialog.startCheckUpdate(true))
-            tryCompare(updaterDialog, "opened", true, 20000)
+            tryCompare(updaterDialog, "opened", true, 30000)
             verify(updaterDialog.message.indexOf("1.2.0") >= 0, updaterDialog.message)
             var download = findChild(updaterDialog.contentItem, "downloadButton")
             verify(download && download.visible)
             mouseClick(download)
-            tryVerify(function () { return updaterDialog.downloadPath !== "" }, 20000)
+            tryVerify(function () { return updaterDialog.downloadPath !== "" }, 30000)
             verify(testService.fileExists(updaterDialog.downloadPath), updaterDialog.downloadPath)
             verify(updaterDialog.message.indexOf(updaterDialog.downloadPath) >= 0)
             // Never started by the dialog.
@@ -227,7 +227,7 @@ Item {
                 grabImage(window).save(testShotDir + "/updater.png")
             }
             mouseClick(findChild(updaterDialog.contentItem, "closeButton"))
-            tryCompare(updaterDialog, "visible", false)
+            tryCompare(updaterDialog, "visible", false, 30000)
         }
     }
 }

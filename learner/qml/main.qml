@@ -93,6 +93,7 @@ FluidControls.ApplicationWindow {
 
     Gui.UpdaterDialog {
         id: updaterDialog
+        objectName: "updaterDialog"
         isDesigner: false
     }
 

@@ -34,6 +34,18 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString());
         var made = component.createObject(null);
         verify(made);
+        // A late answer of an update check may reopen its dialog on a slow
+        // machine: it shows off the screen and lets every click through.
+        var list = made.contentData;
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i] && list[i].objectName === "updaterDialog") {
+                list[i].modal = false;
+                list[i].dim = false;
+                list[i].closePolicy = 0;
+                list[i].x = -100000;
+                list[i].y = -100000;
+            }
+        }
         tryCompare(made, "__initialized", true, 30000);
         return made;
     }

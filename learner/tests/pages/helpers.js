@@ -100,12 +100,30 @@ function openWindow(testCase) {
     testCase.compare(component.status, Component.Ready, component.errorString());
     var window = component.createObject(null);
     testCase.verify(window);
+    letUpdaterPass(window);
     testCase.parent = window.contentItem;
     window.requestActivate();
     testCase.tryCompare(window, "active", true, 30000);
     testCase.tryCompare(window.pageStack, "depth", 2, 30000);
     testCase.tryCompare(window.pageStack, "busy", false, 30000);
     return window;
+}
+
+// The start's update check may answer late on a slow machine (the stand-in
+// service knows an update): its dialog then shows off the screen and lets
+// every click through, so that it takes none of a test's.
+function letUpdaterPass(window) {
+    var list = window.contentData;
+    for (var i = 0; i < list.length; ++i) {
+        var dialog = list[i];
+        if (dialog && dialog.objectName === "updaterDialog") {
+            dialog.modal = false;
+            dialog.dim = false;
+            dialog.closePolicy = 0;
+            dialog.x = -100000;
+            dialog.y = -100000;
+        }
+    }
 }
 
 function closeWindow(testCase, window, root) {
@@ -117,10 +135,16 @@ function closeWindow(testCase, window, root) {
         testCase.tryCompare(window.pageStack, "busy", false, 30000);
         testCase.wait(300);
     }
+    // No loader of the window may still be making its item.
+    testCase.tryVerify(function () {
+        return findAll(window.contentItem, function (item) {
+            return item.status === 2 && item.sourceComponent !== undefined && item.asynchronous !== undefined; // Loader.Loading
+        }, []).length === 0;
+    }, 30000, "loaders at rest");
     testCase.parent = root;
     window.destroy();
     // Let incubations that the teardown started end before the engine goes.
-    testCase.wait(300);
+    testCase.wait(1000);
 }
 
 // Opens the kid's topic list from the home page, as a click on the row does.

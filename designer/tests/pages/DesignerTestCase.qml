@@ -118,5 +118,7 @@ TestCase {
     function shot(name) {
         wait(300);
         verify(testSupport.saveWindow(window, testShotDir + "/" + name + ".png"));
+        // A click sent while a slow machine still ends the grab is lost.
+        wait(500);
     }
 }

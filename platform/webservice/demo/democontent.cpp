@@ -249,28 +249,36 @@ QList<int> cells(std::initializer_list<int> list)
     return position;
 }
 
-void addText(Page& page, const QString& html, QList<int> position)
+// Puts block at position on page; the page keeps a copy of it.
+template <typename Block>
+void place(Page& page, Block& block, QList<int> position)
 {
-    BlockText block;
-    block.setText(html);
     block.setPosition(position);
     page.blockList().add(&block);
+}
+
+// A block of the kind set belongs to, its one text set, put at position.
+template <typename Block>
+void addBlock(Page& page, void (Block::*set)(const QString&), const QString& value, QList<int> position)
+{
+    Block block;
+    (block.*set)(value);
+    place(page, block, position);
+}
+
+void addText(Page& page, const QString& html, QList<int> position)
+{
+    addBlock(page, &BlockText::setText, html, position);
 }
 
 void addImage(Page& page, const QString& file, QList<int> position)
 {
-    BlockImage block;
-    block.setImage(file);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    addBlock(page, &BlockImage::setImage, file, position);
 }
 
 void addVideo(Page& page, const QString& file, QList<int> position)
 {
-    BlockVideo block;
-    block.setVideo(file);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    addBlock(page, &BlockVideo::setVideo, file, position);
 }
 
 void addLink(Page& page, const QString& link, QList<int> position)
@@ -278,16 +286,12 @@ void addLink(Page& page, const QString& link, QList<int> position)
     BlockLink block;
     block.setLink(link);
     block.setReadOnly(true);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    place(page, block, position);
 }
 
 void addInput(Page& page, const QString& placeholder, QList<int> position)
 {
-    BlockInputText block;
-    block.setPlaceholder(placeholder);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    addBlock(page, &BlockInputText::setPlaceholder, placeholder, position);
 }
 
 struct Choice
@@ -304,8 +308,7 @@ void addQuiz(Page& page, BlockQuiz::Kind kind, const QString& question, const QL
     block.set_question(question);
     for (const Choice& choice : choices)
         block.addChoice(choice.text, choice.right);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    place(page, block, position);
 }
 
 Page newPage(int columns = 3, int rows = 2)

@@ -11,13 +11,11 @@
 #include <memory>
 
 #include "common/logmanager.h"
-#include "common/passwordtool.h"
 #include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
 #include "core/webapimanager.h"
 #include "core/managerdownload.h"
-#include "core/managertopic.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
 #include "helper_batchrecorder.h"
@@ -25,12 +23,10 @@
 #include "helper_webservice.h"
 
 using tesyra::common::LogManager;
-using tesyra::common::PasswordTool;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
 using tesyra::core::WebApiManager;
 using tesyra::core::ManagerDownload;
-using tesyra::core::ManagerTopic;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
 using tesyra::datamodel::TopicList;
@@ -81,22 +77,10 @@ class TestManagerDownload : public QObject
     QHash<int, QByteArray> m_archives;
     QHash<int, QString> m_packages;
 
-    // The topic as the topic list of a page holds it.
-    Topic fetchTopic(int id)
-    {
-        ManagerTopic client;
-        signIn(client, m_service.baseUrl());
-        client.download(id);
-        waitIdle(client);
-        std::unique_ptr<Topic> topic(client.getTopic());
-        return *topic;
-    }
 
     void configure(ManagerDownload& worker, bool withFacade = true)
     {
-        worker.set_baserUrl(m_service.baseUrl());
-        worker.set_login(seed::cst_teacher);
-        worker.set_password(PasswordTool().encrypt(seed::cst_teacher_password));
+        signIn(worker, m_service.baseUrl());
         if (withFacade)
             worker.set_applicationInterface(m_facade.get());
     }
@@ -104,7 +88,7 @@ class TestManagerDownload : public QObject
     void queue(ManagerDownload& worker, const QList<int>& ids)
     {
         for (int id : ids) {
-            Topic topic = fetchTopic(id);
+            Topic topic = fetchTopic(m_service.baseUrl(), id);
             QVERIFY2(topic.databaseId() == id, qPrintable(QString::number(id)));
             worker.addTopic(&topic);
         }
@@ -120,13 +104,9 @@ private slots:
         LogManager::GetInstance().setBenchmarkEnabled(true);
         TesyraPath::makePath(false);
         QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
-        const QJsonObject data = m_service.data();
-        for (const QJsonValue& value : data.value("courses").toArray()) {
-            const QJsonObject course = value.toObject();
-            const int id = course.value("id").toInt();
-            m_archives.insert(id, QByteArray::fromBase64(course.value("archiveBase64").toString().toLatin1()));
-            m_packages.insert(id, course.value("package").toString());
-        }
+        const SeedCourses courses = seedCourses(m_service);
+        m_archives = courses.archives;
+        m_packages = courses.packages;
         QVERIFY(m_archives.size() >= 5);
     }
 
@@ -414,7 +394,7 @@ private slots:
         QTemporaryDir folder;
         worker.set_packagePath(folder.path());
         queue(worker, { 2, 3 });
-        Topic third = fetchTopic(4);
+        Topic third = fetchTopic(m_service.baseUrl(), 4);
         worker.addTopic(&third);
         worker.removeTopic(third.id());
         {
@@ -450,7 +430,7 @@ private slots:
         ManagerDownload worker;
         configure(worker, false);
         worker.set_packagePath(folder.path() + "/archives");
-        Topic topic = fetchTopic(3);
+        Topic topic = fetchTopic(m_service.baseUrl(), 3);
         topic.courseList().at(0).setPackage("../escaped");
         worker.addTopic(&topic);
         BatchRecorder recorder(&worker);

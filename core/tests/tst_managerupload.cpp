@@ -17,7 +17,6 @@
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
 #include "core/webapimanager.h"
-#include "core/managertopic.h"
 #include "core/managerupload.h"
 #include "datamodel/course.h"
 #include "datamodel/tesyramodel.h"
@@ -32,7 +31,6 @@ using tesyra::common::PasswordTool;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
 using tesyra::core::WebApiManager;
-using tesyra::core::ManagerTopic;
 using tesyra::core::ManagerUpload;
 using tesyra::datamodel::Course;
 using tesyra::datamodel::TesyraModel;
@@ -120,15 +118,6 @@ class TestManagerUpload : public QObject
     QHash<int, QByteArray> m_archives;
     QHash<int, QString> m_packages;
 
-    Topic fetchTopic(int id)
-    {
-        ManagerTopic client;
-        signIn(client, m_service.baseUrl());
-        client.download(id);
-        waitIdle(client);
-        std::unique_ptr<Topic> topic(client.getTopic());
-        return *topic;
-    }
 
     // A topic made on this machine, with courses of the given versions whose
     // archives are in place.
@@ -151,9 +140,7 @@ class TestManagerUpload : public QObject
 
     void configure(ManagerUpload& worker)
     {
-        worker.set_baserUrl(m_service.baseUrl());
-        worker.set_login(seed::cst_teacher);
-        worker.set_password(PasswordTool().encrypt(seed::cst_teacher_password));
+        signIn(worker, m_service.baseUrl());
         worker.set_applicationInterface(m_facade.get());
     }
 
@@ -177,13 +164,9 @@ private slots:
         LogManager::GetInstance().setBenchmarkEnabled(true);
         TesyraPath::makePath(false);
         QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
-        const QJsonObject data = m_service.data();
-        for (const QJsonValue& value : data.value("courses").toArray()) {
-            const QJsonObject course = value.toObject();
-            const int id = course.value("id").toInt();
-            m_archives.insert(id, QByteArray::fromBase64(course.value("archiveBase64").toString().toLatin1()));
-            m_packages.insert(id, course.value("package").toString());
-        }
+        const SeedCourses courses = seedCourses(m_service);
+        m_archives = courses.archives;
+        m_packages = courses.packages;
         QVERIFY(m_archives.size() >= 5);
     }
 
@@ -264,7 +247,7 @@ private slots:
         // is sent, since the service holds one course per version.
         ManagerUpload worker;
         configure(worker);
-        Topic topic = fetchTopic(1);
+        Topic topic = fetchTopic(m_service.baseUrl(), 1);
         QCOMPARE(topic.courseList().size(), 2);
         topic.setDescription(QStringLiteral("Eight planets"));
         topic.courseList().remove(topic.courseList().at(1).id());
@@ -315,7 +298,7 @@ private slots:
         QFETCH(QString, name);
         ManagerUpload worker;
         configure(worker);
-        Topic topic = fetchTopic(id);
+        Topic topic = fetchTopic(m_service.baseUrl(), id);
         if (!name.isEmpty())
             topic.setName(name);
         for (const Course& course : topic.courseList().ref())
@@ -449,7 +432,7 @@ private slots:
                                                  { "delay", 1.0 } }));
         ManagerUpload worker;
         configure(worker);
-        Topic topic = update ? fetchTopic(3) : newTopic(QStringLiteral("Shapes"), { 1 });
+        Topic topic = update ? fetchTopic(m_service.baseUrl(), 3) : newTopic(QStringLiteral("Shapes"), { 1 });
         if (update)
             QVERIFY(writeFile(archive(topic.courseList().at(0).package()), m_archives.value(4)));
         if (update) {

@@ -12,12 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "common/passwordtool.h"
 #include "common/pathtool.h"
 #include "core/applicationupdater.h"
 #include "core/managerdownload.h"
 #include "core/managerpackage.h"
-#include "core/managertopic.h"
 #include "core/webapimanager.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
@@ -26,12 +24,10 @@
 #include "helper_largeseed.h"
 #include "helper_residentmemory.h"
 
-using tesyra::common::PasswordTool;
 using tesyra::common::PathTool;
 using tesyra::core::ApplicationUpdater;
 using tesyra::core::ManagerDownload;
 using tesyra::core::ManagerPackage;
-using tesyra::core::ManagerTopic;
 using tesyra::core::WebApiManager;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
@@ -127,16 +123,6 @@ class TestStreamedDownload : public QObject
         return written && !m_package.isEmpty();
     }
 
-    Topic fetchTopic(int id)
-    {
-        ManagerTopic client;
-        signIn(client, m_service.baseUrl());
-        client.download(id);
-        waitIdle(client);
-        std::unique_ptr<Topic> topic(client.getTopic());
-        return topic ? *topic : Topic();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -189,12 +175,10 @@ private slots:
             QCOMPARE(downloaded.size(), 1);
             QCOMPARE(difference(path, m_archive), QString());
         } else if (client == QLatin1String("batch")) {
-            Topic topic = fetchTopic(cst_topic);
+            Topic topic = fetchTopic(m_service.baseUrl(), cst_topic);
             QCOMPARE(topic.databaseId(), cst_topic);
             ManagerDownload worker;
-            worker.set_baserUrl(m_service.baseUrl());
-            worker.set_login(seed::cst_teacher);
-            worker.set_password(PasswordTool().encrypt(seed::cst_teacher_password));
+            signIn(worker, m_service.baseUrl());
             worker.set_packagePath(m_work);
             worker.addTopic(&topic);
             BatchRecorder recorder(&worker);

@@ -18,6 +18,7 @@
 #include "core/managerdownload.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
+#include "helper_batchfixture.h"
 #include "helper_batchrecorder.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
@@ -35,13 +36,6 @@ using tesyra::test::writeFile;
 
 namespace {
 
-const QString cst_login = QStringLiteral("teacher");
-
-QString modelFile()
-{
-    return TesyraPath::getBackupPath() + QDir::separator() + cst_login + QDir::separator() + QStringLiteral("tesyra.dat");
-}
-
 QStringList batchLines(const QStringList& benchmarks)
 {
     static const QRegularExpression own(
@@ -51,16 +45,9 @@ QStringList batchLines(const QStringList& benchmarks)
 
 } // namespace
 
-class TestManagerDownload : public QObject
+class TestManagerDownload : public QObject, protected BatchFixture
 {
     Q_OBJECT
-
-    WebService m_service;
-    std::unique_ptr<ApplicationInterface> m_facade;
-    // The service's course archives by course id.
-    QHash<int, QByteArray> m_archives;
-    QHash<int, QString> m_packages;
-
 
     void configure(ManagerDownload& worker, bool withFacade = true)
     {
@@ -83,25 +70,11 @@ class TestManagerDownload : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("download"));
-        LogManager::GetInstance().setBenchmarkEnabled(true);
-        TesyraPath::makePath(false);
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
-        const SeedCourses courses = seedCourses(m_service);
-        m_archives = courses.archives;
-        m_packages = courses.packages;
-        QVERIFY(m_archives.size() >= 5);
+        const QString problem = startService(QStringLiteral("download"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
-    void init()
-    {
-        QVERIFY(m_service.reset());
-        QSettings().clear();
-        QDir(TesyraPath::getBackupPath() + QDir::separator() + cst_login).removeRecursively();
-        m_facade = std::make_unique<ApplicationInterface>(nullptr);
-        m_facade->setLogin(cst_login);
-    }
+    void init() { QVERIFY(freshHome()); }
 
     void cleanup() { m_facade.reset(); }
 

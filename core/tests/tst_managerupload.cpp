@@ -22,6 +22,7 @@
 #include "datamodel/tesyramodel.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
+#include "helper_batchfixture.h"
 #include "helper_batchrecorder.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
@@ -40,13 +41,6 @@ using tesyra::test::readFile;
 using tesyra::test::writeFile;
 
 namespace {
-
-const QString cst_login = QStringLiteral("teacher");
-
-QString modelFile()
-{
-    return TesyraPath::getBackupPath() + QDir::separator() + cst_login + QDir::separator() + QStringLiteral("tesyra.dat");
-}
 
 QStringList batchLines(const QStringList& benchmarks)
 {
@@ -94,15 +88,9 @@ QList<QJsonObject> coursesOf(const QJsonObject& data, int topicId)
 
 } // namespace
 
-class TestManagerUpload : public QObject
+class TestManagerUpload : public QObject, protected BatchFixture
 {
     Q_OBJECT
-
-    WebService m_service;
-    std::unique_ptr<ApplicationInterface> m_facade;
-    QHash<int, QByteArray> m_archives;
-    QHash<int, QString> m_packages;
-
 
     // A topic made on this machine, with courses of the given versions whose
     // archives are in place.
@@ -144,25 +132,11 @@ class TestManagerUpload : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("upload"));
-        LogManager::GetInstance().setBenchmarkEnabled(true);
-        TesyraPath::makePath(false);
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
-        const SeedCourses courses = seedCourses(m_service);
-        m_archives = courses.archives;
-        m_packages = courses.packages;
-        QVERIFY(m_archives.size() >= 5);
+        const QString problem = startService(QStringLiteral("upload"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
-    void init()
-    {
-        QVERIFY(m_service.reset());
-        QSettings().clear();
-        QDir(TesyraPath::getBackupPath() + QDir::separator() + cst_login).removeRecursively();
-        m_facade = std::make_unique<ApplicationInterface>(nullptr);
-        m_facade->setLogin(cst_login);
-    }
+    void init() { QVERIFY(freshHome()); }
 
     void cleanup() { m_facade.reset(); }
 

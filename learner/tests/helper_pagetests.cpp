@@ -1,4 +1,4 @@
-#include "helper_pagetests.h"
+#include "learner/tests/helper_pagetests.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -18,7 +18,7 @@
 #include "core/applicationinterface.h"
 #include "core/packagewriter.h"
 #include "datamodel/package.h"
-#include "helper_pagetests.h"
+#include "learner/tests/helper_pagetests.h"
 #include "helper_webservice.h"
 #include "learner/startup/qmltypes.h"
 

@@ -88,7 +88,7 @@ public:
                 return true;
             }
             if (m_stack.back().count <= m_maxPoints)
-                m_points.append(point);
+                m_points.push_back(point);
             return true;
         }
         return scalar();
@@ -164,7 +164,7 @@ private:
         m_stack.push_back({ role, object, false, false, 0, index });
         if (role == Role::Points) {
             m_plain = true;
-            m_points = QList<QPoint>();
+            m_points.clear();
             m_begin = int(m_stream.Tell());
         }
         return true;
@@ -175,10 +175,15 @@ private:
         const Frame frame = m_stack.back();
         m_stack.pop_back();
         if (frame.role == Role::Points && m_plain && frame.count > 0) {
+            // One allocation per stroke: the points gather in a buffer kept
+            // from stroke to stroke.
+            QList<QPoint> points;
+            points.reserve(int(m_points.size()));
+            for (const QPoint& point : m_points)
+                points.append(point);
             // The page and stroke frames stand at fixed depths on the way.
             m_strokes.push_back(
-                { m_stack[2].index, m_stack[5].index, frame.count, std::move(m_points), m_begin, int(m_stream.Tell()) - 1 });
-            m_points = QList<QPoint>();
+                { m_stack[2].index, m_stack[5].index, frame.count, points, m_begin, int(m_stream.Tell()) - 1 });
         }
         return true;
     }
@@ -188,7 +193,7 @@ private:
     std::vector<StrokeScan::Stroke>& m_strokes;
     std::vector<Frame> m_stack;
     bool m_plain = false;
-    QList<QPoint> m_points;
+    std::vector<QPoint> m_points;
     int m_begin = 0;
 };
 

@@ -115,8 +115,14 @@ TestCase {
         return homePage();
     }
 
+    // The next frame the window draws, after everything already asked of it.
+    function waitForFrame() {
+        window.update();
+        verify(waitForRendering(window.contentItem, 30000), "the window draws a frame");
+    }
+
     function shot(name) {
-        wait(300);
+        waitForFrame();
         verify(testSupport.saveWindow(window, testShotDir + "/" + name + ".png"));
         // A click sent while a slow machine still ends the grab is lost.
         wait(500);

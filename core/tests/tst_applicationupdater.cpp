@@ -604,7 +604,8 @@ private slots:
 
     void largeDownloadStreamsToDisk()
     {
-        const qint64 size = 200LL * 1024 * 1024;
+        // Twice the memory bound checked below.
+        const qint64 size = 96LL * 1024 * 1024;
         const QString name = QStringLiteral("tesyra-setup-2.0.0.exe");
         QVERIFY(m_service.seed({ { "updates", QJsonArray { QJsonObject {
             { "app", "11" }, { "number", "2.0.0" }, { "file", name }, { "installerGenerated", size } } } } }));
@@ -622,7 +623,7 @@ private slots:
         QVERIFY(download(updater, 240000));
         const qint64 elapsed = timer.elapsed();
         const qint64 peak = statusValue("VmHWM:");
-        qInfo("200 MB in %lld ms; resident memory %lld MB before, peak %lld MB", elapsed, before >> 20, peak >> 20);
+        qInfo("%lld MB in %lld ms; resident memory %lld MB before, peak %lld MB", size >> 20, elapsed, before >> 20, peak >> 20);
 
         const QString path = updater.getDownloadFilePath();
         QCOMPARE(QFileInfo(path).size(), size);

@@ -9,6 +9,9 @@
 
 #include "../helper_stagetree.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 QString s_shots;
@@ -212,8 +215,27 @@ QString Driver::screenshot(const QString& name)
 
 QImage Driver::grab()
 {
-    const QString path = screenshot(QStringLiteral("last-grab"));
-    return QImage(path);
+    // Straight from the X server: no image tool started, no file written.
+    QImage result;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        const Window root = DefaultRootWindow(display);
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes(display, root, &attributes)) {
+            XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                      AllPlanes, ZPixmap);
+            if (image && image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00
+                && image->blue_mask == 0xff && image->byte_order == LSBFirst)
+                result = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                                image->bytes_per_line, QImage::Format_RGB32)
+                             .copy();
+            if (image)
+                XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+    }
+    if (result.isNull())
+        result = QImage(screenshot(QStringLiteral("last-grab")));
+    return result;
 }
 
 int Driver::close(int timeoutMs)

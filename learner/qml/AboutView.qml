@@ -38,6 +38,7 @@ FluidControls.OverlayView {
             }
 
             Label {
+                objectName: "aboutVersion"
                 Layout.fillWidth: true
                 text: qsTr("Version %1").arg(Qt.application.version)
                 font.pointSize: 22

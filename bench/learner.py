@@ -73,15 +73,18 @@ def tree(folder, stage, name):
     return root
 
 
-def first_frame(probe, program, args, env, rounds):
-    times = []
+def first_frames(probe, programs, env, rounds):
+    """Median first frame of each (program, args), the programs taking turns in
+    every round so that both sides see the same load."""
+    times = [[] for _ in programs]
     for _ in range(rounds):
-        out = subprocess.run([probe, program, *args], env=env, capture_output=True, text=True, timeout=180)
-        match = re.search(r"^frame (\d+)$", out.stdout, re.M)
-        if not match:
-            raise RuntimeError("no first frame of %s: %s" % (program, out.stderr[-2000:]))
-        times.append(int(match.group(1)))
-    return statistics.median(times), times
+        for index, (program, args) in enumerate(programs):
+            out = subprocess.run([probe, program, *args], env=env, capture_output=True, text=True, timeout=180)
+            match = re.search(r"^frame (\d+)$", out.stdout, re.M)
+            if not match:
+                raise RuntimeError("no first frame of %s: %s" % (program, out.stderr[-2000:]))
+            times[index].append(int(match.group(1)))
+    return [(statistics.median(t), t) for t in times]
 
 
 def xdo(*args):
@@ -188,11 +191,9 @@ def main():
 
         start_tree = tree(folder, stage, "start")
         run(demo_tool, "home", start_tree)
-        tesyra_frame, tesyra_times = first_frame(os.path.join(bench_bin, "bench_firstframe"),
-                                                 os.path.join(start_tree, "bin", "tesyra"), ["-p"], run_env,
-                                                 options.rounds)
-        gcompris_frame, gcompris_times = first_frame(os.path.join(bench_bin, "bench_firstframe"), gcompris_program,
-                                                     [], run_env, options.rounds)
+        (tesyra_frame, tesyra_times), (gcompris_frame, gcompris_times) = first_frames(
+            os.path.join(bench_bin, "bench_firstframe"),
+            [(os.path.join(start_tree, "bin", "tesyra"), ["-p"]), (gcompris_program, [])], run_env, options.rounds)
         print("first frame: tesyra %s ms %s, gcompris-qt %s ms %s" % (tesyra_frame, tesyra_times, gcompris_frame,
                                                                        gcompris_times))
         if options.start_only:

@@ -31,7 +31,7 @@ PAGES = 200
 # Places in the learner's 900 x 800 window on a display without window
 # manager (the same as the end-to-end test's).
 FIRST_KID = (450, 227)
-FIRST_TOPIC = (300, 195)
+FIRST_TOPIC = (300, 235)
 NEXT_BUTTON = (870, 770)
 
 

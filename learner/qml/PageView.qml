@@ -14,6 +14,7 @@ Rectangle {
     property int rowCount: currentPage.rowNumber
     property bool loaded: false
     property var __blocks: []
+    readonly property bool __isMobile: appInterface.isMobile()
     property bool __active: true
     property real __scale: 1.0
     property int __loaded_count: 0
@@ -23,6 +24,8 @@ Rectangle {
     property bool __draw_enabled: false
     property bool __eraser_enabled: false
     property bool __fullscreen_on: false
+    // The blocks are made at once instead of bit by bit between frames.
+    property bool __synchronous: false
 
     signal drawChanged()
     signal fullscreenRequested(bool enable)
@@ -60,6 +63,15 @@ Rectangle {
         __checkLoaded();
     }
 
+    // The blocks still being made are finished now.
+    function finishLoading() {
+        var pending = __incubators.slice();
+        for (var j = 0; j < pending.length; ++j) {
+            if (pending[j].status === Component.Loading)
+                pending[j].forceCompletion();
+        }
+    }
+
     function clean() {
         // A block still being made is finished now, so that it is destroyed
         // with the others instead of being left behind half made.
@@ -86,8 +98,8 @@ Rectangle {
         var incubator = blockComponent.incubateObject(blockLayout, {
             "__block": block,
             "editable": false,
-            "isMobile": appInterface.isMobile()
-        });
+            "isMobile": __isMobile
+        }, __synchronous ? Qt.Synchronous : Qt.Asynchronous);
         if (incubator.status === Component.Ready) {
             __blockReady(incubator.object);
         } else {

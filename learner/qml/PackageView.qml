@@ -285,6 +285,8 @@ Item {
         Gui.ZoomItem {
             id: zoomItem
             readonly property alias pageItem: pageItem
+            // The index of the swipe item that holds it.
+            property int __index: -1
             clip: true
             color: packageView.Material.background
             minimumScale: 0
@@ -302,6 +304,7 @@ Item {
                     zoomItem.resetZoom();
                     packageView.fullscreenRequested(enable);
                 }
+                onLoadedChanged: Qt.callLater(swipeView.__pageLoaded, zoomItem.__index)
             }
         }
     }
@@ -319,6 +322,7 @@ Item {
             sourceComponent: zoomComponent
             onLoaded: {
                 var pageItem = item.pageItem;
+                item.__index = SwipeView.index;
                 var current = SwipeView.index === swipeView.currentIndex;
                 if (!pageItem.loaded) {
                     // The page the kid waits for is made at once, its neighbours bit by bit.
@@ -333,10 +337,6 @@ Item {
                 }
                 // Later: a loader's state must not change while loaders are being switched.
                 Qt.callLater(swipeView.__pageLoaded, SwipeView.index);
-            }
-            Connections {
-                target: pageLoader.item ? pageLoader.item.pageItem : null
-                function onLoadedChanged() { Qt.callLater(swipeView.__pageLoaded, pageLoader.SwipeView.index); }
             }
             onActiveChanged: {
                 if (!active && __page)
@@ -379,21 +379,29 @@ Item {
             }
 
             // Only the current page and, once it has loaded, its two
-            // neighbours are held; the current one is made synchronously.
+            // neighbours are held. The current one is made at once (the kid
+            // waits for it), the neighbours bit by bit between frames.
             function __updateLoaders() {
                 if (__filling)
                     return;
                 var wanted = [];
+                var loader;
                 if (!packageView.__leaving && currentIndex >= 0 && currentIndex < count) {
                     wanted.push(currentIndex);
-                    if (__loadedIndex === currentIndex) {
+                    loader = itemAt(currentIndex);
+                    loader.asynchronous = false;
+                    loader.active = true;
+                    var zoom = getCurrentPageView();
+                    // A neighbour still making its blocks that became current is finished now.
+                    if (zoom && !zoom.pageItem.loaded)
+                        zoom.pageItem.finishLoading();
+                    if (zoom && zoom.pageItem.loaded) {
                         if (currentIndex > 0)
                             wanted.push(currentIndex - 1);
                         if (currentIndex + 1 < count)
                             wanted.push(currentIndex + 1);
                     }
                 }
-                var loader;
                 for (var i = 0; i < __live.length; ++i) {
                     if (wanted.indexOf(__live[i]) < 0) {
                         loader = itemAt(__live[i]);
@@ -402,15 +410,13 @@ Item {
                     }
                 }
                 __live = wanted;
-                for (var j = 0; j < wanted.length; ++j) {
+                for (var j = 1; j < wanted.length; ++j) {
                     loader = itemAt(wanted[j]);
-                    loader.asynchronous = wanted[j] !== currentIndex;
-                    loader.active = true;
+                    if (!loader.active) {
+                        loader.asynchronous = true;
+                        loader.active = true;
+                    }
                 }
-                // A neighbour still making its blocks that became current is finished now.
-                var zoom = getCurrentPageView();
-                if (zoom && !zoom.pageItem.loaded)
-                    zoom.pageItem.finishLoading();
             }
 
             function __pageLoaded(index) {
@@ -571,5 +577,9 @@ Item {
     }
 
     Component.onCompleted: loadData(currentPackage)
-    Component.onDestruction: gc()
+    Component.onDestruction: {
+        // Nothing starts loading while the view goes.
+        __leaving = true;
+        gc();
+    }
 }

@@ -26,6 +26,8 @@ Rectangle {
     property bool __fullscreen_on: false
     // The blocks are made at once instead of bit by bit between frames.
     property bool __synchronous: false
+    // Set while reload() adds the blocks: the page is not complete before all are added.
+    property bool __adding: false
 
     signal drawChanged()
     signal fullscreenRequested(bool enable)
@@ -57,8 +59,10 @@ Rectangle {
         if (currentPage.id >= 0) {
             elapsedTimer.restart();
             var blocks = currentPage.blockQmlList;
+            __adding = true;
             for (var i = 0; i < blocks.length; ++i)
                 addBlockToView(blocks[i]);
+            __adding = false;
         }
         __checkLoaded();
     }
@@ -124,7 +128,7 @@ Rectangle {
     }
 
     function __checkLoaded() {
-        if (loaded || __loaded_count !== __blocks.length)
+        if (loaded || __adding || __loaded_count !== __blocks.length)
             return;
         blockLayout.refresh();
         updateScale(__scale);

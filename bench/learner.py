@@ -35,8 +35,7 @@ PAGES = 200
 # Places in the learner's 900 x 800 window on a display without window
 # manager (the same as the end-to-end test's).
 FIRST_KID = (450, 227)
-FIRST_TOPIC = (300, 195)
-NEXT_BUTTON = (870, 770)
+FIRST_TOPIC = (300, 235)
 
 
 def run(*args, **kwargs):
@@ -127,6 +126,18 @@ class Learner:
     def click(self, at):
         xdo("mousemove", "--window", self.window, at[0], at[1], "click", "1")
 
+    def click_timed(self, at, pattern, retry=5):
+        """Clicks until pattern shows up; answers the time of the click that worked and the match."""
+        for _ in range(24):
+            start = len(self.text())
+            clicked = time.time()
+            self.click(at)
+            try:
+                return clicked, self.wait_for(pattern, start, retry)
+            except RuntimeError:
+                pass
+        raise RuntimeError("no %r after clicks" % pattern)
+
     def click_until(self, at, pattern, retry=5):
         start = len(self.text())
         for _ in range(24):
@@ -209,29 +220,37 @@ def main():
 
         open_times = []
         rss_three = rss_all = 0
-        for round_index in range(max(1, options.rounds // 2)):
+        for round_index in range(options.rounds):
             learner = Learner(course_tree, run_env)
             try:
                 learner.click_until(FIRST_KID, r"Open student in")
                 # The topic list's push transition is over (not part of the figure).
                 time.sleep(3)
                 start = len(learner.text())
-                clicked = time.time()
-                learner.click(FIRST_TOPIC)
+                # A click that comes before the list takes it is tried again;
+                # the figure starts at the click that opened the topic.
+                clicked, _ = learner.click_timed(FIRST_TOPIC, r"Open topic version \d+ in")
                 match = learner.wait_for(r"Load page \d+ in", start)
                 text = learner.text()
                 shown = stamp(line_of(text, match.start()))
                 open_times.append(round((shown - clicked) * 1000))
                 if round_index == 0:
-                    # Turning pages: each one shown before the next click.
+                    # Turning pages with the Right key (two clicks on the
+                    # "next" button in a row would make a double click):
+                    # each turn loads the page after the new one or unloads
+                    # the page two back (the last page loads nothing), so
+                    # either line ends it.
+                    time.sleep(1)
                     for page in range(1, PAGES):
                         position = len(learner.text())
-                        learner.click(NEXT_BUTTON)
-                        learner.wait_for(r"Load page \d+ in", position, 60)
+                        xdo("key", "Right")
+                        learner.wait_for(r"(Load|Unload) page \d+", position, 60)
                         if page == 2:
                             time.sleep(1)
                             rss_three = learner.rss_kib()
                     time.sleep(1)
+                    if not re.search(r"Load page %d in" % (PAGES - 1), learner.text()):
+                        raise RuntimeError("the last page was never shown")
                     rss_all = learner.rss_kib()
             finally:
                 learner.stop()

@@ -30,6 +30,7 @@ namespace {
 const QRect kSignInTitle(340, 320, 220, 14);   // "Please use your credentials to login"
 const QPoint kSignInLogin(440, 372);
 const QRect kSignInArea(150, 200, 600, 400);
+const QRect kDialogArea(90, 50, 720, 700);
 const QRect kUpdateText(214, 382, 140, 16);     // "Tesyra is up to date."
 const QPoint kUpdateClose(653, 433);
 const QPoint kAddAction(548, 24);
@@ -195,6 +196,49 @@ private:
         return waitUntil([&] { return inkIn(driver.grab(), area) > 20; }, timeoutMs, 200);
     }
 
+    // Clicks at until area shows ink: a click that comes before the page
+    // takes it is made again. Only for clicks that are harmless twice.
+    static bool clickUntilInk(Driver& driver, QPoint at, const QRect& area, int timeoutMs = 120000)
+    {
+        return waitUntil(
+            [&] {
+                driver.click(at);
+                return waitForInk(driver, area, 15000);
+            },
+            timeoutMs, 0);
+    }
+
+    // Types the account into the sign-in view (fields emptied first) and
+    // sends it; again while the service refuses what arrived, as when
+    // typing starts before the opening view takes keys.
+    static bool signIn(Driver& driver, QPoint loginField, const QString& mail, const QString& password,
+                       const QString& signedInLine)
+    {
+        if (!waitUntil([&] { return settled(driver, kSignInArea); }, 60000))
+            return false;
+        bool signedIn = false;
+        for (int attempt = 0; attempt < 3 && !signedIn; ++attempt) {
+            const int from = driver.mark();
+            driver.click(loginField);
+            driver.key(QStringLiteral("ctrl+a"));
+            driver.type(mail);
+            driver.key(QStringLiteral("Tab"));
+            driver.key(QStringLiteral("ctrl+a"));
+            driver.type(password);
+            driver.key(QStringLiteral("Return"));
+            if (!waitUntil(
+                    [&] {
+                        const QString log = driver.log().mid(from);
+                        signedIn = log.contains(signedInLine);
+                        return signedIn || log.contains(QStringLiteral("Wrong e-mail or password"))
+                            || !driver.running();
+                    },
+                    120000))
+                return false;
+        }
+        return signedIn;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -248,29 +292,10 @@ private slots:
         VERIFY_OR_SHOT(waitForInk(designer, kSignInTitle, 120000), designer, "author-no-signin");
         designer.screenshot(QStringLiteral("author-01-signin"));
 
-        // Typing may start before the opening view takes keys: sign in
-        // again (fields emptied first) while the service refuses what came.
-        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kSignInArea); }, 30000), designer, "author-signin-moving");
         int at = designer.mark();
-        bool signedIn = false;
-        for (int attempt = 0; attempt < 3 && !signedIn; ++attempt) {
-            const int from = designer.mark();
-            designer.click(kSignInLogin);
-            designer.key(QStringLiteral("ctrl+a"));
-            designer.type(QStringLiteral("author@demo.test"));
-            designer.key(QStringLiteral("Tab"));
-            designer.key(QStringLiteral("ctrl+a"));
-            designer.type(QStringLiteral("Demo-Author-2"));
-            designer.key(QStringLiteral("Return"));
-            QVERIFY(waitUntil(
-                [&] {
-                    const QString log = designer.log().mid(from);
-                    signedIn = log.contains(QStringLiteral("Current user changed => 2"));
-                    return signedIn || log.contains(QStringLiteral("Wrong e-mail or password")) || !designer.running();
-                },
-                60000));
-        }
-        QVERIFY2(signedIn, qPrintable(designer.log()));
+        QVERIFY2(signIn(designer, kSignInLogin, QStringLiteral("author@demo.test"), QStringLiteral("Demo-Author-2"),
+                        QStringLiteral("Current user changed => 2")),
+                 qPrintable(designer.log()));
         QVERIFY2(designer.waitForLog(QStringLiteral("Refresh home page in"), at, 60000) >= 0,
                  qPrintable(designer.log()));
         // Every sign-in checks for an update; the answer is a dialog.
@@ -282,23 +307,21 @@ private slots:
         designer.screenshot(QStringLiteral("author-02-workspace"));
 
         // A new topic, filed under one of the categories on offer.
-        designer.click(kAddAction);
-        VERIFY_OR_SHOT(waitForInk(designer, kDialogTitle), designer, "author-no-topic-dialog");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kAddAction, kDialogTitle), designer, "author-no-topic-dialog");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-dialog-moving");
         designer.type(kTopicName);
-        designer.click(kCategoryArrow);
-        VERIFY_OR_SHOT(waitForInk(designer, kFirstCategory), designer, "author-no-categories");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kCategoryArrow, kFirstCategory), designer, "author-no-categories");
         designer.screenshot(QStringLiteral("author-03-categories"));
         designer.click(kFirstCategoryRow);
         designer.screenshot(QStringLiteral("author-04-topic-dialog"));
-        designer.click(kDialogOk);
-        VERIFY_OR_SHOT(waitForInk(designer, kTextAction), designer, "author-no-editor");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kDialogOk, kTextAction), designer, "author-no-editor");
         designer.screenshot(QStringLiteral("author-05-editor"));
 
         // A text block, written in its editor.
         designer.click(kAddText);
         VERIFY_OR_SHOT(waitForInk(designer, kFirstCellPencil), designer, "author-no-text-block");
-        designer.click(kFirstCellEdit);
-        VERIFY_OR_SHOT(waitForInk(designer, kTextEditorTitle), designer, "author-no-text-editor");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kFirstCellEdit, kTextEditorTitle), designer, "author-no-text-editor");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-editor-moving");
         designer.click(kTextArea);
         designer.type(kText);
         designer.screenshot(QStringLiteral("author-06-text-editor"));
@@ -309,8 +332,8 @@ private slots:
         // A quiz block: question, two choices, the second one right.
         designer.click(kAddQuiz);
         VERIFY_OR_SHOT(waitForInk(designer, kSecondCellPencil), designer, "author-no-quiz-block");
-        designer.click(kSecondCellEdit);
-        VERIFY_OR_SHOT(waitForInk(designer, kQuizEditorTitle), designer, "author-no-quiz-editor");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kSecondCellEdit, kQuizEditorTitle), designer, "author-no-quiz-editor");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-quiz-moving");
         for (const auto& field : { std::make_pair(kQuestionField, kQuestion),
                                    std::make_pair(kFirstChoice, QStringLiteral("Fur")),
                                    std::make_pair(kSecondChoice, QStringLiteral("Feathers")) }) {
@@ -337,10 +360,8 @@ private slots:
         designer.screenshot(QStringLiteral("author-09-workspace"));
 
         // Uploaded from the server topic manager's "On this computer" tab.
-        designer.click(kCloudAction);
-        VERIFY_OR_SHOT(waitForInk(designer, kServerList), designer, "author-no-cloud");
-        designer.click(kLocalTab);
-        VERIFY_OR_SHOT(waitForInk(designer, kLocalFirstRow), designer, "author-no-local-topics");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kCloudAction, kServerList), designer, "author-no-cloud");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kLocalTab, kLocalFirstRow), designer, "author-no-local-topics");
         designer.click(kLocalFirstTick);
         VERIFY_OR_SHOT(waitUntil([&] { return colourNear(designer.grab(), kUploadButtonFace, kUploadBlue); }, 30000),
                        designer, "author-no-upload-button");
@@ -387,15 +408,9 @@ private slots:
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
                                  60000),
                        learner, "learner-no-topics");
-        learner.click(kDownloadAction);
-        VERIFY_OR_SHOT(waitForInk(learner, kLoginTitle), learner, "learner-no-signin");
-        learner.click(kLoginField);
-        learner.type(QStringLiteral("teacher@demo.test"));
-        learner.key(QStringLiteral("Tab"));
-        learner.type(QStringLiteral("Demo-Teacher-1"));
-        at = learner.mark();
-        learner.key(QStringLiteral("Return"));
-        QVERIFY2(learner.waitForLog(QStringLiteral("Current user changed => 1"), at, 60000) >= 0,
+        VERIFY_OR_SHOT(clickUntilInk(learner, kDownloadAction, kLoginTitle), learner, "learner-no-signin");
+        QVERIFY2(signIn(learner, kLoginField, QStringLiteral("teacher@demo.test"), QStringLiteral("Demo-Teacher-1"),
+                        QStringLiteral("Current user changed => 1")),
                  qPrintable(learner.log()));
         learner.moveAway();
         // The topics not on the machine yet: "First words" and the new one.

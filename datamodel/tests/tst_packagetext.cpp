@@ -187,6 +187,31 @@ private slots:
         compare(text);
     }
 
+    // Runs of blanks of every length around eight, as indented texts have
+    // them, with other white space in them and at the very end.
+    void blankRuns_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        for (int n : { 1, 7, 8, 9, 15, 16, 17, 33 }) {
+            const QByteArray blanks(n, ' ');
+            const QByteArray points = "[" + blanks + "\"1;2\"" + blanks + "," + blanks + "\"3;4\"" + blanks + "]";
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks").arg(n))) << withPoints(points) + blanks;
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks, then tab and line ends").arg(n)))
+                << withPoints("[" + blanks + "\t\r\n" + blanks + "\"1;2\"" + blanks + "\n]") + "\n" + blanks;
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks, then a letter").arg(n)))
+                << withPoints("[\"1;2\"," + blanks + "x\"3;4\"]");
+            const QByteArray cut = withPoints("[\"1;2\"]");
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks, then the end").arg(n)))
+                << cut.left(cut.indexOf(",\"type\":2")) + blanks;
+        }
+    }
+
+    void blankRuns()
+    {
+        QFETCH(QByteArray, text);
+        compare(text);
+    }
+
     // Texts that are not JSON fail with the parser's offset and reason.
     void syntaxErrors_data()
     {

@@ -592,7 +592,8 @@ private slots:
 
     void largeDownloadStreamsToDisk()
     {
-        const qint64 size = 200LL * 1024 * 1024;
+        // Twice the memory bound checked below.
+        const qint64 size = 96LL * 1024 * 1024;
         const QString name = QStringLiteral("tesyra-setup-2.0.0.exe");
         QVERIFY(m_service.seed({ { "updates", QJsonArray { QJsonObject {
             { "app", "11" }, { "number", "2.0.0" }, { "file", name }, { "installerGenerated", size } } } } }));
@@ -605,7 +606,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(download(updater, 240000));
-        qInfo("200 MB in %lld ms", timer.elapsed());
+        qInfo("%lld MB in %lld ms", size >> 20, timer.elapsed());
         QString problem;
         const bool bounded = residentmemory::peakWithin(before, 48LL * 1024 * 1024, &problem);
 

@@ -41,8 +41,9 @@ namespace {
 // Course 5 of topic 4 carries the large archive; app "11" the large installer.
 const int cst_course = 5;
 const int cst_topic = 4;
-const qint64 cst_payload = 80LL * 1024 * 1024;
-const qint64 cst_installer_size = 80LL * 1024 * 1024;
+// Three times the memory bound below: an answer held whole would exceed it.
+const qint64 cst_payload = 48LL * 1024 * 1024;
+const qint64 cst_installer_size = 48LL * 1024 * 1024;
 const QString cst_installer_name = QStringLiteral("tesyra-setup-9.0.0.exe");
 // What the process may hold on top of its size at rest while the answer
 // streams (the answers are far larger).
@@ -234,7 +235,7 @@ private slots:
         // Half of the answer comes at once, then nothing more.
         const QString requestPath = package ? QStringLiteral("/course.php?action=getPackage")
                                             : QStringLiteral("/download/") + cst_installer_name;
-        QVERIFY(control(QStringLiteral("faults"), { { "path", requestPath }, { "kind", "hang" }, { "timeout", closed ? 1 : 120 } }));
+        QVERIFY(control(QStringLiteral("faults"), { { "path", requestPath }, { "kind", "hang" }, { "timeout", closed ? 0.3 : 120.0 } }));
         if (timeOut)
             QSettings().setValue(WebApiManager::cst_setting_request_timeout, 1000);
 

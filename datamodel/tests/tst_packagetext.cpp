@@ -265,7 +265,7 @@ private slots:
             package.pageList().add(page);
         }
         const QByteArray base = package.toJson(QJsonDocument::Compact);
-        const QByteArray pieces[] = { "[", "]", "{", "}", "\"", ",", ":", ";", "-", "0", "9", " ", "\\", "\\u0031",
+        const QByteArray fragments[] = { "[", "]", "{", "}", "\"", ",", ":", ";", "-", "0", "9", " ", "\\", "\\u0031",
                                       "\xff", "\xc3\xa9", "\"points\":[\"1;2\"],", "\"lines\":{\"array\":[{}]}," };
         QRandomGenerator random(2024);
         int refused = 0;
@@ -274,13 +274,13 @@ private slots:
             const int changes = 1 + random.bounded(3);
             for (int c = 0; c < changes; ++c) {
                 const int at = random.bounded(text.size());
-                const QByteArray& piece = pieces[random.bounded(int(std::size(pieces)))];
+                const QByteArray& fragment = fragments[random.bounded(int(std::size(fragments)))];
                 switch (random.bounded(3)) {
                 case 0:
-                    text.insert(at, piece);
+                    text.insert(at, fragment);
                     break;
                 case 1:
-                    text.replace(at, 1, piece);
+                    text.replace(at, 1, fragment);
                     break;
                 default:
                     text.remove(at, 1 + random.bounded(8));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The learner's measurements, on the staged Release build, under Xvfb.
 
-    bench/learner.py [--build DIR] [--rounds N]
+    bench/learner.py [--build DIR] [--rounds N] [--start-only]
 
 (1) cold start to the first frame of the welcome page against gcompris-qt
     (from Debian; installed here when missing, for this script only) to its
@@ -11,9 +11,13 @@
 (3) resident memory after turning through all 200 pages against after the
     first three, goal <= 1.2.
 
+"Cold" in (1) means a new process for every round with the file cache as the
+machine has it (caches are not dropped); each program keeps its own home, and
+with it its QML and shader caches, from its first round on.
+
 It configures and builds DIR (default build-release/) with the benchmarks,
 re-runs itself under xvfb-run when there is no display, and prints the three
-ratios last. Never run by ctest.
+ratios last (only the first with --start-only). Never run by ctest.
 """
 import argparse
 import datetime
@@ -68,15 +72,18 @@ def tree(folder, stage, name):
     return root
 
 
-def first_frame(probe, program, args, env, rounds):
-    times = []
+def first_frames(probe, programs, env, rounds):
+    """Median first frame of each (program, args), the programs taking turns in
+    every round so that both sides see the same load."""
+    times = [[] for _ in programs]
     for _ in range(rounds):
-        out = subprocess.run([probe, program, *args], env=env, capture_output=True, text=True, timeout=180)
-        match = re.search(r"^frame (\d+)$", out.stdout, re.M)
-        if not match:
-            raise RuntimeError("no first frame of %s: %s" % (program, out.stderr[-2000:]))
-        times.append(int(match.group(1)))
-    return statistics.median(times), times
+        for index, (program, args) in enumerate(programs):
+            out = subprocess.run([probe, program, *args], env=env, capture_output=True, text=True, timeout=180)
+            match = re.search(r"^frame (\d+)$", out.stdout, re.M)
+            if not match:
+                raise RuntimeError("no first frame of %s: %s" % (program, out.stderr[-2000:]))
+            times[index].append(int(match.group(1)))
+    return [(statistics.median(t), t) for t in times]
 
 
 def xdo(*args):
@@ -170,6 +177,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build-release"))
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--start-only", action="store_true", help="measure the first frame (1) only")
     options = parser.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -194,13 +202,14 @@ def main():
 
         start_tree = tree(folder, stage, "start")
         run(demo_tool, "home", start_tree)
-        tesyra_frame, tesyra_times = first_frame(os.path.join(bench_bin, "bench_firstframe"),
-                                                 os.path.join(start_tree, "bin", "tesyra"), ["-p"], run_env,
-                                                 options.rounds)
-        gcompris_frame, gcompris_times = first_frame(os.path.join(bench_bin, "bench_firstframe"), gcompris_program,
-                                                     [], run_env, options.rounds)
+        (tesyra_frame, tesyra_times), (gcompris_frame, gcompris_times) = first_frames(
+            os.path.join(bench_bin, "bench_firstframe"),
+            [(os.path.join(start_tree, "bin", "tesyra"), ["-p"]), (gcompris_program, [])], run_env, options.rounds)
         print("first frame: tesyra %s ms %s, gcompris-qt %s ms %s" % (tesyra_frame, tesyra_times, gcompris_frame,
                                                                        gcompris_times))
+        if options.start_only:
+            print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
+            return
 
         course_tree = tree(folder, stage, "course")
         run(demo_tool, "bench", course_tree, str(PAGES))

@@ -74,14 +74,15 @@ TestCase {
         var dialog = windowObject("updaterDialog");
         tryVerify(function () { return dialog.visible; }, 30000, "update dialog");
         // The check may answer more than once (the result, then an error):
-        // the dialog must stay closed for a whole second.
+        // the dialog is closed once the check is over and stays closed while
+        // everything the check posted is delivered.
         var quiet = 0;
-        for (var i = 0; i < 150 && quiet < 10; ++i) {
+        tryVerify(function () {
             if (dialog.opened)
                 dialog.close();
-            quiet = dialog.visible ? 0 : quiet + 1;
-            wait(100);
-        }
+            quiet = dialog.visible || dialog.updater.running ? 0 : quiet + 1;
+            return quiet >= 3;
+        }, 30000, "update check over");
         verify(!dialog.visible, dialog.message);
     }
 
@@ -115,8 +116,14 @@ TestCase {
         return homePage();
     }
 
+    // The next frame the window draws, after everything already asked of it.
+    function waitForFrame() {
+        window.update();
+        verify(waitForRendering(window.contentItem, 30000), "the window draws a frame");
+    }
+
     function shot(name) {
-        wait(300);
+        waitForFrame();
         verify(testSupport.saveWindow(window, testShotDir + "/" + name + ".png"));
         // A click sent while a slow machine still ends the grab is lost.
         wait(500);

@@ -3,12 +3,18 @@
 // and each file left behind is the earlier or the later document (the model
 // byte for byte, the archive as the same entries with the same contents).
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -64,56 +70,102 @@ class DesignerSaveKill : public QObject
 private slots:
     void killedWhileSaving()
     {
+        // Fifty kills, five writers at a time, each with a folder, a home and
+        // settings of its own.
+        const int cst_writers = 5;
+        const int cst_waves = 10;
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString archive = folder.path() + QStringLiteral("/course.zip");
+        QStringList folders;
+        std::vector<QProcessEnvironment> environments;
+        for (int w = 0; w < cst_writers; ++w) {
+            const QString own = folder.path() + QStringLiteral("/writer_%1").arg(w + 1);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            const char* dirs[][2] = { { "HOME", "home" },           { "TMPDIR", "tmp" },
+                                      { "XDG_CONFIG_HOME", "config" }, { "XDG_DATA_HOME", "data" },
+                                      { "XDG_CACHE_HOME", "cache" } };
+            for (const auto& dir : dirs) {
+                const QString path = own + QLatin1Char('/') + QLatin1String(dir[1]);
+                QVERIFY(QDir().mkpath(path));
+                env.insert(QLatin1String(dir[0]), path);
+            }
+            QVERIFY(QDir().mkpath(own + QStringLiteral("/work")));
+            folders << own + QStringLiteral("/work");
+            environments.push_back(env);
+        }
         QRandomGenerator random(QRandomGenerator::global()->generate());
         int modelOld = 0;
         int archiveOld = 0;
-        for (int round = 0; round < 50; ++round) {
-            QProcess writer;
-            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            writer.start(QStringLiteral(TESYRA_DESIGNER_WRITER), { folder.path() });
-            QVERIFY(writer.waitForStarted(30000));
-            while (!writer.canReadLine() && writer.waitForReadyRead(120000)) {
+        for (int wave = 0; wave < cst_waves; ++wave) {
+            std::vector<std::unique_ptr<QProcess>> writers;
+            for (int w = 0; w < cst_writers; ++w) {
+                writers.push_back(std::make_unique<QProcess>());
+                writers.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                writers.back()->setProcessEnvironment(environments.at(w));
+                writers.back()->start(QStringLiteral(TESYRA_DESIGNER_WRITER), { folders.at(w) });
             }
-            const QByteArray line = writer.readLine().trimmed();
-            QVERIFY2(line.startsWith("ready "), line.constData());
-            const QString model = QString::fromLocal8Bit(line.mid(6));
+            QElapsedTimer clock;
+            clock.start();
+            QStringList models;
+            std::vector<QByteArray> olderModels, newerModels;
+            std::vector<QMap<QString, QByteArray>> olderArchives, newerArchives;
+            // Each writer is killed anywhere within its next saves after
+            // "ready", which take a few milliseconds each.
+            std::vector<std::pair<qint64, int>> kills;
+            for (int w = 0; w < cst_writers; ++w) {
+                QProcess& writer = *writers.at(w);
+                QVERIFY(writer.waitForStarted(30000));
+                while (!writer.canReadLine() && writer.waitForReadyRead(120000)) {
+                }
+                const QByteArray line = writer.readLine().trimmed();
+                QVERIFY2(line.startsWith("ready "), line.constData());
+                kills.emplace_back(clock.elapsed() * 1000 + random.bounded(1, 200000), w);
+                models << QString::fromLocal8Bit(line.mid(6));
 
-            // The references of this run, written by its first saves.
-            const QByteArray olderModel = readAll(folder.path() + QStringLiteral("/model.old"));
-            const QByteArray newerModel = readAll(folder.path() + QStringLiteral("/model.new"));
-            QVERIFY(!olderModel.isEmpty());
-            QVERIFY(olderModel != newerModel);
-            QString reason;
-            const auto olderArchive = entries(folder.path() + QStringLiteral("/course.old.zip"), &reason);
-            const auto newerArchive = entries(folder.path() + QStringLiteral("/course.new.zip"), &reason);
-            QVERIFY2(!olderArchive.isEmpty() && !newerArchive.isEmpty(), qPrintable(reason));
-            QVERIFY(olderArchive != newerArchive);
+                // The references of this run, written by its first saves.
+                olderModels.push_back(readAll(folders.at(w) + QStringLiteral("/model.old")));
+                newerModels.push_back(readAll(folders.at(w) + QStringLiteral("/model.new")));
+                QVERIFY(!olderModels.back().isEmpty());
+                QVERIFY(olderModels.back() != newerModels.back());
+                QString reason;
+                olderArchives.push_back(entries(folders.at(w) + QStringLiteral("/course.old.zip"), &reason));
+                newerArchives.push_back(entries(folders.at(w) + QStringLiteral("/course.new.zip"), &reason));
+                QVERIFY2(!olderArchives.back().isEmpty() && !newerArchives.back().isEmpty(), qPrintable(reason));
+                QVERIFY(olderArchives.back() != newerArchives.back());
+            }
+            std::sort(kills.begin(), kills.end());
+            for (const auto& kill : kills) {
+                const qint64 now = clock.nsecsElapsed() / 1000;
+                if (kill.first > now)
+                    QThread::usleep(static_cast<unsigned long>(kill.first - now));
+                writers.at(kill.second)->kill();
+            }
 
-            // Anywhere within the next saves, which take a few milliseconds each.
-            QThread::usleep(random.bounded(1, 200000));
-            writer.kill();
-            QVERIFY(writer.waitForFinished(30000));
-            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+            for (int w = 0; w < cst_writers; ++w) {
+                QProcess& writer = *writers.at(w);
+                const int round = wave * cst_writers + w;
+                QVERIFY(writer.waitForFinished(30000));
+                QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
-            // Both files existed before "ready": whatever the kill
-            // interrupted, one whole document is there.
-            const QByteArray leftModel = readAll(model);
-            QVERIFY2(leftModel == olderModel || leftModel == newerModel,
-                     qPrintable(QStringLiteral("round %1: a model of %2 bytes that is neither")
-                                    .arg(round)
-                                    .arg(leftModel.size())));
-            modelOld += leftModel == olderModel;
-            const auto leftArchive = entries(archive, &reason);
-            QVERIFY2(leftArchive == olderArchive || leftArchive == newerArchive,
-                     qPrintable(QStringLiteral("round %1: an archive that is neither: %2").arg(round).arg(reason)));
-            archiveOld += leftArchive == olderArchive;
+                // Both files existed before "ready": whatever the kill
+                // interrupted, one whole document is there.
+                const QByteArray leftModel = readAll(models.at(w));
+                QVERIFY2(leftModel == olderModels.at(w) || leftModel == newerModels.at(w),
+                         qPrintable(QStringLiteral("round %1: a model of %2 bytes that is neither")
+                                        .arg(round)
+                                        .arg(leftModel.size())));
+                modelOld += leftModel == olderModels.at(w);
+                const QString archive = folders.at(w) + QStringLiteral("/course.zip");
+                QString reason;
+                const auto leftArchive = entries(archive, &reason);
+                QVERIFY2(leftArchive == olderArchives.at(w) || leftArchive == newerArchives.at(w),
+                         qPrintable(QStringLiteral("round %1: an archive that is neither: %2").arg(round).arg(reason)));
+                archiveOld += leftArchive == olderArchives.at(w);
 
-            // The next run starts from no file at all.
-            QVERIFY(QFile::remove(model));
-            QVERIFY(QFile::remove(archive));
+                // The next run starts from no file at all.
+                QVERIFY(QFile::remove(models.at(w)));
+                QVERIFY(QFile::remove(archive));
+            }
         }
         qInfo("left the earlier model %d times of 50, the earlier archive %d times", modelOld, archiveOld);
     }

@@ -9,6 +9,9 @@
 
 #include "../helper_stagetree.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 QString s_shots;
@@ -212,8 +215,27 @@ QString Driver::screenshot(const QString& name)
 
 QImage Driver::grab()
 {
-    const QString path = screenshot(QStringLiteral("last-grab"));
-    return QImage(path);
+    // Straight from the X server: no image tool started, no file written.
+    QImage result;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        const Window root = DefaultRootWindow(display);
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes(display, root, &attributes)) {
+            XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                      AllPlanes, ZPixmap);
+            if (image && image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00
+                && image->blue_mask == 0xff && image->byte_order == LSBFirst)
+                result = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                                image->bytes_per_line, QImage::Format_RGB32)
+                             .copy();
+            if (image)
+                XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+    }
+    if (result.isNull())
+        result = QImage(screenshot(QStringLiteral("last-grab")));
+    return result;
 }
 
 int Driver::close(int timeoutMs)
@@ -238,4 +260,48 @@ int Driver::close(int timeoutMs)
     }
     drain();
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+int inkIn(const QImage& image, const QRect& area)
+{
+    if (image.isNull())
+        return 0;
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 70)
+                ++ink;
+    return ink;
+}
+
+int limeIn(const QImage& image, const QRect& area)
+{
+    if (image.isNull())
+        return 0;
+    int lime = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qGreen(pixel) > 200 && qRed(pixel) < 150 && qBlue(pixel) < 120)
+                ++lime;
+        }
+    return lime;
+}
+
+bool colourNear(const QImage& image, QPoint at, const QColor& colour)
+{
+    if (image.isNull() || !image.rect().contains(at))
+        return false;
+    const QColor pixel = image.pixelColor(at);
+    return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+        + qAbs(pixel.blue() - colour.blue())
+        < 40;
+}
+
+bool settled(Driver& driver, const QRect& area)
+{
+    const QImage first = driver.grab();
+    QThread::msleep(300);
+    const QImage second = driver.grab();
+    return !first.isNull() && first.copy(area) == second.copy(area);
 }

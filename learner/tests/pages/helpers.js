@@ -141,10 +141,17 @@ function closeWindow(testCase, window, root) {
             return item.status === 2 && item.sourceComponent !== undefined && item.asynchronous !== undefined; // Loader.Loading
         }, []).length === 0;
     }, 30000, "loaders at rest");
+    // An object-typed property turns null once the window is really gone.
+    var guard = Qt.createQmlObject("import QtQml 2.2; QtObject { property QtObject target }", testCase);
+    guard.target = window;
     testCase.parent = root;
     window.destroy();
-    // Let incubations that the teardown started end before the engine goes.
-    testCase.wait(1000);
+    testCase.tryVerify(function () { return guard.target === null; }, 30000, "window destroyed");
+    guard.destroy();
+    // What the teardown posted (deferred deletions, queued calls) is delivered
+    // before the engine goes.
+    for (var round = 0; round < 3; ++round)
+        testCase.wait(0);
 }
 
 // Opens the kid's topic list from the home page, as a click on the row does.

@@ -80,14 +80,19 @@ Item {
             verify(page.enabled);
             verify(!window.__update_categories);
             tryVerify(function () { return testTools.requestCount("/category.php", "get") > 0; }, 30000);
+            tryVerify(function () { return testTools.requestCount("/topic.php", "get") > 0; }, 30000);
             var categories = testTools.requestCount("/category.php", "get");
-            // A second visit in the same pass reloads the topics only.
+            var topics = testTools.requestCount("/topic.php", "get");
+            // A second visit in the same pass reloads the topics only. A reload
+            // asks for the categories before the topics: once the topics are
+            // asked for, a category request would be in.
             verify(page.pop());
             tryCompare(window.pageStack, "busy", false, 30000);
             window.showAdminPage();
             tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.currentItem.objectName, "adminPage");
-            wait(500);
+            tryVerify(function () { return testTools.requestCount("/topic.php", "get") > topics; }, 30000,
+                      "the second visit reloads the topics");
             compare(testTools.requestCount("/category.php", "get"), categories);
         }
 

@@ -1,11 +1,17 @@
 // A kid's result file is saved whole or not at all: the process that saves
 // it is killed (SIGKILL) at random moments, and the file left behind is
 // always the earlier or the later document, byte for byte.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,43 +32,72 @@ class SaveKill : public QObject
 private slots:
     void killedWhileSaving()
     {
+        // Fifty kills, five writers at a time, each on a file of its own.
+        const int cst_writers = 5;
+        const int cst_waves = 10;
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString file = folder.path() + QStringLiteral("/student_1/results.json");
-        QVERIFY(QDir().mkpath(folder.path() + QStringLiteral("/student_1")));
+        QStringList files;
+        for (int w = 0; w < cst_writers; ++w) {
+            const QString student = folder.path() + QStringLiteral("/student_%1").arg(w + 1);
+            QVERIFY(QDir().mkpath(student));
+            files << student + QStringLiteral("/results.json");
+        }
         QRandomGenerator random(QRandomGenerator::global()->generate());
         QByteArray older;
         QByteArray newer;
         int killedOld = 0;
         int killedNew = 0;
-        for (int round = 0; round < 50; ++round) {
-            QProcess writer;
-            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            writer.start(QStringLiteral(TESYRA_RESULT_WRITER), { file });
-            QVERIFY(writer.waitForStarted(30000));
-            while (!writer.canReadLine() && writer.waitForReadyRead(60000)) {
+        for (int wave = 0; wave < cst_waves; ++wave) {
+            std::vector<std::unique_ptr<QProcess>> writers;
+            for (int w = 0; w < cst_writers; ++w) {
+                writers.push_back(std::make_unique<QProcess>());
+                writers.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                writers.back()->start(QStringLiteral(TESYRA_RESULT_WRITER), { files.at(w) });
             }
-            QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
-            if (older.isEmpty()) {
-                older = readAll(file + QStringLiteral(".old"));
-                newer = readAll(file + QStringLiteral(".new"));
-                QVERIFY(!older.isEmpty());
-                QVERIFY(older != newer);
+            QElapsedTimer clock;
+            clock.start();
+            // Each writer is killed anywhere within its first saves after
+            // "ready", which take a few milliseconds each.
+            std::vector<std::pair<qint64, int>> kills;
+            for (int w = 0; w < cst_writers; ++w) {
+                QProcess& writer = *writers.at(w);
+                QVERIFY(writer.waitForStarted(30000));
+                while (!writer.canReadLine() && writer.waitForReadyRead(60000)) {
+                }
+                QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+                kills.emplace_back(clock.elapsed() * 1000 + random.bounded(1, 150000), w);
+                if (older.isEmpty()) {
+                    older = readAll(files.at(w) + QStringLiteral(".old"));
+                    newer = readAll(files.at(w) + QStringLiteral(".new"));
+                    QVERIFY(!older.isEmpty());
+                    QVERIFY(older != newer);
+                }
             }
-            // Anywhere within the first saves, which take a few milliseconds each.
-            QThread::usleep(random.bounded(1, 150000));
-            writer.kill();
-            QVERIFY(writer.waitForFinished(30000));
-            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+            std::sort(kills.begin(), kills.end());
+            for (const auto& kill : kills) {
+                const qint64 now = clock.nsecsElapsed() / 1000;
+                if (kill.first > now)
+                    QThread::usleep(static_cast<unsigned long>(kill.first - now));
+                writers.at(kill.second)->kill();
+            }
+            for (int w = 0; w < cst_writers; ++w) {
+                QProcess& writer = *writers.at(w);
+                QVERIFY(writer.waitForFinished(30000));
+                QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+                // The same two documents in every writer's references.
+                QCOMPARE(readAll(files.at(w) + QStringLiteral(".old")), older);
+                QCOMPARE(readAll(files.at(w) + QStringLiteral(".new")), newer);
 
-            if (!QFile::exists(file))
-                continue; // killed before its first save ended: nothing replaced
-            const QByteArray left = readAll(file);
-            QVERIFY2(left == older || left == newer,
-                     qPrintable(QStringLiteral("round %1: a document of %2 bytes that is neither")
-                                    .arg(round)
-                                    .arg(left.size())));
-            ++(left == older ? killedOld : killedNew);
+                if (!QFile::exists(files.at(w)))
+                    continue; // killed before its first save ended: nothing replaced
+                const QByteArray left = readAll(files.at(w));
+                QVERIFY2(left == older || left == newer,
+                         qPrintable(QStringLiteral("round %1: a document of %2 bytes that is neither")
+                                        .arg(wave * cst_writers + w)
+                                        .arg(left.size())));
+                ++(left == older ? killedOld : killedNew);
+            }
         }
         // The kills landed at different points of the alternation.
         qInfo("left the earlier document %d times, the later %d times", killedOld, killedNew);

@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import QtQuick.Window 2.2
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import QtTest 1.2
@@ -128,6 +129,7 @@ Item {
         function test_iconTint(data) {
             var icon = createTemporaryObject(iconComponent, root, { color: data.color });
             tryCompare(icon, "status", Image.Ready);
+            icon.Window.window.update();
             waitForRendering(icon);
             var image = grabImage(icon);
             // The middle bar of the menu glyph.

@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import QtQuick.Window 2.2
 import QtQuick.Controls 2.3
 import QtTest 1.2
 import Fluid.Core 1.0
@@ -75,6 +76,7 @@ Item {
         function init() {
             window = createTemporaryObject(windowComponent, root);
             verify(window);
+            window.contentItem.Window.window.update();
             waitForRendering(window.contentItem);
         }
 

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
 import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
@@ -54,6 +55,7 @@ Item {
             item = itemComponent.createObject(stage, { "__block": block, "width": stage.width, "height": stage.height,
                                                        "isMobile": isMobile === true })
             verify(item)
+            item.Window.window.update()
             waitForRendering(item)
             return item
         }
@@ -71,6 +73,7 @@ Item {
         }
 
         function shoot(name) {
+            item.Window.window.update()
             waitForRendering(item)
             wait(50)
             if (testShotDir !== "")

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
 import QtTest 1.12
 import Tesyra.Gui 1.0 as Gui
 
@@ -21,6 +22,7 @@ Item {
 
         function init() {
             calculator.open()
+            calculator.Window.window.update()
             waitForRendering(calculator)
             press("C")
             tryCompare(calculator, "display", "0", 30000)

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
 import QtQuick.Controls 2.12
 import QtTest 1.12
 import Tesyra.Gui 1.0 as Gui
@@ -104,6 +105,7 @@ Item {
             progressView.visible = true
             progressView.text = "Loading data in progress ..."
             progressView.value = 40
+            progressView.Window.window.update()
             waitForRendering(progressView)
             var button = findChild(progressView, "")
             mouseClick(progressView, progressView.width / 2 + 220, progressView.height / 2 + 40)
@@ -133,6 +135,7 @@ Item {
         function test_error_view_retry_and_close() {
             errorView.label = "The archive cannot be read"
             errorView.visible = true
+            errorView.Window.window.update()
             waitForRendering(errorView)
             mouseClick(findChild(errorView, "retryButton"))
             compare(restartSpy.count, 1)

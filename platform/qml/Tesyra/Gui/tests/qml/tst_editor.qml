@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
 import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
@@ -384,6 +385,7 @@ Item {
             var view = openEditor("drag")
             var editor = view.pageEditor
             var id = editor.newBlock("text")
+            view.Window.window.update()
             waitForRendering(view)
             var item = editor.blockItem(id)
             // Pressed on the grid, which stays in place while the item moves.
@@ -509,6 +511,9 @@ Item {
             topic.destroy()
             loadedSpy.wait(20000)
             compare(again.packageModel.pageCount(), 2)
+            // The bar names the topic.
+            compare(again.title, "reopen")
+            compare(findChild(again.header, "topicTitle").text, "reopen")
             compare(again.pageEditor.pageAt(1).blockCount(), 1)
             compare(again.pageEditor.pageAt(1).blockQmlList[0].type, "quiz")
             verify(!again.undoStack.canUndo)
@@ -618,6 +623,7 @@ Item {
             var view = openEditor("preview")
             var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
             view.pageEditor.setPageColor("#4caf50")
+            view.Window.window.update()
             waitForRendering(view)
             verify(view.save())
             savedSpy.wait(20000)

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
 import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
@@ -100,6 +101,7 @@ Item {
             }
             compare(topicManager.__downloadCount, 2)
             verify(topicManager.actionCardShown)
+            topicManager.Window.window.update()
             waitForRendering(topicManager)
             if (testShotDir !== "")
                 grabImage(topicManager).save(testShotDir + "/topic_manager.png")
@@ -223,6 +225,7 @@ Item {
             // Never started by the dialog.
             verify(!updaterDialog.updater.updated)
             if (testShotDir !== "") {
+                updaterDialog.contentItem.Window.window.update()
                 waitForRendering(updaterDialog.contentItem)
                 grabImage(window).save(testShotDir + "/updater.png")
             }

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
@@ -80,6 +81,7 @@ Item {
             compare(input.x, 512)
 
             // Answer through the zoomed page.
+            zoom.Window.window.update()
             waitForRendering(zoom)
             mouseClick(quiz.kindItem.choiceRepeater.itemAt(0))
             quiz.commit()
@@ -106,12 +108,14 @@ Item {
             painter.enableDraw(false)
             quiz.locked = false
 
+            zoom.Window.window.update()
             waitForRendering(zoom)
             wait(100)
             if (testShotDir !== "")
                 grabImage(window).save(testShotDir + "/page.png")
             zoom.zoomIn()
             zoom.zoomIn()
+            zoom.Window.window.update()
             waitForRendering(zoom)
             if (testShotDir !== "")
                 grabImage(window).save(testShotDir + "/page_zoomed.png")

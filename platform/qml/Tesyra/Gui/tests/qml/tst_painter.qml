@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.2
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
@@ -157,6 +158,7 @@ Item {
             painter.enableDraw(true)
             painter.setDrawStyle(0, "red", 8)
             drag([[50, 50], [150, 150]])
+            painter.Window.window.update()
             waitForRendering(painter)
             var image = grabImage(painter)
             var c = image.pixel(100, 100)

@@ -236,15 +236,16 @@ def main():
                 open_times.append(round((shown - clicked) * 1000))
                 if round_index == 0:
                     # Turning pages with the Right key (two clicks on the
-                    # "next" button in a row would make a double click):
-                    # each turn loads the page after the new one or unloads
-                    # the page two back (the last page loads nothing), so
-                    # either line ends it.
+                    # "next" button in a row would make a double click).
+                    # The bench course's page ids are their indexes: the turn
+                    # to page k unloads page k - 2 (the turn to page 1 loads
+                    # page 2), so each turn is waited for before the next.
                     time.sleep(1)
                     for page in range(1, PAGES):
                         position = len(learner.text())
                         xdo("key", "Right")
-                        learner.wait_for(r"(Load|Unload) page \d+", position, 60)
+                        learner.wait_for(r"Unload page %d\b" % (page - 2) if page >= 2 else r"Load page 2 in",
+                                         position, 60)
                         if page == 2:
                             time.sleep(1)
                             rss_three = learner.rss_kib()

@@ -187,6 +187,31 @@ private slots:
         compare(text);
     }
 
+    // Runs of blanks of every length around eight, as indented texts have
+    // them, with other white space in them and at the very end.
+    void blankRuns_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        for (int n : { 1, 7, 8, 9, 15, 16, 17, 33 }) {
+            const QByteArray blanks(n, ' ');
+            const QByteArray points = "[" + blanks + "\"1;2\"" + blanks + "," + blanks + "\"3;4\"" + blanks + "]";
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks").arg(n))) << withPoints(points) + blanks;
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks, then tab and line ends").arg(n)))
+                << withPoints("[" + blanks + "\t\r\n" + blanks + "\"1;2\"" + blanks + "\n]") + "\n" + blanks;
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks, then a letter").arg(n)))
+                << withPoints("[\"1;2\"," + blanks + "x\"3;4\"]");
+            const QByteArray cut = withPoints("[\"1;2\"]");
+            QTest::newRow(qPrintable(QStringLiteral("%1 blanks, then the end").arg(n)))
+                << cut.left(cut.indexOf(",\"type\":2")) + blanks;
+        }
+    }
+
+    void blankRuns()
+    {
+        QFETCH(QByteArray, text);
+        compare(text);
+    }
+
     // Texts that are not JSON fail with the parser's offset and reason.
     void syntaxErrors_data()
     {
@@ -240,7 +265,7 @@ private slots:
             package.pageList().add(page);
         }
         const QByteArray base = package.toJson(QJsonDocument::Compact);
-        const QByteArray pieces[] = { "[", "]", "{", "}", "\"", ",", ":", ";", "-", "0", "9", " ", "\\", "\\u0031",
+        const QByteArray fragments[] = { "[", "]", "{", "}", "\"", ",", ":", ";", "-", "0", "9", " ", "\\", "\\u0031",
                                       "\xff", "\xc3\xa9", "\"points\":[\"1;2\"],", "\"lines\":{\"array\":[{}]}," };
         QRandomGenerator random(2024);
         int refused = 0;
@@ -249,13 +274,13 @@ private slots:
             const int changes = 1 + random.bounded(3);
             for (int c = 0; c < changes; ++c) {
                 const int at = random.bounded(text.size());
-                const QByteArray& piece = pieces[random.bounded(int(std::size(pieces)))];
+                const QByteArray& fragment = fragments[random.bounded(int(std::size(fragments)))];
                 switch (random.bounded(3)) {
                 case 0:
-                    text.insert(at, piece);
+                    text.insert(at, fragment);
                     break;
                 case 1:
-                    text.replace(at, 1, piece);
+                    text.replace(at, 1, fragment);
                     break;
                 default:
                     text.remove(at, 1 + random.bounded(8));

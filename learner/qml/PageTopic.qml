@@ -237,7 +237,10 @@ FluidControls.Page {
         objectName: "courseLoader"
         property var __course: null
         anchors.fill: parent
-        asynchronous: true
+        // Made at once: the course's archive starts loading with the page, and
+        // no half-made course view outlives a page left at once (an interrupted
+        // incubation stays pending in the engine).
+        asynchronous: false
         active: pageTopic.__start_load
         sourceComponent: CourseView {
             onGoBack: pageTopic.pop()

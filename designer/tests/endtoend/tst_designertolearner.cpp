@@ -452,9 +452,10 @@ private slots:
         learner.screenshot(QStringLiteral("learner-03-topics"));
         at = learner.mark();
         learner.click(kNewTopicRow);
-        at = learner.waitForLog(QStringLiteral("Load %1 in").arg(package), at, 120000);
-        QVERIFY2(at >= 0, qPrintable(learner.log()));
-        QVERIFY2(learner.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(learner.log()));
+        // The course and its first page, in either order.
+        QVERIFY2(learner.waitForLog(QStringLiteral("Load %1 in").arg(package), at, 120000) >= 0,
+                 qPrintable(learner.log()));
+        VERIFY_OR_SHOT(learner.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, learner, "learner-page-not-loaded");
         learner.moveAway();
         VERIFY_OR_SHOT(waitUntil([&] { return settled(learner, kPageArea) && inkIn(learner.grab(), kPageArea) > 200; },
                                  60000),

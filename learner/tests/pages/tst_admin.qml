@@ -44,7 +44,8 @@ Item {
 
         function signIn(page, login, password) {
             window.connection(page, 1);
-            tryCompare(loginView, "visible", true, 30000);
+            // Its opening fills in and selects the fields: type only once it is over.
+            tryCompare(loginView, "opened", true, 30000);
             var name = H.findChild(loginView.contentItem, "loginTextArea");
             var field = H.findChild(loginView.contentItem, "passwordTextArea");
             tryVerify(function () { return name.activeFocus || name.contentItem.activeFocus; }, 30000);

@@ -46,7 +46,8 @@ Item {
 
         // Types the credentials into the sign-in view and confirms with Return.
         function signIn(login, password, withButton) {
-            tryCompare(loginView, "visible", true, 30000);
+            // Its opening fills in and selects the fields: type only once it is over.
+            tryCompare(loginView, "opened", true, 30000);
             var name = H.findChild(loginView.contentItem, "loginTextArea");
             var field = H.findChild(loginView.contentItem, "passwordTextArea");
             verify(name && field);

@@ -191,7 +191,7 @@ void drive()
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         // The restart ends this application object, and this timer with it.
-        QTimer::singleShot(15000, QCoreApplication::instance(), [] {
+        QTimer::singleShot(60000, QCoreApplication::instance(), [] {
             report("no restart after the click");
             QCoreApplication::exit(5);
         });

@@ -5,11 +5,9 @@
 // bench_download [--mb M] [--runs R]
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -25,6 +23,8 @@
 #include "core/managerpackage.h"
 #include "core/webapimanager.h"
 #include "core/webserviceprotocol.h"
+#include "helper_largeseed.h"
+#include "helper_residentmemory.h"
 
 using tesyra::core::ManagerPackage;
 using tesyra::core::WebApiManager;
@@ -38,92 +38,11 @@ const int cst_course = 5;
 const QString cst_login = QStringLiteral("teacher@tesyra.test");
 const QString cst_password = QStringLiteral("Teacher-Pass-1");
 
-QString sourceDir()
-{
-    return QStringLiteral(TESYRA_SOURCE_DIR);
-}
-
-QString python()
-{
-    const QByteArray configured = qgetenv("TESYRA_PYTHON3");
-    return configured.isEmpty() ? QStringLiteral("python3") : QString::fromLocal8Bit(configured);
-}
-
-qint64 statusValue(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Starts a new peak measure and gives the resident size at rest.
-qint64 restartPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    const bool reset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-    clearRefs.close();
-    return statusValue(reset ? "VmRSS:" : "VmHWM:");
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-// A stored archive of one entry of random bytes, made by the archive maker of
-// the core tests.
-bool makeArchive(const QString& path, qint64 size)
-{
-    const QJsonObject spec { { "path", path },
-                             { "entries", QJsonArray { QJsonObject { { "name", "data.json" }, { "data", "{}" } },
-                                                       QJsonObject { { "name", "videos/large.bin" },
-                                                                     { "random", double(size) } } } } };
-    QProcess maker;
-    maker.setProcessChannelMode(QProcess::ForwardedChannels);
-    maker.start(python(), { QStringLiteral("-B"), sourceDir() + QStringLiteral("/core/tests/make_archive.py") });
-    if (!maker.waitForStarted())
-        return false;
-    maker.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
-    maker.closeWriteChannel();
-    return maker.waitForFinished(600000) && maker.exitCode() == 0;
-}
-
-// The default seed with the archive as course 5's, written piece by piece.
-bool writeSeed(const QString& seedPath, const QString& archivePath)
-{
-    QFile source(sourceDir() + QStringLiteral("/platform/webservice/seed.json"));
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject seed = QJsonDocument::fromJson(source.readAll()).object();
-    const QString marker = QStringLiteral("@archive@");
-    QJsonArray courses = seed.value("courses").toArray();
-    for (int i = 0; i < courses.size(); ++i) {
-        QJsonObject course = courses.at(i).toObject();
-        if (course.value("id").toInt() == cst_course) {
-            course.remove("archive");
-            course.insert("archiveBase64", marker);
-            courses[i] = course;
-        }
-    }
-    seed.insert("courses", courses);
-    const QByteArray text = QJsonDocument(seed).toJson(QJsonDocument::Compact);
-    const int at = text.indexOf(marker.toUtf8());
-    QFile archive(archivePath);
-    QFile file(seedPath);
-    if (at < 0 || !archive.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.left(at));
-    while (!archive.atEnd())
-        file.write(archive.read(3 * 1024 * 1024).toBase64());
-    file.write(text.mid(at + marker.size()));
-    return file.flush();
 }
 
 bool waitIdle(WebApiManager& client)
@@ -160,31 +79,25 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The stand-in and the archive maker are found in the source tree.
+    if (qEnvironmentVariableIsEmpty("TESYRA_SOURCE_DIR"))
+        qputenv("TESYRA_SOURCE_DIR", TESYRA_SOURCE_DIR);
     QTemporaryDir work;
     const QString archivePath = work.filePath(QStringLiteral("large.zip"));
     const QString seedPath = work.filePath(QStringLiteral("seed.json"));
-    if (!makeArchive(archivePath, megabytes * 1024 * 1024) || !writeSeed(seedPath, archivePath)) {
+    if (!largeseed::makeArchive(archivePath, megabytes * 1024 * 1024)
+        || !largeseed::writeSeed(seedPath, archivePath, cst_course)) {
         out << "cannot make the archive or the seed" << Qt::endl;
         return 1;
     }
     const qint64 archiveSize = QFileInfo(archivePath).size();
 
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(python(), { QStringLiteral("-B"), sourceDir() + QStringLiteral("/platform/webservice/server.py"),
-                             QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
-                             QStringLiteral("--seed"), seedPath });
-    QByteArray line;
-    while (server.waitForReadyRead(120000)) {
-        line += server.readAll();
-        if (line.contains('\n'))
-            break;
-    }
-    if (!line.startsWith("LISTENING ")) {
-        out << "the service did not start: " << line << Qt::endl;
+    ServerProcess server;
+    if (!largeseed::start(server, seedPath)) {
+        out << "the service did not start: " << server.errorText() << Qt::endl;
         return 1;
     }
-    const QString baseUrl = QString::fromUtf8(line.mid(10)).trimmed();
+    const QString baseUrl = server.baseUrl();
     QFile::remove(seedPath);
 
     const QString target = work.filePath(QStringLiteral("course.zip"));
@@ -204,7 +117,7 @@ int main(int argc, char** argv)
     // One round to warm up, then the measured ones, client and curl in turn.
     for (int round = 0; round <= runs; ++round) {
         QFile::remove(target);
-        const qint64 rest = restartPeak();
+        const qint64 rest = residentmemory::restartPeak();
         QElapsedTimer timer;
         timer.start();
         manager.download(cst_course, false, target);
@@ -213,7 +126,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        const qint64 peak = statusValue("VmHWM:") - rest;
+        const qint64 peak = residentmemory::peak() - rest;
 
         QFile::remove(target);
         const QStringList curlArgs { QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target,
@@ -247,8 +160,7 @@ int main(int argc, char** argv)
                    .arg(curlElapsed, 0, 'f', 0)
             << Qt::endl;
     }
-    server.closeWriteChannel();
-    server.waitForFinished(10000);
+    server.stop();
 
     const double ratio = median(ours) / median(theirs);
     out << QStringLiteral("Archive of %1 MB, median of %2 runs: client %3 ms, curl %4 ms")

@@ -4,11 +4,12 @@
 //
 //   bench_package [size] [rounds]
 //
-// size multiplies the number of pages (1: 200 pages, 34 MB of text; 0.1 for
-// a quick run under a profiler); rounds
+// size multiplies the number of pages (1: 200 pages, 34 MB of text; 5 for a
+// package five times larger; 0.1 for a quick run under a profiler); rounds
 // is the number of timed runs of each figure (at least 5), of which the
-// median is shown. Prints one line per figure, the read and write ratios
-// last. Build in Release for figures that mean something.
+// median is shown; a figure and its baseline are timed in turn. Prints one
+// line per figure, the read and write ratios last. Build in Release for
+// figures that mean something.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "datamodel/blockimage.h"
@@ -147,6 +149,22 @@ double median(int rounds, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
+// Median times of two works timed in turn, round after round, so that a
+// change in the machine's load weighs on both alike.
+std::pair<double, double> medians(int rounds, const std::function<void()>& first,
+                                  const std::function<void()>& second)
+{
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    for (int r = 0; r < rounds; ++r) {
+        firstTimes.push_back(median(1, first));
+        secondTimes.push_back(median(1, second));
+    }
+    std::sort(firstTimes.begin(), firstTimes.end());
+    std::sort(secondTimes.begin(), secondTimes.end());
+    return { firstTimes[firstTimes.size() / 2], secondTimes[secondTimes.size() / 2] };
+}
+
 // Resident and peak resident memory of this process, in bytes.
 qint64 statusField(const char* name)
 {
@@ -202,22 +220,26 @@ int main(int argc, char** argv)
     });
     const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
 
-    const double parse = median(rounds, [&] {
-        const QJsonDocument document = QJsonDocument::fromJson(bytes);
-        Q_UNUSED(document);
-    });
     int pages = 0;
-    const double read = median(rounds, [&] {
-        Package result;
-        result.fromJson(bytes);
-        pages = result.pageCount();
-    });
-    const double serialise = median(rounds, [&] {
-        const QByteArray text = parsed.toJson(cst_format);
-        Q_UNUSED(text);
-    });
+    const auto [parse, read] = medians(
+        rounds,
+        [&] {
+            const QJsonDocument document = QJsonDocument::fromJson(bytes);
+            Q_UNUSED(document);
+        },
+        [&] {
+            Package result;
+            result.fromJson(bytes);
+            pages = result.pageCount();
+        });
     QByteArray written;
-    const double write = median(rounds, [&] { written = package.toJson(cst_format); });
+    const auto [serialise, write] = medians(
+        rounds,
+        [&] {
+            const QByteArray text = parsed.toJson(cst_format);
+            Q_UNUSED(text);
+        },
+        [&] { written = package.toJson(cst_format); });
     // A copy shares each stroke's point storage with its source; a package
     // read from the bytes shares nothing, so every point is compared.
     const Package copy(package);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The learner's measurements, on the staged Release build, under Xvfb.
 
-    bench/learner.py [--build DIR] [--rounds N]
+    bench/learner.py [--build DIR] [--rounds N] [--start-only]
 
 (1) cold start to the first frame of the welcome page against gcompris-qt
     (from Debian; installed here when missing, for this script only) to its
@@ -11,9 +11,13 @@
 (3) resident memory after turning through all 200 pages against after the
     first three, goal <= 1.2.
 
+"Cold" in (1) means a new process for every round with the file cache as the
+machine has it (caches are not dropped); each program keeps its own home, and
+with it its QML and shader caches, from its first round on.
+
 It configures and builds DIR (default build-release/) with the benchmarks,
 re-runs itself under xvfb-run when there is no display, and prints the three
-ratios last. Never run by ctest.
+ratios last (only the first with --start-only). Never run by ctest.
 """
 import argparse
 import datetime
@@ -31,8 +35,7 @@ PAGES = 200
 # Places in the learner's 900 x 800 window on a display without window
 # manager (the same as the end-to-end test's).
 FIRST_KID = (450, 227)
-FIRST_TOPIC = (300, 195)
-NEXT_BUTTON = (870, 770)
+FIRST_TOPIC = (300, 235)
 
 
 def run(*args, **kwargs):
@@ -69,15 +72,18 @@ def tree(folder, stage, name):
     return root
 
 
-def first_frame(probe, program, args, env, rounds):
-    times = []
+def first_frames(probe, programs, env, rounds):
+    """Median first frame of each (program, args), the programs taking turns in
+    every round so that both sides see the same load."""
+    times = [[] for _ in programs]
     for _ in range(rounds):
-        out = subprocess.run([probe, program, *args], env=env, capture_output=True, text=True, timeout=180)
-        match = re.search(r"^frame (\d+)$", out.stdout, re.M)
-        if not match:
-            raise RuntimeError("no first frame of %s: %s" % (program, out.stderr[-2000:]))
-        times.append(int(match.group(1)))
-    return statistics.median(times), times
+        for index, (program, args) in enumerate(programs):
+            out = subprocess.run([probe, program, *args], env=env, capture_output=True, text=True, timeout=180)
+            match = re.search(r"^frame (\d+)$", out.stdout, re.M)
+            if not match:
+                raise RuntimeError("no first frame of %s: %s" % (program, out.stderr[-2000:]))
+            times[index].append(int(match.group(1)))
+    return [(statistics.median(t), t) for t in times]
 
 
 def xdo(*args):
@@ -120,6 +126,18 @@ class Learner:
     def click(self, at):
         xdo("mousemove", "--window", self.window, at[0], at[1], "click", "1")
 
+    def click_timed(self, at, pattern, retry=5):
+        """Clicks until pattern shows up; answers the time of the click that worked and the match."""
+        for _ in range(24):
+            start = len(self.text())
+            clicked = time.time()
+            self.click(at)
+            try:
+                return clicked, self.wait_for(pattern, start, retry)
+            except RuntimeError:
+                pass
+        raise RuntimeError("no %r after clicks" % pattern)
+
     def click_until(self, at, pattern, retry=5):
         start = len(self.text())
         for _ in range(24):
@@ -159,6 +177,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build-release"))
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--start-only", action="store_true", help="measure the first frame (1) only")
     options = parser.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -183,13 +202,14 @@ def main():
 
         start_tree = tree(folder, stage, "start")
         run(demo_tool, "home", start_tree)
-        tesyra_frame, tesyra_times = first_frame(os.path.join(bench_bin, "bench_firstframe"),
-                                                 os.path.join(start_tree, "bin", "tesyra"), ["-p"], run_env,
-                                                 options.rounds)
-        gcompris_frame, gcompris_times = first_frame(os.path.join(bench_bin, "bench_firstframe"), gcompris_program,
-                                                     [], run_env, options.rounds)
+        (tesyra_frame, tesyra_times), (gcompris_frame, gcompris_times) = first_frames(
+            os.path.join(bench_bin, "bench_firstframe"),
+            [(os.path.join(start_tree, "bin", "tesyra"), ["-p"]), (gcompris_program, [])], run_env, options.rounds)
         print("first frame: tesyra %s ms %s, gcompris-qt %s ms %s" % (tesyra_frame, tesyra_times, gcompris_frame,
                                                                        gcompris_times))
+        if options.start_only:
+            print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
+            return
 
         course_tree = tree(folder, stage, "course")
         run(demo_tool, "bench", course_tree, str(PAGES))
@@ -200,29 +220,37 @@ def main():
 
         open_times = []
         rss_three = rss_all = 0
-        for round_index in range(max(1, options.rounds // 2)):
+        for round_index in range(options.rounds):
             learner = Learner(course_tree, run_env)
             try:
                 learner.click_until(FIRST_KID, r"Open student in")
                 # The topic list's push transition is over (not part of the figure).
                 time.sleep(3)
                 start = len(learner.text())
-                clicked = time.time()
-                learner.click(FIRST_TOPIC)
+                # A click that comes before the list takes it is tried again;
+                # the figure starts at the click that opened the topic.
+                clicked, _ = learner.click_timed(FIRST_TOPIC, r"Open topic version \d+ in")
                 match = learner.wait_for(r"Load page \d+ in", start)
                 text = learner.text()
                 shown = stamp(line_of(text, match.start()))
                 open_times.append(round((shown - clicked) * 1000))
                 if round_index == 0:
-                    # Turning pages: each one shown before the next click.
+                    # Turning pages with the Right key (two clicks on the
+                    # "next" button in a row would make a double click):
+                    # each turn loads the page after the new one or unloads
+                    # the page two back (the last page loads nothing), so
+                    # either line ends it.
+                    time.sleep(1)
                     for page in range(1, PAGES):
                         position = len(learner.text())
-                        learner.click(NEXT_BUTTON)
-                        learner.wait_for(r"Load page \d+ in", position, 60)
+                        xdo("key", "Right")
+                        learner.wait_for(r"(Load|Unload) page \d+", position, 60)
                         if page == 2:
                             time.sleep(1)
                             rss_three = learner.rss_kib()
                     time.sleep(1)
+                    if not re.search(r"Load page %d in" % (PAGES - 1), learner.text()):
+                        raise RuntimeError("the last page was never shown")
                     rss_all = learner.rss_kib()
             finally:
                 learner.stop()

@@ -54,19 +54,30 @@ inline void appendDecimal(char*& out, int value)
         *out++ = digits[--count];
 }
 
+inline ushort codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+inline uchar codeOf(char c)
+{
+    return uchar(c);
+}
+
 // Reads an optional minus and one to nine digits: numbers that fit an int
 // whatever their digits. Anything else is left to the general conversion.
-inline bool readShortDecimal(const QChar*& p, const QChar* end, int& value)
+template <typename Char>
+inline bool readShortDecimal(const Char*& p, const Char* end, int& value)
 {
-    const bool negative = p != end && *p == QLatin1Char('-');
+    const bool negative = p != end && codeOf(*p) == '-';
     if (negative)
         ++p;
-    const QChar* first = p;
+    const Char* first = p;
     int result = 0;
-    while (p != end && p->unicode() >= '0' && p->unicode() <= '9') {
+    while (p != end && codeOf(*p) >= '0' && codeOf(*p) <= '9') {
         if (p - first == 9)
             return false;
-        result = result * 10 + (p->unicode() - '0');
+        result = result * 10 + (codeOf(*p) - '0');
         ++p;
     }
     if (p == first)
@@ -75,17 +86,17 @@ inline bool readShortDecimal(const QChar*& p, const QChar* end, int& value)
     return true;
 }
 
-// The "x;y" form that writeArrayPoint produces, without building parts.
-inline bool readPointFast(const QString& text, QPoint& point)
+// The "x;y" form that writeArrayPoint produces, without building parts;
+// with trailing set, a ";" and anything after the second number is allowed.
+template <typename Char>
+inline bool readPointFast(const Char* p, const Char* end, bool trailing, QPoint& point)
 {
-    const QChar* p = text.constData();
-    const QChar* end = p + text.size();
     int x = 0;
     int y = 0;
-    if (!readShortDecimal(p, end, x) || p == end || *p != QLatin1Char(';'))
+    if (!readShortDecimal(p, end, x) || p == end || codeOf(*p) != ';')
         return false;
     ++p;
-    if (!readShortDecimal(p, end, y) || (p != end && *p != QLatin1Char(';')))
+    if (!readShortDecimal(p, end, y) || (p != end && !(trailing && codeOf(*p) == ';')))
         return false;
     point = QPoint(x, y);
     return true;
@@ -282,6 +293,11 @@ QJsonArray JsonUtils::writeArrayPoint(const QList<QPoint>& list)
     return QJsonDocument::fromJson(text).array();
 }
 
+bool JsonUtils::readPlainPoint(const char* text, int size, QPoint& point)
+{
+    return readPointFast(text, text + size, false, point);
+}
+
 QList<QPoint> JsonUtils::readArrayPoint(const QJsonArray& array)
 {
     // Walked as the CBOR array the JSON array shares its storage with: its
@@ -295,7 +311,7 @@ QList<QPoint> JsonUtils::readArrayPoint(const QJsonArray& array)
             continue;
         const QString text = item.toString();
         QPoint point;
-        if (readPointFast(text, point)) {
+        if (readPointFast(text.constData(), text.constData() + text.size(), true, point)) {
             list.append(point);
             continue;
         }

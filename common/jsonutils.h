@@ -45,6 +45,10 @@ public:
     static QStringList readStringList(const QJsonArray& array);
     static QJsonArray writeArrayPoint(const QList<QPoint>& list);
     static QList<QPoint> readArrayPoint(const QJsonArray& array);
+    // One point text in the exact form writeArrayPoint writes ("-12;345",
+    // each number at most nine digits, nothing else), as UTF-8 bytes: true
+    // and the point that readArrayPoint reads from it, or false.
+    static bool readPlainPoint(const char* text, int size, QPoint& point);
     static void writeListDouble(QJsonObject& object, const QString& key, const QList<double>& list);
     static QList<double> readListDouble(const QJsonObject& object, const QString& key);
     static void writeListFloat(QJsonObject& object, const QString& key, const QList<float>& list);

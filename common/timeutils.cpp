@@ -29,6 +29,25 @@ QString dayText(quint64 days)
     return Translator::tr("%1 days ").arg(static_cast<qulonglong>(days));
 }
 
+// A duration cut into days, hours, minutes, seconds and milliseconds.
+struct Span
+{
+    explicit Span(quint64 ms)
+        : days(ms / cst_day)
+        , hours(ms % cst_day / cst_hour)
+        , minutes(ms % cst_hour / cst_minute)
+        , seconds(ms % cst_minute / cst_second)
+        , millis(ms % cst_second)
+    {
+    }
+
+    quint64 days;
+    quint64 hours;
+    quint64 minutes;
+    quint64 seconds;
+    quint64 millis;
+};
+
 } // namespace
 
 int TimeUtils::daysInMs(int ms) { return static_cast<int>(ms / cst_day); }
@@ -42,26 +61,20 @@ int TimeUtils::secondsToMs(int seconds) { return toMs(seconds, cst_second); }
 
 QString TimeUtils::toString(quint64 ms, bool showMs)
 {
-    const quint64 days = ms / cst_day;
-    quint64 rest = ms % cst_day;
-    const quint64 hours = rest / cst_hour;
-    rest %= cst_hour;
-    const quint64 minutes = rest / cst_minute;
-    rest %= cst_minute;
-    const quint64 seconds = rest / cst_second;
-    const quint64 millis = rest % cst_second;
+    const Span span(ms);
 
     QString text;
-    if (days > 0)
-        text += dayText(days);
-    if (hours > 0)
-        text += (hours == 1 ? Translator::tr("%1 hour ") : Translator::tr("%1 hours ")).arg(field(hours, 2));
-    if (minutes > 0)
-        text += Translator::tr("%1 min ").arg(field(minutes, 2));
-    if (seconds > 0)
-        text += Translator::tr("%1 sec ").arg(field(seconds, 2));
-    if (showMs && millis > 0)
-        text += Translator::tr("%1 ms").arg(static_cast<qulonglong>(millis));
+    if (span.days > 0)
+        text += dayText(span.days);
+    if (span.hours > 0)
+        text += (span.hours == 1 ? Translator::tr("%1 hour ") : Translator::tr("%1 hours "))
+                    .arg(field(span.hours, 2));
+    if (span.minutes > 0)
+        text += Translator::tr("%1 min ").arg(field(span.minutes, 2));
+    if (span.seconds > 0)
+        text += Translator::tr("%1 sec ").arg(field(span.seconds, 2));
+    if (showMs && span.millis > 0)
+        text += Translator::tr("%1 ms").arg(static_cast<qulonglong>(span.millis));
     if (text.isEmpty())
         text = showMs ? Translator::tr("0 ms") : Translator::tr("0 s");
     return text;
@@ -69,41 +82,30 @@ QString TimeUtils::toString(quint64 ms, bool showMs)
 
 QString TimeUtils::toTimeString(quint64 ms, bool showHours)
 {
+    const Span span(ms);
     const quint64 hours = ms / cst_hour;
-    quint64 rest = ms % cst_hour;
-    const quint64 minutes = rest / cst_minute;
-    rest %= cst_minute;
-    const quint64 seconds = rest / cst_second;
-    const quint64 millis = rest % cst_second;
 
     if (hours > 0 || showHours) {
-        if (millis == 0)
-            return QStringLiteral("%1:%2:%3").arg(field(hours, 2), field(minutes, 2), field(seconds, 2));
+        if (span.millis == 0)
+            return QStringLiteral("%1:%2:%3").arg(field(hours, 2), field(span.minutes, 2), field(span.seconds, 2));
         return QStringLiteral("%1:%2:%3.%4")
-            .arg(field(hours, 2), field(minutes, 2), field(seconds, 2), field(millis, 3));
+            .arg(field(hours, 2), field(span.minutes, 2), field(span.seconds, 2), field(span.millis, 3));
     }
-    if (millis == 0)
-        return QStringLiteral("%1:%2").arg(field(minutes, 2), field(seconds, 2));
-    return QStringLiteral("%1:%2.%4").arg(field(minutes, 2), field(seconds, 2), field(millis, 3));
+    if (span.millis == 0)
+        return QStringLiteral("%1:%2").arg(field(span.minutes, 2), field(span.seconds, 2));
+    return QStringLiteral("%1:%2.%4").arg(field(span.minutes, 2), field(span.seconds, 2), field(span.millis, 3));
 }
 
 QString TimeUtils::toDateTimeString(quint64 ms)
 {
-    const quint64 days = ms / cst_day;
-    quint64 rest = ms % cst_day;
-    const quint64 hours = rest / cst_hour;
-    rest %= cst_hour;
-    const quint64 minutes = rest / cst_minute;
-    rest %= cst_minute;
-    const quint64 seconds = rest / cst_second;
-    const quint64 millis = rest % cst_second;
+    const Span span(ms);
 
     QString text;
-    if (days > 0)
-        text += dayText(days);
-    text += QStringLiteral("%1:%2:%3").arg(field(hours, 2), field(minutes, 2), field(seconds, 2));
-    if (millis > 0)
-        text += Translator::tr(".%1").arg(field(millis, 3));
+    if (span.days > 0)
+        text += dayText(span.days);
+    text += QStringLiteral("%1:%2:%3").arg(field(span.hours, 2), field(span.minutes, 2), field(span.seconds, 2));
+    if (span.millis > 0)
+        text += Translator::tr(".%1").arg(field(span.millis, 3));
     return text;
 }
 

@@ -9,6 +9,13 @@
 
 namespace tesyra::core {
 
+const QString ArchiveTask::cst_data = QStringLiteral("data.json");
+const QString ArchiveTask::cst_resources = QStringLiteral("resources");
+const QString ArchiveTask::cst_definitions = QStringLiteral("definitions");
+const QString ArchiveTask::cst_images = QStringLiteral("images");
+const QString ArchiveTask::cst_videos = QStringLiteral("videos");
+const QString ArchiveTask::cst_preview = QStringLiteral("preview");
+
 ArchiveTask::ArchiveTask(QObject* parent)
     : QThread(parent)
 {

@@ -34,6 +34,15 @@ public:
     QString getError() const;
 
 protected:
+    // The archive's layout: the package document and the folders of its
+    // media.
+    static const QString cst_data;
+    static const QString cst_resources;
+    static const QString cst_definitions;
+    static const QString cst_images;
+    static const QString cst_videos;
+    static const QString cst_preview;
+
     enum class Media { Image, Video };
     // Replaces every media reference of the blocks (the image of an image
     // block, the video of a video block, both of a quiz) with what map

@@ -109,6 +109,19 @@ void ManagerPackage::stopWriter()
     delete writer;
 }
 
+bool ManagerPackage::takeWriter(bool* result, QString* error)
+{
+    if (!m_packageWriter)
+        return false;
+    auto* writer = m_packageWriter;
+    m_packageWriter = nullptr;
+    writer->wait();
+    *result = writer->getResult();
+    *error = writer->getError();
+    delete writer;
+    return true;
+}
+
 void ManagerPackage::clean()
 {
     stop();
@@ -351,14 +364,10 @@ bool ManagerPackage::save(const QString& filename, datamodel::Package* package)
 
 void ManagerPackage::packageWrittenSimple()
 {
-    if (!m_packageWriter)
+    bool result = false;
+    QString error;
+    if (!takeWriter(&result, &error))
         return;
-    auto* writer = m_packageWriter;
-    m_packageWriter = nullptr;
-    writer->wait();
-    const bool result = writer->getResult();
-    const QString error = writer->getError();
-    delete writer;
     if (result)
         emit packageWrited();
     else
@@ -469,14 +478,10 @@ bool ManagerPackage::upload(int courseId, datamodel::Package* package)
 
 void ManagerPackage::packageWritten()
 {
-    if (!m_packageWriter)
+    bool result = false;
+    QString error;
+    if (!takeWriter(&result, &error))
         return;
-    auto* writer = m_packageWriter;
-    m_packageWriter = nullptr;
-    writer->wait();
-    const bool result = writer->getResult();
-    const QString error = writer->getError();
-    delete writer;
     if (!result) {
         reportError(Translator::tr("Cannot create course archive : %1").arg(error));
         return;

@@ -106,6 +106,9 @@ private:
     void startReader(const QString& archive, const QString& folder, bool download);
     void stopReader();
     void stopWriter();
+    // Takes the ended writer's outcome and deletes it; false when there is
+    // no writer (a newer save or upload replaced it).
+    bool takeWriter(bool* result, QString* error);
     bool refuseNull(const datamodel::Package* package);
 
     datamodel::Package m_package;

@@ -34,13 +34,6 @@ const qint64 PackageReader::cst_ratio_threshold = 1024 * 1024;
 
 namespace {
 
-const QString cst_data = QStringLiteral("data.json");
-const QString cst_resources = QStringLiteral("resources");
-const QString cst_definitions = QStringLiteral("definitions");
-const QString cst_images = QStringLiteral("images");
-const QString cst_videos = QStringLiteral("videos");
-const QString cst_preview = QStringLiteral("preview");
-
 constexpr qint64 cst_chunk = 256 * 1024;
 
 // The text after the last "/" or "\".

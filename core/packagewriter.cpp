@@ -21,13 +21,6 @@ namespace tesyra::core {
 
 namespace {
 
-const QString cst_data = QStringLiteral("data.json");
-const QString cst_resources = QStringLiteral("resources");
-const QString cst_definitions = QStringLiteral("definitions");
-const QString cst_images = QStringLiteral("images");
-const QString cst_videos = QStringLiteral("videos");
-const QString cst_preview = QStringLiteral("preview");
-
 // name with "_<number>" before its first ".".
 QString numberedName(const QString& name, int number)
 {

@@ -222,22 +222,28 @@ void WebApiManager::stop()
     m_stopRequested = true;
     m_idleTimer->stop();
     stopWork();
-    if (m_running) {
-        m_running = false;
-        // Disconnected first: an abort reports the end synchronously, and the
-        // client's handler must not run for a stopped request.
-        if (m_reply) {
+    // Disconnected first: an abort reports the end synchronously, and the
+    // client's handler must not run for a stopped request.
+    endRunning(true);
+}
+
+void WebApiManager::endRunning(bool disconnectReply)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    if (m_reply) {
+        if (disconnectReply)
             m_reply->disconnect(this);
-            if (m_reply->isRunning())
-                m_reply->abort();
-        }
-        shutdownNetworkReply();
-        if (m_saveFile) {
-            m_saveFile->cancelWriting();
-            shutdownSaveFile();
-        }
-        emit runningChanged(false);
+        if (m_reply->isRunning())
+            m_reply->abort();
     }
+    shutdownNetworkReply();
+    if (m_saveFile) {
+        m_saveFile->cancelWriting();
+        shutdownSaveFile();
+    }
+    emit runningChanged(false);
 }
 
 void WebApiManager::touch()
@@ -428,17 +434,7 @@ void WebApiManager::endRequest()
             emit finished();
         }
     }
-    if (m_running) {
-        m_running = false;
-        if (m_reply && m_reply->isRunning())
-            m_reply->abort();
-        shutdownNetworkReply();
-        if (m_saveFile) {
-            m_saveFile->cancelWriting();
-            shutdownSaveFile();
-        }
-        emit runningChanged(false);
-    }
+    endRunning(false);
     shutdownNetworkReply();
     shutdownSaveFile();
     m_action = ACTION_NONE;

@@ -204,6 +204,10 @@ private:
     void transferProgress(qint64 done, qint64 total, qint64& lastDone);
     void noProgress();
     void touch();
+    // Ends the request under way, if any: aborts its reply (disconnected
+    // first when its handler must not hear of the end), drops the file it
+    // was streaming into and tells that nothing runs.
+    void endRunning(bool disconnectReply);
 
     QTimer* m_idleTimer = nullptr;
     // Why the last answer could not be read, empty when it could.

@@ -1,5 +1,6 @@
 #include "datamodel/package.h"
 #include "datamodel/settingskeys.h"
+#include "datamodel/strokescan.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -491,7 +492,10 @@ Package::Limits Package::limitsFromSettings()
              positiveSetting(settings, cst_setting_max_points, cst_default_limits.maxPoints) };
 }
 
-QString Package::checkLimits(const QJsonObject& json, const Limits& limits)
+namespace {
+
+// The limits check, with the points of the strokes that scan read counted.
+QString limitsBeyond(const QJsonObject& json, const Package::Limits& limits, const StrokeScan* scan)
 {
     const QJsonArray pages = json.value(QStringLiteral("pages")).toArray();
     if (pages.size() > limits.maxPages)
@@ -509,7 +513,9 @@ QString Package::checkLimits(const QJsonObject& json, const Limits& limits)
                 .arg(strokes.size())
                 .arg(limits.maxStrokes);
         for (int j = 0; j < strokes.size(); ++j) {
-            const int points = strokes.at(j).toObject().value(QStringLiteral("points")).toArray().size();
+            int points = strokes.at(j).toObject().value(QStringLiteral("points")).toArray().size();
+            if (scan)
+                points += scan->count(i, j);
             if (points > limits.maxPoints)
                 return QStringLiteral("stroke %1 of page %2 holds %3 points, more than %4")
                     .arg(j)
@@ -521,23 +527,45 @@ QString Package::checkLimits(const QJsonObject& json, const Limits& limits)
     return QString();
 }
 
+} // namespace
+
+QString Package::checkLimits(const QJsonObject& json, const Limits& limits)
+{
+    return limitsBeyond(json, limits, nullptr);
+}
+
 bool Package::fromJson(const QByteArray& data, QString* error)
 {
+    // The stroke points, most of a package's text, are read straight from
+    // it; Qt's parser reads the rest, or the whole text when the scan
+    // leaves it whole.
+    const Limits limits = limitsFromSettings();
+    StrokeScan scan;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    QJsonDocument document;
+    bool scanned = scan.run(data, limits.maxPoints);
+    if (scanned) {
+        document = QJsonDocument::fromJson(scan.rest(), &parseError);
+        scanned = parseError.error == QJsonParseError::NoError;
+    }
+    if (!scanned) {
+        scan.clear();
+        document = QJsonDocument::fromJson(data, &parseError);
+    }
     if (parseError.error != QJsonParseError::NoError) {
         if (error)
             *error = QStringLiteral("offset %1 - %2").arg(parseError.offset).arg(parseError.errorString());
         return false;
     }
     const QJsonObject root = document.object();
-    const QString beyond = checkLimits(root, limitsFromSettings());
+    const QString beyond = limitsBeyond(root, limits, &scan);
     if (!beyond.isNull()) {
         if (error)
             *error = beyond;
         return false;
     }
     read(root);
+    scan.apply(m_pageList);
     return true;
 }
 

@@ -95,9 +95,10 @@ void BlockRemoveCommand::undo()
     callItem("addBlock", m_pageId, blockValue(m_block));
 }
 
-BlockResizeCommand::BlockResizeCommand(QQuickItem* item, int pageId, const datamodel::Block* before,
-                                       const datamodel::Block* after)
+BlockChangeCommand::BlockChangeCommand(QQuickItem* item, const char* function, int pageId,
+                                       const datamodel::Block* before, const datamodel::Block* after)
     : UndoCommand(item, Translator::tr("update block %1").arg(typeOf(before)))
+    , m_function(function)
     , m_pageId(pageId)
     , m_before(copyOf(before))
     , m_after(copyOf(after))
@@ -106,47 +107,32 @@ BlockResizeCommand::BlockResizeCommand(QQuickItem* item, int pageId, const datam
     keepCppOwnership(m_after);
 }
 
-BlockResizeCommand::~BlockResizeCommand()
+BlockChangeCommand::~BlockChangeCommand()
 {
     delete m_before;
     delete m_after;
 }
 
-void BlockResizeCommand::redo()
+void BlockChangeCommand::redo()
 {
-    callItem("resizeBlock", m_pageId, blockValue(m_after));
+    callItem(m_function, m_pageId, blockValue(m_after));
 }
 
-void BlockResizeCommand::undo()
+void BlockChangeCommand::undo()
 {
-    callItem("resizeBlock", m_pageId, blockValue(m_before));
+    callItem(m_function, m_pageId, blockValue(m_before));
+}
+
+BlockResizeCommand::BlockResizeCommand(QQuickItem* item, int pageId, const datamodel::Block* before,
+                                       const datamodel::Block* after)
+    : BlockChangeCommand(item, "resizeBlock", pageId, before, after)
+{
 }
 
 BlockUpdateCommand::BlockUpdateCommand(QQuickItem* item, int pageId, const datamodel::Block* before,
                                        const datamodel::Block* after)
-    : UndoCommand(item, Translator::tr("update block %1").arg(typeOf(before)))
-    , m_pageId(pageId)
-    , m_before(copyOf(before))
-    , m_after(copyOf(after))
+    : BlockChangeCommand(item, "updateBlock", pageId, before, after)
 {
-    keepCppOwnership(m_before);
-    keepCppOwnership(m_after);
-}
-
-BlockUpdateCommand::~BlockUpdateCommand()
-{
-    delete m_before;
-    delete m_after;
-}
-
-void BlockUpdateCommand::redo()
-{
-    callItem("updateBlock", m_pageId, blockValue(m_after));
-}
-
-void BlockUpdateCommand::undo()
-{
-    callItem("updateBlock", m_pageId, blockValue(m_before));
 }
 
 // Pages ---------------------------------------------------------------------
@@ -221,76 +207,44 @@ void PageRemovedCommand::undo()
     callItem("addPage", pageValue(m_page), m_index);
 }
 
-PageUpdateColCount::PageUpdateColCount(QQuickItem* item, int pageId, int lastValue, int value)
-    : UndoCommand(item, Translator::tr("update column count"))
+PageValueCommand::PageValueCommand(QQuickItem* item, const QString& text, const char* function, int pageId,
+                                   const QVariant& lastValue, const QVariant& value)
+    : UndoCommand(item, text)
+    , m_function(function)
     , m_pageId(pageId)
     , m_lastValue(lastValue)
     , m_value(value)
 {
 }
 
-void PageUpdateColCount::redo()
+void PageValueCommand::redo()
 {
-    callItem("updateColumnCount", m_pageId, m_value);
+    callItem(m_function, m_pageId, m_value);
 }
 
-void PageUpdateColCount::undo()
+void PageValueCommand::undo()
 {
-    callItem("updateColumnCount", m_pageId, m_lastValue);
+    callItem(m_function, m_pageId, m_lastValue);
+}
+
+PageUpdateColCount::PageUpdateColCount(QQuickItem* item, int pageId, int lastValue, int value)
+    : PageValueCommand(item, Translator::tr("update column count"), "updateColumnCount", pageId, lastValue, value)
+{
 }
 
 PageUpdateRowCount::PageUpdateRowCount(QQuickItem* item, int pageId, int lastValue, int value)
-    : UndoCommand(item, Translator::tr("update row count"))
-    , m_pageId(pageId)
-    , m_lastValue(lastValue)
-    , m_value(value)
+    : PageValueCommand(item, Translator::tr("update row count"), "updateRowCount", pageId, lastValue, value)
 {
-}
-
-void PageUpdateRowCount::redo()
-{
-    callItem("updateRowCount", m_pageId, m_value);
-}
-
-void PageUpdateRowCount::undo()
-{
-    callItem("updateRowCount", m_pageId, m_lastValue);
 }
 
 PageUpdateColor::PageUpdateColor(QQuickItem* item, int pageId, const QString& lastValue, const QString& value)
-    : UndoCommand(item, Translator::tr("update page color"))
-    , m_pageId(pageId)
-    , m_lastValue(lastValue)
-    , m_value(value)
+    : PageValueCommand(item, Translator::tr("update page color"), "updatePageColor", pageId, lastValue, value)
 {
-}
-
-void PageUpdateColor::redo()
-{
-    callItem("updatePageColor", m_pageId, m_value);
-}
-
-void PageUpdateColor::undo()
-{
-    callItem("updatePageColor", m_pageId, m_lastValue);
 }
 
 PageUpdateImage::PageUpdateImage(QQuickItem* item, int pageId, const QString& lastValue, const QString& value)
-    : UndoCommand(item, Translator::tr("update page image"))
-    , m_pageId(pageId)
-    , m_lastValue(lastValue)
-    , m_value(value)
+    : PageValueCommand(item, Translator::tr("update page image"), "updatePageImage", pageId, lastValue, value)
 {
-}
-
-void PageUpdateImage::redo()
-{
-    callItem("updatePageImage", m_pageId, m_value);
-}
-
-void PageUpdateImage::undo()
-{
-    callItem("updatePageImage", m_pageId, m_lastValue);
 }
 
 } // namespace tesyra::gui

@@ -46,36 +46,41 @@ private:
     datamodel::Block* m_block;
 };
 
-class TESYRA_GUI_EXPORT BlockResizeCommand : public UndoCommand
+// A block as it was and as it is: redo gives the item's function the new
+// one, undo the old one.
+class TESYRA_GUI_EXPORT BlockChangeCommand : public UndoCommand
 {
     Q_OBJECT
 public:
-    BlockResizeCommand(QQuickItem* item, int pageId, const datamodel::Block* before,
-                       const datamodel::Block* after);
-    ~BlockResizeCommand() override;
+    ~BlockChangeCommand() override;
     void undo() override;
     void redo() override;
 
+protected:
+    BlockChangeCommand(QQuickItem* item, const char* function, int pageId, const datamodel::Block* before,
+                       const datamodel::Block* after);
+
 private:
+    const char* m_function;
     int m_pageId;
     datamodel::Block* m_before;
     datamodel::Block* m_after;
 };
 
-class TESYRA_GUI_EXPORT BlockUpdateCommand : public UndoCommand
+class TESYRA_GUI_EXPORT BlockResizeCommand : public BlockChangeCommand
+{
+    Q_OBJECT
+public:
+    BlockResizeCommand(QQuickItem* item, int pageId, const datamodel::Block* before,
+                       const datamodel::Block* after);
+};
+
+class TESYRA_GUI_EXPORT BlockUpdateCommand : public BlockChangeCommand
 {
     Q_OBJECT
 public:
     BlockUpdateCommand(QQuickItem* item, int pageId, const datamodel::Block* before,
                        const datamodel::Block* after);
-    ~BlockUpdateCommand() override;
-    void undo() override;
-    void redo() override;
-
-private:
-    int m_pageId;
-    datamodel::Block* m_before;
-    datamodel::Block* m_after;
 };
 
 class TESYRA_GUI_EXPORT PageAddCommand : public UndoCommand
@@ -121,60 +126,52 @@ private:
     int m_index;
 };
 
-class TESYRA_GUI_EXPORT PageUpdateColCount : public UndoCommand
+// One value of a page, as it was and as it is: redo gives the item's
+// function the new one, undo the old one.
+class TESYRA_GUI_EXPORT PageValueCommand : public UndoCommand
+{
+    Q_OBJECT
+public:
+    void undo() override;
+    void redo() override;
+
+protected:
+    PageValueCommand(QQuickItem* item, const QString& text, const char* function, int pageId,
+                     const QVariant& lastValue, const QVariant& value);
+
+private:
+    const char* m_function;
+    int m_pageId;
+    QVariant m_lastValue;
+    QVariant m_value;
+};
+
+class TESYRA_GUI_EXPORT PageUpdateColCount : public PageValueCommand
 {
     Q_OBJECT
 public:
     PageUpdateColCount(QQuickItem* item, int pageId, int lastValue, int value);
-    void undo() override;
-    void redo() override;
-
-private:
-    int m_pageId;
-    int m_lastValue;
-    int m_value;
 };
 
-class TESYRA_GUI_EXPORT PageUpdateRowCount : public UndoCommand
+class TESYRA_GUI_EXPORT PageUpdateRowCount : public PageValueCommand
 {
     Q_OBJECT
 public:
     PageUpdateRowCount(QQuickItem* item, int pageId, int lastValue, int value);
-    void undo() override;
-    void redo() override;
-
-private:
-    int m_pageId;
-    int m_lastValue;
-    int m_value;
 };
 
-class TESYRA_GUI_EXPORT PageUpdateColor : public UndoCommand
+class TESYRA_GUI_EXPORT PageUpdateColor : public PageValueCommand
 {
     Q_OBJECT
 public:
     PageUpdateColor(QQuickItem* item, int pageId, const QString& lastValue, const QString& value);
-    void undo() override;
-    void redo() override;
-
-private:
-    int m_pageId;
-    QString m_lastValue;
-    QString m_value;
 };
 
-class TESYRA_GUI_EXPORT PageUpdateImage : public UndoCommand
+class TESYRA_GUI_EXPORT PageUpdateImage : public PageValueCommand
 {
     Q_OBJECT
 public:
     PageUpdateImage(QQuickItem* item, int pageId, const QString& lastValue, const QString& value);
-    void undo() override;
-    void redo() override;
-
-private:
-    int m_pageId;
-    QString m_lastValue;
-    QString m_value;
 };
 
 } // namespace tesyra::gui

@@ -31,9 +31,18 @@ demotool=$build/bin/tesyra-demo
 # portable home is demo/.tesyra, and a configuration of its own.
 mkdir -p "$demo/bin"
 cp -f "$stage/bin/$target" "$demo/bin/$target"
-for dir in data resources qml; do
+for dir in resources qml; do
     ln -sfn "$stage/$dir" "$demo/$dir"
 done
+# Its own data folder: the staged files, with a default model that holds the
+# demo service's categories (what an author files a first topic under).
+[ -L "$demo/data" ] && rm -f "$demo/data"
+mkdir -p "$demo/data"
+for file in "$stage"/data/*; do
+    ln -sfn "$file" "$demo/data/$(basename "$file")"
+done
+rm -f "$demo/data/tesyra_default.dat"
+"$demotool" defaults "$demo/data/tesyra_default.dat"
 if [ ! -f "$demo/conf/tesyra.json" ]; then
     mkdir -p "$demo/conf"
     cp "$stage/conf/tesyra.json" "$demo/conf/tesyra.json"

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <limits>
@@ -254,6 +255,79 @@ private slots:
         // Non-string elements and empty texts have no parts to read.
         QCOMPARE(JsonUtils::readArrayPoint(QJsonArray { 3, "", ";", "-2;-9" }),
                  (QList<QPoint> { { 0, 0 }, { -2, -9 } }));
+    }
+
+    // Every stored form of a point text: what it reads as, by hand and by
+    // the plain rule (split at ";", parts through QString::toInt, fewer
+    // than two parts skipped), the same through both ways of reading.
+    void readArrayPointForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("byHand");
+        QTest::addColumn<QPoint>("point");
+        const auto row = [](const char* name, const QString& text, bool read, QPoint point, bool byHand = true) {
+            QTest::newRow(name) << text << read << byHand << point;
+        };
+        row("plain", "10;-4", true, { 10, -4 });
+        row("negative zero", "-0;-0", true, { 0, 0 });
+        row("leading zeros", "007;-012", true, { 7, -12 });
+        row("nine digits", "-123456789;987654321", true, { -123456789, 987654321 });
+        row("ten digits", "1234567890;1", true, { 1234567890, 1 });
+        row("int bounds", "2147483647;-2147483648", true, { 2147483647, -2147483647 - 1 });
+        row("beyond int", "2147483648;1", true, { 0, 1 });
+        row("space before", " 1;2", true, { 1, 2 });
+        row("space inside", "1 ; 2", true, { 1, 2 });
+        row("tab after", "1;2\t", true, { 1, 2 });
+        row("plus", "+1;+2", true, { 1, 2 });
+        row("exponent", "1e3;2", true, { 0, 2 });
+        row("fraction", "1.5;2", true, { 0, 2 });
+        row("hexadecimal", "0x10;1", true, { 0, 1 });
+        row("letters", "a;b", true, { 0, 0 });
+        row("lone minus", "-;-", true, { 0, 0 });
+        row("one part", "5", false, {});
+        row("empty", "", false, {});
+        row("no second", "5;", true, { 5, 0 });
+        row("no first", ";7", true, { 0, 7 });
+        row("semicolon", ";", true, { 0, 0 });
+        row("three parts", "1;2;3", true, { 1, 2 });
+        row("trailing semicolon", "1;2;", true, { 1, 2 });
+        row("trailing text", "1;2;x y", true, { 1, 2 });
+        row("comma", "1,2", false, {});
+        // Whatever Qt's conversion makes of other digits, both ways agree.
+        row("arabic-indic digits", QString::fromUtf8("\xd9\xa1;\xd9\xa2"), true, {}, false);
+        row("full-width digits", QString::fromUtf8("\xef\xbc\x91;2"), true, {}, false);
+    }
+
+    void readArrayPointForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        QFETCH(bool, byHand);
+        QFETCH(QPoint, point);
+        const QVector<QStringRef> parts = text.splitRef(QLatin1Char(';'), Qt::KeepEmptyParts);
+        QCOMPARE(parts.size() >= 2, read);
+        const QList<QPoint> rule = read ? QList<QPoint> { QPoint(parts.at(0).toString().toInt(nullptr, 10),
+                                                                 parts.at(1).toString().toInt(nullptr, 10)) }
+                                        : QList<QPoint>();
+        const QList<QPoint> expected = read ? QList<QPoint> { point } : QList<QPoint>();
+        if (byHand)
+            QCOMPARE(rule, expected);
+        // Built in code and as the parser stores it.
+        QCOMPARE(JsonUtils::readArrayPoint(QJsonArray { text }), rule);
+        const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+        QCOMPARE(JsonUtils::readArrayPoint(QJsonDocument::fromJson(json).array()), rule);
+        // Among other points, and once per element.
+        const QList<QPoint> among = QList<QPoint> { { 1, 1 } } + rule + rule;
+        QCOMPARE(JsonUtils::readArrayPoint(QJsonArray { "1;1", text, 7, text }), among);
+        // Only texts of digits, minus signs and one ";" are read straight
+        // from bytes, to the same point.
+        QPoint plain;
+        const QByteArray bytes = text.toUtf8();
+        const bool isPlain = JsonUtils::readPlainPoint(bytes.constData(), bytes.size(), plain);
+        QCOMPARE(isPlain, QRegularExpression(QStringLiteral("^-?[0-9]{1,9};-?[0-9]{1,9}$")).match(text).hasMatch());
+        if (isPlain)
+            QCOMPARE(plain, rule.value(0));
     }
 
     void writeArrayPoint()

@@ -36,7 +36,7 @@ QJsonObject randomBytes(const QString& name, qint64 size)
     return { { "name", name }, { "random", double(size) }, { "deflate", true } };
 }
 
-bool make(const QString& path, const QJsonArray& entries)
+bool make(const QString& path, const QJsonArray& entries, int timeoutMs)
 {
     const QString script = qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/core/tests/make_archive.py");
     QString interpreter = qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3"));
@@ -49,7 +49,7 @@ bool make(const QString& path, const QJsonArray& entries)
     const QJsonObject spec { { "path", path }, { "entries", entries } };
     python.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
     python.closeWriteChannel();
-    if (!python.waitForFinished(30000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    if (!python.waitForFinished(timeoutMs) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         qWarning("make_archive.py failed: %s", python.readAllStandardError().constData());
         return false;
     }

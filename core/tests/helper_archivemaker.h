@@ -16,7 +16,8 @@ QJsonObject corrupt(const QString& name, const QString& data);
 QJsonObject zeros(const QString& name, qint64 size);
 QJsonObject randomBytes(const QString& name, qint64 size);
 
-// Writes path with entries in that order; false (with a warning) on failure.
-bool make(const QString& path, const QJsonArray& entries);
+// Writes path with entries in that order; false (with a warning) on failure
+// or when the maker takes longer than timeoutMs.
+bool make(const QString& path, const QJsonArray& entries, int timeoutMs = 30000);
 
 } // namespace archivemaker

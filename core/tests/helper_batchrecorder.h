@@ -51,3 +51,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_finishedAfter = -1;
 };
+
+// Every line matches its pattern (a whole-line regular expression), in
+// order, and there are no other lines; what differs in *problem otherwise.
+bool matchAll(const QStringList& lines, const QStringList& patterns, QString* problem);

@@ -5,7 +5,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 #include "common/passwordtool.h"
+#include "core/batchworker.h"
+#include "core/managertopic.h"
 
 namespace seed {
 const QString cst_teacher = QStringLiteral("teacher@tesyra.test");
@@ -22,6 +26,35 @@ void signIn(tesyra::core::WebApiManager& client, const QString& baseUrl, const Q
     client.set_baseUrl(baseUrl);
     client.set_login(mail);
     client.set_password(tesyra::common::PasswordTool().encrypt(password));
+}
+
+void signIn(tesyra::core::BatchWorker& worker, const QString& baseUrl)
+{
+    worker.set_baserUrl(baseUrl);
+    worker.set_login(seed::cst_teacher);
+    worker.set_password(tesyra::common::PasswordTool().encrypt(seed::cst_teacher_password));
+}
+
+tesyra::datamodel::Topic fetchTopic(const QString& baseUrl, int id)
+{
+    tesyra::core::ManagerTopic client;
+    signIn(client, baseUrl);
+    client.download(id);
+    waitIdle(client);
+    std::unique_ptr<tesyra::datamodel::Topic> topic(client.getTopic());
+    return topic ? *topic : tesyra::datamodel::Topic();
+}
+
+SeedCourses seedCourses(WebService& service)
+{
+    SeedCourses courses;
+    for (const QJsonValue& value : service.data().value("courses").toArray()) {
+        const QJsonObject course = value.toObject();
+        const int id = course.value("id").toInt();
+        courses.archives.insert(id, QByteArray::fromBase64(course.value("archiveBase64").toString().toLatin1()));
+        courses.packages.insert(id, course.value("package").toString());
+    }
+    return courses;
 }
 
 bool waitIdle(tesyra::core::WebApiManager& client, int timeoutMs)

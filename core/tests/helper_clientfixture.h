@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -14,7 +16,12 @@
 #include <functional>
 
 #include "core/webapimanager.h"
+#include "datamodel/topic.h"
 #include "helper_webservice.h"
+
+namespace tesyra::core {
+class BatchWorker;
+}
 
 // Accounts of the web service's default seed.
 namespace seed {
@@ -32,6 +39,23 @@ void signIn(tesyra::core::WebApiManager& client, const QString& baseUrl,
 
 // Waits until the client's request has ended (runningChanged(false)).
 bool waitIdle(tesyra::core::WebApiManager& client, int timeoutMs = 15000);
+
+// Gives a batch worker the service address and the teacher's stored
+// credentials.
+void signIn(tesyra::core::BatchWorker& worker, const QString& baseUrl);
+
+// The service's topic id, as the topic list of a page holds it; an empty
+// topic when the service does not give it.
+tesyra::datamodel::Topic fetchTopic(const QString& baseUrl, int id);
+
+// The courses of the service's seed: archive bytes and package name by
+// course id.
+struct SeedCourses
+{
+    QHash<int, QByteArray> archives;
+    QHash<int, QString> packages;
+};
+SeedCourses seedCourses(WebService& service);
 
 // The one request of the log with that path and action, checked to be
 // authenticated with the token that the sign-in just before it handed out.

@@ -1,4 +1,3 @@
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,8 @@
 #include "common/testsupport.h"
 #include "core/applicationupdater.h"
 #include "datamodel/version.h"
+#include "helper_largeseed.h"
+#include "helper_residentmemory.h"
 #include "helper_webservice.h"
 
 using tesyra::common::LogManager;
@@ -71,19 +72,6 @@ bool waitIdle(ApplicationUpdater& updater, int timeoutMs = 20000)
 QString stagedFile(const QString& path)
 {
     return QDir(PathTool::GetInstance().getTempPath()).filePath(QFileInfo(path).fileName() + ".part");
-}
-
-// Peak and current resident memory of this process, in bytes.
-qint64 statusValue(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
 }
 
 } // namespace
@@ -613,41 +601,19 @@ private slots:
         QVERIFY(check(updater));
 
         // The peak is measured from here on.
-        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-        const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-        clearRefs.close();
-        const qint64 before = statusValue(peakReset ? "VmRSS:" : "VmHWM:");
+        const qint64 before = residentmemory::restartPeak();
         QVERIFY(before > 0);
         QElapsedTimer timer;
         timer.start();
         QVERIFY(download(updater, 240000));
-        const qint64 elapsed = timer.elapsed();
-        const qint64 peak = statusValue("VmHWM:");
-        qInfo("%lld MB in %lld ms; resident memory %lld MB before, peak %lld MB", size >> 20, elapsed, before >> 20, peak >> 20);
+        qInfo("%lld MB in %lld ms", size >> 20, timer.elapsed());
+        QString problem;
+        const bool bounded = residentmemory::peakWithin(before, 48LL * 1024 * 1024, &problem);
 
         const QString path = updater.getDownloadFilePath();
-        QCOMPARE(QFileInfo(path).size(), size);
-        // Block k is the SHA-256 of "<file>:<k>" repeated 2048 times.
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        for (qint64 block = 0; block * 65536 < size; ++block) {
-            const QByteArray expected =
-                QCryptographicHash::hash(QString("%1:%2").arg(name).arg(block).toUtf8(), QCryptographicHash::Sha256)
-                    .repeated(2048);
-            if (file.read(65536) != expected)
-                QFAIL(qPrintable(QString("block %1 differs").arg(block)));
-        }
-        file.close();
+        QCOMPARE(largeseed::generatedInstallerDifference(path, name, size), QString());
         QVERIFY(QFile::remove(path));
-
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer keeps freed blocks in quarantine: the resident size
-        // says nothing about what the download holds.
-        Q_UNUSED(peak)
-#else
-        QVERIFY2(peak - before < 48LL * 1024 * 1024,
-                 qPrintable(QString("the peak grew by %1 MB").arg((peak - before) >> 20)));
-#endif
+        QVERIFY2(bounded, qPrintable(problem));
     }
 };
 

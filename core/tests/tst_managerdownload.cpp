@@ -11,26 +11,23 @@
 #include <memory>
 
 #include "common/logmanager.h"
-#include "common/passwordtool.h"
 #include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
 #include "core/webapimanager.h"
 #include "core/managerdownload.h"
-#include "core/managertopic.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
+#include "helper_batchfixture.h"
 #include "helper_batchrecorder.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
 using tesyra::common::LogManager;
-using tesyra::common::PasswordTool;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
 using tesyra::core::WebApiManager;
 using tesyra::core::ManagerDownload;
-using tesyra::core::ManagerTopic;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
 using tesyra::datamodel::TopicList;
@@ -38,29 +35,6 @@ using tesyra::test::readFile;
 using tesyra::test::writeFile;
 
 namespace {
-
-const QString cst_login = QStringLiteral("teacher");
-
-QString modelFile()
-{
-    return TesyraPath::getBackupPath() + QDir::separator() + cst_login + QDir::separator() + QStringLiteral("tesyra.dat");
-}
-
-// Every entry of the list matches its pattern, in order, and nothing else.
-bool matchAll(const QStringList& lines, const QStringList& patterns, QString* problem)
-{
-    if (lines.size() != patterns.size()) {
-        *problem = QStringLiteral("%1 lines for %2 patterns: %3").arg(lines.size()).arg(patterns.size()).arg(lines.join(" | "));
-        return false;
-    }
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!QRegularExpression(QStringLiteral("^") + patterns.at(i) + QStringLiteral("$")).match(lines.at(i)).hasMatch()) {
-            *problem = QStringLiteral("line %1 \"%2\" does not match \"%3\"").arg(i).arg(lines.at(i), patterns.at(i));
-            return false;
-        }
-    }
-    return true;
-}
 
 QStringList batchLines(const QStringList& benchmarks)
 {
@@ -71,32 +45,13 @@ QStringList batchLines(const QStringList& benchmarks)
 
 } // namespace
 
-class TestManagerDownload : public QObject
+class TestManagerDownload : public QObject, protected BatchFixture
 {
     Q_OBJECT
 
-    WebService m_service;
-    std::unique_ptr<ApplicationInterface> m_facade;
-    // The service's course archives by course id.
-    QHash<int, QByteArray> m_archives;
-    QHash<int, QString> m_packages;
-
-    // The topic as the topic list of a page holds it.
-    Topic fetchTopic(int id)
-    {
-        ManagerTopic client;
-        signIn(client, m_service.baseUrl());
-        client.download(id);
-        waitIdle(client);
-        std::unique_ptr<Topic> topic(client.getTopic());
-        return *topic;
-    }
-
     void configure(ManagerDownload& worker, bool withFacade = true)
     {
-        worker.set_baserUrl(m_service.baseUrl());
-        worker.set_login(seed::cst_teacher);
-        worker.set_password(PasswordTool().encrypt(seed::cst_teacher_password));
+        signIn(worker, m_service.baseUrl());
         if (withFacade)
             worker.set_applicationInterface(m_facade.get());
     }
@@ -104,7 +59,7 @@ class TestManagerDownload : public QObject
     void queue(ManagerDownload& worker, const QList<int>& ids)
     {
         for (int id : ids) {
-            Topic topic = fetchTopic(id);
+            Topic topic = fetchTopic(m_service.baseUrl(), id);
             QVERIFY2(topic.databaseId() == id, qPrintable(QString::number(id)));
             worker.addTopic(&topic);
         }
@@ -115,29 +70,11 @@ class TestManagerDownload : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("download"));
-        LogManager::GetInstance().setBenchmarkEnabled(true);
-        TesyraPath::makePath(false);
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
-        const QJsonObject data = m_service.data();
-        for (const QJsonValue& value : data.value("courses").toArray()) {
-            const QJsonObject course = value.toObject();
-            const int id = course.value("id").toInt();
-            m_archives.insert(id, QByteArray::fromBase64(course.value("archiveBase64").toString().toLatin1()));
-            m_packages.insert(id, course.value("package").toString());
-        }
-        QVERIFY(m_archives.size() >= 5);
+        const QString problem = startService(QStringLiteral("download"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
-    void init()
-    {
-        QVERIFY(m_service.reset());
-        QSettings().clear();
-        QDir(TesyraPath::getBackupPath() + QDir::separator() + cst_login).removeRecursively();
-        m_facade = std::make_unique<ApplicationInterface>(nullptr);
-        m_facade->setLogin(cst_login);
-    }
+    void init() { QVERIFY(freshHome()); }
 
     void cleanup() { m_facade.reset(); }
 
@@ -414,7 +351,7 @@ private slots:
         QTemporaryDir folder;
         worker.set_packagePath(folder.path());
         queue(worker, { 2, 3 });
-        Topic third = fetchTopic(4);
+        Topic third = fetchTopic(m_service.baseUrl(), 4);
         worker.addTopic(&third);
         worker.removeTopic(third.id());
         {
@@ -450,7 +387,7 @@ private slots:
         ManagerDownload worker;
         configure(worker, false);
         worker.set_packagePath(folder.path() + "/archives");
-        Topic topic = fetchTopic(3);
+        Topic topic = fetchTopic(m_service.baseUrl(), 3);
         topic.courseList().at(0).setPackage("../escaped");
         worker.addTopic(&topic);
         BatchRecorder recorder(&worker);

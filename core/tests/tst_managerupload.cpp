@@ -17,12 +17,12 @@
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
 #include "core/webapimanager.h"
-#include "core/managertopic.h"
 #include "core/managerupload.h"
 #include "datamodel/course.h"
 #include "datamodel/tesyramodel.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
+#include "helper_batchfixture.h"
 #include "helper_batchrecorder.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
@@ -32,7 +32,6 @@ using tesyra::common::PasswordTool;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
 using tesyra::core::WebApiManager;
-using tesyra::core::ManagerTopic;
 using tesyra::core::ManagerUpload;
 using tesyra::datamodel::Course;
 using tesyra::datamodel::TesyraModel;
@@ -42,28 +41,6 @@ using tesyra::test::readFile;
 using tesyra::test::writeFile;
 
 namespace {
-
-const QString cst_login = QStringLiteral("teacher");
-
-QString modelFile()
-{
-    return TesyraPath::getBackupPath() + QDir::separator() + cst_login + QDir::separator() + QStringLiteral("tesyra.dat");
-}
-
-bool matchAll(const QStringList& lines, const QStringList& patterns, QString* problem)
-{
-    if (lines.size() != patterns.size()) {
-        *problem = QStringLiteral("%1 lines for %2 patterns: %3").arg(lines.size()).arg(patterns.size()).arg(lines.join(" | "));
-        return false;
-    }
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!QRegularExpression(QStringLiteral("^") + patterns.at(i) + QStringLiteral("$")).match(lines.at(i)).hasMatch()) {
-            *problem = QStringLiteral("line %1 \"%2\" does not match \"%3\"").arg(i).arg(lines.at(i), patterns.at(i));
-            return false;
-        }
-    }
-    return true;
-}
 
 QStringList batchLines(const QStringList& benchmarks)
 {
@@ -111,24 +88,9 @@ QList<QJsonObject> coursesOf(const QJsonObject& data, int topicId)
 
 } // namespace
 
-class TestManagerUpload : public QObject
+class TestManagerUpload : public QObject, protected BatchFixture
 {
     Q_OBJECT
-
-    WebService m_service;
-    std::unique_ptr<ApplicationInterface> m_facade;
-    QHash<int, QByteArray> m_archives;
-    QHash<int, QString> m_packages;
-
-    Topic fetchTopic(int id)
-    {
-        ManagerTopic client;
-        signIn(client, m_service.baseUrl());
-        client.download(id);
-        waitIdle(client);
-        std::unique_ptr<Topic> topic(client.getTopic());
-        return *topic;
-    }
 
     // A topic made on this machine, with courses of the given versions whose
     // archives are in place.
@@ -151,9 +113,7 @@ class TestManagerUpload : public QObject
 
     void configure(ManagerUpload& worker)
     {
-        worker.set_baserUrl(m_service.baseUrl());
-        worker.set_login(seed::cst_teacher);
-        worker.set_password(PasswordTool().encrypt(seed::cst_teacher_password));
+        signIn(worker, m_service.baseUrl());
         worker.set_applicationInterface(m_facade.get());
     }
 
@@ -172,29 +132,11 @@ class TestManagerUpload : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("upload"));
-        LogManager::GetInstance().setBenchmarkEnabled(true);
-        TesyraPath::makePath(false);
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
-        const QJsonObject data = m_service.data();
-        for (const QJsonValue& value : data.value("courses").toArray()) {
-            const QJsonObject course = value.toObject();
-            const int id = course.value("id").toInt();
-            m_archives.insert(id, QByteArray::fromBase64(course.value("archiveBase64").toString().toLatin1()));
-            m_packages.insert(id, course.value("package").toString());
-        }
-        QVERIFY(m_archives.size() >= 5);
+        const QString problem = startService(QStringLiteral("upload"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
-    void init()
-    {
-        QVERIFY(m_service.reset());
-        QSettings().clear();
-        QDir(TesyraPath::getBackupPath() + QDir::separator() + cst_login).removeRecursively();
-        m_facade = std::make_unique<ApplicationInterface>(nullptr);
-        m_facade->setLogin(cst_login);
-    }
+    void init() { QVERIFY(freshHome()); }
 
     void cleanup() { m_facade.reset(); }
 
@@ -264,7 +206,7 @@ private slots:
         // is sent, since the service holds one course per version.
         ManagerUpload worker;
         configure(worker);
-        Topic topic = fetchTopic(1);
+        Topic topic = fetchTopic(m_service.baseUrl(), 1);
         QCOMPARE(topic.courseList().size(), 2);
         topic.setDescription(QStringLiteral("Eight planets"));
         topic.courseList().remove(topic.courseList().at(1).id());
@@ -315,7 +257,7 @@ private slots:
         QFETCH(QString, name);
         ManagerUpload worker;
         configure(worker);
-        Topic topic = fetchTopic(id);
+        Topic topic = fetchTopic(m_service.baseUrl(), id);
         if (!name.isEmpty())
             topic.setName(name);
         for (const Course& course : topic.courseList().ref())
@@ -449,7 +391,7 @@ private slots:
                                                  { "delay", 1.0 } }));
         ManagerUpload worker;
         configure(worker);
-        Topic topic = update ? fetchTopic(3) : newTopic(QStringLiteral("Shapes"), { 1 });
+        Topic topic = update ? fetchTopic(m_service.baseUrl(), 3) : newTopic(QStringLiteral("Shapes"), { 1 });
         if (update)
             QVERIFY(writeFile(archive(topic.courseList().at(0).package()), m_archives.value(4)));
         if (update) {

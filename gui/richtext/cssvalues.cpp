@@ -678,6 +678,16 @@ int tableValue(const Declaration &declaration, const NameTable &table)
     return id;
 }
 
+// The left side's border (of a shorthand read into it) on the other three.
+void sameOnAllSides(int *widths, BorderStyle *styles, QBrush *brushes)
+{
+    for (int i = 0; i < 3; ++i) {
+        widths[i] = widths[3];
+        styles[i] = styles[3];
+        brushes[i] = brushes[3];
+    }
+}
+
 } // namespace
 
 Attachment Declaration::attachmentValue() const
@@ -1037,11 +1047,7 @@ bool ValueExtractor::extractBorder(int *widths, QBrush *brushes, BorderStyle *st
         case PropertyId::BorderLeft: borderValue(declaration, &widths[3], &styles[3], &brushes[3]); break;
         case PropertyId::Border:
             borderValue(declaration, &widths[3], &styles[3], &brushes[3]);
-            for (int i = 0; i < 3; ++i) {
-                widths[i] = widths[3];
-                styles[i] = styles[3];
-                brushes[i] = brushes[3];
-            }
+            sameOnAllSides(widths, styles, brushes);
             break;
         default:
             continue;
@@ -1068,11 +1074,7 @@ bool ValueExtractor::extractOutline(int *widths, QBrush *brushes, BorderStyle *s
         case PropertyId::OutlineOffset: lengthValues(declaration, offsets); break;
         case PropertyId::Outline:
             borderValue(declaration, &widths[3], &styles[3], &brushes[3]);
-            for (int i = 0; i < 3; ++i) {
-                widths[i] = widths[3];
-                styles[i] = styles[3];
-                brushes[i] = brushes[3];
-            }
+            sameOnAllSides(widths, styles, brushes);
             break;
         default:
             continue;

@@ -25,7 +25,8 @@ Item {
 
     Timer {
         id: loadTimer
-        interval: 100
+        // The archive is read in the package manager's thread: it starts at once.
+        interval: 0
         repeat: false
         onTriggered: {
             packageView.load(appInterface.getCourseOutputArchivePath(currentCourse.package));

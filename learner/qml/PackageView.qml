@@ -78,6 +78,7 @@ Item {
     // while the view is torn down.
     function leave() {
         __leaving = true;
+        swipeView.__updateLoaders();
     }
 
     function reload() {
@@ -102,8 +103,10 @@ Item {
         var pages = currentPackage.pageQmlList;
         if (pages.length > 0) {
             logManager.benchmarkLog("Load %1 pages ...".arg(pages.length));
+            swipeView.__filling = true;
             for (var i = 0; i < pages.length; ++i)
                 addPageToView(pages[i]);
+            swipeView.__filling = false;
             refresh();
             swipeView.setCurrentIndex(0);
             swipeView.__indexChanged();
@@ -125,6 +128,7 @@ Item {
                     item.destroy();
             }
             swipeView.__lastIndex = -1;
+            swipeView.__live = [];
             swipeView.__loadedIndex = -1;
             initialPackage.clean();
             currentPackage.clean();
@@ -281,6 +285,8 @@ Item {
         Gui.ZoomItem {
             id: zoomItem
             readonly property alias pageItem: pageItem
+            // The index of the swipe item that holds it.
+            property int __index: -1
             clip: true
             color: packageView.Material.background
             minimumScale: 0
@@ -298,6 +304,7 @@ Item {
                     zoomItem.resetZoom();
                     packageView.fullscreenRequested(enable);
                 }
+                onLoadedChanged: Qt.callLater(swipeView.__pageLoaded, zoomItem.__index)
             }
         }
     }
@@ -305,35 +312,31 @@ Item {
     Component {
         id: pageLoaderComponent
 
+        // Made inactive; the swipe view switches the loaders of the current
+        // page and its neighbours on and off (__updateLoaders).
         Loader {
             id: pageLoader
             property var __page: null
+            active: false
             asynchronous: true
-            // The neighbours wait for the current page; the index of the loaded
-            // current page is kept apart so that no loader's state depends on
-            // another loader's item.
-            active: !packageView.__leaving
-                    && (SwipeView.isCurrentItem
-                        || ((SwipeView.isNextItem || SwipeView.isPreviousItem)
-                            && swipeView.__loadedIndex === swipeView.currentIndex))
             sourceComponent: zoomComponent
             onLoaded: {
                 var pageItem = item.pageItem;
+                item.__index = SwipeView.index;
+                var current = SwipeView.index === swipeView.currentIndex;
                 if (!pageItem.loaded) {
+                    // The page the kid waits for is made at once, its neighbours bit by bit.
+                    pageItem.__synchronous = current;
                     pageItem.load(__page, true);
                     pageItem.enableDraw(packageView.__draw_enabled);
                     pageItem.enableEraser(packageView.__eraser_enabled);
                 }
-                if (SwipeView.isCurrentItem) {
+                if (current) {
                     pageItem.activate();
                     item.resetZoom();
                 }
                 // Later: a loader's state must not change while loaders are being switched.
                 Qt.callLater(swipeView.__pageLoaded, SwipeView.index);
-            }
-            Connections {
-                target: pageLoader.item ? pageLoader.item.pageItem : null
-                function onLoadedChanged() { Qt.callLater(swipeView.__pageLoaded, pageLoader.SwipeView.index); }
             }
             onActiveChanged: {
                 if (!active && __page)
@@ -352,6 +355,10 @@ Item {
             property int __lastIndex: -1
             // Index of the current page once its page view has loaded.
             property int __loadedIndex: -1
+            // Indexes of the active page loaders.
+            property var __live: []
+            // Set while the loaders of a package are being added.
+            property bool __filling: false
 
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -371,6 +378,47 @@ Item {
                 return getPageView(currentIndex);
             }
 
+            // Only the current page and, once it has loaded, its two
+            // neighbours are held. The current one is made at once (the kid
+            // waits for it), the neighbours bit by bit between frames.
+            function __updateLoaders() {
+                if (__filling)
+                    return;
+                var wanted = [];
+                var loader;
+                if (!packageView.__leaving && currentIndex >= 0 && currentIndex < count) {
+                    wanted.push(currentIndex);
+                    loader = itemAt(currentIndex);
+                    loader.asynchronous = false;
+                    loader.active = true;
+                    var zoom = getCurrentPageView();
+                    // A neighbour still making its blocks that became current is finished now.
+                    if (zoom && !zoom.pageItem.loaded)
+                        zoom.pageItem.finishLoading();
+                    if (zoom && zoom.pageItem.loaded) {
+                        if (currentIndex > 0)
+                            wanted.push(currentIndex - 1);
+                        if (currentIndex + 1 < count)
+                            wanted.push(currentIndex + 1);
+                    }
+                }
+                for (var i = 0; i < __live.length; ++i) {
+                    if (wanted.indexOf(__live[i]) < 0) {
+                        loader = itemAt(__live[i]);
+                        if (loader)
+                            loader.active = false;
+                    }
+                }
+                __live = wanted;
+                for (var j = 1; j < wanted.length; ++j) {
+                    loader = itemAt(wanted[j]);
+                    if (!loader.active) {
+                        loader.asynchronous = true;
+                        loader.active = true;
+                    }
+                }
+            }
+
             function __pageLoaded(index) {
                 if (index !== currentIndex)
                     return;
@@ -378,6 +426,8 @@ Item {
                 if (zoom && zoom.pageItem.loaded)
                     __loadedIndex = index;
             }
+
+            on__LoadedIndexChanged: __updateLoaders()
 
             function forceCommit() {
                 for (var i = 0; i < count; ++i) {
@@ -391,9 +441,10 @@ Item {
             }
 
             function __indexChanged() {
-                if (currentIndex < 0)
+                if (currentIndex < 0 || __filling)
                     return;
                 elapsedTimer.restart();
+                __updateLoaders();
                 var last = getPageView(__lastIndex);
                 if (last && last.pageItem.loaded)
                     last.pageItem.deactivate();
@@ -526,5 +577,9 @@ Item {
     }
 
     Component.onCompleted: loadData(currentPackage)
-    Component.onDestruction: gc()
+    Component.onDestruction: {
+        // Nothing starts loading while the view goes.
+        __leaving = true;
+        gc();
+    }
 }

@@ -53,7 +53,8 @@ FluidControls.Page {
         id: openTopicTimer
         property int topicId: -1
         property int version: -1
-        interval: 200
+        // Only lets the wait view come up: the topic opens on the next pass of the event loop.
+        interval: 0
         repeat: false
         onTriggered: pageTopicList.__openTopicNow(topicId, version)
     }

@@ -14,6 +14,7 @@ Rectangle {
     property int rowCount: currentPage.rowNumber
     property bool loaded: false
     property var __blocks: []
+    readonly property bool __isMobile: appInterface.isMobile()
     property bool __active: true
     property real __scale: 1.0
     property int __loaded_count: 0
@@ -23,6 +24,10 @@ Rectangle {
     property bool __draw_enabled: false
     property bool __eraser_enabled: false
     property bool __fullscreen_on: false
+    // The blocks are made at once instead of bit by bit between frames.
+    property bool __synchronous: false
+    // Set while reload() adds the blocks: the page is not complete before all are added.
+    property bool __adding: false
 
     signal drawChanged()
     signal fullscreenRequested(bool enable)
@@ -54,10 +59,21 @@ Rectangle {
         if (currentPage.id >= 0) {
             elapsedTimer.restart();
             var blocks = currentPage.blockQmlList;
+            __adding = true;
             for (var i = 0; i < blocks.length; ++i)
                 addBlockToView(blocks[i]);
+            __adding = false;
         }
         __checkLoaded();
+    }
+
+    // The blocks still being made are finished now.
+    function finishLoading() {
+        var pending = __incubators.slice();
+        for (var j = 0; j < pending.length; ++j) {
+            if (pending[j].status === Component.Loading)
+                pending[j].forceCompletion();
+        }
     }
 
     function clean() {
@@ -86,8 +102,8 @@ Rectangle {
         var incubator = blockComponent.incubateObject(blockLayout, {
             "__block": block,
             "editable": false,
-            "isMobile": appInterface.isMobile()
-        });
+            "isMobile": __isMobile
+        }, __synchronous ? Qt.Synchronous : Qt.Asynchronous);
         if (incubator.status === Component.Ready) {
             __blockReady(incubator.object);
         } else {
@@ -112,7 +128,7 @@ Rectangle {
     }
 
     function __checkLoaded() {
-        if (loaded || __loaded_count !== __blocks.length)
+        if (loaded || __adding || __loaded_count !== __blocks.length)
             return;
         blockLayout.refresh();
         updateScale(__scale);

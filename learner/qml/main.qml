@@ -88,6 +88,7 @@ FluidControls.ApplicationWindow {
 
     AboutView {
         id: aboutView
+        objectName: "aboutView"
         visible: false
     }
 

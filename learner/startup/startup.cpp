@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QSslSocket>
 #include <QWindow>
-#include <QtWebView/QtWebView>
 
 #include <cstdio>
 #include <memory>
@@ -150,11 +149,14 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     if (settings.highDpiScaling)
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The web view's engine is loaded when the first web page is shown, not
+    // here: the start-up only lets the windows share their OpenGL contexts
+    // with it, which it needs before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     auto application = std::make_unique<core::Application>(argc, argv);
     s_applicationDir = QCoreApplication::applicationDirPath();
     reportSsl(settings.sslReport);
-    QtWebView::initialize();
 
     QCoreApplication::setOrganizationName(QStringLiteral("tesyra"));
     QCoreApplication::setApplicationName(settings.applicationName);

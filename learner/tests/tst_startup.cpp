@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "helper_stagetree.h"
+#include "helper_serverprocess.h"
 
 class TestStartup : public QObject
 {
@@ -25,6 +26,7 @@ private slots:
     void portableFirstPassUsesTheUserScaleFile();
     void scaleFileSetsTheScaleFactor();
     void settingsPageRestartsWithTheNewScale();
+    void webEngineWaitsForTheFirstWebPage();
 
 private:
     QString home() const { return qEnvironmentVariable("HOME") + QStringLiteral("/.tesyra"); }
@@ -205,6 +207,28 @@ void TestStartup::scaleFileSetsTheScaleFactor()
     // Written back from the configuration at the end of the pass.
     QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
              QStringLiteral("1"));
+}
+
+void TestStartup::webEngineWaitsForTheFirstWebPage()
+{
+    // The start-up leaves the web engine out until a page shows a web page;
+    // then the page loads from the stand-in service.
+    ServerProcess service;
+    QVERIFY2(service.start(QStringLiteral("platform/webservice/server.py"),
+                           { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
+                             QStringLiteral("--verbose") }),
+             qPrintable(service.errorText()));
+    const QString address = service.baseUrl() + QStringLiteral("/__control/log?since=0");
+    qputenv("TESYRA_PROBE_WEB", address.toUtf8());
+    StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
+    const int code = t.run({});
+    qunsetenv("TESYRA_PROBE_WEB");
+    QVERIFY2(code == 0, qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 no web engine before a web page")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 web page loaded with the web engine")), qPrintable(t.err));
+    // The service's request lines arrive through the event loop.
+    QTRY_VERIFY2_WITH_TIMEOUT(service.standardError().contains("GET /__control/log?since=0"),
+                              service.standardError().constData(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

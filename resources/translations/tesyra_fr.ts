@@ -1439,6 +1439,12 @@ La version reçue « %2 » n'est pas un numéro de version</translation>
         <translation>Aucune réponse ni progression depuis %1 ms, requête abandonnée</translation>
     </message>
     <message>
+        <source>Cannot call %1
+The answer ended after %2 of %3 bytes</source>
+        <translation>Impossible d'appeler %1
+La réponse s'est arrêtée après %2 octets sur %3</translation>
+    </message>
+    <message>
         <source>Category is empty (internal error)</source>
         <translation>La catégorie est vide (erreur interne)</translation>
     </message>

@@ -2,29 +2,23 @@
 // program, the staged QML modules, the real facade and model of a fresh home,
 // and the content web service stand-in on 127.0.0.1 for the sign-in and the
 // server topic manager.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSettings>
-#include <QtQuickTest>
-#include <QtWebView/QtWebView>
 
 #include <memory>
 
 #include "common/passwordtool.h"
-#include "core/application.h"
 #include "core/applicationinterface.h"
 #include "datamodel/tesyrapath.h"
-#include "datamodel/version.h"
 #include "helper_archivemaker.h"
+#include "learner/tests/helper_pagetests.h"
 #include "helper_webservice.h"
 #include "learner/startup/qmltypes.h"
 
@@ -135,17 +129,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    tesyra::core::Application application(argc, argv);
-    QtWebView::initialize();
-    QCoreApplication::setOrganizationName(QStringLiteral("tesyra"));
-    QCoreApplication::setApplicationName(QStringLiteral("tesyra_designer"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tesyra.invalid"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tesyra Designer"));
-    QCoreApplication::setApplicationVersion(tesyra::datamodel::Version::cst_version);
-    tesyra::datamodel::TesyraPath::makePath(false);
+    PageTestApplication application(argc, argv, QStringLiteral("tesyra_designer"), QStringLiteral("Tesyra Designer"));
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "designer_pages", QUICK_TEST_SOURCE_DIR, &setup);
+    return application.run("designer_pages", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
 #include "main.moc"

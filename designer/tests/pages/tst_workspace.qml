@@ -113,8 +113,13 @@ Item {
             tryVerify(function () { return tesyraTopic.topicCount() === 1; }, 30000);
             // The new topic opens in the editor at once.
             tryVerify(function () { return window.pageStack.currentItem !== home; }, 30000);
+            // The editor shows its own bar only, not the window's as well.
+            tryCompare(window.pageStack.currentItem, "objectName", "topicView", 30000);
+            verify(window.pageStack.currentItem.header.visible);
+            compare(window.appBar.visible, false);
             window.showHomePage();
             tryCompare(window.pageStack, "busy", false, 30000);
+            compare(window.appBar.visible, true);
             var topic = tesyraTopic.topicQmlList[0];
             compare(topic.name, "vol");
             compare(topic.authorMail, authorMail);

@@ -261,3 +261,47 @@ int Driver::close(int timeoutMs)
     drain();
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
+
+int inkIn(const QImage& image, const QRect& area)
+{
+    if (image.isNull())
+        return 0;
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 70)
+                ++ink;
+    return ink;
+}
+
+int limeIn(const QImage& image, const QRect& area)
+{
+    if (image.isNull())
+        return 0;
+    int lime = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qGreen(pixel) > 200 && qRed(pixel) < 150 && qBlue(pixel) < 120)
+                ++lime;
+        }
+    return lime;
+}
+
+bool colourNear(const QImage& image, QPoint at, const QColor& colour)
+{
+    if (image.isNull() || !image.rect().contains(at))
+        return false;
+    const QColor pixel = image.pixelColor(at);
+    return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+        + qAbs(pixel.blue() - colour.blue())
+        < 40;
+}
+
+bool settled(Driver& driver, const QRect& area)
+{
+    const QImage first = driver.grab();
+    QThread::msleep(300);
+    const QImage second = driver.grab();
+    return !first.isNull() && first.copy(area) == second.copy(area);
+}

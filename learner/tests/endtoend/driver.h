@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -67,3 +68,24 @@ private:
 
 // Polls until predicate is true or timeoutMs passed.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs, int stepMs = 100);
+
+// What a screenshot shows in an area.
+// Near-black pixels of area: text and icons (not the grey of an overlay).
+int inkIn(const QImage& image, const QRect& area);
+// Bright green pixels of area: the download action's tint once topics are chosen.
+int limeIn(const QImage& image, const QRect& area);
+// The pixel at is within a small distance of colour.
+bool colourNear(const QImage& image, QPoint at, const QColor& colour);
+// The same pixels in area on two screenshots taken a moment apart: page
+// transitions are over.
+bool settled(Driver& driver, const QRect& area);
+
+// On failure, a screenshot named name shows what the display held.
+#define VERIFY_OR_SHOT(condition, driver, name)                                                                    \
+    do {                                                                                                           \
+        if (!(condition)) {                                                                                        \
+            (driver).screenshot(QStringLiteral(name));                                                             \
+            QFAIL("not met: " #condition " (screenshot " name ")");                                                \
+        }                                                                                                          \
+    } while (false)
+

@@ -59,64 +59,7 @@ QJsonObject blockOf(const QJsonObject& page, const QString& type)
     return QJsonObject();
 }
 
-// Near-black pixels of area: text and icons (not the grey of an overlay).
-int inkIn(const QImage& image, const QRect& area)
-{
-    if (image.isNull())
-        return 0;
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 70)
-                ++ink;
-    return ink;
-}
-
-// Bright green pixels of area: the download action's tint once topics are chosen.
-int limeIn(const QImage& image, const QRect& area)
-{
-    if (image.isNull())
-        return 0;
-    int lime = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (qGreen(pixel) > 200 && qRed(pixel) < 150 && qBlue(pixel) < 120)
-                ++lime;
-        }
-    return lime;
-}
-
-// The same pixels in area on two screenshots taken a moment apart: page
-// transitions are over.
-bool settled(Driver& driver, const QRect& area)
-{
-    const QImage first = driver.grab();
-    QThread::msleep(300);
-    const QImage second = driver.grab();
-    return !first.isNull() && first.copy(area) == second.copy(area);
-}
-
-bool colourNear(const QImage& image, QPoint at, const QColor& colour)
-{
-    if (image.isNull() || !image.rect().contains(at))
-        return false;
-    const QColor pixel = image.pixelColor(at);
-    return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
-        + qAbs(pixel.blue() - colour.blue())
-        < 40;
-}
-
 } // namespace
-
-// On failure, a screenshot named name shows what the display held.
-#define VERIFY_OR_SHOT(condition, driver, name)                                                                    \
-    do {                                                                                                           \
-        if (!(condition)) {                                                                                        \
-            (driver).screenshot(QStringLiteral(name));                                                             \
-            QFAIL("not met: " #condition " (screenshot " name ")");                                                \
-        }                                                                                                          \
-    } while (false)
 
 class EndToEnd : public QObject
 {

@@ -2,30 +2,23 @@
 // program, the staged QML modules, and the real facade and model of a fresh
 // home, as the start-up publishes them. The content web service stand-in
 // runs on 127.0.0.1 for the whole run; its address is "testTools.serviceUrl".
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
-#include <QtQuickTest>
-#include <QtWebView/QtWebView>
 
 #include <memory>
 
 #include "common/logmanager.h"
-#include "core/application.h"
 #include "core/applicationinterface.h"
 #include "core/packagewriter.h"
 #include "datamodel/package.h"
-#include "datamodel/tesyrapath.h"
-#include "datamodel/version.h"
+#include "learner/tests/helper_pagetests.h"
 #include "helper_webservice.h"
 #include "learner/startup/qmltypes.h"
 
@@ -145,19 +138,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    tesyra::core::Application application(argc, argv);
-    QtWebView::initialize();
-    QCoreApplication::setOrganizationName(QStringLiteral("tesyra"));
-    QCoreApplication::setApplicationName(QStringLiteral("tesyra"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tesyra.invalid"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tesyra"));
-    QCoreApplication::setApplicationVersion(tesyra::datamodel::Version::cst_version);
-    tesyra::datamodel::TesyraPath::makePath(false);
+    PageTestApplication application(argc, argv, QStringLiteral("tesyra"), QStringLiteral("Tesyra"));
     Setup setup;
     setup.startService();
-    const int code = quick_test_main_with_setup(argc, argv, "learner_pages", QUICK_TEST_SOURCE_DIR, &setup);
-    return code;
+    return application.run("learner_pages", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
 #include "main.moc"

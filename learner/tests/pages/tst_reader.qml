@@ -17,11 +17,31 @@ Item {
 
         property var window: null
         property var benchmarks: []
+        // Page id -> number of block items at the moment the page said it had loaded.
+        property var itemsWhenLoaded: ({})
         readonly property string kid: "Léa"
 
         Connections {
             target: logManager
-            function onBenchmark(message) { testCase.benchmarks.push(message); }
+            function onBenchmark(message) {
+                testCase.benchmarks.push(message);
+                var match = /^Load page (\d+) in/.exec(message);
+                if (match)
+                    testCase.noteLoadedPage(parseInt(match[1]));
+            }
+        }
+
+        function noteLoadedPage(id) {
+            var topic = window ? window.pageStack.currentItem : null;
+            var packageView = topic ? H.findChild(topic, "packageView") : null;
+            if (!packageView)
+                return;
+            var swipe = H.swipeViewOf(packageView);
+            for (var i = 0; i < swipe.count; ++i) {
+                var loader = swipe.itemAt(i);
+                if (loader.__page && loader.__page.id === id && loader.item)
+                    itemsWhenLoaded[id] = loader.item.pageItem.__items.length;
+            }
         }
 
         function initTestCase() {
@@ -30,6 +50,8 @@ Item {
             H.writeCourse(testCase, "reader_1", [1, 1, 1, 1, 1, 1]);
             H.addTopic(testCase, "Fusion", "Français", ["merge_1"]);
             H.writeCourse(testCase, "merge_1", [1, 2]);
+            H.addTopic(testCase, "Blocs", "Français", ["blocks_1"]);
+            H.writeCourse(testCase, "blocks_1", [3, 2, 4]);
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
         }
@@ -247,6 +269,25 @@ Item {
             packageView.nextPage();
             waitForPage(packageView, 1);
             compare(shownPage(packageView), data.second);
+        }
+
+        // A page counts as loaded only once every block of it has its item,
+        // whether it was made at once (the page shown first) or between
+        // frames (a neighbour turned to).
+        function test_8_pageLoadedWithAllItsBlocks() {
+            itemsWhenLoaded = {};
+            var packageView = H.openTopic(testCase, window, "Blocs");
+            var counts = [3, 2, 4];
+            for (var i = 0; i < counts.length; ++i) {
+                if (i > 0) {
+                    packageView.nextPage();
+                    waitForPage(packageView, i);
+                }
+                var pageView = H.currentPageView(packageView);
+                verify(pageView.loaded);
+                compare(pageView.__items.length, counts[i], "page " + i);
+                compare(itemsWhenLoaded[pageView.getCurrentPage().id], counts[i], "page " + i + " when it loaded");
+            }
         }
     }
 }

@@ -77,5 +77,24 @@ Item {
             window = H.openWindow(testCase);
             tryCompare(window, "visibility", Window.FullScreen, 30000);
         }
+
+        function test_aboutViewIsMadeWhenShown() {
+            window = H.openWindow(testCase);
+            var about = testTools.findObject(window, "aboutView");
+            verify(about);
+            compare(H.findChild(about.contentItem, "aboutVersion"), null);
+            about.visible = true;
+            tryVerify(function () {
+                var version = H.findChild(about.contentItem, "aboutVersion");
+                return version !== null && version.visible && version.height > 0
+                    && version.text.indexOf(Qt.application.version) >= 0;
+            }, 30000);
+            about.visible = false;
+            tryCompare(about, "visible", false, 30000);
+            // Shown again, with the content made the first time.
+            about.visible = true;
+            tryVerify(function () { return H.findChild(about.contentItem, "aboutVersion") !== null; }, 30000);
+            about.visible = false;
+        }
     }
 }

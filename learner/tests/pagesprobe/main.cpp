@@ -1,7 +1,11 @@
 // The learner's start-up with its real pages, driven from inside each pass:
 // the first pass opens the settings page, chooses 150 % and clicks "Restart
 // to apply"; a later pass reports its scale factor and closes the window.
+// With TESYRA_PROBE_WEB set to an address, the one pass instead reports
+// whether the web engine was loaded before any web page, shows that address
+// as a web page, waits for it to load and closes the window.
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -67,11 +71,67 @@ void repeat(std::function<bool()> step)
     timer->start(50);
 }
 
+// The web engine's library is mapped into this process.
+bool webEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt5WebEngineCore");
+}
+
+// The web view item below item (the one with a load progress).
+QQuickItem* findWebView(QQuickItem* item)
+{
+    if (!item)
+        return nullptr;
+    if (item->metaObject()->indexOfProperty("loadProgress") >= 0 && item->metaObject()->indexOfProperty("url") >= 0)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findWebView(child))
+            return found;
+    }
+    return nullptr;
+}
+
+void driveWebPage(const QString& address)
+{
+    auto stage = std::make_shared<int>(0);
+    repeat([stage, address]() -> bool {
+        QQuickWindow* window = mainWindow();
+        s_state = QStringLiteral("web stage %1").arg(*stage);
+        if (!window)
+            return false;
+        auto* stack = window->property("pageStack").value<QQuickItem*>();
+        if (!stack || stack->property("busy").toBool())
+            return false;
+        auto* current = stack->property("currentItem").value<QQuickItem*>();
+        if (*stage == 0) {
+            if (!current || current->objectName() != QLatin1String("home"))
+                return false;
+            report(webEngineLoaded() ? "web engine loaded before a web page" : "no web engine before a web page");
+            QMetaObject::invokeMethod(window, "showWebPage", Q_ARG(QVariant, address));
+            *stage = 1;
+            return false;
+        }
+        if (!current || current->property("url").toString() != address)
+            return false;
+        QQuickItem* view = findWebView(current);
+        if (!view || view->property("loadProgress").toInt() < 100 || current->property("loading").toBool())
+            return false;
+        report(webEngineLoaded() ? "web page loaded with the web engine" : "web page loaded without the web engine");
+        window->close();
+        return true;
+    });
+}
+
 void drive()
 {
     ++s_pass;
     const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
     std::fprintf(stderr, "pagesprobe: pass %d scale factor %s\n", s_pass, factor.constData());
+    if (!qEnvironmentVariableIsEmpty("TESYRA_PROBE_WEB")) {
+        driveWebPage(qEnvironmentVariable("TESYRA_PROBE_WEB"));
+        return;
+    }
     auto stage = std::make_shared<int>(0);
     repeat([stage]() -> bool {
         QQuickWindow* window = mainWindow();

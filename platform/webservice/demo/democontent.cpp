@@ -25,6 +25,7 @@
 #include "datamodel/blockquiz.h"
 #include "datamodel/blocktext.h"
 #include "datamodel/blockvideo.h"
+#include "datamodel/category.h"
 #include "datamodel/course.h"
 #include "datamodel/kid.h"
 #include "datamodel/package.h"
@@ -40,6 +41,19 @@ using namespace datamodel;
 namespace {
 
 const QString kCreated = QStringLiteral("2026-09-01 08:00:00");
+
+struct DemoCategory
+{
+    int id;
+    QString name;
+};
+
+// The service's categories (English, top level), as the seed and the
+// default model both hold them.
+QVector<DemoCategory> categories()
+{
+    return { { 1, QStringLiteral("Science") }, { 2, QStringLiteral("Mathematics") }, { 3, QStringLiteral("Reading") } };
+}
 
 struct DemoTopic
 {
@@ -249,28 +263,36 @@ QList<int> cells(std::initializer_list<int> list)
     return position;
 }
 
-void addText(Page& page, const QString& html, QList<int> position)
+// Puts block at position on page; the page keeps a copy of it.
+template <typename Block>
+void place(Page& page, Block& block, QList<int> position)
 {
-    BlockText block;
-    block.setText(html);
     block.setPosition(position);
     page.blockList().add(&block);
+}
+
+// A block of the kind set belongs to, its one text set, put at position.
+template <typename Block>
+void addBlock(Page& page, void (Block::*set)(const QString&), const QString& value, QList<int> position)
+{
+    Block block;
+    (block.*set)(value);
+    place(page, block, position);
+}
+
+void addText(Page& page, const QString& html, QList<int> position)
+{
+    addBlock(page, &BlockText::setText, html, position);
 }
 
 void addImage(Page& page, const QString& file, QList<int> position)
 {
-    BlockImage block;
-    block.setImage(file);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    addBlock(page, &BlockImage::setImage, file, position);
 }
 
 void addVideo(Page& page, const QString& file, QList<int> position)
 {
-    BlockVideo block;
-    block.setVideo(file);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    addBlock(page, &BlockVideo::setVideo, file, position);
 }
 
 void addLink(Page& page, const QString& link, QList<int> position)
@@ -278,16 +300,12 @@ void addLink(Page& page, const QString& link, QList<int> position)
     BlockLink block;
     block.setLink(link);
     block.setReadOnly(true);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    place(page, block, position);
 }
 
 void addInput(Page& page, const QString& placeholder, QList<int> position)
 {
-    BlockInputText block;
-    block.setPlaceholder(placeholder);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    addBlock(page, &BlockInputText::setPlaceholder, placeholder, position);
 }
 
 struct Choice
@@ -304,8 +322,7 @@ void addQuiz(Page& page, BlockQuiz::Kind kind, const QString& question, const QL
     block.set_question(question);
     for (const Choice& choice : choices)
         block.addChoice(choice.text, choice.right);
-    block.setPosition(position);
-    page.blockList().add(&block);
+    place(page, block, position);
 }
 
 Page newPage(int columns = 3, int rows = 2)
@@ -644,12 +661,11 @@ bool writeSeed(const QString& file, QString* error)
                              QJsonObject { { "id", 2 }, { "mail", "author@demo.test" }, { "password", "Demo-Author-2" },
                                            { "firstName", "Alex" }, { "lastName", "Author" }, { "level", "NONE" },
                                            { "accessLevel", 0 }, { "language", "en" } } });
-    seed.insert(QStringLiteral("categories"),
-                QJsonArray { QJsonObject { { "id", 1 }, { "name", "Science" }, { "languageId", "en" }, { "parentId", -1 } },
-                             QJsonObject { { "id", 2 }, { "name", "Mathematics" }, { "languageId", "en" },
-                                           { "parentId", -1 } },
-                             QJsonObject { { "id", 3 }, { "name", "Reading" }, { "languageId", "en" },
-                                           { "parentId", -1 } } });
+    QJsonArray categoryArray;
+    for (const DemoCategory& demo : categories())
+        categoryArray.append(QJsonObject { { "id", demo.id }, { "name", demo.name }, { "languageId", "en" },
+                                           { "parentId", -1 } });
+    seed.insert(QStringLiteral("categories"), categoryArray);
     QJsonArray topicArray;
     QJsonArray courseArray;
     for (const DemoTopic& demo : topics()) {
@@ -688,6 +704,27 @@ bool writeSeed(const QString& file, QString* error)
     QString reason;
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (!common::PrivateFile::write(file, QJsonDocument(seed).toJson(QJsonDocument::Indented), &reason)) {
+        *error = QStringLiteral("Cannot write %1 : %2").arg(file, reason);
+        return false;
+    }
+    return true;
+}
+
+bool writeDefaultModel(const QString& file, QString* error)
+{
+    TesyraModel model;
+    model.setVersion(Version::cst_version);
+    for (const DemoCategory& demo : categories()) {
+        Category category;
+        category.setDatabaseId(demo.id);
+        category.set_name(demo.name);
+        category.set_languageId(QStringLiteral("en"));
+        category.set_parentId(-1);
+        model.get_categoryModel().categoryList().add(category);
+    }
+    QString reason;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!common::PrivateFile::write(file, model.toJson(QJsonDocument::Indented), &reason)) {
         *error = QStringLiteral("Cannot write %1 : %2").arg(file, reason);
         return false;
     }

@@ -18,6 +18,10 @@ bool layOutHome(const QString& tree, QString* error);
 // the categories and the three topics with their archives.
 bool writeSeed(const QString& file, QString* error);
 
+// Writes the default model that a program reads at start-up: the service's
+// categories, so an author's first topic can be filed under one of them.
+bool writeDefaultModel(const QString& file, QString* error);
+
 // A home with one kid and one topic whose course has pageCount pages (each
 // with a text, a picture, a quiz and an input field), for measurements.
 bool layOutBenchHome(const QString& tree, int pageCount, QString* error);

@@ -2,6 +2,7 @@
 // tesyra-demo bench <tree> <pages>    a home with one course of <pages> pages
 // tesyra-demo seed <file>             the web service stand-in's demo seed
 // tesyra-demo url <tree> <url>        points <tree>'s configuration at url
+// tesyra-demo defaults <file>         a default model with the service's categories
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -13,7 +14,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: tesyra-demo home <tree> | bench <tree> <pages> | seed <file> | url <tree> <url>\n", stderr);
+    std::fputs("usage: tesyra-demo home <tree> | bench <tree> <pages> | seed <file> | url <tree> <url> | defaults <file>\n", stderr);
     return 2;
 }
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
         done = tesyra::demo::layOutBenchHome(args.at(1), pages, &error);
     } else if (command == QLatin1String("seed") && args.size() == 2) {
         done = tesyra::demo::writeSeed(args.at(1), &error);
+    } else if (command == QLatin1String("defaults") && args.size() == 2) {
+        done = tesyra::demo::writeDefaultModel(args.at(1), &error);
     } else if (command == QLatin1String("url") && args.size() == 3) {
         done = tesyra::demo::setServiceUrl(args.at(1), args.at(2), &error);
     } else {

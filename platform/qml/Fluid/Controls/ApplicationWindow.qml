@@ -9,10 +9,13 @@ QQC2.ApplicationWindow {
     property alias pageStack: stack
     property alias initialPage: stack.initialItem
 
+    // A page that brings its own header (a plain Controls page) is shown
+    // with that header alone.
     header: AppBar {
         id: bar
         page: stack.currentItem
         stack: stack
+        visible: !(stack.currentItem && stack.currentItem.header)
     }
 
     QQC2.StackView {

@@ -36,11 +36,14 @@ Item {
                 fillMode: Image.PreserveAspectFit
                 visible: placeholder.icon.color.a === 0
             }
-            ColorOverlay {
+            // The tinting effect exists only for a tinted icon.
+            Loader {
                 anchors.fill: iconImage
-                source: iconImage
-                color: placeholder.icon.color
-                visible: placeholder.icon.color.a !== 0
+                active: placeholder.icon.color.a !== 0
+                sourceComponent: ColorOverlay {
+                    source: iconImage
+                    color: placeholder.icon.color
+                }
             }
         }
 

@@ -36,12 +36,16 @@ Page {
     signal packageLoaded()
     signal saveFailed(string message)
 
-    title: currentTopic.name
+    // The topic's name, set on load: merging a topic in changes its
+    // properties without their change signals.
+    readonly property string topicName: priv.topicName
+    title: topicName
 
     function load(topic) {
         if (!topic)
             return false
         currentTopic.merge(topic)
+        priv.topicName = currentTopic.name
         if (currentTopic.courseCount() === 0) {
             var course = currentTopic.getNewCourse()
             course.version = 1
@@ -169,6 +173,7 @@ Page {
         property bool loading: false
         property bool saving: false
         property string archivePath: ""
+        property string topicName: ""
         // What follows a save that a close or a course change asked for.
         property string afterSave: ""
         property int pendingVersion: -1
@@ -288,7 +293,8 @@ Page {
                 onClicked: topicView.close()
             }
             Label {
-                text: currentTopic.name + (topicView.modified ? " *" : "")
+                objectName: "topicTitle"
+                text: topicView.topicName + (topicView.modified ? " *" : "")
                 font.pixelSize: 18
                 elide: Label.ElideRight
                 Layout.fillWidth: true

@@ -511,6 +511,9 @@ Item {
             topic.destroy()
             loadedSpy.wait(20000)
             compare(again.packageModel.pageCount(), 2)
+            // The bar names the topic.
+            compare(again.title, "reopen")
+            compare(findChild(again.header, "topicTitle").text, "reopen")
             compare(again.pageEditor.pageAt(1).blockCount(), 1)
             compare(again.pageEditor.pageAt(1).blockQmlList[0].type, "quiz")
             verify(!again.undoStack.canUndo)

@@ -1,0 +1,279 @@
+// Package::fromJson reads the stroke points straight from the text. Every
+// text must read as Qt's parser and Package::read read it: the same answer,
+// the same error text and the same package.
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QtTest>
+
+#include <iterator>
+
+#include "helper_package.h"
+
+using namespace tesyra::datamodel;
+using namespace packagetest;
+
+namespace {
+
+struct Outcome
+{
+    bool read = false;
+    QString error;
+    QByteArray document;
+};
+
+// A package with content of its own, so that what a text leaves out shows.
+Package startingPackage()
+{
+    Package package(QStringLiteral("before"), nullptr);
+    package.setDatabaseId(3);
+    package.pageList().add(makePage(7));
+    return package;
+}
+
+Outcome readWhole(const QByteArray& text)
+{
+    Outcome outcome;
+    Package package = startingPackage();
+    QJsonParseError parseError;
+    const QJsonDocument parsed = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        outcome.error = QStringLiteral("offset %1 - %2").arg(parseError.offset).arg(parseError.errorString());
+    } else {
+        outcome.error = Package::checkLimits(parsed.object(), Package::limitsFromSettings());
+        outcome.read = outcome.error.isNull();
+        if (outcome.read)
+            package.read(parsed.object());
+    }
+    outcome.document = document(package);
+    return outcome;
+}
+
+Outcome readText(const QByteArray& text)
+{
+    Outcome outcome;
+    Package package = startingPackage();
+    outcome.read = package.fromJson(text, &outcome.error);
+    outcome.document = document(package);
+    return outcome;
+}
+
+// Two pages; the second page's first stroke holds the points given.
+QByteArray withPoints(const QByteArray& points)
+{
+    return R"({"id":"12","name":"n","width":1200,"height":800,"pages":[)"
+           R"({"blocks":[{"type":"text","text":"<p>été</p>","position":[1]}],)"
+           R"("lines":{"array":[{"points":["1;2","3;4"],"width":5,"color":"red"}]},"seen":true},)"
+           R"({"background":"#fff","lines":{"array":[{"points":)"
+           + points
+           + R"(,"type":2,"width":3,"color":"blue","screen_width":640,"screen_height":480},)"
+             R"({"color":"green","points":["-7;8"]}]}}],"definitions":[{"name":"lava","description":"hot"}]})";
+}
+
+void compare(const QByteArray& text)
+{
+    const Outcome whole = readWhole(text);
+    const Outcome read = readText(text);
+    QCOMPARE(read.read, whole.read);
+    QCOMPARE(read.error, whole.error);
+    QCOMPARE(read.document, whole.document);
+}
+
+} // namespace
+
+class TestPackageText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("packagetext"));
+        QSettings().clear();
+    }
+
+    // Each stored form of the points, in a stroke among others.
+    void pointForms_data()
+    {
+        QTest::addColumn<QByteArray>("points");
+        QTest::newRow("plain") << QByteArray(R"(["10;-4","0;0","1200;7"])");
+        QTest::newRow("signs and zeros") << QByteArray(R"(["-0;-0","007;-012","-123456789;987654321"])");
+        QTest::newRow("ten digits") << QByteArray(R"(["1234567890;1","1;-2147483648","99999999999;3"])");
+        QTest::newRow("spaces") << QByteArray(R"([" 1;2","1 ;2","1; 2","1;2 ","\t3;4"])");
+        QTest::newRow("plus, exponents, fractions") << QByteArray(R"(["+1;2","1e3;2","1.5;2","0x10;1"])");
+        QTest::newRow("bad points") << QByteArray(R"(["a;b","5","","5;",";","1;2;3","-;-","1;2;"])");
+        QTest::newRow("not strings") << QByteArray(R"([12,null,true,["1;2"],{"x":1},"3;4"])");
+        QTest::newRow("plain then odd") << QByteArray(R"(["1;2","3;4","5"])");
+        QTest::newRow("escaped digits") << QByteArray(R"(["\u0031;\u002d2","1\u003b2"])");
+        QTest::newRow("other escapes") << QByteArray("[\"1;2\\n\",\"\\\"1;2\\\"\",\"1;\\/2\"]");
+        QTest::newRow("unicode digits") << QByteArray("[\"\xd9\xa1;2\",\"\xef\xbc\x91;2\"]");
+        QTest::newRow("empty") << QByteArray("[]");
+        QTest::newRow("white space") << QByteArray("[\n  \"1;2\" ,\r\n\t\"3;4\"\n]");
+        QTest::newRow("not an array") << QByteArray(R"("1;2")");
+        QTest::newRow("an object") << QByteArray(R"({"array":["1;2"]})");
+        QTest::newRow("null") << QByteArray("null");
+    }
+
+    void pointForms()
+    {
+        QFETCH(QByteArray, points);
+        compare(withPoints(points));
+    }
+
+    // Documents whose strokes are missing, misplaced or given twice.
+    void shapes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("no points") << QByteArray(R"({"pages":[{"lines":{"array":[{"color":"red"}]}}]})");
+        QTest::newRow("no array") << QByteArray(R"({"pages":[{"lines":{}}]})");
+        QTest::newRow("no lines") << QByteArray(R"({"pages":[{"seen":true}]})");
+        QTest::newRow("no pages") << QByteArray(R"({"name":"x","width":1200})");
+        QTest::newRow("lines as an array")
+            << QByteArray(R"({"pages":[{"lines":[{"points":["1;2"]}]}]})");
+        QTest::newRow("pages as an object")
+            << QByteArray(R"({"pages":{"lines":{"array":[{"points":["1;2"]}]}}})");
+        QTest::newRow("not objects before")
+            << QByteArray(R"({"pages":[1,[],"p",{"lines":{"array":[null,{"points":["1;2"]},[],)"
+                          R"({"points":["3;4"]}]}}]})");
+        QTest::newRow("points elsewhere")
+            << QByteArray(R"({"points":["9;9"],"pages":[{"blocks":[{"type":"text","points":["1;2"],)"
+                          R"("lines":{"array":[{"points":["5;5"]}]}}],"array":[{"points":["2;2"]}],)"
+                          R"("lines":{"array":[{"points":["3;4"]}]}}],)"
+                          R"("definitions":[{"name":"a","lines":{"array":[{"points":["6;6"]}]}}]})");
+        QTest::newRow("points twice") << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"],)"
+                                                    R"("points":["3;4","5;6"]}]}}]})");
+        QTest::newRow("array twice")
+            << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"]}],"array":[{},{"points":["3;4"]}]}}]})");
+        QTest::newRow("lines twice")
+            << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"]}]},"lines":{"array":[]}}]})");
+        QTest::newRow("pages twice")
+            << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"]}]}}],"pages":[{},{}]})");
+        QTest::newRow("escaped keys")
+            << QByteArray(R"({"p\u0061ges":[{"lines":{"\u0061rray":[{"p\u006fints":["1;2"]}]}}]})");
+        QTest::newRow("keys almost the same")
+            << QByteArray(R"({"pages ":[{"lines":{"array":[{"points":["1;2"]}]}}],)"
+                          R"("pages":[{"Lines":{"array":[{"points":["1;2"]}]},)"
+                          R"("lines":{"array":[{"point":["1;2"],"points\u0000":["3;4"]}]}}]})");
+        QTest::newRow("top level array") << QByteArray(R"([{"pages":[{"lines":{"array":[{"points":["1;2"]}]}}]}])");
+        QTest::newRow("top level string") << QByteArray(R"("1;2")");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf") + withPoints(R"(["1;2"])");
+        QByteArray deep = "{\"pages\":[{\"blocks\":[{\"type\":\"text\",\"deep\":";
+        deep += QByteArray(300, '[') + QByteArray(300, ']');
+        deep += "}],\"lines\":{\"array\":[{\"points\":[\"1;2\"]}]}}]}";
+        QTest::newRow("deep nesting") << deep;
+        // Texts Qt's parser takes although they are not strict JSON.
+        const QByteArray good = withPoints(R"(["1;2","3;4"])");
+        QTest::newRow("nul in a point") << QByteArray(good).replace("3;4", QByteArray("3;\0" "4", 4));
+        QTest::newRow("control in a point") << QByteArray(good).replace("3;4", "3;\x01" "4");
+        QTest::newRow("bad escape in a point") << QByteArray(good).replace("3;4", "3;\\x4");
+        QTest::newRow("lone surrogate in a point") << QByteArray(good).replace("3;4", "3;4\\ud800");
+        QTest::newRow("many strokes") << [] {
+            Package package(QStringLiteral("many"), nullptr);
+            for (int p = 0; p < 6; ++p) {
+                Page page = makePage(p);
+                for (int s = 0; s < p; ++s)
+                    page.lineList().add(makeStroke(p * 10 + s, 1 + 40 * s));
+                package.pageList().add(page);
+            }
+            return package.toJson(QJsonDocument::Indented);
+        }();
+    }
+
+    void shapes()
+    {
+        QFETCH(QByteArray, text);
+        compare(text);
+    }
+
+    // Texts that are not JSON fail with the parser's offset and reason.
+    void syntaxErrors_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray good = withPoints(R"(["1;2","3;4"])");
+        QTest::newRow("cut in the points") << good.left(good.indexOf("3;4"));
+        QTest::newRow("cut after the points") << good.left(good.indexOf(R"("type":2)"));
+        QTest::newRow("comma after the points") << QByteArray(good).replace(R"("3;4"])", R"("3;4",])");
+        QTest::newRow("error after the points") << QByteArray(good).replace(R"("hot")", R"(hot)");
+        QTest::newRow("missing colon before the points") << QByteArray(good).replace(R"("points":)", R"("points" )");
+        QTest::newRow("trailing garbage") << good + " x";
+        QTest::newRow("trailing document") << good + good;
+        QTest::newRow("nul after") << good + QByteArray(1, '\0') + "{";
+        QTest::newRow("bad utf-8 in a point") << QByteArray(good).replace("3;4", "3;4\xff");
+        QTest::newRow("bad utf-8 after the points") << QByteArray(good).replace("hot", "h\xc3t");
+        QTest::newRow("unclosed string") << QByteArray("{\"pages\":[{\"lines\":{\"array\":[{\"points\":[\"1;2");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("spaces") << QByteArray("  \n ");
+    }
+
+    void syntaxErrors()
+    {
+        QFETCH(QByteArray, text);
+        const Outcome read = readText(text);
+        QVERIFY(!read.read);
+        QVERIFY2(read.error.startsWith(QLatin1String("offset ")), qPrintable(read.error));
+        compare(text);
+    }
+
+    // The points limit counts the points read from the text too.
+    void limitOnPoints()
+    {
+        QSettings settings;
+        settings.setValue(Package::cst_setting_max_points, 3);
+        compare(withPoints(R"(["1;2","3;4","5;6"])"));
+        compare(withPoints(R"(["1;2","3;4","5;6","7;8"])"));
+        compare(withPoints(R"(["1;2","3;4","5;6","7"])"));
+        const Outcome read = readText(withPoints(R"(["1;2","3;4","5;6","7;8","9;9"])"));
+        settings.clear();
+        QCOMPARE(read.error, QStringLiteral("stroke 0 of page 1 holds 5 points, more than 3"));
+    }
+
+    // Small changes anywhere in a package text: every one of them reads
+    // as the whole-text reading does, parsed or refused.
+    void changedTexts()
+    {
+        Package package(QStringLiteral("course"), nullptr);
+        for (int p = 0; p < 2; ++p) {
+            Page page = makePage(p);
+            page.lineList().add(makeStroke(p, 4));
+            package.pageList().add(page);
+        }
+        const QByteArray base = package.toJson(QJsonDocument::Compact);
+        const QByteArray pieces[] = { "[", "]", "{", "}", "\"", ",", ":", ";", "-", "0", "9", " ", "\\", "\\u0031",
+                                      "\xff", "\xc3\xa9", "\"points\":[\"1;2\"],", "\"lines\":{\"array\":[{}]}," };
+        QRandomGenerator random(2024);
+        int refused = 0;
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray text = base;
+            const int changes = 1 + random.bounded(3);
+            for (int c = 0; c < changes; ++c) {
+                const int at = random.bounded(text.size());
+                const QByteArray& piece = pieces[random.bounded(int(std::size(pieces)))];
+                switch (random.bounded(3)) {
+                case 0:
+                    text.insert(at, piece);
+                    break;
+                case 1:
+                    text.replace(at, 1, piece);
+                    break;
+                default:
+                    text.remove(at, 1 + random.bounded(8));
+                    break;
+                }
+            }
+            const Outcome whole = readWhole(text);
+            const Outcome read = readText(text);
+            refused += whole.read ? 0 : 1;
+            if (read.read != whole.read || read.error != whole.error || read.document != whole.document)
+                QFAIL(qPrintable(QStringLiteral("round %1 reads apart from the whole text: %2")
+                                     .arg(round)
+                                     .arg(QString::fromUtf8(text))));
+        }
+        // Both kinds came up often.
+        QVERIFY2(refused > 300 && refused < 2700, qPrintable(QString::number(refused)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackageText)
+#include "tst_packagetext.moc"

@@ -1,0 +1,492 @@
+// Both staged programs, portable, driven with real mouse and key input on
+// an X display, against the web service stand-in: an author builds a topic
+// in the designer (a page with a text and a quiz), saves and uploads it;
+// then in the learner an adult downloads it and a kid reads it and answers.
+#include <QBuffer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include "../../../learner/tests/endtoend/driver.h"
+#include "../../../learner/tests/helper_stagetree.h"
+
+namespace {
+
+// Places in the designer's window (900 x 800 at the top left of a display
+// without window manager), found on screenshots of the pages.
+const QRect kSignInTitle(340, 320, 220, 14);   // "Please use your credentials to login"
+const QPoint kSignInLogin(440, 372);
+const QRect kSignInArea(150, 200, 600, 400);
+const QRect kDialogArea(90, 50, 720, 700);
+const QRect kUpdateText(214, 382, 140, 16);     // "Tesyra is up to date."
+const QPoint kUpdateClose(653, 433);
+const QPoint kAddAction(548, 24);
+const QRect kEmptyCard(270, 470, 360, 90);      // "Click to add first topic"
+const QRect kDialogTitle(194, 185, 100, 16);    // "Add topic"
+const QPoint kCategoryArrow(685, 359);
+const QRect kFirstCategory(210, 394, 80, 16);   // "Science"
+const QPoint kFirstCategoryRow(238, 402);
+const QPoint kDialogOk(690, 614);
+const QRect kTextAction(376, 125, 46, 14);      // "+ TEXT"
+const QPoint kAddText(397, 131);
+const QPoint kAddQuiz(797, 131);
+const QRect kFirstCellPencil(305, 305, 18, 20);
+const QPoint kFirstCellEdit(314, 315);
+const QRect kSecondCellPencil(532, 305, 18, 20);
+const QPoint kSecondCellEdit(541, 315);
+const QRect kTextEditorTitle(102, 198, 100, 16); // "Block text"
+const QPoint kTextArea(450, 380);
+const QPoint kTextOk(765, 580);
+const QRect kFirstCellText(212, 296, 180, 18);
+const QRect kQuizEditorTitle(102, 64, 100, 16);  // "Block quiz"
+const QPoint kQuestionField(450, 268);
+const QPoint kFirstChoice(440, 392);
+const QPoint kSecondChoice(440, 446);
+const QPoint kFirstChoiceTick(122, 395);
+const QPoint kSecondChoiceTick(122, 449);
+const QPoint kQuizOk(765, 714);
+const QRect kSecondCellChoices(444, 326, 120, 40);
+const QPoint kSaveButton(875, 24);
+const QPoint kBack(23, 24);
+const QRect kFirstCardTitle(29, 80, 60, 16);
+const QPoint kCloudAction(477, 24);
+const QRect kServerList(60, 147, 110, 16);      // "Farm animals"
+const QPoint kLocalTab(675, 72);
+const QRect kLocalFirstRow(50, 118, 60, 16);    // "Birds"
+const QPoint kLocalFirstTick(29, 135);
+const QPoint kUploadButton(721, 130);
+const QPoint kUploadButtonFace(590, 120);
+const QColor kUploadBlue(0x21, 0x96, 0xf3);
+
+// Places in the learner's window, as in its own end-to-end test.
+const QPoint kLeaRow(450, 335);
+const QRect kFirstTopicTitle(115, 205, 100, 20);
+const QRect kListArea(0, 140, 900, 400);
+const QColor kRowColour(0x03, 0xa9, 0xf4);
+const QPoint kDownloadAction(794, 23);
+const QPoint kLoginField(450, 355);
+const QRect kLoginTitle(340, 305, 220, 16);
+const QRect kServerTopicArea(0, 100, 900, 400);
+const QPoint kChosenAction(731, 23);
+const QRect kChosenIcon(716, 8, 30, 30);
+const QRect kChosenText(560, 65, 150, 30);
+const QPoint kDownloadButton(722, 129);
+const QPoint kLearnerBack(23, 23);
+const QRect kServerFirstTitle(60, 108, 50, 18);  // administration: "Birds"
+const QPoint kServerFirstRow(157, 127);
+const QPoint kNewTopicRow(300, 478);             // after "Mathematics": "Science" again, "Birds"
+const QRect kPageArea(0, 60, 900, 680);
+const QRect kKidText(4, 150, 115, 14);           // the page: "Birds have feathers."
+const QRect kKidQuestion(305, 152, 125, 16);     // "What covers a bird?"
+const QPoint kKidFeathers(568, 194);
+
+const QString kTopicName = QStringLiteral("Birds");
+const QString kText = QStringLiteral("Birds have feathers.");
+const QString kQuestion = QStringLiteral("What covers a bird?");
+
+QJsonObject readJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The service's current data (GET /__control/data).
+QJsonObject serviceData(const QString& url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url + QStringLiteral("/__control/data"))));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    delete reply;
+    return answer.value(QStringLiteral("data")).toObject();
+}
+
+QJsonObject findByName(const QJsonArray& list, const QString& name)
+{
+    for (const QJsonValue& value : list)
+        if (value.toObject().value(QStringLiteral("name")).toString() == name)
+            return value.toObject();
+    return QJsonObject();
+}
+
+QJsonObject findCourse(const QJsonArray& list, int topicId)
+{
+    for (const QJsonValue& value : list)
+        if (value.toObject().value(QStringLiteral("topicId")).toInt() == topicId)
+            return value.toObject();
+    return QJsonObject();
+}
+
+// Every JSON document of a course archive, one after the other.
+QString archiveDocuments(const QByteArray& archive)
+{
+    QByteArray bytes = archive;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip))
+        return QString();
+    QString documents;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        if (!zip.getCurrentFileName().endsWith(QLatin1String(".json")))
+            continue;
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            documents += QString::fromUtf8(file.readAll());
+    }
+    zip.close();
+    return documents;
+}
+
+QJsonObject blockOf(const QJsonObject& page, const QString& type)
+{
+    for (const QJsonValue& value : page.value(QStringLiteral("blocks")).toArray())
+        if (value.toObject().value(QStringLiteral("type")).toString() == type)
+            return value.toObject();
+    return QJsonObject();
+}
+
+// The first row of area whose ink reads as text, searched from the top; -1 if none.
+int firstInkRow(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        if (inkIn(image, QRect(area.left(), y, area.width(), 1)) > 8)
+            return y;
+    return -1;
+}
+
+} // namespace
+
+class DesignerToLearner : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_tool;
+    QTemporaryDir m_folder;
+    QProcess m_server;
+    QString m_url;
+
+    bool layOut(StageTree& tree, const QString& name, const QString& program)
+    {
+        return tree.make(m_folder.path() + QLatin1Char('/') + name, stageDir() + QStringLiteral("/bin/") + program)
+            && QProcess::execute(m_tool, { QStringLiteral("url"), tree.root, m_url }) == 0;
+    }
+
+    // Waits until area shows ink, for a page or a dialog that comes late.
+    static bool waitForInk(Driver& driver, const QRect& area, int timeoutMs = 60000)
+    {
+        return waitUntil([&] { return inkIn(driver.grab(), area) > 20; }, timeoutMs, 200);
+    }
+
+    // Clicks at until area shows ink: a click that comes before the page
+    // takes it is made again. Only for clicks that are harmless twice.
+    static bool clickUntilInk(Driver& driver, QPoint at, const QRect& area, int timeoutMs = 120000)
+    {
+        return waitUntil(
+            [&] {
+                driver.click(at);
+                return waitForInk(driver, area, 15000);
+            },
+            timeoutMs, 0);
+    }
+
+    // Types the account into the sign-in view (fields emptied first) and
+    // sends it; again while the service refuses what arrived, as when
+    // typing starts before the opening view takes keys.
+    static bool signIn(Driver& driver, QPoint loginField, const QString& mail, const QString& password,
+                       const QString& signedInLine)
+    {
+        if (!waitUntil([&] { return settled(driver, kSignInArea); }, 60000))
+            return false;
+        bool signedIn = false;
+        for (int attempt = 0; attempt < 3 && !signedIn; ++attempt) {
+            const int from = driver.mark();
+            driver.click(loginField);
+            driver.key(QStringLiteral("ctrl+a"));
+            driver.type(mail);
+            driver.key(QStringLiteral("Tab"));
+            driver.key(QStringLiteral("ctrl+a"));
+            driver.type(password);
+            driver.key(QStringLiteral("Return"));
+            if (!waitUntil(
+                    [&] {
+                        const QString log = driver.log().mid(from);
+                        signedIn = log.contains(signedInLine);
+                        return signedIn || log.contains(QStringLiteral("Wrong e-mail or password"))
+                            || !driver.running();
+                    },
+                    120000))
+                return false;
+        }
+        return signedIn;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_tool = QStringLiteral(TESYRA_DEMO_TOOL);
+        QVERIFY(QFileInfo(m_tool).isExecutable());
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is not installed");
+        Driver::setShotFolder(qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/test-shots/designertolearner"));
+        QVERIFY(m_folder.isValid());
+
+        const QString seed = m_folder.path() + QStringLiteral("/seed.json");
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("seed"), seed }), 0);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3")),
+                       { QStringLiteral("-B"),
+                         qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/platform/webservice/server.py"),
+                         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
+                         QStringLiteral("--seed"), seed });
+        QVERIFY(m_server.waitForStarted(30000));
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(30000)) {
+        }
+        const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
+        QVERIFY2(line.startsWith(QLatin1String("LISTENING ")), qPrintable(line));
+        m_url = line.mid(10);
+        QVERIFY(m_url.startsWith(QLatin1String("http://127.0.0.1:")));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.closeWriteChannel();
+        if (!m_server.waitForFinished(10000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+
+    void authorBuildsTopicKidAnswers()
+    {
+        // The author's designer: a fresh portable home, the default model
+        // with the service's categories.
+        StageTree author;
+        QVERIFY(layOut(author, QStringLiteral("author"), QStringLiteral("tesyra-designer")));
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("defaults"),
+                                             author.root + QStringLiteral("/data/tesyra_default.dat") }),
+                 0);
+
+        Driver designer;
+        QVERIFY(designer.start(author.program(), { QStringLiteral("-p") }));
+        QVERIFY2(designer.waitForWindow(120000), qPrintable(designer.log()));
+        VERIFY_OR_SHOT(waitForInk(designer, kSignInTitle, 120000), designer, "author-no-signin");
+        designer.screenshot(QStringLiteral("author-01-signin"));
+
+        int at = designer.mark();
+        QVERIFY2(signIn(designer, kSignInLogin, QStringLiteral("author@demo.test"), QStringLiteral("Demo-Author-2"),
+                        QStringLiteral("Current user changed => 2")),
+                 qPrintable(designer.log()));
+        QVERIFY2(designer.waitForLog(QStringLiteral("Refresh home page in"), at, 60000) >= 0,
+                 qPrintable(designer.log()));
+        // Every sign-in checks for an update; the answer is a dialog.
+        VERIFY_OR_SHOT(waitForInk(designer, kUpdateText), designer, "author-no-update-answer");
+        designer.click(kUpdateClose);
+        designer.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(designer.grab(), kUpdateText) == 0; }, 30000), designer,
+                       "author-update-stays");
+        designer.screenshot(QStringLiteral("author-02-workspace"));
+
+        // A new topic, filed under one of the categories on offer.
+        VERIFY_OR_SHOT(clickUntilInk(designer, kAddAction, kDialogTitle), designer, "author-no-topic-dialog");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-dialog-moving");
+        designer.type(kTopicName);
+        VERIFY_OR_SHOT(clickUntilInk(designer, kCategoryArrow, kFirstCategory), designer, "author-no-categories");
+        designer.screenshot(QStringLiteral("author-03-categories"));
+        designer.click(kFirstCategoryRow);
+        designer.screenshot(QStringLiteral("author-04-topic-dialog"));
+        VERIFY_OR_SHOT(clickUntilInk(designer, kDialogOk, kTextAction), designer, "author-no-editor");
+        designer.screenshot(QStringLiteral("author-05-editor"));
+
+        // A text block, written in its editor.
+        designer.click(kAddText);
+        VERIFY_OR_SHOT(waitForInk(designer, kFirstCellPencil), designer, "author-no-text-block");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kFirstCellEdit, kTextEditorTitle), designer, "author-no-text-editor");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-editor-moving");
+        designer.click(kTextArea);
+        designer.type(kText);
+        designer.screenshot(QStringLiteral("author-06-text-editor"));
+        designer.click(kTextOk);
+        designer.moveAway();
+        VERIFY_OR_SHOT(waitForInk(designer, kFirstCellText), designer, "author-no-text");
+
+        // A quiz block: question, two choices, the second one right.
+        designer.click(kAddQuiz);
+        VERIFY_OR_SHOT(waitForInk(designer, kSecondCellPencil), designer, "author-no-quiz-block");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kSecondCellEdit, kQuizEditorTitle), designer, "author-no-quiz-editor");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-quiz-moving");
+        for (const auto& field : { std::make_pair(kQuestionField, kQuestion),
+                                   std::make_pair(kFirstChoice, QStringLiteral("Fur")),
+                                   std::make_pair(kSecondChoice, QStringLiteral("Feathers")) }) {
+            designer.click(field.first);
+            designer.key(QStringLiteral("ctrl+a"));
+            designer.type(field.second);
+        }
+        designer.click(kFirstChoiceTick);
+        designer.click(kSecondChoiceTick);
+        designer.screenshot(QStringLiteral("author-07-quiz-editor"));
+        designer.click(kQuizOk);
+        designer.moveAway();
+        VERIFY_OR_SHOT(waitForInk(designer, kSecondCellChoices), designer, "author-no-quiz");
+        designer.screenshot(QStringLiteral("author-08-page"));
+
+        // Saved: the course archive and the author's model.
+        at = designer.mark();
+        designer.click(kSaveButton);
+        QVERIFY2(designer.waitForLog(QStringLiteral("Write tesyra model into"), at, 60000) >= 0,
+                 qPrintable(designer.log()));
+        designer.click(kBack);
+        designer.moveAway();
+        VERIFY_OR_SHOT(waitForInk(designer, kFirstCardTitle), designer, "author-no-topic-card");
+        designer.screenshot(QStringLiteral("author-09-workspace"));
+
+        // Uploaded from the server topic manager's "On this computer" tab.
+        VERIFY_OR_SHOT(clickUntilInk(designer, kCloudAction, kServerList), designer, "author-no-cloud");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kLocalTab, kLocalFirstRow), designer, "author-no-local-topics");
+        designer.click(kLocalFirstTick);
+        VERIFY_OR_SHOT(waitUntil([&] { return colourNear(designer.grab(), kUploadButtonFace, kUploadBlue); }, 30000),
+                       designer, "author-no-upload-button");
+        designer.screenshot(QStringLiteral("author-10-upload"));
+        at = designer.mark();
+        designer.click(kUploadButton);
+        QVERIFY2(designer.waitForLog(QStringLiteral("Upload 1 topic(s) in"), at, 60000) >= 0,
+                 qPrintable(designer.log()));
+        designer.moveAway();
+        designer.screenshot(QStringLiteral("author-11-uploaded"));
+        QCOMPARE(designer.close(60000), 0);
+
+        // On the service: the topic, by the author, in the chosen category,
+        // with one course whose archive holds the page.
+        const QJsonObject data = serviceData(m_url);
+        const QJsonObject topic = findByName(data.value(QStringLiteral("topics")).toArray(), kTopicName);
+        QVERIFY2(!topic.isEmpty(), QJsonDocument(data.value(QStringLiteral("topics")).toArray()).toJson().constData());
+        QCOMPARE(topic.value(QStringLiteral("categoryId")).toInt(), 1);
+        QCOMPARE(topic.value(QStringLiteral("authorId")).toInt(), 2);
+        const QJsonObject course =
+            findCourse(data.value(QStringLiteral("courses")).toArray(), topic.value(QStringLiteral("id")).toInt());
+        QVERIFY(!course.isEmpty());
+        const QString package = course.value(QStringLiteral("package")).toString();
+        QVERIFY(!package.isEmpty());
+        const QString documents = archiveDocuments(
+            QByteArray::fromBase64(course.value(QStringLiteral("archiveBase64")).toString().toLatin1()));
+        QVERIFY2(documents.contains(kText), qPrintable(documents.left(2000)));
+        QVERIFY(documents.contains(kQuestion));
+
+        // The learner: an adult downloads the topic for the kids.
+        StageTree school;
+        QVERIFY(layOut(school, QStringLiteral("school"), QStringLiteral("tesyra")));
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("home"), school.root }), 0);
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("url"), school.root, m_url }), 0);
+        Driver learner;
+        QVERIFY(learner.start(school.program(), { QStringLiteral("-p") }));
+        QVERIFY2(learner.waitForWindow(120000), qPrintable(learner.log()));
+        VERIFY_OR_SHOT(waitUntil([&] { return colourNear(learner.grab(), kLeaRow, kRowColour); }, 120000), learner,
+                       "learner-no-home");
+        at = learner.mark();
+        learner.click(kLeaRow);
+        QVERIFY2(learner.waitForLog(QStringLiteral("Open student in"), at, 60000) >= 0, qPrintable(learner.log()));
+        learner.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
+                                 60000),
+                       learner, "learner-no-topics");
+        VERIFY_OR_SHOT(clickUntilInk(learner, kDownloadAction, kLoginTitle), learner, "learner-no-signin");
+        QVERIFY2(signIn(learner, kLoginField, QStringLiteral("teacher@demo.test"), QStringLiteral("Demo-Teacher-1"),
+                        QStringLiteral("Current user changed => 1")),
+                 qPrintable(learner.log()));
+        learner.moveAway();
+        // The topics not on the machine yet: "First words" and the new one.
+        VERIFY_OR_SHOT(waitUntil([&] { return firstInkRow(learner.grab(), kServerTopicArea) >= 0
+                                              && settled(learner, kServerTopicArea); },
+                                 60000),
+                       learner, "learner-no-service-topics");
+        learner.screenshot(QStringLiteral("learner-01-admin"));
+
+        // The newest topic comes first: click until it is chosen (the list
+        // may be filled again when the first click comes).
+        const auto chosen = [&] { return limeIn(learner.grab(), kChosenIcon) > 10; };
+        VERIFY_OR_SHOT(inkIn(learner.grab(), kServerFirstTitle) > 20, learner, "learner-no-new-topic");
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               learner.click(kServerFirstRow);
+                               return waitUntil(chosen, 8000, 200);
+                           },
+                           60000, 0),
+                       learner, "learner-not-chosen");
+        learner.click(kChosenAction);
+        VERIFY_OR_SHOT(waitForInk(learner, kChosenText, 30000), learner, "learner-nothing-chosen");
+        at = learner.mark();
+        learner.click(kDownloadButton);
+        QVERIFY2(learner.waitForLog(QStringLiteral("Download package %1 in").arg(package), at, 120000) >= 0,
+                 qPrintable(learner.log()));
+        const QString home = school.root + QStringLiteral("/.tesyra/backup/default");
+        QVERIFY(waitUntil([&] { return readFile(home + QStringLiteral("/tesyra.dat")).contains(kTopicName); }, 30000));
+        QVERIFY(QFileInfo(home + QLatin1Char('/') + package + QStringLiteral(".zip")).size() > 0);
+        learner.screenshot(QStringLiteral("learner-02-downloaded"));
+
+        // The kid opens it from the topic list, reads, ticks the right choice
+        // and leaves.
+        learner.click(kLearnerBack);
+        learner.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
+                                 60000),
+                       learner, "learner-no-topic-list");
+        learner.screenshot(QStringLiteral("learner-03-topics"));
+        at = learner.mark();
+        learner.click(kNewTopicRow);
+        at = learner.waitForLog(QStringLiteral("Load %1 in").arg(package), at, 120000);
+        QVERIFY2(at >= 0, qPrintable(learner.log()));
+        QVERIFY2(learner.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(learner.log()));
+        learner.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(learner, kPageArea) && inkIn(learner.grab(), kPageArea) > 200; },
+                                 60000),
+                       learner, "learner-no-page");
+        learner.screenshot(QStringLiteral("learner-04-page"));
+        QVERIFY(inkIn(learner.grab(), kKidText) > 30);
+        QVERIFY(inkIn(learner.grab(), kKidQuestion) > 30);
+
+        learner.click(kKidFeathers);
+        learner.screenshot(QStringLiteral("learner-05-ticked"));
+        at = learner.mark();
+        learner.click(kLearnerBack);
+        QVERIFY2(learner.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(learner.log()));
+        learner.moveAway();
+        learner.screenshot(QStringLiteral("learner-06-back"));
+        QCOMPARE(learner.close(60000), 0);
+
+        // The kid's result file holds the tick on the right choice.
+        const QJsonObject results =
+            readJson(school.root + QStringLiteral("/.tesyra/backup/student_1/") + package + QStringLiteral(".json"));
+        const QJsonArray pages = results.value(QStringLiteral("pages")).toArray();
+        QCOMPARE(pages.size(), 1);
+        const QJsonObject page = pages.at(0).toObject();
+        QVERIFY(page.value(QStringLiteral("seen")).toBool());
+        const QJsonObject quiz = blockOf(page, QStringLiteral("quiz"));
+        const QJsonArray ticks = quiz.value(QStringLiteral("checked")).toArray();
+        QCOMPARE(ticks.size(), 2);
+        QCOMPARE(ticks.at(0).toBool(), false);
+        QCOMPARE(ticks.at(1).toBool(), true);
+        QVERIFY(blockOf(page, QStringLiteral("text")).value(QStringLiteral("text")).toString().contains(kText));
+    }
+};
+
+QTEST_GUILESS_MAIN(DesignerToLearner)
+#include "tst_designertolearner.moc"

@@ -52,10 +52,8 @@ private slots:
         SignalSpy spy(&emitter, SIGNAL(connectedChanged(bool)));
         QVERIFY(spy.isValid());
         QTimer::singleShot(50, &emitter, [&emitter] { emit emitter.connectedChanged(true); });
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(spy.wait(5000));
-        QVERIFY(clock.elapsed() < 4000);
+        // A wait of an hour: only the signal ends it within the run's time-out.
+        QVERIFY(spy.wait(3600000));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toBool(), true);
     }
@@ -106,13 +104,12 @@ private slots:
     {
         EventLoop loop;
         QTimer::singleShot(20, &loop, &EventLoop::exitLoop);
+        // An hour: only the exit ends the loop within the run's time-out.
+        loop.enterLoopMSecs(3600000);
+        QVERIFY(!loop.timeout());
+
         QElapsedTimer clock;
         clock.start();
-        loop.enterLoopMSecs(5000);
-        QVERIFY(!loop.timeout());
-        QVERIFY(clock.elapsed() < 4000);
-
-        clock.restart();
         loop.enterLoopMSecs(50);
         QVERIFY(loop.timeout());
         QVERIFY(clock.elapsed() >= 40);

@@ -122,9 +122,13 @@ private slots:
         QVERIFY(timer.elapsed() < beforeStart);
 
         ElapsedTimer fresh;
+        QElapsedTimer outer;
+        outer.start();
         fresh.restart();
         QVERIFY(!fresh.running());
-        QVERIFY(fresh.elapsed() < 1000);
+        // Counted from the restart: never more than a clock started before it.
+        const int sinceRestart = fresh.elapsed();
+        QVERIFY(sinceRestart <= outer.elapsed());
     }
 };
 

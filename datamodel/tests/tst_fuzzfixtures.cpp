@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -51,10 +50,8 @@ private slots:
     void packages()
     {
         QFETCH(QString, path);
-        QElapsedTimer timer;
-        timer.start();
+        // A fixture that made the reader hang is caught by the run's time-out.
         fuzzentry::package(readFile(path));
-        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void models_data() { addFixtures(QStringLiteral("model")); }

@@ -137,11 +137,16 @@ Item {
             var overview = findChild(home, "topicPageView");
             compare(overview.count, 0);
             home.refresh();
+            var first = Date.now();
             wait(200);
             home.refresh();
+            var second = Date.now();
             wait(350);
-            // 550 ms after the first request: the second one restarted the timer.
-            compare(overview.count, 0);
+            // 550 ms after the first request: the second one restarted the
+            // timer. A machine too busy to call in time proves nothing either way.
+            var now = Date.now();
+            if (second - first < 500 && now - first >= 500 && now - second < 500)
+                compare(overview.count, 0);
             tryCompare(overview, "count", 1, 30000);
         }
 

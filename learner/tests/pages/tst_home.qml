@@ -147,12 +147,8 @@ Item {
             var page = window.pageStack.currentItem;
             var list = findChild(page, "kidListView");
             var row = null;
-            for (var i = 0; i < 20 && !row; ++i) {
-                row = findChild(list.contentItem, "kidRow_Zoé");
-                if (!row)
-                    wait(50);
-            }
-            verify(row);
+            tryVerify(function () { row = findChild(list.contentItem, "kidRow_Zoé"); return row !== null; }, 30000,
+                      "the row of Zoé");
             mouseClick(row);
             tryCompare(window.pageStack, "depth", 3, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);
@@ -166,11 +162,9 @@ Item {
         function topicRow(name) {
             var list = findChild(window.pageStack.currentItem, "topicListView");
             var row = null;
-            for (var i = 0; i < 20 && !row; ++i) {
-                row = findChild(list.contentItem, "topicRow_" + name);
-                if (!row)
-                    wait(50);
-            }
+            // A slow machine may make the row late: null only after the wait.
+            tryVerify(function () { row = findChild(list.contentItem, "topicRow_" + name); return row !== null; }, 30000,
+                      "the row of " + name);
             return row;
         }
 

@@ -118,3 +118,26 @@ function(tesyra_add_display_test name)
         TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
 endfunction()
+
+# tesyra_add_qml_test_files(<prefix> RUNNER <target> DIR <folder> LABEL <label> TIMEOUT <s> [FAIL_ON_WARNINGS] [ENV ...])
+# One ctest test <prefix>_<name> for each tst_<name>.qml in <folder>, run by the Qt Quick Test
+# runner <target> on a display of its own, so that the files run side by side.
+function(tesyra_add_qml_test_files prefix)
+    cmake_parse_arguments(T "FAIL_ON_WARNINGS" "RUNNER;DIR;LABEL;TIMEOUT" "ENV" ${ARGN})
+    file(GLOB files CONFIGURE_DEPENDS ${T_DIR}/tst_*.qml)
+    foreach(qml ${files})
+        get_filename_component(base ${qml} NAME_WE)
+        string(REGEX REPLACE "^tst_" "" base ${base})
+        add_test(NAME ${prefix}_${base}
+                 COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-xvfb.sh
+                         $<TARGET_FILE:${T_RUNNER}> -input ${qml})
+        set_tests_properties(${prefix}_${base} PROPERTIES
+            LABELS ${T_LABEL}
+            TIMEOUT ${T_TIMEOUT}
+            ENVIRONMENT "${T_ENV}")
+        if(T_FAIL_ON_WARNINGS)
+            # A QML warning (a missing image, a failed binding) fails the test.
+            set_tests_properties(${prefix}_${base} PROPERTIES FAIL_REGULAR_EXPRESSION "QWARN|QCRITICAL|QFATAL")
+        endif()
+    endforeach()
+endfunction()

@@ -19,6 +19,8 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include "learner/tests/savekill/killschedule.h"
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -133,13 +135,7 @@ private slots:
                 QVERIFY2(!olderArchives.back().isEmpty() && !newerArchives.back().isEmpty(), qPrintable(reason));
                 QVERIFY(olderArchives.back() != newerArchives.back());
             }
-            std::sort(kills.begin(), kills.end());
-            for (const auto& kill : kills) {
-                const qint64 now = clock.nsecsElapsed() / 1000;
-                if (kill.first > now)
-                    QThread::usleep(static_cast<unsigned long>(kill.first - now));
-                writers.at(kill.second)->kill();
-            }
+            savekill::killAtPlannedMoments(kills, clock, writers);
 
             for (int w = 0; w < cst_writers; ++w) {
                 QProcess& writer = *writers.at(w);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "learner/tests/savekill/killschedule.h"
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -74,13 +76,7 @@ private slots:
                     QVERIFY(older != newer);
                 }
             }
-            std::sort(kills.begin(), kills.end());
-            for (const auto& kill : kills) {
-                const qint64 now = clock.nsecsElapsed() / 1000;
-                if (kill.first > now)
-                    QThread::usleep(static_cast<unsigned long>(kill.first - now));
-                writers.at(kill.second)->kill();
-            }
+            savekill::killAtPlannedMoments(kills, clock, writers);
             for (int w = 0; w < cst_writers; ++w) {
                 QProcess& writer = *writers.at(w);
                 QVERIFY(writer.waitForFinished(30000));

@@ -188,9 +188,21 @@ void drive()
         report("restart shown");
         if (!qEnvironmentVariableIsEmpty("TESYRA_PROBE_SHOT"))
             window->grabWindow().save(qEnvironmentVariable("TESYRA_PROBE_SHOT"));
-        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        // The restart ends this application object, and this timer with it.
+        // A click that lands while the page still moves on a slow machine is lost:
+        // click again every two seconds until the restart ends this application
+        // object, and these timers with it.
+        QPointer<QQuickWindow> target(window);
+        QPointer<QQuickItem> restart(button);
+        auto click = [target, restart]() {
+            if (!target || !restart)
+                return;
+            const QPointF centre = restart->mapToScene(QPointF(restart->width() / 2, restart->height() / 2));
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        };
+        click();
+        auto* again = new QTimer(QCoreApplication::instance());
+        QObject::connect(again, &QTimer::timeout, again, click);
+        again->start(2000);
         QTimer::singleShot(60000, QCoreApplication::instance(), [] {
             report("no restart after the click");
             QCoreApplication::exit(5);

@@ -207,6 +207,9 @@ Item {
             verify(dialog);
             tryCompare(dialog, "opened", true, 30000);
             shot("manager_remove_question");
+            // The removal waits for a token refresh in a nested event loop;
+            // a slow answer lets the dialog finish closing inside it.
+            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.0, "count": 1 })));
             dialog.accept();
             tryCompare(removedSpy, "count", 1, 30000);
             compare(serverTopic("Reading with Tom"), null);

@@ -136,9 +136,8 @@ Item {
     function startRemove() {
         if (priv.busy() || priv.removableCount === 0)
             return null
-        var dialog = removeDialogComponent.createObject(manager)
-        dialog.open()
-        return dialog
+        removeDialog.open()
+        return removeDialog
     }
 
     // Removes the chosen topics that the user may remove, one request after
@@ -516,24 +515,24 @@ Item {
         id: localModel
     }
 
-    Component {
-        id: removeDialogComponent
-        Dialog {
-            objectName: "removeDialog"
-            parent: Overlay.overlay
-            x: parent ? Math.round((parent.width - width) / 2) : 0
-            y: parent ? Math.round((parent.height - height) / 2) : 0
-            width: parent ? Math.min(parent.width * 0.9, 500) : 500
-            modal: true
-            title: qsTr("Remove from Tesyra Cloud")
-            standardButtons: Dialog.Yes | Dialog.Cancel
-            onAccepted: manager.removeSelected()
-            onClosed: destroy()
-            Label {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: qsTr("Do you want to remove %n topic(s) from the service? The copies on this computer are kept.", "", priv.removableCount)
-            }
+    // One dialog for the life of the manager: removeSelected() may wait for a
+    // token refresh in a nested event loop, so the dialog must not be
+    // destroyed while its own handler runs.
+    Dialog {
+        id: removeDialog
+        objectName: "removeDialog"
+        parent: Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 2) : 0
+        width: parent ? Math.min(parent.width * 0.9, 500) : 500
+        modal: true
+        title: qsTr("Remove from Tesyra Cloud")
+        standardButtons: Dialog.Yes | Dialog.Cancel
+        onAccepted: manager.removeSelected()
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: qsTr("Do you want to remove %n topic(s) from the service? The copies on this computer are kept.", "", priv.removableCount)
         }
     }
 

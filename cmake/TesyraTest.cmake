@@ -116,7 +116,7 @@ function(tesyra_add_display_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3};${T_ENV}")
 endfunction()
 
 # tesyra_add_qml_test_files(<prefix> RUNNER <target> DIR <folder> LABEL <label> TIMEOUT <s> [FAIL_ON_WARNINGS] [ENV ...])
@@ -134,7 +134,7 @@ function(tesyra_add_qml_test_files prefix)
         set_tests_properties(${prefix}_${base} PROPERTIES
             LABELS ${T_LABEL}
             TIMEOUT ${T_TIMEOUT}
-            ENVIRONMENT "${T_ENV}")
+            ENVIRONMENT "TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3};${T_ENV}")
         if(T_FAIL_ON_WARNINGS)
             # A QML warning (a missing image, a failed binding) fails the test.
             set_tests_properties(${prefix}_${base} PROPERTIES FAIL_REGULAR_EXPRESSION "QWARN|QCRITICAL|QFATAL")

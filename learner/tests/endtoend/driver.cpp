@@ -209,11 +209,23 @@ void Driver::moveAway()
 QString Driver::screenshot(const QString& name)
 {
     const QString path = s_shots + QLatin1Char('/') + name + QStringLiteral(".png");
-    QProcess::execute(QStringLiteral("/usr/bin/import"), { QStringLiteral("-window"), QStringLiteral("root"), path });
+    // A light compression: the shots are for looking at, and starting an
+    // image tool for each costs more than the test step it shows.
+    const QImage image = grabDisplay();
+    if (image.isNull() || !image.save(path, "PNG", 80))
+        QProcess::execute(QStringLiteral("/usr/bin/import"), { QStringLiteral("-window"), QStringLiteral("root"), path });
     return path;
 }
 
 QImage Driver::grab()
+{
+    QImage result = grabDisplay();
+    if (result.isNull())
+        result = QImage(screenshot(QStringLiteral("last-grab")));
+    return result;
+}
+
+QImage Driver::grabDisplay()
 {
     // Straight from the X server: no image tool started, no file written.
     QImage result;
@@ -233,8 +245,6 @@ QImage Driver::grab()
         }
         XCloseDisplay(display);
     }
-    if (result.isNull())
-        result = QImage(screenshot(QStringLiteral("last-grab")));
     return result;
 }
 

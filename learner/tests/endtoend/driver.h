@@ -60,6 +60,8 @@ public:
 
 private:
     void drain();
+    // The root window's pixels; a null image when the server's format is not 32-bit RGB.
+    static QImage grabDisplay();
 
     QProcess m_process;
     QString m_log;

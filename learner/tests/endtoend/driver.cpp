@@ -277,11 +277,18 @@ int inkIn(const QImage& image, const QRect& area)
     if (image.isNull())
         return 0;
     int ink = 0;
+    bool light = false;
     for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 70)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            if (grey < 70)
                 ++ink;
-    return ink;
+            else if (grey > 160)
+                light = true;
+        }
+    // Text is dark on light: an area without any light pixel is a window
+    // not drawn yet (the bare display is black).
+    return light ? ink : 0;
 }
 
 int limeIn(const QImage& image, const QRect& area)

@@ -72,7 +72,8 @@ private:
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs, int stepMs = 100);
 
 // What a screenshot shows in an area.
-// Near-black pixels of area: text and icons (not the grey of an overlay).
+// Near-black pixels of area: text and icons (not the grey of an overlay);
+// 0 when nothing in area is light, as before the window draws.
 int inkIn(const QImage& image, const QRect& area);
 // Bright green pixels of area: the download action's tint once topics are chosen.
 int limeIn(const QImage& image, const QRect& area);

@@ -21,6 +21,11 @@ QString ServerProcess::sourceDir()
 
 bool ServerProcess::start(const QString& script, const QStringList& arguments, int timeoutMs)
 {
+    return launch(script, arguments, timeoutMs) && waitForPort(timeoutMs);
+}
+
+bool ServerProcess::launch(const QString& script, const QStringList& arguments, int timeoutMs)
+{
     stop();
     m_error.clear();
     m_stderr.clear();
@@ -33,6 +38,13 @@ bool ServerProcess::start(const QString& script, const QStringList& arguments, i
         m_error = QStringLiteral("cannot start python3: %1").arg(m_process.errorString());
         return false;
     }
+    return true;
+}
+
+bool ServerProcess::waitForPort(int timeoutMs)
+{
+    if (m_port > 0)
+        return true;
     static const QRegularExpression portLine(QStringLiteral("(\\d{2,5})\\s*$"));
     QElapsedTimer timer;
     timer.start();

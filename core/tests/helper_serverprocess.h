@@ -26,6 +26,11 @@ public:
     // script: path relative to TESYRA_SOURCE_DIR. Waits for a line holding
     // the port ("PORT 12345", or a line ending with a port number).
     bool start(const QString& script, const QStringList& arguments = {}, int timeoutMs = 15000);
+    // start() in two halves, so that a caller can do other work while the
+    // interpreter starts: launch() starts the process, waitForPort() reads
+    // the port (at once when it is known already).
+    bool launch(const QString& script, const QStringList& arguments = {}, int timeoutMs = 15000);
+    bool waitForPort(int timeoutMs = 15000);
     void stop();
 
     int port() const { return m_port; }

@@ -4,9 +4,14 @@
 
 bool WebService::start(const QStringList& extraArguments)
 {
-    return m_process.start(QStringLiteral("platform/webservice/server.py"),
-                           QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof") }
-                               + extraArguments);
+    return launch(extraArguments) && waitReady();
+}
+
+bool WebService::launch(const QStringList& extraArguments)
+{
+    return m_process.launch(QStringLiteral("platform/webservice/server.py"),
+                            QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof") }
+                                + extraArguments);
 }
 
 QString WebService::deadUrl()

@@ -16,6 +16,9 @@ public:
     ~WebService() { stop(); }
 
     bool start(const QStringList& extraArguments = {});
+    // start() in two halves (see ServerProcess::launch).
+    bool launch(const QStringList& extraArguments = {});
+    bool waitReady() { return m_process.waitForPort(); }
     void stop() { m_process.stop(); }
     QString errorText() const { return m_process.errorText(); }
 

@@ -95,8 +95,9 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        // The interpreter starts while the engine and the facade are made.
         m_service = std::make_unique<WebService>();
-        if (!m_service->start())
+        if (!m_service->launch())
             qFatal("web service stand-in: %s", qPrintable(m_service->errorText()));
         m_support = std::make_unique<TestSupport>(m_service.get());
     }
@@ -106,6 +107,8 @@ public slots:
         // Every test file gets a new engine, and a new facade with an empty
         // login, as the designer starts.
         m_facade = std::make_unique<tesyra::core::ApplicationInterface>();
+        if (!m_service->waitReady())
+            qFatal("web service stand-in: %s", qPrintable(m_service->errorText()));
         m_facade->get_configuration().get_configurationApplication().setUrl(m_service->baseUrl());
         engine->addImportPath(QStringLiteral(TESYRA_STAGE_QML_DIR));
         tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Designer);

@@ -104,10 +104,11 @@ class Setup : public QObject
 {
     Q_OBJECT
 public:
-    void startService()
+    void launchService()
     {
+        // The interpreter starts while the engine and the facade are made.
         m_service = std::make_unique<WebService>();
-        if (!m_service->start())
+        if (!m_service->launch())
             qFatal("web service stand-in: %s", qPrintable(m_service->errorText()));
         m_tools = std::make_unique<TestTools>(m_service.get());
         // The pages' benchmark lines are part of what the tests watch.
@@ -123,6 +124,8 @@ public slots:
         m_facade->setLogin(QStringLiteral("default"));
         engine->addImportPath(QStringLiteral(TESYRA_STAGE_QML_DIR));
         tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Learner);
+        if (!m_service->waitReady())
+            qFatal("web service stand-in: %s", qPrintable(m_service->errorText()));
         engine->rootContext()->setContextProperty(QStringLiteral("testTools"), m_tools.get());
     }
 
@@ -140,7 +143,7 @@ int main(int argc, char** argv)
 {
     PageTestApplication application(argc, argv, QStringLiteral("tesyra"), QStringLiteral("Tesyra"));
     Setup setup;
-    setup.startService();
+    setup.launchService();
     return application.run("learner_pages", QUICK_TEST_SOURCE_DIR, &setup);
 }
 

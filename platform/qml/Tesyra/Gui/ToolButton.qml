@@ -27,7 +27,12 @@ C.ToolButton {
             C.ToolTip.hide()
         }
     }
-    onTooltipChanged: if (tooltip === "") C.ToolTip.hide()
+    onTooltipChanged: {
+        if (tooltip === "")
+            C.ToolTip.hide()
+        else if (C.ToolTip.toolTip.visible && C.ToolTip.toolTip.parent === button)
+            C.ToolTip.show(tooltip)
+    }
 
     Timer {
         id: tipDelay

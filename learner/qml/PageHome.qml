@@ -4,7 +4,6 @@ import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
 import Fluid.Controls 1.0 as FluidControls
 import com.tesyra 1.0 as Tesyra
-import "Sections.js" as Sections
 
 FluidControls.Page {
     id: pageHome
@@ -84,11 +83,10 @@ FluidControls.Page {
         kidModel.clear();
         tesyraKid.sortByName();
         var kids = tesyraKid.kidQmlList;
-        var rows = [];
         for (var i = 0; i < kids.length; ++i) {
             var kid = kids[i];
             if (__keep(filter, kid.classroom, kid.name)) {
-                rows.push({
+                kidModel.append({
                     "id": kid.id,
                     "databaseId": kid.databaseId,
                     "name": kid.name,
@@ -97,8 +95,6 @@ FluidControls.Page {
                 });
             }
         }
-        // Each classroom once, its kids by name.
-        kidModel.append(Sections.grouped(rows, "classroom"));
         refreshScrolbar.restart();
 
         if (configuration.debugMode && !__auto_load_done

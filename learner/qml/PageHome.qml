@@ -4,6 +4,7 @@ import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
 import Fluid.Controls 1.0 as FluidControls
 import com.tesyra 1.0 as Tesyra
+import "Sections.js" as Sections
 
 FluidControls.Page {
     id: pageHome
@@ -83,10 +84,11 @@ FluidControls.Page {
         kidModel.clear();
         tesyraKid.sortByName();
         var kids = tesyraKid.kidQmlList;
+        var rows = [];
         for (var i = 0; i < kids.length; ++i) {
             var kid = kids[i];
             if (__keep(filter, kid.classroom, kid.name)) {
-                kidModel.append({
+                rows.push({
                     "id": kid.id,
                     "databaseId": kid.databaseId,
                     "name": kid.name,
@@ -95,6 +97,8 @@ FluidControls.Page {
                 });
             }
         }
+        // Each classroom once, its kids by name.
+        kidModel.append(Sections.grouped(rows, "classroom"));
         refreshScrolbar.restart();
 
         if (configuration.debugMode && !__auto_load_done
@@ -179,6 +183,7 @@ FluidControls.Page {
             section.property: "classroom"
             section.criteria: ViewSection.FullString
             section.delegate: Rectangle {
+                objectName: "sectionHeader"
                 width: kidListView.width
                 height: 45
                 radius: 5

@@ -200,6 +200,28 @@ Item {
                 verify(data.kids[j].id !== added.id)
         }
 
+        // A second change asked while the first waits for its token refresh
+        // is refused: the first one is not replaced.
+        function test_second_change_waits_for_the_first() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
+            verify(testService.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.5, "count": 1 })))
+            var second = null
+            meanwhile.action = function () { second = kidManager.removeKid(1) }
+            meanwhile.start()
+            verify(kidManager.addKid("Zoe", ""))
+            tryCompare(kidUploadedSpy, "count", 1, 30000)
+            compare(second, false)
+            compare(kidRemovedSpy.count, 0)
+            verify(kidNames().indexOf("Zoe") >= 0, kidNames())
+            verify(kidNames().indexOf("Léa") >= 0, kidNames())
+            var kids = JSON.parse(testService.data()).kids
+            var ids = []
+            for (var i = 0; i < kids.length; ++i)
+                ids.push(kids[i].id)
+            verify(ids.indexOf(1) >= 0, "kid 1 is still on the service")
+        }
+
         function test_invalid_token_signals_token_invalid() {
             verify(testService.addFault(JSON.stringify({ "path": "/kid.php", "kind": "status", "status": 320, "count": 50 })))
             kidManager.reload()
@@ -241,6 +263,13 @@ Item {
             userLanguage: "fr"
             Component.onDestruction: window.destroyedManagers += 1
         }
+    }
+
+    Timer {
+        id: meanwhile
+        property var action: null
+        interval: 300
+        onTriggered: action()
     }
 
     Timer {

@@ -46,6 +46,8 @@ function(tesyra_add_test name)
                  COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh $<TARGET_FILE:${name}>)
         set(platform QT_QPA_PLATFORM=offscreen)
     endif()
+    # QTest's own watchdog (300 s a test function by default) follows the
+    # ctest time-out, so a slow sanitizer build is not cut short by it.
     set(env
         ${platform}
         QT_QUICK_BACKEND=software
@@ -56,6 +58,7 @@ function(tesyra_add_test name)
         TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR}
         TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3}
+        QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000
         ${T_ENV})
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
@@ -116,7 +119,7 @@ function(tesyra_add_display_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000;${T_ENV}")
 endfunction()
 
 # tesyra_add_qml_test_files(<prefix> RUNNER <target> DIR <folder> LABEL <label> TIMEOUT <s> [FAIL_ON_WARNINGS] [ENV ...])
@@ -134,7 +137,7 @@ function(tesyra_add_qml_test_files prefix)
         set_tests_properties(${prefix}_${base} PROPERTIES
             LABELS ${T_LABEL}
             TIMEOUT ${T_TIMEOUT}
-            ENVIRONMENT "${T_ENV}")
+            ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000;${T_ENV}")
         if(T_FAIL_ON_WARNINGS)
             # A QML warning (a missing image, a failed binding) fails the test.
             set_tests_properties(${prefix}_${base} PROPERTIES FAIL_REGULAR_EXPRESSION "QWARN|QCRITICAL|QFATAL")

@@ -28,6 +28,13 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
+// A window can vanish between the tree query and the calls on it; Xlib's
+// default handler would end the test on that error.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Sends WM_DELETE_WINDOW to every viewable top-level window of pid; answers
 // how many got it.
 int askToClose(qint64 pid)
@@ -35,6 +42,7 @@ int askToClose(qint64 pid)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 0;
+    const auto previousHandler = XSetErrorHandler(ignoreXError);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -76,8 +84,9 @@ int askToClose(qint64 pid)
         if (children)
             XFree(children);
     }
-    XFlush(display);
+    XSync(display, False);
     XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
     return asked;
 }
 

@@ -136,8 +136,10 @@ Item {
     function startRemove() {
         if (priv.busy() || priv.removableCount === 0)
             return null
-        removeDialog.open()
-        return removeDialog
+        if (!priv.removeDialog)
+            priv.removeDialog = removeDialogComponent.createObject(manager)
+        priv.removeDialog.open()
+        return priv.removeDialog
     }
 
     // Removes the chosen topics that the user may remove, one request after
@@ -206,6 +208,7 @@ Item {
         id: priv
         property bool updateCategories: false
         property bool loading: false
+        property var removeDialog: null
         property bool loadingCategories: false
         property bool downloading: false
         property bool localFilter: false
@@ -515,24 +518,26 @@ Item {
         id: localModel
     }
 
-    // One dialog for the life of the manager: removeSelected() may wait for a
-    // token refresh in a nested event loop, so the dialog must not be
-    // destroyed while its own handler runs.
-    Dialog {
-        id: removeDialog
-        objectName: "removeDialog"
-        parent: Overlay.overlay
-        x: parent ? Math.round((parent.width - width) / 2) : 0
-        y: parent ? Math.round((parent.height - height) / 2) : 0
-        width: parent ? Math.min(parent.width * 0.9, 500) : 500
-        modal: true
-        title: qsTr("Remove from Tesyra Cloud")
-        standardButtons: Dialog.Yes | Dialog.Cancel
-        onAccepted: manager.removeSelected()
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: qsTr("Do you want to remove %n topic(s) from the service? The copies on this computer are kept.", "", priv.removableCount)
+    // Made on first use and kept: removeSelected() may wait for a token
+    // refresh in a nested event loop, so the dialog must not be destroyed
+    // while its own handler runs.
+    Component {
+        id: removeDialogComponent
+        Dialog {
+            objectName: "removeDialog"
+            parent: Overlay.overlay
+            x: parent ? Math.round((parent.width - width) / 2) : 0
+            y: parent ? Math.round((parent.height - height) / 2) : 0
+            width: parent ? Math.min(parent.width * 0.9, 500) : 500
+            modal: true
+            title: qsTr("Remove from Tesyra Cloud")
+            standardButtons: Dialog.Yes | Dialog.Cancel
+            onAccepted: manager.removeSelected()
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr("Do you want to remove %n topic(s) from the service? The copies on this computer are kept.", "", priv.removableCount)
+            }
         }
     }
 

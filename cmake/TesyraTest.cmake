@@ -71,7 +71,7 @@ endfunction()
 # library (<label>_test_support, or <label>_<folder>_test_support when the
 # label has more than one folder) that every test of the folder links. A
 # test file holding the line "// tesyra-test: xvfb" runs on its own display
-# (see XVFB above).
+# (see XVFB above); one holding "// tesyra-test: long" gets a longer time-out.
 function(tesyra_add_tests_in_dir)
     cmake_parse_arguments(T "" "LABEL" "LIBS;ENV" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -97,8 +97,19 @@ function(tesyra_add_tests_in_dir)
         if(display)
             set(xvfb XVFB)
         endif()
+        # "// tesyra-test: long": a test whose large inputs take minutes under
+        # the sanitizers gets three times the default time-out.
+        file(STRINGS ${src} long REGEX "^// tesyra-test: long")
+        set(timeout)
+        if(long)
+            if(TESYRA_SANITIZE)
+                set(timeout TIMEOUT 2700)
+            else()
+                set(timeout TIMEOUT 900)
+            endif()
+        endif()
         tesyra_add_test(${T_LABEL}_${base} LABEL ${T_LABEL}
-                        SOURCES ${src} LIBS ${support_libs} ${T_LIBS} ENV ${T_ENV} ${xvfb})
+                        SOURCES ${src} LIBS ${support_libs} ${T_LIBS} ENV ${T_ENV} ${xvfb} ${timeout})
     endforeach()
 endfunction()
 

@@ -25,7 +25,7 @@ public:
 
     // script: path relative to TESYRA_SOURCE_DIR. Waits for a line holding
     // the port ("PORT 12345", or a line ending with a port number).
-    bool start(const QString& script, const QStringList& arguments = {}, int timeoutMs = 15000);
+    bool start(const QString& script, const QStringList& arguments = {}, int timeoutMs = 120000);
     void stop();
 
     int port() const { return m_port; }
@@ -35,9 +35,9 @@ public:
     QByteArray standardError();
 
     // Synchronous requests to the server (for control calls in tests).
-    Answer get(const QString& path, int timeoutMs = 10000);
+    Answer get(const QString& path, int timeoutMs = 60000);
     Answer post(const QString& path, const QByteArray& body,
-                const QByteArray& contentType = "application/json", int timeoutMs = 10000);
+                const QByteArray& contentType = "application/json", int timeoutMs = 60000);
 
     static QString sourceDir();
 

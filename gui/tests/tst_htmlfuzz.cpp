@@ -1,6 +1,7 @@
 // Hostile and random HTML: the reader never crashes and its work stays
 // proportional to the input (deep nesting, long entity runs, unterminated
 // constructs, oversized spans), plus random and mutated documents.
+// tesyra-test: long
 #include "gui/richtext/htmlexporter.h"
 #include "gui/richtext/htmlimporter.h"
 

@@ -179,6 +179,7 @@ FluidControls.Page {
             section.property: "classroom"
             section.criteria: ViewSection.FullString
             section.delegate: Rectangle {
+                objectName: "sectionHeader"
                 width: kidListView.width
                 height: 45
                 radius: 5

@@ -5,6 +5,7 @@ import QtQuick.Layouts 1.3
 import Fluid.Controls 1.0 as FluidControls
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "Sections.js" as Sections
 
 FluidControls.Page {
     id: pageTopicList
@@ -87,10 +88,11 @@ FluidControls.Page {
         refreshScrolbar.value = topicScrollBar.position;
         topicListModel.clear();
         var topics = tesyraTopic.topicQmlList;
+        var rows = [];
         for (var i = 0; i < topics.length; ++i) {
             var topic = topics[i];
             if (__keep(filter, topic.category, topic.name)) {
-                topicListModel.append({
+                rows.push({
                     "id": topic.id,
                     "databaseId": topic.databaseId,
                     "name": topic.name,
@@ -104,6 +106,8 @@ FluidControls.Page {
                 });
             }
         }
+        // A topic added later (a download) joins the rows of its category.
+        topicListModel.append(Sections.grouped(rows, "category"));
         refreshScrolbar.restart();
 
         if (configuration.debugMode && !__auto_load_done
@@ -256,6 +260,7 @@ FluidControls.Page {
             section.property: "category"
             section.criteria: ViewSection.FullString
             section.delegate: Rectangle {
+                objectName: "sectionHeader"
                 width: topicListView.width
                 height: 45
                 color: pageTopicList.Material.primary

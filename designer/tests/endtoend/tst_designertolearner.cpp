@@ -43,10 +43,11 @@ const QPoint kDialogOk(690, 614);
 const QRect kTextAction(376, 125, 46, 14);      // "+ TEXT"
 const QPoint kAddText(397, 131);
 const QPoint kAddQuiz(797, 131);
-const QRect kFirstCellPencil(305, 305, 18, 20);
-const QPoint kFirstCellEdit(314, 315);
-const QRect kSecondCellPencil(532, 305, 18, 20);
-const QPoint kSecondCellEdit(541, 315);
+// The selected block's buttons, under the top-row blocks.
+const QRect kFirstCellPencil(305, 434, 18, 20);
+const QPoint kFirstCellEdit(314, 444);
+const QRect kSecondCellPencil(532, 434, 18, 20);
+const QPoint kSecondCellEdit(541, 444);
 const QRect kTextEditorTitle(102, 198, 100, 16); // "Block text"
 const QPoint kTextArea(450, 380);
 const QPoint kTextOk(765, 580);
@@ -87,7 +88,7 @@ const QPoint kDownloadButton(722, 129);
 const QPoint kLearnerBack(23, 23);
 const QRect kServerFirstTitle(60, 108, 50, 18);  // administration: "Birds"
 const QPoint kServerFirstRow(157, 127);
-const QPoint kNewTopicRow(300, 478);             // after "Mathematics": "Science" again, "Birds"
+const QPoint kNewTopicRow(300, 311);             // "Birds", in "Science" after "Farm animals"
 const QRect kPageArea(0, 60, 900, 680);
 const QRect kKidText(4, 150, 115, 14);           // the page: "Birds have feathers."
 const QRect kKidQuestion(305, 152, 125, 16);     // "What covers a bird?"

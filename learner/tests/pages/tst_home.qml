@@ -104,12 +104,39 @@ Item {
             compare(window.pageStack.currentItem.title, "Home");
         }
 
+        // The values of role down the rows, one entry per run of equal values.
+        function runsOf(list, role) {
+            var runs = [];
+            for (var i = 0; i < list.model.count; ++i) {
+                var value = list.model.get(i)[role];
+                if (runs.length === 0 || runs[runs.length - 1] !== value)
+                    runs.push(value);
+            }
+            return runs;
+        }
+
+        // The texts of the section headers the list shows, top to bottom.
+        function headersShown(list) {
+            var headers = [];
+            var kids = list.contentItem.children;
+            for (var i = 0; i < kids.length; ++i) {
+                var item = kids[i];
+                if (item.objectName === "sectionHeader" && item.visible)
+                    headers.push({ "y": item.y, "text": item.children[0].text });
+            }
+            headers.sort(function (a, b) { return a.y - b.y; });
+            return headers.map(function (h) { return h.text; });
+        }
+
         function test_2_kidsSortedAndGrouped() {
-            compare(kidNames(), ["Anaïs", "marc", "Zoé", "Élodie"].sort(function (a, b) {
-                return kidNames().indexOf(a) - kidNames().indexOf(b); }));
             var list = findChild(window.pageStack.currentItem, "kidListView");
             compare(list.section.property, "classroom");
-            compare(list.model.count, 4);
+            // Rows follow the kids' order by name; a header starts wherever
+            // the classroom differs from the row before.
+            compare(kidNames(), ["Anaïs", "Zoé", "marc", "Élodie"]);
+            var runs = runsOf(list, "classroom");
+            tryVerify(function () { return headersShown(list).length === runs.length; }, 30000);
+            compare(headersShown(list), runs);
         }
 
         function test_3_filterWithAccents_data() {
@@ -198,6 +225,37 @@ Item {
             verify(topic.pop());
             tryCompare(window.pageStack, "depth", 3, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        // A topic that arrives later (a download) joins the rows of its
+        // category; a new category comes after the others. Filtered rows
+        // keep the grouping.
+        function test_6a_laterTopicJoinsItsCategory() {
+            var page = window.pageStack.currentItem;
+            compare(page.objectName, "topicList");
+            var list = findChild(page, "topicListView");
+            addTopic("Les angles", "Maths", 1);
+            addTopic("Les volcans", "Géographie", 1);
+            addTopic("Les plantes", "Sciences", 1);
+            page.refresh();
+            var names = [];
+            for (var i = 0; i < list.model.count; ++i)
+                names.push(list.model.get(i).name);
+            compare(names, ["Les fractions", "Les angles", "Le cycle de l'eau", "Les plantes", "Les volcans"]);
+            compare(runsOf(list, "category"), ["Maths", "Sciences", "Géographie"]);
+            tryVerify(function () { return headersShown(list).length === 3; }, 30000);
+            compare(headersShown(list), ["Maths", "Sciences", "Géographie"]);
+
+            var bar = findChild(page, "searchField");
+            bar.open();
+            bar.searchText = "les";
+            keyClick(Qt.Key_Return);
+            // "Le cycle de l'eau" is left out, so "Les plantes" comes first in
+            // "Sciences", after "Les volcans".
+            compare(list.model.count, 4);
+            compare(runsOf(list, "category"), ["Maths", "Géographie", "Sciences"]);
+            bar.close();
+            compare(list.model.count, 5);
         }
 
         function test_7_fullScreenKey() {

@@ -130,7 +130,8 @@ Item {
     }
 
     visible: !priv.hiddenByOther
-    z: priv.fullscreen ? 100 : 0
+    // A selected block's buttons may reach over its neighbours.
+    z: priv.fullscreen ? 100 : (editable && selected ? 1 : 0)
 
     states: State {
         when: priv.fullscreen && blockItem.parent
@@ -152,6 +153,22 @@ Item {
         property var work: null
         property bool editorOpen: false
         property bool dragging: false
+        // Where the selected block's buttons go so that they hide none of
+        // its content: over its top edge when the page has room above it,
+        // else under its bottom edge, else (a block as high as the page) in
+        // a strip of their own at its top, with the content below it.
+        property real buttonHeight: 48
+        readonly property real buttonRoom: buttonHeight + 2
+        readonly property string buttonPlace: {
+            if (!blockItem.editable || !blockItem.selected || fullscreen)
+                return ""
+            if (blockItem.y >= buttonRoom)
+                return "above"
+            var layout = blockItem.parent
+            if (layout && layout.height - blockItem.y - blockItem.height >= buttonRoom)
+                return "below"
+            return "inside"
+        }
 
         function releaseEditor() {
             if (!editorOpen)
@@ -161,7 +178,8 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        anchors.topMargin: blockItem.__block ? blockItem.__block.marginTop : 0
+        anchors.topMargin: (blockItem.__block ? blockItem.__block.marginTop : 0)
+                           + (priv.buttonPlace === "inside" ? priv.buttonRoom : 0)
         anchors.bottomMargin: blockItem.__block ? blockItem.__block.marginBottom : 0
         anchors.leftMargin: blockItem.__block ? blockItem.__block.marginLeft : 0
         anchors.rightMargin: blockItem.__block ? blockItem.__block.marginRight : 0
@@ -285,11 +303,14 @@ Item {
                     }
 
                     Row {
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        anchors.margins: 2
+                        objectName: "blockButtons"
+                        // Right-aligned on the block, kept on the page at the left.
+                        x: Math.max(-blockItem.x, parent.width - width - 2)
+                        y: priv.buttonPlace === "above" ? -height - 2
+                                                         : (priv.buttonPlace === "below" ? parent.height + 2 : 1)
                         visible: blockItem.editable && blockItem.selected
                         z: 11
+                        onHeightChanged: if (height > 0) priv.buttonHeight = height
                         Gui.ToolButton {
                             objectName: "editButton"
                             icon.source: "qrc:/images/editor/pen.svg"
@@ -297,11 +318,13 @@ Item {
                             onClicked: blockItem.openEditor()
                         }
                         Gui.ToolButton {
+                            objectName: "copyButton"
                             icon.source: "qrc:/images/content/content_copy.svg"
                             tooltip: qsTr("Copy")
                             onClicked: blockItem.copyRequested(blockItem.blockId())
                         }
                         Gui.ToolButton {
+                            objectName: "removeButton"
                             icon.source: "qrc:/images/action/delete.svg"
                             tooltip: qsTr("Remove")
                             onClicked: {

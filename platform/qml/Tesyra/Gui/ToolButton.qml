@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12 as C
 import QtQuick.Controls.Material 2.12
+import QtQuick.Window 2.12
 
 // A Controls 2 tool button with a hover tool tip; with checkIcon set the
 // checked state marks the icon with a ring in the accent colour.
@@ -11,9 +12,36 @@ C.ToolButton {
 
     display: C.AbstractButton.IconOnly
     hoverEnabled: true
-    C.ToolTip.visible: hovered && tooltip !== ""
     C.ToolTip.text: tooltip
     C.ToolTip.delay: 500
+
+    // The tip opens once the pointer has rested on the button, and only
+    // while the button is in a window: a loader that lets a hovered button
+    // go leaves it hovered and out of the scene until it is deleted, and a
+    // tip still waiting there would open in no window.
+    onHoveredChanged: {
+        if (hovered && tooltip !== "") {
+            tipDelay.restart()
+        } else {
+            tipDelay.stop()
+            C.ToolTip.hide()
+        }
+    }
+    onTooltipChanged: {
+        if (tooltip === "")
+            C.ToolTip.hide()
+        else if (C.ToolTip.toolTip.visible && C.ToolTip.toolTip.parent === button)
+            C.ToolTip.show(tooltip)
+    }
+
+    Timer {
+        id: tipDelay
+        interval: button.C.ToolTip.delay
+        onTriggered: {
+            if (button.hovered && button.tooltip !== "" && button.Window.window !== null)
+                button.C.ToolTip.show(button.tooltip)
+        }
+    }
 
     Rectangle {
         anchors.centerIn: parent

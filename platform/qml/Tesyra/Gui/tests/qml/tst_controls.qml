@@ -30,6 +30,13 @@ Item {
         icon.height: 64
     }
 
+    Loader {
+        id: buttonLoader
+        x: 300; y: 10
+        active: false
+        sourceComponent: Gui.ToolButton { tooltip: "Copy" }
+    }
+
     Gui.WebviewPage { id: webPage; width: 400; height: 300; visible: false }
     Gui.DefinitionPage { id: definitionPage; width: 400; height: 300; visible: false }
     Item {
@@ -77,6 +84,25 @@ Item {
             mouseMove(toolButton, 5, 5)
             tryVerify(function () { return toolButton.ToolTip.toolTip.visible }, 30000)
             compare(toolButton.ToolTip.text, "Black pen")
+        }
+
+        // A hovered button that leaves the window while its tip waits, as a
+        // loader lets it go on a slow event loop, opens no tip later ("cannot
+        // find any window to open popup in").
+        function test_tool_button_tip_after_leaving_window() {
+            var tip = buttonLoader.ToolTip.toolTip
+            mouseMove(window, 1, 1)
+            tryVerify(function () { return !tip.visible }, 30000)
+            buttonLoader.active = true
+            var button = buttonLoader.item
+            mouseMove(button, 5, 5)
+            tryVerify(function () { return button.hovered }, 30000)
+            var start = Date.now()
+            while (Date.now() - start < button.ToolTip.delay + 100) { }
+            buttonLoader.active = false
+            wait(100)
+            verify(!tip.visible)
+            mouseMove(window, 1, 1)
         }
 
         function test_web_page_refuses_other_schemes_data() {

@@ -407,6 +407,104 @@ Item {
                 grabImage(view).save(testShotDir + "/editor_page.png")
         }
 
+        // The item drawn topmost at (x, y) of root, in root's coordinates.
+        function itemAt(root, x, y) {
+            var kids = []
+            for (var i = 0; i < root.children.length; ++i)
+                kids.push({ item: root.children[i], index: i })
+            kids.sort(function (a, b) { return b.item.z - a.item.z || b.index - a.index })
+            for (var k = 0; k < kids.length; ++k) {
+                var kid = kids[k].item
+                if (!kid.visible || kid.opacity === 0)
+                    continue
+                var p = root.mapToItem(kid, x, y)
+                if (kid.clip && (p.x < 0 || p.y < 0 || p.x >= kid.width || p.y >= kid.height))
+                    continue
+                var found = itemAt(kid, p.x, p.y)
+                if (found)
+                    return found
+            }
+            return x >= 0 && y >= 0 && x < root.width && y < root.height ? root : null
+        }
+
+        function isWithin(item, ancestor) {
+            for (var i = item; i; i = i.parent) {
+                if (i === ancestor)
+                    return true
+            }
+            return false
+        }
+
+        function overlaps(a, b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+        }
+
+        // The selected block's buttons cover none of its first line, which
+        // still takes the pointer, and they stay on the page and work: on
+        // blocks in the top row, lower down, across the page and as large as
+        // the page.
+        function test_block_buttons_leave_first_line_data() {
+            return [
+                { tag: "top row", row: 0, column: 0, rowSpan: 1, columnSpan: 1 },
+                { tag: "lower row", row: 1, column: 1, rowSpan: 1, columnSpan: 2 },
+                { tag: "bottom row across", row: 2, column: 0, rowSpan: 1, columnSpan: 3 },
+                { tag: "two rows at the right", row: 0, column: 2, rowSpan: 2, columnSpan: 1 },
+                { tag: "whole page", row: 0, column: 0, rowSpan: 3, columnSpan: 3 }
+            ]
+        }
+
+        function test_block_buttons_leave_first_line(data) {
+            var view = openEditor("buttons " + data.tag)
+            var editor = view.pageEditor
+            var grid = editor.layout
+            var id = editor.newBlock("text")
+            var copy = page(view).getBlock(id)
+            copy.text = "Lava flows down the side of the volcano and cools into new rock over many years."
+            verify(editor.changeBlock(copy))
+            copy.destroy()
+            editor.placeBlock(id, data.row, data.column, data.rowSpan, data.columnSpan)
+            editor.selectedBlockId = id
+            var item = null
+            tryVerify(function () {
+                item = editor.blockItem(id)
+                return item && item.kindItem && item.kindItem.textItem && item.kindItem.textItem.length > 0
+                        && Math.abs(item.y - data.row * grid.cellHeight) < 1
+                        && Math.abs(item.height - data.rowSpan * grid.cellHeight) < 1
+                        && Math.abs(item.width - data.columnSpan * grid.cellWidth) < 1
+            }, 30000)
+            var buttons = ["editButton", "copyButton", "removeButton"].map(function (name) {
+                return findChild(item, name)
+            })
+            tryVerify(function () { return buttons.every(function (b) { return b && b.visible && b.width > 0 }) }, 30000)
+            view.Window.window.update()
+            waitForRendering(view)
+
+            var text = item.kindItem.textItem
+            var caret = text.positionToRectangle(0)
+            var line = text.mapToItem(view, 0, caret.y, text.width, caret.height)
+            var sheet = grid.mapToItem(view, 0, 0, grid.width, grid.height)
+            for (var i = 0; i < buttons.length; ++i) {
+                var r = buttons[i].mapToItem(view, 0, 0, buttons[i].width, buttons[i].height)
+                verify(!overlaps(r, line), buttons[i].objectName + " over the first line")
+                verify(r.x >= sheet.x - 0.5 && r.y >= sheet.y - 0.5 && r.x + r.width <= sheet.x + sheet.width + 0.5
+                       && r.y + r.height <= sheet.y + sheet.height + 0.5, buttons[i].objectName + " off the page")
+            }
+            var points = [line.x + 4, line.x + line.width / 2, line.x + line.width - 4]
+            for (var p = 0; p < points.length; ++p) {
+                var hit = itemAt(view, points[p], line.y + line.height / 2)
+                verify(hit && isWithin(hit, item), "the first line is not the block's at " + points[p])
+                for (var b = 0; b < buttons.length; ++b)
+                    verify(!isWithin(hit, buttons[b]), buttons[b].objectName + " takes the first line at " + points[p])
+            }
+            if (testShotDir !== "")
+                grabImage(view).save(testShotDir + "/editor_buttons_" + data.tag.replace(/ /g, "_") + ".png")
+
+            mouseClick(buttons[0])
+            tryVerify(function () { return item.editorOpened }, 30000)
+            item.closeEditor(false)
+            tryVerify(function () { return !item.editing }, 30000)
+        }
+
         // Each format of the text editor reaches the block's HTML.
         function test_text_formats_data() {
             return [

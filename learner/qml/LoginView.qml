@@ -28,286 +28,340 @@ FluidControls.OverlayView {
         color: root.Material.theme === Material.Dark ? "#56595d" : "white"
     }
 
-    Settings {
-        id: loginSettings
-        property alias remember: rememberSwitch.checked
-        property string username: ""
-        property string password: ""
+    // The view's content is made when a sign-in first needs it.
+    function __body() {
+        content.active = true;
+        return content.item;
     }
 
     function resetForceUsername() {
-        loginTextArea.enabled = true;
+        __body().resetForceUsername();
     }
 
     function forceUsername(name) {
-        var password = passwordTextArea.text;
-        loginTextArea.currentIndex = -1;
-        loginTextArea.enabled = false;
-        __selectLogin(name);
-        passwordTextArea.text = password;
-        passwordTextArea.forceActiveFocus();
-        hideWrongCredentials();
+        __body().forceUsername(name);
     }
 
     function showWrongCredentials(error) {
-        warningLabel.text = error;
-        warningView.visible = true;
+        __body().showWrongCredentials(error);
     }
 
     function hideWrongCredentials() {
-        warningView.visible = false;
+        if (content.item)
+            content.item.hideWrongCredentials();
     }
 
     function __selectLogin(name) {
-        var index = loginTextArea.find(name);
-        loginTextArea.currentIndex = index;
-        if (index < 0)
-            loginTextArea.editText = name;
+        __body().__selectLogin(name);
     }
 
     function __releaseFocus() {
-        loginTextArea.focus = false;
-        passwordTextArea.focus = false;
-        focusSink.forceActiveFocus();
-        Qt.inputMethod.hide();
+        if (content.item)
+            content.item.__releaseFocus();
     }
 
     function __focusPassword() {
-        passwordTextArea.selectAll();
-        if (!appInterface.isMobile())
-            passwordTextArea.forceActiveFocus();
+        __body().__focusPassword();
     }
 
     function __login() {
-        hideWrongCredentials();
-        var login = loginTextArea.editText;
-        if (login === "")
-            login = loginTextArea.currentText;
-        var password = passwordTextArea.text;
-        if (login === "" || password === "") {
-            showWrongCredentials(qsTr("You are using wrong credentials"));
-        } else {
-            waitView.label = qsTr("Connection ...");
-            waitView.visible = true;
-            appInterface.addUser(login);
-            var shown = loginTextArea.editText;
-            __userList = appInterface.getUserList();
-            __selectLogin(shown !== "" ? shown : login);
-            managerConnection.connection(login, password);
-        }
-        __releaseFocus();
+        __body().__login();
     }
 
-    onOpened: {
-        if (rememberSwitch.checked) {
-            __selectLogin(loginSettings.username);
-            passwordTextArea.text = PasswordTool.decrypt(loginSettings.password);
-        }
-        var shown = loginTextArea.editText;
-        __releaseFocus();
-        __userList = appInterface.getUserList();
-        __selectLogin(shown);
-        if (loginTextArea.enabled) {
-            passwordTextArea.deselect();
-            loginTextArea.contentItem.selectAll();
-            if (!appInterface.isMobile())
-                loginTextArea.forceActiveFocus();
-        } else {
-            __focusPassword();
-        }
-    }
+    onOpened: __body().__opened()
 
     onClosed: {
-        if (rememberSwitch.checked) {
-            loginSettings.username = loginTextArea.editText;
-            loginSettings.password = PasswordTool.encrypt(passwordTextArea.text);
-        }
-        distant = false;
-        __releaseFocus();
+        if (content.item)
+            content.item.__closed();
     }
 
-    Item {
-        id: focusSink
-        focus: false
-    }
-
-    Flickable {
-        id: flickable
+    Loader {
+        id: content
         anchors.fill: parent
-        anchors.margins: 15
-        clip: true
-        contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 29)
-        boundsBehavior: Flickable.StopAtBounds
-
-        MouseArea {
-            width: flickable.contentWidth
-            height: flickable.contentHeight
-            onClicked: root.__releaseFocus()
-        }
-
-        ColumnLayout {
-            id: column
-            x: 9
-            y: 20
-            width: flickable.width - 18
-            height: flickable.height - 29
-            spacing: 10
-
-            // The logo gives up height first, so that the buttons stay in the view.
-            Image {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredHeight: column.height * 0.35
-                Layout.maximumHeight: column.height * 0.35
-                Layout.minimumHeight: 32
-                Layout.fillHeight: true
-                Layout.fillWidth: true
-                source: "qrc:/images/tesyra/tesyra_logo.svg"
-                fillMode: Image.PreserveAspectFit
-                sourceSize.height: height
+        active: false
+        sourceComponent: Item {
+            Settings {
+                id: loginSettings
+                property alias remember: rememberSwitch.checked
+                property string username: ""
+                property string password: ""
             }
 
-            RowLayout {
-                objectName: "serverBanner"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 60
-                visible: root.distant
-                Image {
-                    source: "qrc:/images/notification/network_check.svg"
-                    sourceSize.width: 32
-                    sourceSize.height: 32
-                    Layout.preferredWidth: 32
-                    Layout.preferredHeight: 32
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: qsTr("Connection to Tesyra Cloud (An internet connection is required)")
-                    font.bold: true
-                    wrapMode: Text.WordWrap
-                    color: root.Material.primary
-                }
+            function resetForceUsername() {
+                loginTextArea.enabled = true;
             }
 
-            Label {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr("Please use your credentials to login")
-                wrapMode: Text.WordWrap
+            function forceUsername(name) {
+                var password = passwordTextArea.text;
+                loginTextArea.currentIndex = -1;
+                loginTextArea.enabled = false;
+                __selectLogin(name);
+                passwordTextArea.text = password;
+                passwordTextArea.forceActiveFocus();
+                hideWrongCredentials();
             }
 
-            ComboBox {
-                id: loginTextArea
-                objectName: "loginTextArea"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.fillWidth: true
-                Layout.maximumWidth: root.maximum_width
-                editable: true
-                model: root.__userList
-                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                Keys.onReturnPressed: __enter(event)
-                Keys.onEnterPressed: __enter(event)
-                Keys.onTabPressed: {
-                    event.accepted = true;
-                    root.__focusPassword();
-                }
-                onActivated: {
-                    editText = textAt(index);
-                    passwordTextArea.clear();
-                }
-                Component.onCompleted: {
-                    contentItem.selectByMouse = true;
-                    contentItem.selectedTextColor = "white";
-                }
+            function showWrongCredentials(error) {
+                warningLabel.text = error;
+                warningView.visible = true;
+            }
 
-                function __enter(event) {
-                    event.accepted = true;
-                    if (passwordTextArea.text !== "")
-                        root.__login();
-                    else
-                        root.__focusPassword();
-                }
+            function hideWrongCredentials() {
+                warningView.visible = false;
+            }
 
-                Connections {
-                    target: loginTextArea.popup
-                    function onVisibleChanged() { Qt.inputMethod.hide(); }
+            function __selectLogin(name) {
+                var index = loginTextArea.find(name);
+                loginTextArea.currentIndex = index;
+                if (index < 0)
+                    loginTextArea.editText = name;
+            }
+
+            function __releaseFocus() {
+                loginTextArea.focus = false;
+                passwordTextArea.focus = false;
+                focusSink.forceActiveFocus();
+                Qt.inputMethod.hide();
+            }
+
+            function __focusPassword() {
+                passwordTextArea.selectAll();
+                if (!appInterface.isMobile())
+                    passwordTextArea.forceActiveFocus();
+            }
+
+            function __login() {
+                hideWrongCredentials();
+                var login = loginTextArea.editText;
+                if (login === "")
+                    login = loginTextArea.currentText;
+                var password = passwordTextArea.text;
+                if (login === "" || password === "") {
+                    showWrongCredentials(qsTr("You are using wrong credentials"));
+                } else {
+                    waitView.label = qsTr("Connection ...");
+                    waitView.visible = true;
+                    appInterface.addUser(login);
+                    var shown = loginTextArea.editText;
+                    root.__userList = appInterface.getUserList();
+                    __selectLogin(shown !== "" ? shown : login);
+                    managerConnection.connection(login, password);
+                }
+                __releaseFocus();
+            }
+
+            function __opened() {
+                if (rememberSwitch.checked) {
+                    __selectLogin(loginSettings.username);
+                    passwordTextArea.text = PasswordTool.decrypt(loginSettings.password);
+                }
+                var shown = loginTextArea.editText;
+                __releaseFocus();
+                root.__userList = appInterface.getUserList();
+                __selectLogin(shown);
+                if (loginTextArea.enabled) {
+                    passwordTextArea.deselect();
+                    loginTextArea.contentItem.selectAll();
+                    if (!appInterface.isMobile())
+                        loginTextArea.forceActiveFocus();
+                } else {
+                    __focusPassword();
                 }
             }
 
-            Gui.TextField {
-                id: passwordTextArea
-                objectName: "passwordTextArea"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.fillWidth: true
-                Layout.maximumWidth: root.maximum_width
-                placeholderText: qsTr("Password")
-                echoMode: TextInput.Password
-                inputMethodHints: Qt.ImhHiddenText
-                selectByMouse: true
-                Keys.onReturnPressed: root.__login()
-                Keys.onEnterPressed: root.__login()
-            }
-
-            Switch {
-                id: rememberSwitch
-                objectName: "rememberSwitch"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.maximumWidth: root.maximum_width
-                text: qsTr("Remember")
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.maximumWidth: root.maximum_width
-                Layout.alignment: Qt.AlignHCenter
-                Item {
-                    Layout.fillWidth: true
+            function __closed() {
+                if (rememberSwitch.checked) {
+                    loginSettings.username = loginTextArea.editText;
+                    loginSettings.password = PasswordTool.encrypt(passwordTextArea.text);
                 }
-                Button {
-                    objectName: "cancelButton"
-                    flat: true
-                    Layout.preferredHeight: 50
-                    text: qsTr("Cancel")
-                    onClicked: {
-                        root.close();
-                        managerConnection.cancel();
-                    }
-                }
-                Button {
-                    objectName: "loginButton"
-                    flat: true
-                    Layout.preferredHeight: 50
-                    text: qsTr("Login")
-                    onClicked: root.__login()
-                }
-            }
-
-            RowLayout {
-                id: warningView
-                objectName: "warningView"
-                Layout.fillWidth: true
-                Layout.maximumWidth: root.maximum_width
-                Layout.alignment: Qt.AlignHCenter
-                visible: false
-                Image {
-                    source: "/images/alert/warning.svg"
-                    sourceSize.width: 32
-                    sourceSize.height: 32
-                    Layout.preferredWidth: 32
-                    Layout.preferredHeight: 32
-                }
-                Label {
-                    id: warningLabel
-                    objectName: "warningLabel"
-                    Layout.fillWidth: true
-                    text: qsTr("You are using wrong credentials")
-                    color: "red"
-                    font.pointSize: 12
-                    wrapMode: Text.WordWrap
-                }
+                root.distant = false;
+                __releaseFocus();
             }
 
             Item {
-                Layout.fillHeight: true
+                id: focusSink
+                focus: false
+            }
+
+            Flickable {
+                id: flickable
+                anchors.fill: parent
+                anchors.margins: 15
+                clip: true
+                contentWidth: width
+                contentHeight: Math.max(height, column.implicitHeight + 29)
+                boundsBehavior: Flickable.StopAtBounds
+
+                MouseArea {
+                    width: flickable.contentWidth
+                    height: flickable.contentHeight
+                    onClicked: root.__releaseFocus()
+                }
+
+                ColumnLayout {
+                    id: column
+                    x: 9
+                    y: 20
+                    width: flickable.width - 18
+                    height: flickable.height - 29
+                    spacing: 10
+
+                    // The logo gives up height first, so that the buttons stay in the view.
+                    Image {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredHeight: column.height * 0.35
+                        Layout.maximumHeight: column.height * 0.35
+                        Layout.minimumHeight: 32
+                        Layout.fillHeight: true
+                        Layout.fillWidth: true
+                        source: "qrc:/images/tesyra/tesyra_logo.svg"
+                        fillMode: Image.PreserveAspectFit
+                        sourceSize.height: height
+                    }
+
+                    RowLayout {
+                        objectName: "serverBanner"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 60
+                        visible: root.distant
+                        Image {
+                            source: "qrc:/images/notification/network_check.svg"
+                            sourceSize.width: 32
+                            sourceSize.height: 32
+                            Layout.preferredWidth: 32
+                            Layout.preferredHeight: 32
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: qsTr("Connection to Tesyra Cloud (An internet connection is required)")
+                            font.bold: true
+                            wrapMode: Text.WordWrap
+                            color: root.Material.primary
+                        }
+                    }
+
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: qsTr("Please use your credentials to login")
+                        wrapMode: Text.WordWrap
+                    }
+
+                    ComboBox {
+                        id: loginTextArea
+                        objectName: "loginTextArea"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: root.maximum_width
+                        editable: true
+                        model: root.__userList
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        Keys.onReturnPressed: __enter(event)
+                        Keys.onEnterPressed: __enter(event)
+                        Keys.onTabPressed: {
+                            event.accepted = true;
+                            root.__focusPassword();
+                        }
+                        onActivated: {
+                            editText = textAt(index);
+                            passwordTextArea.clear();
+                        }
+                        Component.onCompleted: {
+                            contentItem.selectByMouse = true;
+                            contentItem.selectedTextColor = "white";
+                        }
+
+                        function __enter(event) {
+                            event.accepted = true;
+                            if (passwordTextArea.text !== "")
+                                root.__login();
+                            else
+                                root.__focusPassword();
+                        }
+
+                        Connections {
+                            target: loginTextArea.popup
+                            function onVisibleChanged() { Qt.inputMethod.hide(); }
+                        }
+                    }
+
+                    Gui.TextField {
+                        id: passwordTextArea
+                        objectName: "passwordTextArea"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: root.maximum_width
+                        placeholderText: qsTr("Password")
+                        echoMode: TextInput.Password
+                        inputMethodHints: Qt.ImhHiddenText
+                        selectByMouse: true
+                        Keys.onReturnPressed: root.__login()
+                        Keys.onEnterPressed: root.__login()
+                    }
+
+                    Switch {
+                        id: rememberSwitch
+                        objectName: "rememberSwitch"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.maximumWidth: root.maximum_width
+                        text: qsTr("Remember")
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: root.maximum_width
+                        Layout.alignment: Qt.AlignHCenter
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Button {
+                            objectName: "cancelButton"
+                            flat: true
+                            Layout.preferredHeight: 50
+                            text: qsTr("Cancel")
+                            onClicked: {
+                                root.close();
+                                managerConnection.cancel();
+                            }
+                        }
+                        Button {
+                            objectName: "loginButton"
+                            flat: true
+                            Layout.preferredHeight: 50
+                            text: qsTr("Login")
+                            onClicked: root.__login()
+                        }
+                    }
+
+                    RowLayout {
+                        id: warningView
+                        objectName: "warningView"
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: root.maximum_width
+                        Layout.alignment: Qt.AlignHCenter
+                        visible: false
+                        Image {
+                            source: "/images/alert/warning.svg"
+                            sourceSize.width: 32
+                            sourceSize.height: 32
+                            Layout.preferredWidth: 32
+                            Layout.preferredHeight: 32
+                        }
+                        Label {
+                            id: warningLabel
+                            objectName: "warningLabel"
+                            Layout.fillWidth: true
+                            text: qsTr("You are using wrong credentials")
+                            color: "red"
+                            font.pointSize: 12
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+
+                    Item {
+                        Layout.fillHeight: true
+                    }
+                }
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QSettings>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "common/exception.h"
 #include "common/fontdatabase.h"
@@ -68,6 +70,25 @@ LogManager& log()
 {
     return LogManager::GetInstance();
 }
+
+// The first network access manager of a process loads the network bearer
+// plugins (tens of milliseconds, more with a network daemon to ask). The
+// window's connection objects make theirs while main.qml is created; one made
+// on this thread meanwhile takes that load off the way to the first frame.
+class NetworkWarmUp
+{
+public:
+    NetworkWarmUp()
+        : m_thread([] { QNetworkAccessManager manager; })
+    {
+    }
+    ~NetworkWarmUp() { m_thread.join(); }
+    NetworkWarmUp(const NetworkWarmUp&) = delete;
+    NetworkWarmUp& operator=(const NetworkWarmUp&) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 // The home folder as known at the start of a pass.
 QString homeBeforeApplication()
@@ -174,6 +195,8 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     parser->addVersionOption();
     parser->process(*application);
     const bool portable = parser->isSet(*portableOption);
+    // Joined before the application object goes.
+    auto networkWarmUp = std::make_unique<NetworkWarmUp>();
 
     const QString fontPath = QFileInfo(QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("..")
                                        + QDir::separator() + QStringLiteral("resources") + QDir::separator()
@@ -262,6 +285,7 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     }
 
     application->clean();
+    networkWarmUp.reset();
     engine.reset();
     facade.reset();
     portableOption.reset();

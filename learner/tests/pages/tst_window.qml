@@ -78,6 +78,29 @@ Item {
             tryCompare(window, "visibility", Window.FullScreen, 30000);
         }
 
+        // Views that are not on the first frame make their content when first shown.
+        function test_hiddenViewIsMadeWhenShown_data() {
+            return [
+                { tag: "sign-in", view: "loginView", child: "loginTextArea" },
+                { tag: "wait", view: "waitView", child: "waitLabel" }
+            ];
+        }
+
+        function test_hiddenViewIsMadeWhenShown(data) {
+            window = H.openWindow(testCase);
+            var view = testTools.findObject(window, data.view);
+            verify(view);
+            var host = view.contentItem ? view.contentItem : view;
+            compare(H.findChild(host, data.child), null);
+            view.visible = true;
+            tryVerify(function () {
+                var child = H.findChild(host, data.child);
+                return child !== null && child.visible && child.width > 0;
+            }, 30000);
+            view.visible = false;
+            tryCompare(view, "visible", false, 30000);
+        }
+
         function test_aboutViewIsMadeWhenShown() {
             window = H.openWindow(testCase);
             var about = testTools.findObject(window, "aboutView");

@@ -201,8 +201,10 @@ Item {
             var page = window.pageStack.push(pageComponent);
             tryCompare(window.pageStack, "busy", false);
             var spy = createTemporaryObject(spyComponent, root, { target: page.actions[3], signalName: "triggered" });
-            mouseClick(findChild(window.appBar, "appBarOverflowButton"));
             var menu = window.appBar.__overflowMenu;
+            // Its entries are made when it first opens.
+            compare(findChild(menu.contentItem, "appBarMenuAction_0"), null);
+            mouseClick(findChild(window.appBar, "appBarOverflowButton"));
             tryCompare(menu, "opened", true);
             var item = findChild(menu.contentItem, "appBarMenuAction_0");
             compare(item.text, "Three");

@@ -126,31 +126,35 @@ ToolBar {
         topPadding: 8
         bottomPadding: 8
 
-        contentItem: Column {
-            Repeater {
-                model: appBar.menuActions
-                delegate: Column {
-                    readonly property var fluidAction: modelData
-                    width: Math.max(200, menuItem.implicitWidth)
-                    MenuItem {
-                        id: menuItem
-                        objectName: "appBarMenuAction_" + index
-                        width: parent.width
-                        text: fluidAction.text !== "" ? fluidAction.text : fluidAction.toolTip
-                        icon.source: fluidAction.icon.source
-                        icon.color: fluidAction.icon.color !== undefined ? fluidAction.icon.color : Material.foreground
-                        enabled: fluidAction.enabled
-                        checkable: fluidAction.checkable
-                        checked: fluidAction.checked
-                        onTriggered: {
-                            overflowMenu.close();
-                            fluidAction.trigger(menuItem);
-                            checked = Qt.binding(function () { return fluidAction.checked; });
+        // The entries are made the first time the menu opens.
+        contentItem: Loader {
+            active: overflowMenu.visible || item !== null
+            sourceComponent: Column {
+                Repeater {
+                    model: appBar.menuActions
+                    delegate: Column {
+                        readonly property var fluidAction: modelData
+                        width: Math.max(200, menuItem.implicitWidth)
+                        MenuItem {
+                            id: menuItem
+                            objectName: "appBarMenuAction_" + index
+                            width: parent.width
+                            text: fluidAction.text !== "" ? fluidAction.text : fluidAction.toolTip
+                            icon.source: fluidAction.icon.source
+                            icon.color: fluidAction.icon.color !== undefined ? fluidAction.icon.color : Material.foreground
+                            enabled: fluidAction.enabled
+                            checkable: fluidAction.checkable
+                            checked: fluidAction.checked
+                            onTriggered: {
+                                overflowMenu.close();
+                                fluidAction.trigger(menuItem);
+                                checked = Qt.binding(function () { return fluidAction.checked; });
+                            }
                         }
-                    }
-                    MenuSeparator {
-                        width: parent.width
-                        visible: fluidAction.hasDividerAfter
+                        MenuSeparator {
+                            width: parent.width
+                            visible: fluidAction.hasDividerAfter
+                        }
                     }
                 }
             }

@@ -38,44 +38,49 @@ Drawer {
         return list
     }
 
-    ListView {
-        id: list
+    // The list is made the first time the drawer opens or is dragged out.
+    Loader {
         anchors.fill: parent
-        clip: true
-        model: pane.visibleActions()
-        section.property: "category"
-        section.criteria: ViewSection.FullString
-        section.delegate: Label {
-            width: list.width
-            leftPadding: 16
-            topPadding: 12
-            bottomPadding: 4
-            text: section
-            font.bold: true
-            opacity: 0.6
-            visible: section !== ""
-        }
-        header: Item {
-            width: list.width
-            height: 120
-            Image {
-                anchors.centerIn: parent
-                width: parent.width - 60
-                height: parent.height - 30
-                fillMode: Image.PreserveAspectFit
-                source: "qrc:/images/tesyra/tesyra_logo.svg"
-                sourceSize.width: width
+        active: pane.visible || pane.position > 0 || item !== null
+        sourceComponent: ListView {
+            id: list
+            objectName: "actionList"
+            clip: true
+            model: pane.visibleActions()
+            section.property: "category"
+            section.criteria: ViewSection.FullString
+            section.delegate: Label {
+                width: list.width
+                leftPadding: 16
+                topPadding: 12
+                bottomPadding: 4
+                text: section
+                font.bold: true
+                opacity: 0.6
+                visible: section !== ""
             }
-        }
-        delegate: ItemDelegate {
-            width: list.width
-            height: 56
-            text: modelData.text !== undefined ? modelData.text : ""
-            icon.source: modelData.icon && modelData.icon.source !== undefined ? modelData.icon.source
-                         : (modelData.iconSource !== undefined ? modelData.iconSource : "")
-            enabled: modelData.enabled !== false
-            font.pixelSize: 16
-            onClicked: pane.triggerAction(modelData)
+            header: Item {
+                width: list.width
+                height: 120
+                Image {
+                    anchors.centerIn: parent
+                    width: parent.width - 60
+                    height: parent.height - 30
+                    fillMode: Image.PreserveAspectFit
+                    source: "qrc:/images/tesyra/tesyra_logo.svg"
+                    sourceSize.width: width
+                }
+            }
+            delegate: ItemDelegate {
+                width: list.width
+                height: 56
+                text: modelData.text !== undefined ? modelData.text : ""
+                icon.source: modelData.icon && modelData.icon.source !== undefined ? modelData.icon.source
+                             : (modelData.iconSource !== undefined ? modelData.iconSource : "")
+                enabled: modelData.enabled !== false
+                font.pixelSize: 16
+                onClicked: pane.triggerAction(modelData)
+            }
         }
     }
 }

@@ -74,53 +74,57 @@ Dialog {
         }
     }
 
-    Column {
+    // The content is made the first time the dialog opens.
+    Loader {
         width: parent.width
-        spacing: 10
+        active: dialog.visible || item !== null
+        sourceComponent: Column {
+            spacing: 10
 
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
-            font.pixelSize: 16
-            text: priv.message
-        }
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
-            font.bold: true
-            visible: priv.available && updater.name !== ""
-            text: updater.name
-        }
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
-            textFormat: Text.RichText
-            visible: priv.available && text !== ""
-            text: updater.description !== "" ? updater.description : updater.changelog
-        }
-        ProgressBar {
-            width: parent.width
-            visible: updater.running
-            from: 0
-            to: 100
-            value: updater.progress
-        }
-        Row {
-            anchors.right: parent.right
-            spacing: 8
-            Button {
-                objectName: "downloadButton"
-                text: qsTr("Download")
-                highlighted: true
-                visible: priv.available && !updater.downloaded
-                enabled: !updater.running
-                onClicked: updater.startDownload()
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                font.pixelSize: 16
+                text: priv.message
             }
-            Button {
-                objectName: "closeButton"
-                text: qsTr("Close")
-                flat: true
-                onClicked: dialog.close()
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                font.bold: true
+                visible: priv.available && updater.name !== ""
+                text: updater.name
+            }
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.RichText
+                visible: priv.available && text !== ""
+                text: updater.description !== "" ? updater.description : updater.changelog
+            }
+            ProgressBar {
+                width: parent.width
+                visible: updater.running
+                from: 0
+                to: 100
+                value: updater.progress
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button {
+                    objectName: "downloadButton"
+                    text: qsTr("Download")
+                    highlighted: true
+                    visible: priv.available && !updater.downloaded
+                    enabled: !updater.running
+                    onClicked: updater.startDownload()
+                }
+                Button {
+                    objectName: "closeButton"
+                    text: qsTr("Close")
+                    flat: true
+                    onClicked: dialog.close()
+                }
             }
         }
     }

@@ -19,25 +19,30 @@ Rectangle {
         onWheel: wheel.accepted = true
     }
 
-    Column {
+    // The content is made the first time the overlay is shown.
+    Loader {
         anchors.centerIn: parent
-        spacing: 16
         width: Math.min(parent.width - 40, 480)
+        active: wait.visible || item !== null
+        sourceComponent: Column {
+            spacing: 16
 
-        BusyIndicator {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 96
-            height: 96
-            running: wait.visible
-            Material.accent: "white"
-        }
-        Label {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            color: "white"
-            font.pixelSize: 20
-            text: wait.label
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 96
+                height: 96
+                running: wait.visible
+                Material.accent: "white"
+            }
+            Label {
+                objectName: "waitLabel"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: "white"
+                font.pixelSize: 20
+                text: wait.label
+            }
         }
     }
 }

@@ -171,8 +171,14 @@ Item {
         }
 
         function test_wait_view_takes_clicks() {
+            // Its content is made when it is first shown.
+            compare(findChild(waitView, "waitLabel"), null)
             waitView.label = "Please wait"
             waitView.visible = true
+            var label = findChild(waitView, "waitLabel")
+            verify(label)
+            compare(label.text, "Please wait")
+            verify(label.width > 0)
             var before = clickSpy.count
             mouseClick(toolButton)
             compare(clickSpy.count, before)
@@ -208,13 +214,40 @@ Item {
             compare(textField.text, "")
         }
 
+        function itemWithText(item, text) {
+            if (!item)
+                return null
+            if (item.text === text && item.visible)
+                return item
+            for (var i = 0; i < item.children.length; ++i) {
+                var found = itemWithText(item.children[i], text)
+                if (found)
+                    return found
+            }
+            if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
+                return itemWithText(item.contentItem, text)
+            return null
+        }
+
         function test_navigation_pane_triggers_page_action() {
+            // The list is made when the drawer first opens.
+            compare(findChild(navDrawer.contentItem, "actionList"), null)
             navDrawer.open()
             tryCompare(navDrawer, "position", 1, 30000)
             verify(navDrawer.modal)
             compare(navDrawer.actions.length, 2)
-            navDrawer.triggerAction(secondAction)
+            var list = findChild(navDrawer.contentItem, "actionList")
+            verify(list)
+            var entry = itemWithText(list, "Settings")
+            verify(entry)
+            mouseClick(entry)
             compare(triggeredSpy.count, 1)
+            tryCompare(navDrawer, "visible", false, 30000)
+            // Opened again, with the list made the first time.
+            navDrawer.open()
+            tryCompare(navDrawer, "position", 1, 30000)
+            compare(findChild(navDrawer.contentItem, "actionList"), list)
+            navDrawer.triggerAction(firstAction)
             tryCompare(navDrawer, "visible", false, 30000)
         }
 

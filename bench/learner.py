@@ -219,6 +219,7 @@ def main():
         load_ms = int(re.search(r"^load (\d+)$", out.stdout, re.M).group(1))
 
         open_times = []
+        inner_times = []
         rss_three = rss_all = 0
         for round_index in range(options.rounds):
             learner = Learner(course_tree, run_env)
@@ -229,11 +230,16 @@ def main():
                 start = len(learner.text())
                 # A click that comes before the list takes it is tried again;
                 # the figure starts at the click that opened the topic.
-                clicked, _ = learner.click_timed(FIRST_TOPIC, r"Open topic version \d+ in")
+                clicked, opened = learner.click_timed(FIRST_TOPIC, r"Open topic version \d+ in (\d+) ms")
                 match = learner.wait_for(r"Load page \d+ in", start)
                 text = learner.text()
                 shown = stamp(line_of(text, match.start()))
                 open_times.append(round((shown - clicked) * 1000))
+                # The same from the moment the learner starts opening the
+                # topic: the "Open topic" line's time less its own figure
+                # (leaves out xdotool's start and the click's way there).
+                began = stamp(line_of(text, opened.start())) - int(opened.group(1)) / 1000
+                inner_times.append(round((shown - began) * 1000))
                 if round_index == 0:
                     # Turning pages with the Right key (two clicks on the
                     # "next" button in a row would make a double click).
@@ -256,8 +262,11 @@ def main():
             finally:
                 learner.stop()
         open_ms = statistics.median(open_times)
+        inner_ms = statistics.median(inner_times)
         print("open course of %d pages: learner %s ms %s, package manager alone %d ms" % (PAGES, open_ms, open_times,
                                                                                          load_ms))
+        print("open course from the learner's start of it: %s ms %s (ratio %.2f)" % (inner_ms, inner_times,
+                                                                                      inner_ms / load_ms))
         print("resident memory: after 3 pages %d KiB, after %d pages %d KiB" % (rss_three, PAGES, rss_all))
 
     print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))

@@ -48,7 +48,8 @@ bool ManagerCategory::downloadLanguage(const QString& languageId, const QString&
     if (m_running)
         stop();
     reset();
-    updateToken(5000);
+    if (!refreshForRequest(5000))
+        return false;
     changeCategoryList([this] { m_categoryList.clear(); });
     m_requestLanguage = requestLanguage;
     m_action = ACTION_GET;
@@ -79,7 +80,8 @@ bool ManagerCategory::addCategory(const QString& languageId, Category* category)
     if (m_running)
         stop();
     reset();
-    updateToken(5000);
+    if (!refreshForRequest(5000))
+        return false;
     m_requestLanguage = languageId;
     m_action = ACTION_ADD;
     postForm(WebServiceProtocol::cst_category_add, data);

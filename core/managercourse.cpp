@@ -94,7 +94,8 @@ QString ManagerCourse::actionPath() const
 bool ManagerCourse::getCourseFromId(int courseId)
 {
     beginRequest();
-    updateToken(5000);
+    if (!refreshForRequest(5000))
+        return false;
     m_course.clean();
     m_action = ACTION_GET;
     postForm(WebServiceProtocol::cst_course_get, WebServiceProtocol::courseGet(courseId));
@@ -104,7 +105,8 @@ bool ManagerCourse::getCourseFromId(int courseId)
 bool ManagerCourse::removeCourse(int courseId)
 {
     beginRequest();
-    updateToken(5000);
+    if (!refreshForRequest(5000))
+        return false;
     m_course.clean();
     m_action = ACTION_DELETE;
     m_removedId = courseId;
@@ -141,7 +143,8 @@ bool ManagerCourse::sendFromFile(Course* course, const QString& packagePath, int
     releaseUploadFile();
     m_givenCourse = *course;
     beginRequest();
-    updateToken(5000);
+    if (!refreshForRequest(5000))
+        return false;
     if (action == ACTION_UPDATE)
         m_course.clean();
     m_action = action;
@@ -194,7 +197,8 @@ void ManagerCourse::packageWritten()
     }
     const int action = m_action;
     reset();
-    updateToken(5000);
+    if (!refreshForRequest(5000))
+        return;
     m_action = action;
     sendArchive(m_temporaryArchive);
 }

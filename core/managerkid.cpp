@@ -19,12 +19,12 @@ ManagerKid::ManagerKid(QObject* parent)
 
 ManagerKid::~ManagerKid() = default;
 
-void ManagerKid::beginRequest()
+bool ManagerKid::beginRequest()
 {
     if (m_running)
         stop();
     reset();
-    updateToken(5000);
+    return refreshForRequest(5000);
 }
 
 bool ManagerKid::refuseNull()
@@ -35,7 +35,8 @@ bool ManagerKid::refuseNull()
 
 bool ManagerKid::download(int id)
 {
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_kid.clean();
     m_currentId = -1;
     m_action = ACTION_GET;
@@ -56,7 +57,8 @@ bool ManagerKid::addKid(Kid* kid)
         LogManager::GetInstance().errorLog(error.description(), LogManager::cst_log_app_name);
     }
     const int databaseId = kid->databaseId();
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_kid.clean();
     m_currentId = databaseId;
     m_action = ACTION_ADD;
@@ -69,7 +71,8 @@ bool ManagerKid::updateKid(Kid* kid)
         return refuseNull();
     const QJsonObject data = WebServiceProtocol::kidUpdate(kid->databaseId(), kid->name());
     const int databaseId = kid->databaseId();
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_kid.clean();
     m_currentId = databaseId;
     m_action = ACTION_UPDATE;
@@ -78,7 +81,8 @@ bool ManagerKid::updateKid(Kid* kid)
 
 bool ManagerKid::removeKid(int id)
 {
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_kid.clean();
     m_currentId = id;
     m_action = ACTION_DELETE;

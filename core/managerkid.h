@@ -44,7 +44,8 @@ protected:
     void announceAnswer(int action) override;
 
     // The first steps of every request: stop, reset, token refresh.
-    void beginRequest();
+    // False when the request must not go on (see refreshForRequest()).
+    [[nodiscard]] bool beginRequest();
     bool refuseNull();
 
     int m_currentId = -1;

@@ -39,7 +39,8 @@ QQmlListProperty<Kid> ManagerKidList::kidQmlList()
 
 bool ManagerKidList::download()
 {
-    beginRequest();
+    if (!beginRequest())
+        return false;
     changeKidList([this] { m_kidList.clear(); });
     m_currentId = -1;
     m_action = ACTION_GET;

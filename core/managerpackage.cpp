@@ -154,7 +154,8 @@ bool ManagerPackage::download(int courseId, bool extract, const QString& destina
     // A reader of an earlier download ends here.
     stopReader();
     reset();
-    updateToken(5000);
+    if (!refreshForRequest(5000))
+        return false;
     m_package.clean();
     m_uploadStage = UPLOAD_NONE;
     m_action = ACTION_GET;
@@ -491,8 +492,7 @@ void ManagerPackage::packageWritten()
     // "data" part needs the course's version and topic: the course is
     // fetched first.
     reset();
-    updateToken(5000);
-    if (m_stopRequested)
+    if (!refreshForRequest(5000))
         return;
     m_package.clean();
     m_uploadStage = UPLOAD_COURSE;
@@ -533,8 +533,7 @@ void ManagerPackage::uploadAnswered()
 void ManagerPackage::sendArchive(const datamodel::Course& course)
 {
     reset();
-    updateToken(5000);
-    if (m_stopRequested)
+    if (!refreshForRequest(5000))
         return;
 
     // The service names the course's package after the archive's file name:

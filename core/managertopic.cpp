@@ -16,12 +16,12 @@ ManagerTopic::ManagerTopic(QObject* parent)
 
 ManagerTopic::~ManagerTopic() = default;
 
-void ManagerTopic::beginRequest()
+bool ManagerTopic::beginRequest()
 {
     if (m_running)
         stop();
     reset();
-    updateToken(5000);
+    return refreshForRequest(5000);
 }
 
 bool ManagerTopic::refuseNull(const QString& text)
@@ -32,7 +32,8 @@ bool ManagerTopic::refuseNull(const QString& text)
 
 bool ManagerTopic::download(int id)
 {
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_topic.clean();
     m_currentId = -1;
     m_action = ACTION_GET;
@@ -49,7 +50,8 @@ bool ManagerTopic::addTopic(Topic* topic)
     const QJsonObject data = WebServiceProtocol::topicAdd(topic->name(), topic->categoryId(), topic->description(),
                                                           topic->publicationState());
     const int databaseId = topic->databaseId();
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_topic.clean();
     m_currentId = databaseId;
     m_action = ACTION_ADD;
@@ -63,7 +65,8 @@ bool ManagerTopic::updateTopic(Topic* topic)
     const QJsonObject data = WebServiceProtocol::topicUpdate(topic->databaseId(), topic->categoryId(),
                                                              topic->description(), topic->publicationState());
     const int databaseId = topic->databaseId();
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_topic.clean();
     m_currentId = databaseId;
     m_action = ACTION_UPDATE;
@@ -72,7 +75,8 @@ bool ManagerTopic::updateTopic(Topic* topic)
 
 bool ManagerTopic::updatePublishState(int id, int state)
 {
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_topic.clean();
     m_currentId = id;
     m_action = ACTION_UPDATE;
@@ -81,7 +85,8 @@ bool ManagerTopic::updatePublishState(int id, int state)
 
 bool ManagerTopic::removeTopic(int id)
 {
-    beginRequest();
+    if (!beginRequest())
+        return false;
     m_topic.clean();
     m_currentId = id;
     m_action = ACTION_DELETE;

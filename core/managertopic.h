@@ -52,7 +52,8 @@ protected:
     void announceAnswer(int action) override;
 
     // The first steps of every request: stop, reset, token refresh.
-    void beginRequest();
+    // False when the request must not go on (see refreshForRequest()).
+    [[nodiscard]] bool beginRequest();
     // Reports a refused argument; false.
     bool refuseNull(const QString& text);
 

@@ -48,7 +48,8 @@ bool ManagerTopicList::downloadList(const QJsonObject& data)
 
 bool ManagerTopicList::download()
 {
-    beginRequest();
+    if (!beginRequest())
+        return false;
     // The user id of the refreshed session.
     downloadList(WebServiceProtocol::topicListByAuthor(m_userId));
     return true;
@@ -56,7 +57,8 @@ bool ManagerTopicList::download()
 
 bool ManagerTopicList::download(const QString& languageId)
 {
-    beginRequest();
+    if (!beginRequest())
+        return false;
     downloadList(WebServiceProtocol::topicListByLanguage(languageId));
     return true;
 }

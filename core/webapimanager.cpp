@@ -654,6 +654,16 @@ bool WebApiManager::updateToken(float timeoutMs)
     return refreshed;
 }
 
+bool WebApiManager::refreshForRequest(float timeoutMs)
+{
+    QPointer<WebApiManager> self(this);
+    const quint64 serial = ++m_requestSerial;
+    updateToken(timeoutMs);
+    if (!self)
+        return false;
+    return serial == m_requestSerial && !m_stopRequested;
+}
+
 void WebApiManager::setProgress(int progress)
 {
     if (m_progress == progress)

@@ -138,6 +138,11 @@ protected:
     QJsonValue processData(const QString& fileName, int* status, QString* message);
     QString getReplyUrl() const;
     bool updateToken(float timeoutMs);
+    // The token refresh that opens a request. Its nested event loop may run
+    // anything: false when the request must not go on because this client
+    // was destroyed meanwhile (the caller then returns at once and touches
+    // no member), was stopped, or began a newer request, which goes on.
+    [[nodiscard]] bool refreshForRequest(float timeoutMs);
     void reset();
     void setProgress(int progress);
     void shutdownNetworkReply();
@@ -213,6 +218,8 @@ private:
     // Why the last answer could not be read, empty when it could.
     QString m_answerError;
     bool m_timedOut = false;
+    // Counts the requests begun, so a refresh learns of a newer one.
+    quint64 m_requestSerial = 0;
 
     // First bytes of an answer streamed into the save file, kept to tell a
     // service envelope from the file itself.

@@ -368,6 +368,66 @@ private slots:
         QCOMPARE(manager.topic().name(), QStringLiteral("Brief"));
     }
 
+    // What the nested event loop of a slow token refresh may do to the
+    // client whose request waits in it.
+    void clientChangedDuringTheRefresh_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QList<int>>("fetched");
+
+        // Nothing goes out for a destroyed or stopped client.
+        QTest::newRow("destroyed") << "destroy" << QList<int> {};
+        QTest::newRow("stopped") << "stop" << QList<int> {};
+        // The newer request replaces the waiting one.
+        QTest::newRow("newer request") << "request" << QList<int> { 2 };
+    }
+
+    void clientChangedDuringTheRefresh()
+    {
+        QFETCH(QString, event);
+        QFETCH(QList<int>, fetched);
+
+        QVERIFY(m_service.addFault({ { "path", "/user.php?action=login" }, { "kind", "slow" }, { "delay", 1.0 },
+                                     { "count", 1 } }));
+        QPointer<ManagerTopic> manager(new ManagerTopic());
+        signIn(*manager, m_service.baseUrl());
+        QSignalSpy downloaded(manager.data(), &ManagerTopic::topicDownloaded);
+        QSignalSpy running(manager.data(), &WebApiManager::runningChanged);
+        bool newerStarted = false;
+        QTimer::singleShot(200, manager.data(), [&] {
+            if (event == "destroy")
+                delete manager.data();
+            else if (event == "stop")
+                manager->stop();
+            else
+                newerStarted = manager->download(2);
+        });
+
+        QVERIFY(!manager->download(1));
+        if (event == "destroy") {
+            QVERIFY(manager.isNull());
+        } else {
+            QCOMPARE(newerStarted, !fetched.isEmpty());
+            if (!fetched.isEmpty()) {
+                // It may have ended in the wait already.
+                QVERIFY(waitIdle(*manager));
+                QTRY_COMPARE(downloaded.size(), 1);
+                QCOMPARE(manager->get_error(), QString());
+                QCOMPARE(manager->topic().databaseId(), 2);
+            }
+            // A replaced request is never heard of: no answer of its own.
+            QTest::qWait(300);
+            QCOMPARE(downloaded.size(), fetched.size());
+            QCOMPARE(running.size(), fetched.isEmpty() ? 0 : 2);
+            delete manager.data();
+        }
+
+        QList<int> asked;
+        for (const QJsonValue& entry : m_service.requests("/topic.php", "get"))
+            asked << entry.toObject().value("data").toObject().value("id").toInt();
+        QCOMPARE(asked, fetched);
+    }
+
     void loadOnlyForgetsTheDestination()
     {
         ManagerTopic manager;

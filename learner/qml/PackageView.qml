@@ -17,6 +17,11 @@ Item {
     property bool __eraser_enabled: false
     // Set when the reader goes away: no page starts loading any more.
     property bool __leaving: false
+    // The kid's earlier results, read while the archive is being unpacked:
+    // the file read (__savedResultsPath, "" when none was read) and its
+    // package (null when there is none).
+    property var __savedResults: null
+    property string __savedResultsPath: ""
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
 
     signal currentPageChanged(int index)
@@ -72,6 +77,31 @@ Item {
         progressView.visible = true;
         elapsedTimer.restart();
         packageManager.load(path);
+        __readSavedResults(path);
+    }
+
+    function __resultPath(packageName) {
+        var kidId = appInterface.getCurrentKidId();
+        return kidId !== -1 && packageName !== "" ? appInterface.getKidPackagePath(kidId, packageName) : "";
+    }
+
+    // A package is named after its archive's file name up to the first dot;
+    // loadData takes the file read here when the package's name gives the same path.
+    function __readSavedResults(archivePath) {
+        __dropSavedResults();
+        var name = archivePath.replace(/^.*[\/\\]/, "").split(".")[0];
+        var resultPath = __resultPath(name);
+        if (resultPath === "")
+            return;
+        __savedResults = packageManager.loadJson(resultPath);
+        __savedResultsPath = resultPath;
+    }
+
+    function __dropSavedResults() {
+        if (__savedResults)
+            __savedResults.destroy();
+        __savedResults = null;
+        __savedResultsPath = "";
     }
 
     // The reader is left for good: the pages are released now rather than
@@ -88,11 +118,16 @@ Item {
 
     function loadData(packageData) {
         initialPackage.merge(packageData);
-        var kidId = appInterface.getCurrentKidId();
-        var resultPath = kidId !== -1 && initialPackage.name !== ""
-                ? appInterface.getKidPackagePath(kidId, initialPackage.name) : "";
+        var resultPath = __resultPath(initialPackage.name);
         if (resultPath !== "") {
-            var saved = packageManager.loadJson(resultPath);
+            var saved;
+            if (resultPath === __savedResultsPath) {
+                saved = __savedResults;
+                __savedResults = null;
+                __savedResultsPath = "";
+            } else {
+                saved = packageManager.loadJson(resultPath);
+            }
             if (saved) {
                 initialPackage.mergeAnswers(saved);
                 saved.destroy();
@@ -580,6 +615,7 @@ Item {
     Component.onDestruction: {
         // Nothing starts loading while the view goes.
         __leaving = true;
+        __dropSavedResults();
         gc();
     }
 }

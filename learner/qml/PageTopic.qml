@@ -281,26 +281,34 @@ FluidControls.Page {
             exclusive: true
         }
 
-        Row {
+        // The pens are made when the menu is first opened.
+        Loader {
+            property bool __made: false
             anchors.centerIn: parent
-            spacing: 4
-            Repeater {
-                model: penModel
-                Gui.ToolButton {
-                    objectName: "pen_" + index
-                    checkable: true
-                    checked: model.selected
-                    checkIcon: true
-                    tooltip: model.name
-                    icon.source: model.icon
-                    icon.color: model.tint
-                    icon.width: 48
-                    icon.height: 64
-                    ButtonGroup.group: penGroup
-                    onCheckedChanged: {
-                        penModel.setProperty(index, "selected", checked);
-                        if (checked)
-                            pageTopic.__applyPen(penModel.get(index));
+            active: penMenu.visible || __made
+            onLoaded: __made = true
+            sourceComponent: Component {
+                Row {
+                    spacing: 4
+                    Repeater {
+                        model: penModel
+                        Gui.ToolButton {
+                            objectName: "pen_" + index
+                            checkable: true
+                            checked: model.selected
+                            checkIcon: true
+                            tooltip: model.name
+                            icon.source: model.icon
+                            icon.color: model.tint
+                            icon.width: 48
+                            icon.height: 64
+                            ButtonGroup.group: penGroup
+                            onCheckedChanged: {
+                                penModel.setProperty(index, "selected", checked);
+                                if (checked)
+                                    pageTopic.__applyPen(penModel.get(index));
+                            }
+                        }
                     }
                 }
             }

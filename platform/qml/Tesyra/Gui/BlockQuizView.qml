@@ -16,7 +16,8 @@ Item {
     readonly property bool freeAnswer: quizKind === 3
     property var ticks: []
     property bool answerShown: false
-    readonly property alias freeAnswerField: freeField
+    // Made only for a free-answer quiz (null otherwise).
+    readonly property Item freeAnswerField: freeLoader.item
     readonly property alias choiceRepeater: choiceRepeater
 
     function choiceCount() {
@@ -54,7 +55,7 @@ Item {
                 t.push(i < ticks.length ? ticks[i] === true : false)
             block.set_checked(t)
         }
-        block.set_freeAnswer(freeField.text)
+        block.set_freeAnswer(freeLoader.item ? freeLoader.item.text : block.freeAnswer)
     }
 
     onBlockChanged: loadTicks()
@@ -153,33 +154,52 @@ Item {
                 }
             }
 
-            TextField {
-                id: freeField
+            // The free-answer field, the answer button and the answer are
+            // made only when the quiz shows them.
+            Loader {
+                id: freeLoader
+                property bool __made: false
                 width: parent.width
+                active: view.freeAnswer || __made
                 visible: view.freeAnswer
-                placeholderText: qsTr("Write your answer here")
-                font.pixelSize: 18
-                selectByMouse: !(view.host && view.host.isMobile)
-                readOnly: view.host ? view.host.locked : false
-                text: view.block ? view.block.freeAnswer : ""
-            }
-
-            Button {
-                visible: view.block && view.block.reveal && !view.freeAnswer
-                text: view.answerShown ? qsTr("Hide the answer") : qsTr("Show the answer")
-                onClicked: {
-                    view.commit()
-                    view.answerShown = !view.answerShown
+                onLoaded: __made = true
+                sourceComponent: Component {
+                    TextField {
+                        placeholderText: qsTr("Write your answer here")
+                        font.pixelSize: 18
+                        selectByMouse: !(view.host && view.host.isMobile)
+                        readOnly: view.host ? view.host.locked : false
+                        text: view.block ? view.block.freeAnswer : ""
+                    }
                 }
             }
 
-            Label {
+            Loader {
+                active: !!(view.block && view.block.reveal) && !view.freeAnswer
+                visible: active
+                sourceComponent: Component {
+                    Button {
+                        text: view.answerShown ? qsTr("Hide the answer") : qsTr("Show the answer")
+                        onClicked: {
+                            view.commit()
+                            view.answerShown = !view.answerShown
+                        }
+                    }
+                }
+            }
+
+            Loader {
                 width: parent.width
-                wrapMode: Text.Wrap
-                textFormat: Text.RichText
-                font.pixelSize: 16
-                visible: view.answerShown
-                text: view.answerShown && view.block ? view.block.getAnswer() : ""
+                active: view.answerShown
+                visible: active
+                sourceComponent: Component {
+                    Label {
+                        wrapMode: Text.Wrap
+                        textFormat: Text.RichText
+                        font.pixelSize: 16
+                        text: view.block ? view.block.getAnswer() : ""
+                    }
+                }
             }
         }
     }

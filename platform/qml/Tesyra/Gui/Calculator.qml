@@ -66,90 +66,100 @@ Pane {
         event.accepted = true
     }
 
-    Column {
+    // The keys are made when the calculator is first shown: most pages never open it.
+    Loader {
+        id: content
+        property bool __made: false
         anchors.fill: parent
-        spacing: 6
-
-        Item {
-            width: parent.width
-            height: 40
-            Label {
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Calculator")
-                font.pixelSize: 18
-                font.bold: true
-            }
-            MouseArea {
+        active: calculator.visible || __made
+        onLoaded: __made = true
+        sourceComponent: Component {
+            Column {
                 anchors.fill: parent
-                drag.target: calculator
-                drag.minimumX: 0
-                drag.minimumY: 0
-                drag.maximumX: calculator.parent ? calculator.parent.width - calculator.width : 0
-                drag.maximumY: calculator.parent ? calculator.parent.height - calculator.height : 0
-            }
-            RoundButton {
-                objectName: "closeButton"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: 40
-                height: 40
-                flat: true
-                text: "\u2715"
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Close")
-                onClicked: calculator.close()
-            }
-        }
+                spacing: 6
 
-        Rectangle {
-            width: parent.width
-            height: 64
-            radius: 4
-            color: Qt.darker(calculator.Material.background, 1.08)
-            Label {
-                objectName: "display"
-                anchors.fill: parent
-                anchors.margins: 8
-                horizontalAlignment: Text.AlignRight
-                verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 32
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 12
-                elide: Text.ElideLeft
-                text: priv.display
-            }
-        }
+                Item {
+                    width: parent.width
+                    height: 40
+                    Label {
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Calculator")
+                        font.pixelSize: 18
+                        font.bold: true
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        drag.target: calculator
+                        drag.minimumX: 0
+                        drag.minimumY: 0
+                        drag.maximumX: calculator.parent ? calculator.parent.width - calculator.width : 0
+                        drag.maximumY: calculator.parent ? calculator.parent.height - calculator.height : 0
+                    }
+                    RoundButton {
+                        objectName: "closeButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 40
+                        height: 40
+                        flat: true
+                        text: "\u2715"
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("Close")
+                        onClicked: calculator.close()
+                    }
+                }
 
-        Grid {
-            id: keys
-            width: parent.width
-            columns: 4
-            spacing: 6
-            readonly property real keyWidth: (width - (columns - 1) * spacing) / columns
-            readonly property real keyHeight: (calculator.availableHeight - 40 - 64 - 12 - 4 * spacing) / 5
+                Rectangle {
+                    width: parent.width
+                    height: 64
+                    radius: 4
+                    color: Qt.darker(calculator.Material.background, 1.08)
+                    Label {
+                        objectName: "display"
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        horizontalAlignment: Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: 32
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 12
+                        elide: Text.ElideLeft
+                        text: priv.display
+                    }
+                }
 
-            Repeater {
-                model: [
-                    { label: "C", event: "C" }, { label: "\u00f7", event: "OPER.DIV" },
-                    { label: "\u00d7", event: "OPER.STAR" }, { label: "\u2212", event: "OPER.MINUS" },
-                    { label: "7", event: "DIGIT.7" }, { label: "8", event: "DIGIT.8" },
-                    { label: "9", event: "DIGIT.9" }, { label: "+", event: "OPER.PLUS" },
-                    { label: "4", event: "DIGIT.4" }, { label: "5", event: "DIGIT.5" },
-                    { label: "6", event: "DIGIT.6" }, { label: "=", event: "EQUALS" },
-                    { label: "1", event: "DIGIT.1" }, { label: "2", event: "DIGIT.2" },
-                    { label: "3", event: "DIGIT.3" }, { label: ".", event: "POINT" },
-                    { label: "0", event: "DIGIT.0" }
-                ]
-                delegate: Button {
-                    objectName: "key_" + modelData.event
-                    width: keys.keyWidth
-                    height: keys.keyHeight
-                    text: modelData.label
-                    font.pixelSize: 24
-                    highlighted: modelData.event === "EQUALS"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: calculator.press(modelData.event)
+                Grid {
+                    id: keys
+                    width: parent.width
+                    columns: 4
+                    spacing: 6
+                    readonly property real keyWidth: (width - (columns - 1) * spacing) / columns
+                    readonly property real keyHeight: (calculator.availableHeight - 40 - 64 - 12 - 4 * spacing) / 5
+
+                    Repeater {
+                        model: [
+                            { label: "C", event: "C" }, { label: "\u00f7", event: "OPER.DIV" },
+                            { label: "\u00d7", event: "OPER.STAR" }, { label: "\u2212", event: "OPER.MINUS" },
+                            { label: "7", event: "DIGIT.7" }, { label: "8", event: "DIGIT.8" },
+                            { label: "9", event: "DIGIT.9" }, { label: "+", event: "OPER.PLUS" },
+                            { label: "4", event: "DIGIT.4" }, { label: "5", event: "DIGIT.5" },
+                            { label: "6", event: "DIGIT.6" }, { label: "=", event: "EQUALS" },
+                            { label: "1", event: "DIGIT.1" }, { label: "2", event: "DIGIT.2" },
+                            { label: "3", event: "DIGIT.3" }, { label: ".", event: "POINT" },
+                            { label: "0", event: "DIGIT.0" }
+                        ]
+                        delegate: Button {
+                            objectName: "key_" + modelData.event
+                            width: keys.keyWidth
+                            height: keys.keyHeight
+                            text: modelData.label
+                            font.pixelSize: 24
+                            highlighted: modelData.event === "EQUALS"
+                            focusPolicy: Qt.NoFocus
+                            onClicked: calculator.press(modelData.event)
+                        }
+                    }
                 }
             }
         }

@@ -34,8 +34,8 @@ Item {
         if (!enabled || baseUrl === "")
             return false
         priv.error = ""
-        priv.busy = listClient.download()
-        return priv.busy
+        priv.start(listClient, function () { return listClient.download() })
+        return true
     }
 
     function setCurrentIndex(index) {
@@ -72,11 +72,9 @@ Item {
         var kid = kidComponent.createObject(null, { "name": name, "classroom": String(classroom).trim() })
         kid.teacherId = manager.userId
         priv.error = ""
-        priv.busy = kidClient.addKid(kid)
-        priv.pendingKid = priv.busy ? kid : null
-        if (!priv.busy)
-            kid.destroy()
-        return priv.busy
+        priv.pendingKid = kid
+        priv.start(kidClient, function () { return kidClient.addKid(kid) })
+        return true
     }
 
     function renameKid(databaseId, name, classroom) {
@@ -89,19 +87,17 @@ Item {
         kid.name = name
         kid.classroom = String(classroom).trim()
         priv.error = ""
-        priv.busy = kidClient.updateKid(kid)
-        priv.pendingKid = priv.busy ? kid : null
-        if (!priv.busy)
-            kid.destroy()
-        return priv.busy
+        priv.pendingKid = kid
+        priv.start(kidClient, function () { return kidClient.updateKid(kid) })
+        return true
     }
 
     function removeKid(databaseId) {
         if (priv.busy)
             return false
         priv.error = ""
-        priv.busy = kidClient.removeKid(databaseId)
-        return priv.busy
+        priv.start(kidClient, function () { return kidClient.removeKid(databaseId) })
+        return true
     }
 
     QtObject {
@@ -109,6 +105,33 @@ Item {
         property bool busy: false
         property string error: ""
         property var pendingKid: null
+        property var pending: []
+
+        // Busy from the call on; the request itself starts after the
+        // handler that asked for it has returned: its token refresh runs a
+        // nested event loop, in which the object of a running handler could
+        // be destroyed.
+        function start(client, call) {
+            busy = true
+            var queue = pending
+            queue.push({ "client": client, "call": call })
+            pending = queue
+            Qt.callLater(priv.request)
+        }
+
+        function request() {
+            while (pending.length > 0) {
+                var queue = pending
+                var next = queue.shift()
+                pending = queue
+                var started = next.call()
+                // The manager may be gone when the call returns.
+                if (!manager)
+                    return
+                if (!started && !next.client.running)
+                    fail("")
+            }
+        }
 
         function localIdOf(databaseId) {
             var kids = listClient.kidQmlList

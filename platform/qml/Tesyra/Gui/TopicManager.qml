@@ -54,11 +54,11 @@ Item {
             return false
         priv.error = ""
         priv.updateCategories = updateCategories === true
-        if (priv.updateCategories && categoryClient.download(manager.userLanguage)) {
-            priv.loadingCategories = true
-            return true
-        }
-        return priv.downloadTopics()
+        if (!priv.updateCategories)
+            return priv.downloadTopics()
+        priv.loadingCategories = true
+        Qt.callLater(priv.requestCategories)
+        return true
     }
 
     function refresh() {
@@ -312,20 +312,43 @@ Item {
                 downloadTopics()
                 return
             }
-            var id = removeQueue[0]
-            if (!remover.removeTopic(id)) {
-                removeQueue = []
-                removeNext()
-            }
+            Qt.callLater(requestRemoval)
+        }
+
+        // The requests start from here, after the handler that asked for
+        // them has returned: their token refresh runs a nested event loop,
+        // in which the object of a running handler could be destroyed. The
+        // manager itself may be gone when the call returns.
+        function requestRemoval() {
+            if (!removing || removeQueue.length === 0)
+                return
+            var started = remover.removeTopic(removeQueue[0])
+            if (!manager || started || remover.running)
+                return
+            removeQueue = []
+            removeNext()
+        }
+
+        function requestCategories() {
+            var started = categoryClient.download(manager.userLanguage)
+            if (!manager || started || categoryClient.running || !loadingCategories)
+                return
+            loadingCategories = false
+            downloadTopics()
+        }
+
+        function requestTopics() {
+            var started = manager.userLanguage !== "" ? topicClient.download(manager.userLanguage)
+                                                      : topicClient.download()
+            if (!manager || started || topicClient.running)
+                return
+            loading = false
         }
 
         function downloadTopics() {
             loading = true
-            var started = manager.userLanguage !== "" ? topicClient.download(manager.userLanguage)
-                                                      : topicClient.download()
-            if (!started)
-                loading = false
-            return started
+            Qt.callLater(requestTopics)
+            return true
         }
 
         function storeCategories() {

@@ -200,10 +200,178 @@ Item {
                 verify(data.kids[j].id !== added.id)
         }
 
+        // A second change asked while the first waits for its token refresh
+        // is refused: the first one is not replaced.
+        function test_second_change_waits_for_the_first() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
+            verify(testService.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.5, "count": 1 })))
+            var second = null
+            meanwhile.action = function () { second = kidManager.removeKid(1) }
+            meanwhile.start()
+            verify(kidManager.addKid("Zoe", ""))
+            tryCompare(kidUploadedSpy, "count", 1, 30000)
+            compare(second, false)
+            compare(kidRemovedSpy.count, 0)
+            verify(kidNames().indexOf("Zoe") >= 0, kidNames())
+            verify(kidNames().indexOf("Léa") >= 0, kidNames())
+            var kids = JSON.parse(testService.data()).kids
+            var ids = []
+            for (var i = 0; i < kids.length; ++i)
+                ids.push(kids[i].id)
+            verify(ids.indexOf(1) >= 0, "kid 1 is still on the service")
+        }
+
         function test_invalid_token_signals_token_invalid() {
             verify(testService.addFault(JSON.stringify({ "path": "/kid.php", "kind": "status", "status": 320, "count": 50 })))
             kidManager.reload()
             tryVerify(function () { return kidTokenSpy.count >= 1 }, 30000)
+        }
+    }
+
+    // Managers made for one test and destroyed while a request of theirs
+    // waits for its token refresh.
+    property int destroyedManagers: 0
+
+    Component {
+        id: topicManagerComponent
+        Gui.TopicManager {
+            anchors.fill: parent
+            enabled: true
+            authoring: true
+            baseUrl: testBaseUrl
+            login: "teacher@tesyra.test"
+            password: testPassword
+            isConnected: true
+            isAdmin: true
+            userId: 1
+            userLanguage: "fr"
+            Component.onDestruction: window.destroyedManagers += 1
+        }
+    }
+
+    Component {
+        id: kidManagerComponent
+        Gui.KidManager {
+            anchors.fill: parent
+            enabled: true
+            baseUrl: testBaseUrl
+            login: "teacher@tesyra.test"
+            password: testPassword
+            isConnected: true
+            userId: 1
+            userLanguage: "fr"
+            Component.onDestruction: window.destroyedManagers += 1
+        }
+    }
+
+    Timer {
+        id: meanwhile
+        property var action: null
+        interval: 300
+        onTriggered: action()
+    }
+
+    Timer {
+        id: destroyer
+        property var victim: null
+        onTriggered: victim.destroy()
+    }
+
+    TestCase {
+        name: "DestroyedDuringTheTokenRefresh"
+        when: windowShown
+
+        property var made: null
+
+        function init() {
+            verify(testService.reset())
+            window.destroyedManagers = 0
+            topicManager.visible = false
+            kidManager.visible = false
+        }
+
+        function cleanup() {
+            destroyer.stop()
+            if (made && window.destroyedManagers === 0)
+                made.destroy()
+            made = null
+        }
+
+        // A sign-in that answers after the delay; `skip` quick ones first.
+        function slowLogin(delay, skip) {
+            for (var i = 0; i < skip; ++i)
+                verify(testService.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "count": 1 })))
+            verify(testService.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": delay, "count": 1 })))
+        }
+
+        function destroyIn(ms) {
+            destroyer.victim = made
+            destroyer.interval = ms
+            destroyer.start()
+        }
+
+        function serverTopicIds() {
+            var topics = JSON.parse(testService.data()).topics
+            var ids = []
+            for (var i = 0; i < topics.length; ++i)
+                ids.push(topics[i].id)
+            return ids.sort()
+        }
+
+        function test_topic_manager_data() {
+            return [
+                // The removal asked by the question dialog's answer.
+                { tag: "removal dialog", removal: true },
+                // The topics asked by the answer of the categories.
+                { tag: "topics after the categories", removal: false }
+            ]
+        }
+
+        function test_topic_manager(data) {
+            made = topicManagerComponent.createObject(window)
+            verify(made)
+            verify(made.reload(false))
+            tryCompare(made, "loading", false, 30000)
+            verify(made.topicCount > 0)
+            var before = serverTopicIds()
+            if (data.removal) {
+                made.setSelected(made.listView.model.get(0).databaseId, true)
+                var dialog = made.startRemove()
+                verify(dialog)
+                tryCompare(dialog, "opened", true, 30000)
+                slowLogin(2.0, 0)
+                destroyIn(300)
+                dialog.accept()
+            } else {
+                slowLogin(3.0, 1)
+                destroyIn(1000)
+                verify(made.reload(true))
+            }
+            tryCompare(window, "destroyedManagers", 1, 30000)
+            // The refresh ends; the request of the destroyed manager never goes out.
+            wait(3500)
+            compare(serverTopicIds(), before)
+        }
+
+        function test_kid_manager() {
+            made = kidManagerComponent.createObject(window)
+            verify(made)
+            made.addNew()
+            tryCompare(made.editDialog, "opened", true, 30000)
+            var nameField = findChild(made.editDialog.contentItem, "nameField")
+            verify(nameField)
+            tryVerify(function () { return nameField.activeFocus }, 30000)
+            keyClick("Z")
+            slowLogin(2.0, 0)
+            destroyIn(300)
+            // The dialog's answer asks for the new kid.
+            keyClick(Qt.Key_Return)
+            tryCompare(window, "destroyedManagers", 1, 30000)
+            wait(2500)
+            var kids = JSON.parse(testService.data()).kids
+            for (var i = 0; i < kids.length; ++i)
+                verify(kids[i].name !== "Z", "the kid of the destroyed manager was sent")
         }
     }
 

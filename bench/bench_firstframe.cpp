@@ -93,6 +93,9 @@ int main(int argc, char** argv)
         std::fputs("no X display\n", stderr);
         return 2;
     }
+    // A window can vanish between the tree query and the calls on it; Xlib's
+    // default handler would end the benchmark on that error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XSetErrorHandler(ignoreErrors);
     QProcess process;
     // Not this program's channels: helper processes of the measured program

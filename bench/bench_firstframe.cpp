@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -93,9 +92,6 @@ int main(int argc, char** argv)
         std::fputs("no X display\n", stderr);
         return 2;
     }
-    // A window can vanish between the tree query and the calls on it; Xlib's
-    // default handler would end the benchmark on that error.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XSetErrorHandler(ignoreErrors);
     QProcess process;
     // Not this program's channels: helper processes of the measured program
@@ -122,13 +118,15 @@ int main(int argc, char** argv)
                 break;
             }
         }
-        QThread::msleep(5);
+        // Also notices a program that ended before its first frame.
+        process.waitForFinished(5);
     }
+    const bool ended = process.state() != QProcess::Running;
     process.kill();
     process.waitForFinished(10000);
     XCloseDisplay(display);
     if (frame < 0) {
-        std::fputs("no frame\n", stderr);
+        std::fputs(ended ? "no frame: the program ended first\n" : "no frame\n", stderr);
         return 1;
     }
     std::printf("frame %lld\n", static_cast<long long>(frame));

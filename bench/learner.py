@@ -179,6 +179,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--start-only", action="store_true", help="measure the first frame (1) only")
     options = parser.parse_args()
+    # The copied trees link to the staged folders: an absolute path.
+    options.build = os.path.abspath(options.build)
 
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, *sys.argv])

@@ -251,18 +251,7 @@ private slots:
 
         const QString seed = m_folder.path() + QStringLiteral("/seed.json");
         QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("seed"), seed }), 0);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3")),
-                       { QStringLiteral("-B"),
-                         qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/platform/webservice/server.py"),
-                         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
-                         QStringLiteral("--seed"), seed });
-        QVERIFY(m_server.waitForStarted(30000));
-        while (!m_server.canReadLine() && m_server.waitForReadyRead(30000)) {
-        }
-        const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
-        QVERIFY2(line.startsWith(QLatin1String("LISTENING ")), qPrintable(line));
-        m_url = line.mid(10);
+        m_url = startDemoService(m_server, seed);
         QVERIFY(m_url.startsWith(QLatin1String("http://127.0.0.1:")));
     }
 

@@ -315,6 +315,24 @@ bool colourNear(const QImage& image, QPoint at, const QColor& colour)
         < 40;
 }
 
+QString startDemoService(QProcess& server, const QString& seed)
+{
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3")),
+                 { QStringLiteral("-B"),
+                   qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/platform/webservice/server.py"),
+                   QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
+                   QStringLiteral("--seed"), seed });
+    if (!server.waitForStarted(120000))
+        return QString();
+    while (!server.canReadLine() && server.waitForReadyRead(120000)) {
+    }
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    if (!line.startsWith(QLatin1String("LISTENING ")))
+        return QString();
+    return line.mid(10);
+}
+
 bool settled(Driver& driver, const QRect& area)
 {
     const QImage first = driver.grab();

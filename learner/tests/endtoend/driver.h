@@ -68,6 +68,11 @@ private:
     QString m_window;
 };
 
+// Starts the service stand-in on a free loopback port with the seed file
+// (it ends when its standard input closes); answers its address, empty when
+// it did not start.
+QString startDemoService(QProcess& server, const QString& seed);
+
 // Polls until predicate is true or timeoutMs passed.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs, int stepMs = 100);
 

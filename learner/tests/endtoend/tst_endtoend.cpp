@@ -189,18 +189,7 @@ private slots:
         QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("seed"), seed }), 0);
 
         QProcess server;
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3")),
-                     { QStringLiteral("-B"),
-                       qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/platform/webservice/server.py"),
-                       QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
-                       QStringLiteral("--seed"), seed });
-        QVERIFY(server.waitForStarted(10000));
-        while (!server.canReadLine() && server.waitForReadyRead(10000)) {
-        }
-        const QString line = QString::fromUtf8(server.readLine()).trimmed();
-        QVERIFY2(line.startsWith(QLatin1String("LISTENING ")), qPrintable(line));
-        const QString url = line.mid(10);
+        const QString url = startDemoService(server, seed);
         QVERIFY(url.startsWith(QLatin1String("http://127.0.0.1:")));
         QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("url"), tree.root, url }), 0);
 

@@ -97,6 +97,9 @@ void ManagerUpload::run()
     QObject::connect(courseClient.get(), &ManagerCourse::courseRemoved, courseClient.get(), success);
 
     QString failure;
+    // Set once a service identifier reached the user model: the model is
+    // then saved whatever happens to the rest of the batch.
+    bool merged = false;
     const auto cause = [&clientError, &batch](BatchRequest::Outcome outcome) {
         if (outcome == BatchRequest::TIMED_OUT)
             return batch.timeoutText();
@@ -128,9 +131,9 @@ void ManagerUpload::run()
                 if (facade) {
                     const int lastId = topic.id();
                     const QPointer<ApplicationInterface> target = facade;
-                    batch.runOn(facade, [target, lastId, answer]() {
+                    merged = batch.runOn(facade, [target, lastId, answer]() {
                         return target && target->updateTopicData(lastId, answer.get());
-                    });
+                    }) || merged;
                 }
                 // The queue follows the model, so that the same batch can run
                 // again: the topic is now the signed-in author's on the service.
@@ -238,6 +241,7 @@ void ManagerUpload::run()
                 renamed = batch.runOn(facade, [target, topicId, lastId, answer]() {
                     return target && target->updateCourseData(topicId, lastId, answer.get());
                 });
+                merged = merged || renamed;
             }
             // As in the model: the service's identity, and the archive's new
             // name once the facade has renamed it.
@@ -253,10 +257,19 @@ void ManagerUpload::run()
     updateSubProgression(100);
     updateProgressionText(QString());
 
-    if (!failure.isEmpty()) {
-        log.errorLog(failure, LogManager::cst_log_app_name);
-        updateError(failure);
-    } else if (!isStopped()) {
+    if (!failure.isEmpty() || isStopped()) {
+        // What went up keeps its service identifiers on disk, so that the
+        // next batch updates those topics instead of adding them again.
+        if (merged && facade) {
+            const QPointer<ApplicationInterface> target = facade;
+            if (!batch.runOn(facade, [target]() { return target && target->saveTesyraModel(false); }) && !isStopped())
+                log.errorLog(Translator::tr("Cannot save the user model after the upload"), LogManager::cst_log_app_name);
+        }
+        if (!failure.isEmpty()) {
+            log.errorLog(failure, LogManager::cst_log_app_name);
+            updateError(failure);
+        }
+    } else {
         bool saved = true;
         if (facade) {
             const QPointer<ApplicationInterface> target = facade;

@@ -331,12 +331,16 @@ private slots:
         QVERIFY(recorder.errorLines.contains(worker.get_error()));
         QCOMPARE(recorder.progression.last(), 100);
         QCOMPARE(recorder.progressionTexts.last(), QString());
-        // Nothing of the third topic went out, the model was not saved and
-        // every archive is still where it was.
+        // Nothing of the third topic went out and every archive is still
+        // where it was; the identifiers of what went up are saved.
         for (const QString& request : requestOrder(m_service.log()))
             QVERIFY2(!request.contains("Angles") && !request.contains("\"topicId\":7"), qPrintable(request));
         QVERIFY(batchLines(recorder.benchmarks).filter(QRegularExpression("^Upload ")).isEmpty());
-        QVERIFY(!QFileInfo::exists(modelFile()));
+        TesyraModel saved(nullptr);
+        QVERIFY(saved.fromJson(readFile(modelFile())));
+        QVERIFY(saved.get_topicModel().topicList().existsFromDatabaseId(5));
+        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).courseList().at(0).databaseId(), 6);
+        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Angles")).databaseId(), -1);
         for (const Topic* topic : { &first, &second, &third })
             QCOMPARE(readFile(archive(topic->courseList().at(0).package())), m_archives.value(1));
         QCOMPARE(stored(first).databaseId(), 5);
@@ -444,7 +448,10 @@ private slots:
 
         QVERIFY(!worker.get_result());
         QVERIFY(recorder.results.isEmpty());
-        QVERIFY(!QFileInfo::exists(modelFile()));
+        // The topic went up before the stop: its identifier is saved.
+        TesyraModel saved(nullptr);
+        QVERIFY(saved.fromJson(readFile(modelFile())));
+        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).databaseId(), 5);
         QCOMPARE(recorder.progression.last(), 100);
         QCOMPARE(recorder.progressionTexts.last(), QString());
         QCOMPARE(m_service.requests("/course.php").size(), 1);
@@ -473,7 +480,11 @@ private slots:
         QCOMPARE(worker.get_error(),
                  QStringLiteral("Cannot upload version 1 of topic Fractions : No answer and no progress for 1500 ms, request given up"));
         QCOMPARE(m_service.requests("/topic.php", "add").size(), 1);
-        QVERIFY(!QFileInfo::exists(modelFile()));
+        // The topic went up before its course hung: its identifier is saved.
+        TesyraModel saved(nullptr);
+        QVERIFY(saved.fromJson(readFile(modelFile())));
+        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).databaseId(), 5);
+        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).courseList().at(0).databaseId(), -1);
     }
 
     void destroyingARunningWorker()

@@ -262,6 +262,66 @@ class StartupTest(unittest.TestCase):
             self.assertIn(word, result.stdout)
 
 
+class StateFileTest(unittest.TestCase):
+    """--state keeps the data of one run for the next one."""
+
+    def test_changes_reach_the_next_run(self):
+        folder = os.environ.get("TMPDIR", "/tmp")
+        state = os.path.join(folder, "state-%d.json" % os.getpid())
+        if os.path.exists(state):
+            os.remove(state)
+        first = Service("--state", state)
+        try:
+            # Written at start: the seed's data.
+            with open(state, encoding="utf-8") as handle:
+                self.assertEqual([t["name"] for t in json.load(handle)["topics"]],
+                                 [t["name"] for t in load_seed()["topics"]])
+            session = first.sign_in(AUTHOR)
+            answer = first.envelope("/topic.php?action=add", {"name": "Kept", "categoryId": 4, "description": "",
+                                                                      "publicationState": 1}, session)
+            self.assertEqual(answer["status"], 200)
+            topic_id = int(answer["data"]["id"])
+            body, content_type = multipart({"topicId": topic_id, "version": 1}, "kept.zip",
+                                           make_zip({"data.json": "{}"}))
+            answer = first.envelope("/course.php?action=add", session=session, raw=body, content_type=content_type)
+            self.assertEqual(answer["status"], 200)
+            course_id = int(answer["data"]["id"])
+            # Written after the change, before any stop.
+            with open(state, encoding="utf-8") as handle:
+                self.assertIn("Kept", [t["name"] for t in json.load(handle)["topics"]])
+        finally:
+            first.stop()
+
+        second = Service("--state", state)
+        try:
+            session = second.sign_in(AUTHOR)
+            answer = second.envelope("/topic.php?action=get", {"id": topic_id}, session)
+            self.assertEqual((answer["status"], answer["data"]["name"]), (200, "Kept"))
+            reply = second.post("/course.php?action=getPackage", {"id": str(course_id)}, session)
+            self.assertEqual(reply.code, 200)
+            with zipfile.ZipFile(io.BytesIO(reply.body)) as archive:
+                self.assertEqual(archive.read("data.json"), b"{}")
+            # A reading changes nothing: the file stays as the add left it.
+            before = os.path.getmtime(state)
+            second.envelope("/topic.php?action=get", {"id": topic_id}, session)
+            self.assertEqual(os.path.getmtime(state), before)
+        finally:
+            second.stop()
+            os.remove(state)
+
+    def test_unreadable_state_is_refused(self):
+        state = os.path.join(os.environ.get("TMPDIR", "/tmp"), "bad-state-%d.json" % os.getpid())
+        with open(state, "w") as handle:
+            handle.write("not json")
+        try:
+            result = subprocess.run([sys.executable, "-B", SERVER, "--port", "0", "--state", state],
+                                    stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(b"cannot load the seed", result.stderr)
+        finally:
+            os.remove(state)
+
+
 class SignInTest(ServiceTest):
     def test_sign_in_answers_the_user(self):
         answer = self.call("/user.php?action=login",

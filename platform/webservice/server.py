@@ -319,6 +319,8 @@ class Store:
         self.salt_override = salt_override
         self.token_lifetime = token_lifetime
         self.base_url = ""
+        # With a state file, every change of the data is written there.
+        self.state_path = None
         self.load({})
 
     # -- seed --------------------------------------------------------------
@@ -551,6 +553,19 @@ class Store:
                 updates.append(entry)
             out["updates"] = updates
             return out
+
+    def save_state(self):
+        """Writes the data in seed form into the state file, whole or not at all."""
+        if self.state_path is None:
+            return
+        with self.lock:
+            text = json.dumps(self.dump(), ensure_ascii=False)
+            temporary = self.state_path + ".part"
+            with open(temporary, "w", encoding="utf-8") as handle:
+                handle.write(text)
+                handle.flush()
+                os.fsync(handle.fileno())
+            os.replace(temporary, self.state_path)
 
     # -- JSON forms ----------------------------------------------------------
 
@@ -915,6 +930,11 @@ ROUTES = {
                  "update": ("kid_update", True, "form"), "delete": ("kid_delete", True, "form")},
     "/appUpdate.php": {"check": ("update_check", False, "form")},
 }
+
+# The operations that change the data (what a state file keeps).
+CHANGING_OPERATIONS = frozenset(
+    operation for actions in ROUTES.values() for operation, _, _ in actions.values()
+    if operation.endswith(("_add", "_update", "_delete")))
 
 
 # ---------------------------------------------------------------------------
@@ -1388,6 +1408,11 @@ class Handler(BaseHTTPRequestHandler):
                         result = method(data, user, files)
                     else:
                         result = method(data, user)
+                if operation in CHANGING_OPERATIONS:
+                    try:
+                        store.save_state()
+                    except OSError as error:
+                        sys.stderr.write("error: cannot write the state %s: %s\n" % (store.state_path, error))
             if kind == "file":
                 package, content = result
                 return 200, content, "application/zip", None, (
@@ -1511,6 +1536,9 @@ def main(argv=None):
                         help="seconds a sign-in token stays valid (default 3600)")
     parser.add_argument("--exit-on-eof", action="store_true",
                         help="stop when standard input reaches its end (for test harnesses)")
+    parser.add_argument("--state", default=None,
+                        help="JSON file that keeps the data across runs: read instead of the seed when it "
+                             "exists, written after every change")
     parser.add_argument("--verbose", action="store_true", help="log every request line on standard error")
     args = parser.parse_args(argv)
 
@@ -1527,14 +1555,22 @@ def main(argv=None):
     if args.token_lifetime <= 0:
         sys.stderr.write("error: the token lifetime must be positive\n")
         return 2
+    source = args.state if args.state is not None and os.path.exists(args.state) else args.seed
     try:
-        with open(args.seed, "rb") as handle:
+        with open(source, "rb") as handle:
             seed = json.loads(handle.read().decode("utf-8"))
         store = Store(args.salt, args.token_lifetime)
         store.load(seed)
     except (OSError, UnicodeDecodeError, ValueError) as error:
-        sys.stderr.write("error: cannot load the seed %s: %s\n" % (args.seed, error))
+        sys.stderr.write("error: cannot load the seed %s: %s\n" % (source, error))
         return 2
+    if args.state is not None:
+        store.state_path = os.path.abspath(args.state)
+        try:
+            store.save_state()
+        except OSError as error:
+            sys.stderr.write("error: cannot write the state %s: %s\n" % (args.state, error))
+            return 2
 
     try:
         server = Server((bind[0], args.port), bind[1], store, seed, args.verbose)

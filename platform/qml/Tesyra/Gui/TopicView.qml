@@ -25,9 +25,12 @@ Page {
     readonly property alias packageModel: currentPackage
     readonly property alias packageManager: packageManager
     readonly property alias topic: currentTopic
+    readonly property alias previewPopup: previewPopup
     readonly property bool loading: priv.loading
     readonly property bool saving: priv.saving
-    readonly property bool modified: !undoStack.clean
+    // Unsaved edits: the history is away from its last saved step, or a save
+    // is running or failed since that step was marked.
+    readonly property bool modified: !undoStack.clean || priv.unsaved
     readonly property string archivePath: priv.archivePath
 
     signal topicSaved()
@@ -71,6 +74,7 @@ Page {
         course.destroy()
         currentVersion = version
         errorText = ""
+        priv.unsaved = false
         pageEditor.clear()
         undoStack.clear()
         priv.archivePath = appInterface.getCourseOutputArchivePath(name)
@@ -115,6 +119,10 @@ Page {
         pageEditor.commitEdits()
         priv.saving = true
         errorText = ""
+        // The step the archive will hold is the clean one; edits made while
+        // the writer runs come after it and stay unsaved.
+        priv.unsaved = true
+        undoStack.setClean()
         pageEditor.grabPreview(function() {
             packageManager.save(priv.archivePath, currentPackage)
         })
@@ -122,10 +130,15 @@ Page {
     }
 
     // Leaves the editor; unsaved edits are saved first, so none is lost
-    // (the editor stays open when that save fails).
+    // (the editor stays open when that save fails). During a save the
+    // editor waits for it, and saves again when edits came meanwhile.
     function close() {
         pageEditor.commitEdits()
-        if (modified && !priv.saving) {
+        if (priv.saving) {
+            priv.afterSave = "close"
+            return false
+        }
+        if (modified) {
             priv.afterSave = "close"
             if (save())
                 return false
@@ -147,6 +160,11 @@ Page {
         if (version === currentVersion)
             return true
         pageEditor.commitEdits()
+        if (priv.saving) {
+            priv.afterSave = "version"
+            priv.pendingVersion = version
+            return false
+        }
         if (modified) {
             priv.afterSave = "version"
             priv.pendingVersion = version
@@ -174,6 +192,8 @@ Page {
         property bool saving: false
         property string archivePath: ""
         property string topicName: ""
+        // Set from the start of a save until it is written.
+        property bool unsaved: false
         // What follows a save that a close or a course change asked for.
         property string afterSave: ""
         property int pendingVersion: -1
@@ -217,10 +237,19 @@ Page {
                 currentTopic.updateDateTime = now
                 course.destroy()
             }
-            undoStack.setClean()
+            priv.unsaved = false
             topicView.topicSaved()
             var next = priv.afterSave
             priv.afterSave = ""
+            if (next === "")
+                return
+            if (topicView.modified) {
+                // Edits came while the writer ran: they go in before leaving.
+                priv.afterSave = next
+                if (topicView.save())
+                    return
+                priv.afterSave = ""
+            }
             if (next === "close")
                 topicView.finishClose()
             else if (next === "version")
@@ -345,6 +374,7 @@ Page {
                 onClicked: pageEditor.deleteSelectedBlock()
             }
             Gui.ToolButton {
+                objectName: "previewButton"
                 icon.source: "qrc:/images/action/visibility.svg"
                 enabled: pageEditor.currentPage !== null
                 tooltip: qsTr("Preview")
@@ -573,26 +603,33 @@ Page {
         padding: 0
         readonly property alias previewLayout: previewLayout
         property var blocks: []
-        onOpened: {
+        // A copy of the current page: what a kid does in the preview (ticks,
+        // answers) never reaches the course.
+        property var pageCopy: null
+        function release() {
             previewRepeater.model = 0
             blocks = []
+            if (pageCopy)
+                pageCopy.destroy()
+            pageCopy = null
+        }
+        onOpened: {
+            release()
             var page = pageEditor.currentPage
             if (!page)
                 return
-            previewLayout.columns = Math.max(1, page.columnNumber)
-            previewLayout.rows = Math.max(1, page.rowNumber)
+            pageCopy = page.clone()
+            previewLayout.columns = Math.max(1, pageCopy.columnNumber)
+            previewLayout.rows = Math.max(1, pageCopy.rowNumber)
             var list = []
-            var pageBlocks = page.blockQmlList
+            var pageBlocks = pageCopy.blockQmlList
             for (var i = 0; i < pageBlocks.length; ++i)
                 list.push(pageBlocks[i])
             blocks = list
             previewRepeater.model = list.length
             previewLayout.refresh()
         }
-        onClosed: {
-            previewRepeater.model = 0
-            blocks = []
-        }
+        onClosed: release()
 
         Rectangle {
             anchors.fill: parent

@@ -634,6 +634,139 @@ Item {
             compare(closedSpy.count, 2)
         }
 
+        // A page added while the writer runs is not in the archive being
+        // written: it stays unsaved, and closing saves it before leaving.
+        function test_edit_during_save_is_kept() {
+            var view = openEditor("during save")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            var closedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "pageClosed" })
+            view.pageEditor.newBlock("text")
+            var added = false
+            var addPage = function() {
+                if (added)
+                    return
+                added = true
+                view.pageEditor.newPage()
+            }
+            // The writer has taken its copy of the course when it reports
+            // that it runs.
+            view.packageManager.progressChanged.connect(addPage)
+            verify(view.save())
+            tryVerify(function() { return added }, 20000)
+            view.packageManager.progressChanged.disconnect(addPage)
+            compare(view.packageModel.pageCount(), 2)
+            // Closing during the save waits for it.
+            verify(!view.close())
+            compare(closedSpy.count, 0)
+            closedSpy.wait(20000)
+            compare(savedSpy.count, 2)
+            verify(!view.modified)
+
+            var reader = createTemporaryObject(readerComponent, testCase)
+            var redSpy = createTemporaryObject(signalSpyComponent, testCase, { target: reader, signalName: "packageRed" })
+            verify(reader.load(view.archivePath))
+            redSpy.wait(20000)
+            var read = reader.getPackage()
+            compare(read.pageCount(), 2)
+            read.destroy()
+        }
+
+        // Edits made while a save runs keep the editor modified once it is
+        // written; a second save marks it saved.
+        function test_save_marks_the_step_it_began_at() {
+            var view = openEditor("clean step")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            view.pageEditor.newBlock("text")
+            verify(view.save())
+            verify(view.modified)
+            view.pageEditor.newPage()
+            savedSpy.wait(20000)
+            verify(view.modified)
+            compare(findChild(view.header, "topicTitle").text, "clean step *")
+            verify(view.save())
+            savedSpy.wait(20000)
+            verify(!view.modified)
+            // Undoing the page goes back to the step of the first save,
+            // which the archive no longer holds.
+            view.undo()
+            verify(view.modified)
+        }
+
+        function findText(item, text) {
+            if (!item)
+                return null
+            if (item.text === text && item.clicked !== undefined && item.visible)
+                return item
+            var kids = item.children
+            for (var i = 0; i < kids.length; ++i) {
+                var found = findText(kids[i], text)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // Ticks and "Show the answer" in the preview act on a copy of the
+        // page: the course and its archive keep the quiz unticked.
+        function test_preview_leaves_course_unchanged() {
+            var view = openEditor("preview quiz")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            // One cell: the quiz fills the preview, every choice in sight.
+            view.pageEditor.setColumnCount(1)
+            view.pageEditor.setRowCount(1)
+            var id = view.pageEditor.newBlock("quiz")
+            var quiz = storedBlock(view, id)
+            quiz.kind = 2
+            quiz.question = "Which of these are fruits?"
+            quiz.reveal = true
+            var count = quiz.choices.length
+            verify(count > 0)
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+
+            mouseClick(findChild(view.header, "previewButton"))
+            var popup = view.previewPopup
+            tryCompare(popup, "opened", true, 30000)
+            var shown = null
+            tryVerify(function() {
+                var kids = popup.previewLayout.children
+                for (var i = 0; i < kids.length; ++i) {
+                    if (kids[i].kindItem && kids[i].kindItem.choiceRepeater)
+                        shown = kids[i]
+                }
+                return shown !== null && shown.width > 0 && shown.kindItem.choiceRepeater.count === count
+            }, 30000)
+            waitForRendering(popup.contentItem)
+            for (var c = 0; c < count; ++c)
+                mouseClick(shown.kindItem.choiceRepeater.itemAt(c))
+            var reveal = findText(shown, "Show the answer")
+            verify(reveal)
+            mouseClick(reveal)
+            tryVerify(function() { return findText(shown, "Hide the answer") !== null }, 30000)
+            for (var k = 0; k < count; ++k)
+                verify(shown.__block.getCheckedValue(k), "the copy takes tick " + k)
+            if (testShotDir !== "")
+                grabImage(popup.contentItem).save(testShotDir + "/editor_preview_quiz.png")
+            popup.close()
+            tryCompare(popup, "visible", false, 30000)
+
+            quiz = storedBlock(view, id)
+            for (var j = 0; j < count; ++j)
+                verify(!quiz.getCheckedValue(j), "choice " + j + " of the course")
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+            verify(view.save())
+            savedSpy.wait(20000)
+            var reader = createTemporaryObject(readerComponent, testCase)
+            var redSpy = createTemporaryObject(signalSpyComponent, testCase, { target: reader, signalName: "packageRed" })
+            verify(reader.load(view.archivePath))
+            redSpy.wait(20000)
+            var read = reader.getPackage()
+            var blocks = read.pageQmlList[0].blockQmlList
+            compare(blocks.length, 1)
+            for (var r = 0; r < count; ++r)
+                verify(!blocks[0].getCheckedValue(r), "choice " + r + " of the archive")
+            read.destroy()
+        }
+
         // A topic with two courses: changing the course saves the edits of
         // the one left, and each course keeps its own pages.
         function test_two_courses() {

@@ -199,9 +199,37 @@ FluidControls.ApplicationWindow {
             page.refresh();
     }
 
+    // Answers true when no open topic editor has edits to write. Otherwise
+    // the editor saves and leaves, and action runs after that; a failed
+    // save keeps the editor open with its error and drops the action.
+    function leaveEditor(action) {
+        var editor = findPage("topicView");
+        if (!editor || (!editor.modified && !editor.saving))
+            return true;
+        var closed = function () {
+            editor.pageClosed.disconnect(closed);
+            editor.saveFailed.disconnect(failed);
+            // The editor leaves the page stack once its signal is handled.
+            Qt.callLater(action);
+        };
+        var failed = function (message) {
+            editor.pageClosed.disconnect(closed);
+            editor.saveFailed.disconnect(failed);
+            showNotification(qsTr("The topic could not be saved: %1").arg(message));
+        };
+        editor.pageClosed.connect(closed);
+        editor.saveFailed.connect(failed);
+        editor.close();
+        return false;
+    }
+
     function exit() {
-        appInterface.saveTesyraModel();
-        appInterface.exit();
+        var action = function () {
+            appInterface.saveTesyraModel();
+            appInterface.exit();
+        };
+        if (leaveEditor(action))
+            action();
     }
 
     function back() {
@@ -259,14 +287,34 @@ FluidControls.ApplicationWindow {
     }
 
     function disconnection() {
-        __reconnection_mode = false;
-        managerConnection.localConnection = true;
-        appInterface.saveTesyraModel();
-        managerConnection.disconnect();
-        loginView.hideWrongCredentials();
+        var action = function () {
+            __reconnection_mode = false;
+            managerConnection.localConnection = true;
+            appInterface.saveTesyraModel();
+            managerConnection.disconnect();
+            loginView.hideWrongCredentials();
+        };
+        if (leaveEditor(action))
+            action();
     }
 
-    onClosing: appInterface.saveTesyraModel()
+    function restart() {
+        var action = function () {
+            appInterface.saveTesyraModel();
+            appInterface.restart();
+        };
+        if (leaveEditor(action))
+            action();
+    }
+
+    onClosing: {
+        // The window closes again once the editor's edits are written.
+        if (!leaveEditor(function () { window.close(); })) {
+            close.accepted = false;
+            return;
+        }
+        appInterface.saveTesyraModel();
+    }
 
     onVisibilityChanged: {
         if (__initialized && visibility !== Window.Hidden)

@@ -90,10 +90,7 @@ FluidControls.Page {
                         font.pixelSize: 14
                         font.capitalization: Font.MixedCase
                         // The author's edits are written before the program ends.
-                        onClicked: {
-                            appInterface.saveTesyraModel();
-                            appInterface.restart();
-                        }
+                        onClicked: window.restart()
                     }
                 }
             }

@@ -303,7 +303,10 @@ Item {
             return [
                 { tag: "outside the folder", source: "outside", clash: false, copied: true, sameName: true },
                 { tag: "outside, name taken", source: "outside", clash: true, copied: true, sameName: false },
-                { tag: "in the folder", source: "inside", clash: false, copied: false, sameName: true }
+                { tag: "in the folder", source: "inside", clash: false, copied: false, sameName: true },
+                // The archive of another topic: the two never share it.
+                { tag: "in the folder, used by a topic", source: "inside", clash: false, copied: true, sameName: false,
+                  used: true }
             ];
         }
 
@@ -315,9 +318,17 @@ Item {
             var target = folder() + "/" + name + ".zip";
             if (data.clash)
                 verify(testSupport.makeArchive(target, "{\"name\": \"other topic\"}"));
+            if (data.used) {
+                var owner = topicComponent.createObject(root, { "name": "Owner", "category": "Sciences" });
+                var course = courseComponent.createObject(root, { "version": 1, "package": name });
+                verify(owner.addCourse(course));
+                course.destroy();
+                verify(tesyraTopic.addTopic(owner));
+                owner.destroy();
+            }
             verify(home.addTopicFromArchive(path));
-            compare(tesyraTopic.topicCount(), 1);
-            var topic = tesyraTopic.topicQmlList[0];
+            compare(tesyraTopic.topicCount(), data.used ? 2 : 1);
+            var topic = tesyraTopic.topicQmlList[tesyraTopic.topicCount() - 1];
             compare(topic.name, "New Topic");
             var stored = topic.courseQmlList[0].package;
             compare(stored === name, data.sameName, stored);
@@ -326,6 +337,10 @@ Item {
             verify(testSupport.fileExists(path));
             if (data.clash)
                 verify(testSupport.fileExists(target));
+            if (data.used) {
+                compare(tesyraTopic.topicQmlList[0].courseQmlList[0].package, name);
+                compare(testSupport.readFile(storedPath), testSupport.readFile(path));
+            }
             compare(Tesyra.PathTool.getCurrentPath("topic_archive_path").indexOf(data.source === "outside" ? "import" : authorMail) >= 0, true);
         }
 

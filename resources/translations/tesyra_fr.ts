@@ -1036,6 +1036,22 @@
             <numerusform>Veux-tu retirer %n sujets du service ? Les copies sur cet ordinateur sont gardées.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Replace the topics on this computer?</source>
+        <translation>Remplacer les sujets de cet ordinateur ?</translation>
+    </message>
+    <message>
+        <source>Already on this computer: %1. Downloading replaces them and their course archives; edits not uploaded yet are lost.</source>
+        <translation>Déjà sur cet ordinateur : %1. Le téléchargement les remplace avec leurs archives de cours ; les modifications pas encore envoyées sont perdues.</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Garder</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
 </context>
 <context>
     <name>TopicPageEditor</name>
@@ -1248,6 +1264,10 @@
     <message>
         <source>Connection local</source>
         <translation>Connexion locale</translation>
+    </message>
+    <message>
+        <source>The topic could not be saved: %1</source>
+        <translation>Le sujet n&apos;a pas pu être enregistré : %1</translation>
     </message>
 </context>
 <context>

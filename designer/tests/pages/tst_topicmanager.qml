@@ -28,6 +28,7 @@ Item {
         SignalSpy { id: updatedSpy; signalName: "topicUpdated" }
         SignalSpy { id: removedSpy; signalName: "topicRemoved" }
         SignalSpy { id: tokenSpy; signalName: "tokenInvalid" }
+        SignalSpy { id: downloadedSpy; signalName: "topicDownloaded" }
 
         function initTestCase() {
             verify(testSupport.reset());
@@ -98,7 +99,7 @@ Item {
             tryCompare(page, "enabled", true, 30000);
             var component = findChild(page, "topicManagerComponent");
             tryCompare(component, "loading", false, 30000);
-            for (var spy of [uploadedSpy, updatedSpy, removedSpy, tokenSpy]) {
+            for (var spy of [uploadedSpy, updatedSpy, removedSpy, tokenSpy, downloadedSpy]) {
                 spy.target = component;
                 spy.clear();
             }
@@ -217,6 +218,80 @@ Item {
             verify(topic);
             compare(topic.databaseId, -1);
             tryCompare(component, "removing", false, 30000);
+        }
+
+        function findText(item, text) {
+            if (!item)
+                return null;
+            if (item.text === text && item.clicked !== undefined && item.visible)
+                return item;
+            var kids = item.children;
+            for (var i = 0; i < kids.length; ++i) {
+                var found = findText(kids[i], text);
+                if (found)
+                    return found;
+            }
+            return null;
+        }
+
+        // A service topic that is already on this computer is replaced with
+        // its archive only once the author says so.
+        function test_download_asks_before_replacing_local_topic() {
+            var page = openManagerPage();
+            var component = findChild(page, "topicManagerComponent");
+            if (tesyraTopic.existsTopicFromDatabaseId(3)) {
+                var earlier = tesyraTopic.getTopicFromDatabaseId(3);
+                tesyraTopic.removeTopic(earlier.id);
+                earlier.destroy();
+            }
+            component.currentTab = 0;
+            tryCompare(component, "loading", false, 30000);
+            component.setSelected(3, true);
+            // Not on this computer yet: no question.
+            mouseClick(findChild(component, "downloadButton"));
+            tryCompare(downloadedSpy, "count", 1, 60000);
+            tryCompare(component, "downloading", false, 30000);
+            var topic = tesyraTopic.getTopicFromDatabaseId(3);
+            verify(topic);
+            var id = topic.id;
+            var archive = appInterface.getCourseOutputArchivePath(topic.courseQmlList[0].package);
+            topic.destroy();
+            verify(testSupport.fileExists(archive));
+            // Local edits, not uploaded.
+            var copy = tesyraTopic.getTopic(id);
+            copy.description = "Edited here";
+            verify(tesyraTopic.updateTopic(id, copy));
+            copy.destroy();
+            verify(testSupport.writeFile(archive, "local edits"));
+
+            component.setSelected(3, true);
+            mouseClick(findChild(component, "downloadButton"));
+            var dialog = null;
+            tryVerify(function () { dialog = findChild(window.overlay, "replaceText"); return dialog !== null && dialog.visible; }, 30000);
+            verify(dialog.text.indexOf("The water cycle") >= 0, dialog.text);
+            verify(!component.downloading);
+            waitForFrame();
+            shot("manager_replace_question");
+            mouseClick(findText(window.overlay, "Keep"));
+            tryVerify(function () { return !dialog.visible; }, 30000);
+            verify(!component.downloading);
+            compare(downloadedSpy.count, 1);
+            copy = tesyraTopic.getTopic(id);
+            compare(copy.description, "Edited here");
+            copy.destroy();
+            compare(testSupport.readFile(archive), "local edits");
+
+            // Replace: the service's topic and archive come.
+            mouseClick(findChild(component, "downloadButton"));
+            tryVerify(function () { return dialog.visible; }, 30000);
+            mouseClick(findText(window.overlay, "Replace"));
+            tryCompare(downloadedSpy, "count", 2, 60000);
+            tryCompare(component, "downloading", false, 30000);
+            topic = tesyraTopic.getTopicFromDatabaseId(3);
+            compare(topic.description, "Rain, rivers and clouds");
+            var replaced = appInterface.getCourseOutputArchivePath(topic.courseQmlList[0].package);
+            topic.destroy();
+            verify(testSupport.readFile(replaced) !== "local edits");
         }
 
         function test_others_topics_cannot_be_removed() {

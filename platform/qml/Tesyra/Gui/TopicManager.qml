@@ -181,7 +181,24 @@ Item {
             setSelected(topicModel.get(i).databaseId, selected)
     }
 
+    // In the designer a chosen topic that is already on this computer is
+    // replaced with its archives only once the author says so; answers
+    // whether the download started.
     function startDownload() {
+        if (priv.downloading || priv.selectedCount === 0)
+            return false
+        var names = authoring ? priv.localNamesOfSelected() : []
+        if (names.length > 0) {
+            if (!priv.replaceDialog)
+                priv.replaceDialog = replaceDialogComponent.createObject(manager)
+            priv.replaceDialog.names = names
+            priv.replaceDialog.open()
+            return false
+        }
+        return downloadSelected()
+    }
+
+    function downloadSelected() {
         if (priv.downloading || priv.selectedCount === 0)
             return false
         downloader.clean()
@@ -209,6 +226,7 @@ Item {
         property bool updateCategories: false
         property bool loading: false
         property var removeDialog: null
+        property var replaceDialog: null
         property bool loadingCategories: false
         property bool downloading: false
         property bool localFilter: false
@@ -248,6 +266,23 @@ Item {
             for (var l in localSelected)
                 ++m
             localSelectedCount = m
+        }
+
+        // The names of the chosen service topics that the model has.
+        function localNamesOfSelected() {
+            var names = []
+            if (typeof tesyraTopic === "undefined" || !tesyraTopic)
+                return names
+            for (var id in selected) {
+                if (!tesyraTopic.existsTopicFromDatabaseId(Number(id)))
+                    continue
+                var topic = tesyraTopic.getTopicFromDatabaseId(Number(id))
+                if (topic) {
+                    names.push(topic.name)
+                    topic.destroy()
+                }
+            }
+            return names
         }
 
         function mayRemove(databaseId) {
@@ -560,6 +595,43 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: qsTr("Do you want to remove %n topic(s) from the service? The copies on this computer are kept.", "", priv.removableCount)
+            }
+        }
+    }
+
+    Component {
+        id: replaceDialogComponent
+        Dialog {
+            id: replaceDialog
+            objectName: "replaceDialog"
+            property var names: []
+            parent: Overlay.overlay
+            x: parent ? Math.round((parent.width - width) / 2) : 0
+            y: parent ? Math.round((parent.height - height) / 2) : 0
+            width: parent ? Math.min(parent.width * 0.9, 500) : 500
+            modal: true
+            title: qsTr("Replace the topics on this computer?")
+            onAccepted: manager.downloadSelected()
+            Label {
+                objectName: "replaceText"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr("Already on this computer: %1. Downloading replaces them and their course archives; edits not uploaded yet are lost.")
+                      .arg(replaceDialog.names.join(", "))
+            }
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "keepButton"
+                    text: qsTr("Keep")
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+                Button {
+                    objectName: "replaceButton"
+                    text: qsTr("Replace")
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                }
             }
         }
     }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # scripts/run.sh [learner|designer] [args...]
 # Builds what is missing (Release, in build-release/), starts the content web
-# service stand-in on a free loopback port with the demo seed, and runs the
-# program portable on the demo home in build-release/demo/. Closing the
-# program stops the service. Remove build-release/demo/ to start afresh.
+# service stand-in on a free loopback port, and runs the program portable on
+# the demo home in build-release/demo/. The service starts from the demo seed
+# once and keeps its data in build-release/demo/service-state.json, so what
+# the designer uploads is there for the learner. Closing the program stops
+# the service. Remove build-release/demo/ to start afresh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=learner
@@ -18,9 +20,11 @@ esac
 
 build=${RUN_BUILD_DIR:-$root/build-release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
+    echo "run: first run: installing the packages and building $target in $build (several minutes)"
     bash "$root/scripts/install-deps.sh"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTESYRA_BUILD_TESTS=OFF -DTESYRA_BUILD_BENCH=OFF
 fi
+echo "run: building $target"
 cmake --build "$build" --target "$target" tesyra-demo -j "$(nproc 2>/dev/null || echo 2)"
 
 stage=$build/stage
@@ -60,7 +64,7 @@ fi
 urlfile=$demo/service.out
 rm -f "$urlfile"
 exec 3> >(exec python3 -B "$root/platform/webservice/server.py" --port 0 --seed "$demo/seed.json" \
-    --exit-on-eof > "$urlfile")
+    --state "$demo/service-state.json" --exit-on-eof > "$urlfile")
 server=$!
 stop_service() {
     exec 3>&- || true

@@ -1,7 +1,8 @@
 // Both staged programs, portable, driven with real mouse and key input on
 // an X display, against the web service stand-in: an author builds a topic
-// in the designer (a page with a text and a quiz), saves and uploads it;
-// then in the learner an adult downloads it and a kid reads it and answers.
+// in the designer (a page with a text and a quiz), closes the window without
+// saving, finds the page written on reopening and uploads it; then in the
+// learner an adult downloads it and a kid reads it and answers.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -60,11 +61,10 @@ const QPoint kFirstChoiceTick(122, 395);
 const QPoint kSecondChoiceTick(122, 449);
 const QPoint kQuizOk(765, 714);
 const QRect kSecondCellChoices(444, 326, 120, 40);
-const QPoint kSaveButton(875, 24);
-const QPoint kBack(23, 24);
 const QRect kFirstCardTitle(29, 80, 60, 16);
 const QPoint kCloudAction(477, 24);
 const QRect kServerList(60, 147, 110, 16);      // "Farm animals"
+const QRect kServerSignInTitle(340, 346, 220, 14); // the service's sign-in: "Please use your credentials to login"
 const QPoint kLocalTab(675, 72);
 const QRect kLocalFirstRow(50, 118, 60, 16);    // "Birds"
 const QPoint kLocalFirstTick(29, 135);
@@ -339,30 +339,70 @@ private slots:
         VERIFY_OR_SHOT(waitForInk(designer, kSecondCellChoices), designer, "author-no-quiz");
         designer.screenshot(QStringLiteral("author-08-page"));
 
-        // Saved: the course archive and the author's model.
-        at = designer.mark();
-        designer.click(kSaveButton);
-        QVERIFY2(designer.waitForLog(QStringLiteral("Write tesyra model into"), at, 60000) >= 0,
-                 qPrintable(designer.log()));
-        designer.click(kBack);
-        designer.moveAway();
-        VERIFY_OR_SHOT(waitForInk(designer, kFirstCardTitle), designer, "author-no-topic-card");
-        designer.screenshot(QStringLiteral("author-09-workspace"));
-
-        // Uploaded from the server topic manager's "On this computer" tab.
-        VERIFY_OR_SHOT(clickUntilInk(designer, kCloudAction, kServerList), designer, "author-no-cloud");
-        VERIFY_OR_SHOT(clickUntilInk(designer, kLocalTab, kLocalFirstRow), designer, "author-no-local-topics");
-        designer.click(kLocalFirstTick);
-        VERIFY_OR_SHOT(waitUntil([&] { return colourNear(designer.grab(), kUploadButtonFace, kUploadBlue); }, 30000),
-                       designer, "author-no-upload-button");
-        designer.screenshot(QStringLiteral("author-10-upload"));
-        at = designer.mark();
-        designer.click(kUploadButton);
-        QVERIFY2(designer.waitForLog(QStringLiteral("Upload 1 topic(s) in"), at, 60000) >= 0,
-                 qPrintable(designer.log()));
-        designer.moveAway();
-        designer.screenshot(QStringLiteral("author-11-uploaded"));
+        // The window closed with the page not saved: the designer writes the
+        // course archive and the author's model before it ends.
         QCOMPARE(designer.close(60000), 0);
+        const QString authorHome = author.root + QStringLiteral("/.tesyra/backup/author@demo.test");
+        QString written;
+        for (const QFileInfo& file : QDir(authorHome).entryInfoList({ QStringLiteral("*.zip") }, QDir::Files)) {
+            QFile archive(file.filePath());
+            if (archive.open(QIODevice::ReadOnly))
+                written += archiveDocuments(archive.readAll());
+        }
+        QVERIFY2(written.contains(kText) && written.contains(kQuestion), qPrintable(written.left(2000)));
+        QVERIFY(readFile(authorHome + QStringLiteral("/tesyra.dat")).contains(kTopicName));
+
+        // Reopened: the topic is on the workspace, and is uploaded from the
+        // server topic manager's "On this computer" tab.
+        Driver reopened;
+        QVERIFY(reopened.start(author.program(), { QStringLiteral("-p") }));
+        QVERIFY2(reopened.waitForWindow(120000), qPrintable(reopened.log()));
+        VERIFY_OR_SHOT(waitForInk(reopened, kSignInTitle, 120000), reopened, "author-no-second-signin");
+        at = reopened.mark();
+        QVERIFY2(signIn(reopened, kSignInLogin, QStringLiteral("author@demo.test"), QStringLiteral("Demo-Author-2"),
+                        QStringLiteral("Current user changed => 2")),
+                 qPrintable(reopened.log()));
+        QVERIFY2(reopened.waitForLog(QStringLiteral("Refresh home page in"), at, 60000) >= 0,
+                 qPrintable(reopened.log()));
+        VERIFY_OR_SHOT(waitForInk(reopened, kUpdateText), reopened, "author-no-second-update-answer");
+        reopened.click(kUpdateClose);
+        reopened.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(reopened.grab(), kUpdateText) == 0; }, 30000), reopened,
+                       "author-second-update-stays");
+        VERIFY_OR_SHOT(waitForInk(reopened, kFirstCardTitle), reopened, "author-no-topic-card");
+        reopened.screenshot(QStringLiteral("author-09-workspace"));
+
+        // Signed in on this computer only, the author is asked for the
+        // service's sign-in, the password still in its field.
+        reopened.click(kCloudAction);
+        VERIFY_OR_SHOT(waitUntil([&] {
+                           const QImage shot = reopened.grab();
+                           return inkIn(shot, kServerSignInTitle) > 20 || inkIn(shot, kServerList) > 20;
+                       }, 60000),
+                       reopened, "author-no-cloud-signin");
+        if (inkIn(reopened.grab(), kServerList) <= 20) {
+            reopened.screenshot(QStringLiteral("author-09b-cloud-signin"));
+            reopened.key(QStringLiteral("Return"));
+            // The sign-in checks for an update again.
+            VERIFY_OR_SHOT(waitForInk(reopened, kUpdateText), reopened, "author-no-third-update-answer");
+            reopened.click(kUpdateClose);
+            reopened.moveAway();
+            VERIFY_OR_SHOT(waitUntil([&] { return inkIn(reopened.grab(), kUpdateText) == 0; }, 30000), reopened,
+                           "author-third-update-stays");
+        }
+        VERIFY_OR_SHOT(waitForInk(reopened, kServerList), reopened, "author-no-cloud");
+        VERIFY_OR_SHOT(clickUntilInk(reopened, kLocalTab, kLocalFirstRow), reopened, "author-no-local-topics");
+        reopened.click(kLocalFirstTick);
+        VERIFY_OR_SHOT(waitUntil([&] { return colourNear(reopened.grab(), kUploadButtonFace, kUploadBlue); }, 30000),
+                       reopened, "author-no-upload-button");
+        reopened.screenshot(QStringLiteral("author-10-upload"));
+        at = reopened.mark();
+        reopened.click(kUploadButton);
+        QVERIFY2(reopened.waitForLog(QStringLiteral("Upload 1 topic(s) in"), at, 60000) >= 0,
+                 qPrintable(reopened.log()));
+        reopened.moveAway();
+        reopened.screenshot(QStringLiteral("author-11-uploaded"));
+        QCOMPARE(reopened.close(60000), 0);
 
         // On the service: the topic, by the author, in the chosen category,
         // with one course whose archive holds the page.

@@ -30,7 +30,13 @@ Page {
     readonly property bool modified: !undoStack.clean
     readonly property string archivePath: priv.archivePath
     // The versions of the topic's courses, in order.
-    readonly property var versionList: priv.versionRevision >= 0 ? currentTopic.getVersionList() : []
+    readonly property var versionList: {
+        var list = []
+        var versions = priv.versionRevision >= 0 ? currentTopic.getVersionList() : []
+        for (var i = 0; i < versions.length; ++i)
+            list.push(versions[i])
+        return list
+    }
 
     signal topicSaved()
     signal pageClosed()
@@ -392,16 +398,24 @@ Page {
                     id: versionMenu
                     objectName: "versionMenu"
                     y: versionButton.height
-                    Instantiator {
-                        model: topicView.versionList
-                        delegate: MenuItem {
-                            objectName: "versionItem" + modelData
-                            text: qsTr("Version %1").arg(modelData)
-                            font.bold: modelData === topicView.currentVersion
-                            onTriggered: topicView.switchVersion(modelData)
+                    // Not in the bar's colours.
+                    Material.foreground: "#de000000"
+                    Material.background: "white"
+                    // The versions' entries, made again at every opening.
+                    property var versionItems: []
+                    onAboutToShow: {
+                        for (var i = 0; i < versionItems.length; ++i) {
+                            versionMenu.removeItem(versionItems[i])
+                            versionItems[i].destroy()
                         }
-                        onObjectAdded: versionMenu.insertItem(index, object)
-                        onObjectRemoved: versionMenu.removeItem(object)
+                        var made = []
+                        var list = topicView.versionList
+                        for (var k = 0; k < list.length; ++k) {
+                            var entry = versionItemComponent.createObject(null, { version: list[k] })
+                            versionMenu.insertItem(k, entry)
+                            made.push(entry)
+                        }
+                        versionItems = made
                     }
                     MenuSeparator { }
                     MenuItem {
@@ -671,6 +685,17 @@ Page {
                 color: "#d32f2f"
                 wrapMode: Label.Wrap
             }
+        }
+    }
+
+    Component {
+        id: versionItemComponent
+        MenuItem {
+            property int version: -1
+            objectName: "versionItem" + version
+            text: qsTr("Version %1").arg(version)
+            font.bold: version === topicView.currentVersion
+            onTriggered: topicView.switchVersion(version)
         }
     }
 

@@ -757,10 +757,16 @@ Item {
             if (testShotDir !== "")
                 grabImage(view).save(testShotDir + "/editor_versions.png")
 
-            // Each course keeps its own pages.
+            // Each course keeps its own pages; the menu offers both.
             view.pageEditor.newPage()
             loadedSpy.clear()
-            verify(!view.switchVersion(1))
+            mouseClick(button)
+            tryVerify(function() { return menu.opened }, 30000)
+            verify(findChild(menu.contentItem, "versionItem2"))
+            var entry = findChild(menu.contentItem, "versionItem1")
+            verify(entry)
+            waitForRendering(view)
+            mouseClick(entry)
             tryCompare(view, "currentVersion", 1, 30000)
             tryVerify(function() { return loadedSpy.count > 0 && !view.loading }, 30000)
             compare(view.packageModel.pageCount(), 2)

@@ -82,7 +82,7 @@
     </message>
     <message>
         <source>Fit</source>
-        <translation>Ajustement</translation>
+        <translation>Ajuster</translation>
     </message>
     <message>
         <source>Free answer</source>
@@ -199,6 +199,34 @@
     <message>
         <source>Write the text here</source>
         <translation>Écrivez le texte ici</translation>
+    </message>
+    <message>
+        <source>Fill mode</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Rogner</translation>
+    </message>
+    <message>
+        <source>Stretch</source>
+        <translation>Étirer</translation>
+    </message>
+    <message>
+        <source>Tile</source>
+        <translation>Répéter</translation>
+    </message>
+    <message>
+        <source>Tile vertically</source>
+        <translation>Répéter verticalement</translation>
+    </message>
+    <message>
+        <source>Tile horizontally</source>
+        <translation>Répéter horizontalement</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Taille réelle</translation>
     </message>
 </context>
 <context>
@@ -1211,6 +1239,26 @@
     <message>
         <source>Video</source>
         <translation>Vidéo</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Nouvelle version</translation>
+    </message>
+    <message>
+        <source>Remove version %1</source>
+        <translation>Supprimer la version %1</translation>
+    </message>
+    <message>
+        <source>Its pages are removed from the topic.</source>
+        <translation>Ses pages sont retirées du sujet.</translation>
+    </message>
+    <message>
+        <source>This topic already has nine versions, the most it can have</source>
+        <translation>Ce sujet a déjà neuf versions, le plus qu’il puisse avoir</translation>
+    </message>
+    <message>
+        <source>The new version cannot be made</source>
+        <translation>La nouvelle version ne peut pas être créée</translation>
     </message>
 </context>
 <context>

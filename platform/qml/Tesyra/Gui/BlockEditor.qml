@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import QtQuick.Layouts 1.12
+import Qt.labs.platform 1.1 as Platform
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
@@ -18,6 +19,12 @@ Item {
     readonly property alias textArea: textArea
     readonly property alias documentHandler: documentHandler
     readonly property alias choiceModel: choiceModel
+    readonly property alias mediaDialog: mediaDialog
+    // The image fill modes, in the order of the fill box.
+    readonly property var fillModes: ["PreserveAspectFit", "PreserveAspectCrop", "Stretch", "Tile",
+                                      "TileVertically", "TileHorizontally", "Pad"]
+    // Settings key of the folder media were last chosen from.
+    readonly property string mediaPathKey: "media_path"
     property string imagePath: ""
     property string videoPath: ""
     property string backgroundColor: ""
@@ -39,7 +46,7 @@ Item {
         case "image":
             imagePath = block.image
             loadedFillMode = block.fillMode
-            fillModeBox.currentIndex = Math.max(0, fillModeBox.model.indexOf(block.fillMode))
+            fillModeBox.currentIndex = Math.max(0, fillModes.indexOf(block.fillMode))
             loadedFillIndex = fillModeBox.currentIndex
             imageLinkField.text = block.link
             break
@@ -88,8 +95,8 @@ Item {
         case "image":
             block.image = imagePath
             // An unset or unknown mode stays as it was unless another is chosen.
-            if (fillModeBox.currentIndex !== loadedFillIndex || fillModeBox.model.indexOf(loadedFillMode) >= 0)
-                block.fillMode = fillModeBox.currentText
+            if (fillModeBox.currentIndex !== loadedFillIndex || fillModes.indexOf(loadedFillMode) >= 0)
+                block.fillMode = fillModes[fillModeBox.currentIndex]
             block.link = imageLinkField.text.trim()
             break
         case "video":
@@ -141,16 +148,54 @@ Item {
         return stored
     }
 
+    function fillModeName(mode) {
+        switch (mode) {
+        case "PreserveAspectFit": return qsTr("Fit")
+        case "PreserveAspectCrop": return qsTr("Crop")
+        case "Stretch": return qsTr("Stretch")
+        case "Tile": return qsTr("Tile")
+        case "TileVertically": return qsTr("Tile vertically")
+        case "TileHorizontally": return qsTr("Tile horizontally")
+        case "Pad": return qsTr("Actual size")
+        default: return mode
+        }
+    }
+
+    // The folder the media dialog opens in: the one media were last chosen
+    // from, else the user's pictures.
+    function mediaFolderToOpen() {
+        var folder = Tesyra.PathTool.getCurrentPath(mediaPathKey)
+        if (folder === "")
+            folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
+                                                         Platform.StandardPaths.PicturesLocation))
+        return folder
+    }
+
+    function openMediaDialog(target) {
+        mediaDialog.target = target
+        mediaDialog.filename = mediaFolderToOpen()
+        mediaDialog.open()
+    }
+
+    function rememberMediaFolder(source) {
+        var path = Gui.EditorSupport.localPath(source)
+        if (path !== "")
+            Tesyra.PathTool.setCurrentPath(path, mediaPathKey)
+    }
+
     function chooseImage(source) {
         var stored = importMedia("images", source)
-        if (stored !== "")
+        if (stored !== "") {
             imagePath = stored
+            rememberMediaFolder(source)
+        }
         return stored
     }
 
     function chooseVideo(source) {
         var stored = importMedia("videos", source)
         if (stored !== "") {
+            rememberMediaFolder(source)
             videoPath = stored
             videoField.text = stored
         }
@@ -348,17 +393,33 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             visible: blockEditor.kind === "image" || blockEditor.kind === "quiz"
+            Rectangle {
+                Layout.preferredWidth: 64
+                Layout.preferredHeight: 48
+                visible: blockEditor.imagePath !== ""
+                color: "transparent"
+                border.color: "#bdbdbd"
+                Image {
+                    objectName: "imageThumbnail"
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                    sourceSize: Qt.size(128, 96)
+                    source: blockEditor.imagePath !== "" ? Util.toUrl(blockEditor.imagePath) : ""
+                }
+            }
             Label {
+                objectName: "imageName"
                 Layout.fillWidth: true
-                text: blockEditor.imagePath !== "" ? blockEditor.imagePath : qsTr("No image")
+                text: blockEditor.imagePath !== "" ? Tesyra.PathTool.getFileName(blockEditor.imagePath)
+                                                   : qsTr("No image")
                 elide: Label.ElideMiddle
             }
             Button {
+                objectName: "chooseImageButton"
                 text: qsTr("Choose an image")
-                onClicked: {
-                    mediaDialog.target = "images"
-                    mediaDialog.open()
-                }
+                onClicked: blockEditor.openMediaDialog("images")
             }
             Button {
                 text: qsTr("None")
@@ -370,11 +431,12 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             visible: blockEditor.kind === "image"
-            Label { text: qsTr("Fit") }
+            Label { text: qsTr("Fill mode") }
             ComboBox {
                 id: fillModeBox
+                objectName: "fillModeBox"
                 Layout.fillWidth: true
-                model: ["PreserveAspectFit", "PreserveAspectCrop", "Stretch", "Tile", "TileVertically", "TileHorizontally", "Pad"]
+                model: blockEditor.fillModes.map(blockEditor.fillModeName)
             }
         }
         TextField {
@@ -399,10 +461,7 @@ Item {
             }
             Button {
                 text: qsTr("Choose a video")
-                onClicked: {
-                    mediaDialog.target = "videos"
-                    mediaDialog.open()
-                }
+                onClicked: blockEditor.openMediaDialog("videos")
             }
         }
 

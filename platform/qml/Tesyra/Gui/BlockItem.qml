@@ -130,8 +130,8 @@ Item {
     }
 
     visible: !priv.hiddenByOther
-    // A selected block's buttons may reach over its neighbours.
-    z: priv.fullscreen ? 100 : (editable && selected ? 1 : 0)
+    // A selected block and its buttons are drawn above the other blocks.
+    z: priv.fullscreen ? 100 : (editable && selected ? 50 : 0)
 
     states: State {
         when: priv.fullscreen && blockItem.parent
@@ -154,20 +154,43 @@ Item {
         property bool editorOpen: false
         property bool dragging: false
         // Where the selected block's buttons go so that they hide none of
-        // its content: over its top edge when the page has room above it,
-        // else under its bottom edge, else (a block as high as the page) in
-        // a strip of their own at its top, with the content below it.
+        // its content nor another block (and its controls): over its top
+        // edge when the page has free room above it, else under its bottom
+        // edge when there is free room there, else in a strip of their own
+        // at its top, with the content below it.
         property real buttonHeight: 48
+        property real buttonWidth: 144
         readonly property real buttonRoom: buttonHeight + 2
+        readonly property real buttonX: Math.max(-blockItem.x, blockItem.width - buttonWidth - 2)
         readonly property string buttonPlace: {
             if (!blockItem.editable || !blockItem.selected || fullscreen)
                 return ""
-            if (blockItem.y >= buttonRoom)
-                return "above"
             var layout = blockItem.parent
-            if (layout && layout.height - blockItem.y - blockItem.height >= buttonRoom)
+            var left = blockItem.x + buttonX
+            if (blockItem.y >= buttonRoom && !coversBlock(left, blockItem.y - buttonRoom, buttonWidth, buttonRoom))
+                return "above"
+            var bottom = blockItem.y + blockItem.height
+            if (layout && layout.height - bottom >= buttonRoom && !coversBlock(left, bottom, buttonWidth, buttonRoom))
                 return "below"
             return "inside"
+        }
+
+        // Whether a rectangle of the page lies over another shown block.
+        function coversBlock(x, y, width, height) {
+            var layout = blockItem.parent
+            if (!layout)
+                return false
+            var items = layout.children
+            for (var i = 0; i < items.length; ++i) {
+                var other = items[i]
+                if (other === blockItem || !other.visible || other.__block === undefined || !other.__block
+                        || other.width <= 0 || other.height <= 0)
+                    continue
+                if (x < other.x + other.width - 0.5 && other.x < x + width - 0.5
+                        && y < other.y + other.height - 0.5 && other.y < y + height - 0.5)
+                    return true
+            }
+            return false
         }
 
         function releaseEditor() {
@@ -302,15 +325,26 @@ Item {
                         }
                     }
 
+                    // On a plate of their own, so they show on any content.
+                    Rectangle {
+                        anchors.fill: blockButtons
+                        visible: blockButtons.visible
+                        radius: 4
+                        color: blockItem.Material.background
+                        border.color: "#bdbdbd"
+                        z: 11
+                    }
                     Row {
+                        id: blockButtons
                         objectName: "blockButtons"
                         // Right-aligned on the block, kept on the page at the left.
-                        x: Math.max(-blockItem.x, parent.width - width - 2)
+                        x: priv.buttonX
                         y: priv.buttonPlace === "above" ? -height - 2
                                                          : (priv.buttonPlace === "below" ? parent.height + 2 : 1)
                         visible: blockItem.editable && blockItem.selected
                         z: 11
                         onHeightChanged: if (height > 0) priv.buttonHeight = height
+                        onWidthChanged: if (width > 0) priv.buttonWidth = width
                         Gui.ToolButton {
                             objectName: "editButton"
                             icon.source: "qrc:/images/editor/pen.svg"

@@ -276,6 +276,53 @@ Item {
         return true
     }
 
+    // Whether the cells row .. row + rowSpan - 1, column .. column +
+    // columnSpan - 1 hold no block of the page.
+    function cellsFree(page, row, column, rowSpan, columnSpan) {
+        var cols = page.columnNumber
+        var blocks = page.blockQmlList
+        for (var i = 0; i < blocks.length; ++i) {
+            var cells = blocks[i].position
+            for (var j = 0; j < cells.length; ++j) {
+                var r = Math.floor((cells[j] - 1) / cols), c = (cells[j] - 1) % cols
+                if (r >= row && r < row + rowSpan && c >= column && c < column + columnSpan)
+                    return false
+            }
+        }
+        return true
+    }
+
+    // The place of a pasted block: its own cells when they are free, else
+    // the first free place of the grid for its size, else its cells one
+    // cell further (a full page). A block larger than the grid is cut to it.
+    function placePasted(block, page) {
+        var cols = page.columnNumber, rows = page.rowNumber
+        var rect = fitsGrid(block, page) ? blockRect(block, cols) : null
+        var rowSpan = rect ? rect.rowSpan : 1, columnSpan = rect ? rect.columnSpan : 1
+        rowSpan = Math.max(1, Math.min(rowSpan, rows))
+        columnSpan = Math.max(1, Math.min(columnSpan, cols))
+        if (rect && cellsFree(page, rect.row, rect.column, rowSpan, columnSpan))
+            return
+        for (var r = 0; r + rowSpan <= rows; ++r) {
+            for (var c = 0; c + columnSpan <= cols; ++c) {
+                if (cellsFree(page, r, c, rowSpan, columnSpan)) {
+                    block.setPositionFromCorner(cols, r, r + rowSpan - 1, c, c + columnSpan - 1)
+                    return
+                }
+            }
+        }
+        var row = rect ? rect.row : 0, column = rect ? rect.column : 0
+        if (column + columnSpan < cols)
+            column += 1
+        else if (row + rowSpan < rows)
+            row += 1
+        else if (column > 0)
+            column -= 1
+        else if (row > 0)
+            row -= 1
+        block.setPositionFromCorner(cols, row, row + rowSpan - 1, column, column + columnSpan - 1)
+    }
+
     // A new block of a kind in the first free cell of the current page.
     // Returns its id, or -1.
     function newBlock(type) {
@@ -461,12 +508,7 @@ Item {
                 continue
             copy.id = copy.getNewId()
             copy.databaseId = -1
-            // Blocks from a larger grid land on a free cell of this one.
-            if (!fitsGrid(copy, page)) {
-                var cell = freeCell()
-                var r = Math.floor(cell / page.columnNumber), c = cell % page.columnNumber
-                copy.setPositionFromCorner(page.columnNumber, r, r, c, c)
-            }
+            placePasted(copy, pageById(pageId))
             last = copy.id
             undoStack.addBlock(editor, pageId, copy)
             copy.destroy()
@@ -692,8 +734,12 @@ Item {
             }
         }
 
+        // A click on the page takes the keys from the page list.
         TapHandler {
-            onTapped: editor.selectedBlockId = -1
+            onTapped: {
+                editor.selectedBlockId = -1
+                editor.forceActiveFocus()
+            }
         }
 
         Gui.BlockLayout {
@@ -710,7 +756,10 @@ Item {
                     editable: true
                     selected: __block !== null && editor.selectedBlockId === __block.id
                     mediaFolder: editor.mediaFolder
-                    onSelectionRequested: editor.selectedBlockId = id
+                    onSelectionRequested: {
+                        editor.selectedBlockId = id
+                        editor.forceActiveFocus()
+                    }
                     onGeometryRequested: {
                         if (!editor.placeBlock(id, row, column, rowSpan, columnSpan))
                             blockLayout.refresh()

@@ -32,6 +32,14 @@ Page {
     // is running or failed since that step was marked.
     readonly property bool modified: !undoStack.clean || priv.unsaved
     readonly property string archivePath: priv.archivePath
+    // The versions of the topic's courses, in order.
+    readonly property var versionList: {
+        var list = []
+        var versions = priv.versionRevision >= 0 ? currentTopic.getVersionList() : []
+        for (var i = 0; i < versions.length; ++i)
+            list.push(versions[i])
+        return list
+    }
 
     signal topicSaved()
     signal pageClosed()
@@ -56,6 +64,7 @@ Page {
             currentTopic.addCourse(course)
             course.destroy()
         }
+        priv.versionRevision++
         return loadVersion(currentTopic.getFirstVersion())
     }
 
@@ -176,6 +185,39 @@ Page {
         return loadVersion(version)
     }
 
+    // A new course with the topic's next free version (1 to 9), starting as
+    // a copy of the course shown, which is saved first. False when none can
+    // be made (the reason is in errorText) or a save comes first.
+    function addVersion() {
+        if (priv.saving || priv.loading || priv.archivePath === "")
+            return false
+        pageEditor.commitEdits()
+        if (!priv.nextVersionFree())
+            return false
+        if (modified || !Gui.EditorSupport.fileExists(priv.archivePath)) {
+            priv.afterSave = "newVersion"
+            if (!save())
+                priv.afterSave = ""
+            return false
+        }
+        return priv.copyToNewVersion()
+    }
+
+    // Removes a course of the topic (never its last one); the editor then
+    // shows the first course left. The course's edits not yet saved go.
+    function removeVersion(version) {
+        if (priv.saving || priv.loading || currentTopic.courseCount() < 2
+                || !currentTopic.existsCourseVersion(version))
+            return false
+        if (!currentTopic.removeCourseVersion(version))
+            return false
+        priv.versionRevision++
+        topicSaved()
+        if (version === currentVersion)
+            loadVersion(currentTopic.getFirstVersion())
+        return true
+    }
+
     function undo() {
         pageEditor.commitEdits()
         undoStack.undo()
@@ -197,6 +239,38 @@ Page {
         // What follows a save that a close or a course change asked for.
         property string afterSave: ""
         property int pendingVersion: -1
+        // Bumped when the topic's courses change.
+        property int versionRevision: 0
+
+        function nextVersionFree() {
+            var course = currentTopic.getNewCourse()
+            var version = course.version
+            course.destroy()
+            if (version < 1) {
+                topicView.errorText = qsTr("This topic already has nine versions, the most it can have")
+                return false
+            }
+            return true
+        }
+
+        function copyToNewVersion() {
+            if (!nextVersionFree())
+                return false
+            var course = currentTopic.getNewCourse()
+            course.package = appInterface.getNewPackageName()
+            var target = appInterface.getCourseOutputArchivePath(course.package)
+            if (target === "" || !Tesyra.PathTool.copy(archivePath, target, true)) {
+                course.destroy()
+                topicView.errorText = qsTr("The new version cannot be made")
+                return false
+            }
+            var version = course.version
+            currentTopic.addCourse(course)
+            course.destroy()
+            versionRevision++
+            topicView.topicSaved()
+            return topicView.loadVersion(version)
+        }
     }
 
     Component {
@@ -254,6 +328,8 @@ Page {
                 topicView.finishClose()
             else if (next === "version")
                 topicView.loadVersion(priv.pendingVersion)
+            else if (next === "newVersion")
+                priv.copyToNewVersion()
         }
         onErrorChanged: {
             if (error === "")
@@ -288,16 +364,27 @@ Page {
         sequences: ["Ctrl+S"]
         onActivated: topicView.save()
     }
+    // With the page list in focus the keys copy and paste pages, else
+    // blocks.
     Shortcut {
         sequences: ["Ctrl+C"]
-        enabled: pageEditor.selectedBlockId !== -1 && !pageEditor.textEditing
-        onActivated: pageEditor.copySelectedBlock()
+        enabled: pageList.activeFocus ? pageEditor.currentPage !== null
+                                      : pageEditor.selectedBlockId !== -1 && !pageEditor.textEditing
+        onActivated: {
+            if (pageList.activeFocus)
+                pageEditor.copyCurrentPage()
+            else
+                pageEditor.copySelectedBlock()
+        }
     }
     Shortcut {
         sequences: ["Ctrl+V"]
         enabled: !pageEditor.textEditing
         onActivated: {
-            if (Tesyra.Clipboard.hasBlock())
+            if (pageList.activeFocus) {
+                if (Tesyra.Clipboard.hasPage())
+                    pageEditor.pastePage()
+            } else if (Tesyra.Clipboard.hasBlock())
                 pageEditor.pasteBlocks()
             else if (Tesyra.Clipboard.hasPage())
                 pageEditor.pastePage()
@@ -328,12 +415,51 @@ Page {
                 elide: Label.ElideRight
                 Layout.fillWidth: true
             }
-            ComboBox {
-                id: versionBox
-                visible: currentTopic.courseCount() > 1
-                model: currentTopic.getVersionList()
-                displayText: qsTr("Version %1").arg(topicView.currentVersion)
-                onActivated: topicView.switchVersion(model[index])
+            // The course shown, the other versions and their making.
+            Button {
+                id: versionButton
+                objectName: "versionButton"
+                flat: true
+                visible: topicView.currentVersion > 0
+                text: qsTr("Version %1").arg(topicView.currentVersion) + " ▾"
+                onClicked: versionMenu.open()
+                Menu {
+                    id: versionMenu
+                    objectName: "versionMenu"
+                    y: versionButton.height
+                    // Not in the bar's colours.
+                    Material.foreground: "#de000000"
+                    Material.background: "white"
+                    // The versions' entries, made again at every opening.
+                    property var versionItems: []
+                    onAboutToShow: {
+                        for (var i = 0; i < versionItems.length; ++i) {
+                            versionMenu.removeItem(versionItems[i])
+                            versionItems[i].destroy()
+                        }
+                        var made = []
+                        var list = topicView.versionList
+                        for (var k = 0; k < list.length; ++k) {
+                            var entry = versionItemComponent.createObject(null, { version: list[k] })
+                            versionMenu.insertItem(k, entry)
+                            made.push(entry)
+                        }
+                        versionItems = made
+                    }
+                    MenuSeparator { }
+                    MenuItem {
+                        objectName: "newVersionItem"
+                        text: qsTr("New version")
+                        enabled: !topicView.saving && !topicView.loading
+                        onTriggered: topicView.addVersion()
+                    }
+                    MenuItem {
+                        objectName: "removeVersionItem"
+                        text: qsTr("Remove version %1").arg(topicView.currentVersion)
+                        enabled: topicView.versionList.length > 1 && !topicView.saving && !topicView.loading
+                        onTriggered: removeVersionDialog.open()
+                    }
+                }
             }
             Gui.ToolButton {
                 id: undoButton
@@ -460,37 +586,45 @@ Page {
                         onClicked: {
                             pageEditor.commitEdits()
                             pageEditor.setCurrentIndex(index)
+                            pageList.forceActiveFocus()
                         }
                     }
                 }
 
-                RowLayout {
+                // The page actions wrap onto as many rows as the pane needs.
+                Flow {
+                    objectName: "pageButtons"
                     Layout.fillWidth: true
                     spacing: 0
                     Gui.ToolButton {
+                        objectName: "addPageButton"
                         icon.source: "qrc:/images/content/add.svg"
                         tooltip: qsTr("Add page")
                         onClicked: pageEditor.newPage()
                     }
                     Gui.ToolButton {
+                        objectName: "removePageButton"
                         icon.source: "qrc:/images/content/remove.svg"
                         enabled: pageEditor.currentPage !== null
                         tooltip: qsTr("Remove page")
                         onClicked: pageEditor.deleteCurrentPage()
                     }
                     Gui.ToolButton {
+                        objectName: "pageUpButton"
                         icon.source: "qrc:/images/navigation/arrow_upward.svg"
                         enabled: pageEditor.currentIndex > 0
                         tooltip: qsTr("Move page up")
                         onClicked: pageEditor.moveCurrentPage(pageEditor.currentIndex - 1)
                     }
                     Gui.ToolButton {
+                        objectName: "pageDownButton"
                         icon.source: "qrc:/images/navigation/arrow_downward.svg"
                         enabled: pageEditor.currentIndex >= 0 && pageEditor.currentIndex < currentPackage.pageCount() - 1
                         tooltip: qsTr("Move page down")
                         onClicked: pageEditor.moveCurrentPage(pageEditor.currentIndex + 1)
                     }
                     Gui.ToolButton {
+                        objectName: "copyPageButton"
                         icon.source: "qrc:/images/content/content_copy.svg"
                         enabled: pageEditor.currentPage !== null
                         tooltip: qsTr("Copy page")
@@ -582,6 +716,31 @@ Page {
                 wrapMode: Label.Wrap
             }
         }
+    }
+
+    Component {
+        id: versionItemComponent
+        MenuItem {
+            property int version: -1
+            objectName: "versionItem" + version
+            text: qsTr("Version %1").arg(version)
+            font.bold: version === topicView.currentVersion
+            onTriggered: topicView.switchVersion(version)
+        }
+    }
+
+    Dialog {
+        id: removeVersionDialog
+        objectName: "removeVersionDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: qsTr("Remove version %1").arg(topicView.currentVersion)
+        standardButtons: Dialog.Yes | Dialog.No
+        Label {
+            text: qsTr("Its pages are removed from the topic.")
+        }
+        onAccepted: topicView.removeVersion(topicView.currentVersion)
     }
 
     Tesyra.FileOpenDialog {

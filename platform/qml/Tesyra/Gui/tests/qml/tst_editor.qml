@@ -505,6 +505,348 @@ Item {
             tryVerify(function () { return !item.editing }, 30000)
         }
 
+        // Every page action can be reached and clicked at the window sizes
+        // authors use (1280x720 and 900x800, also as scaled by 1.25).
+        function test_page_actions_reachable_data() {
+            return [
+                { tag: "1280x720", width: 1280, height: 720 },
+                { tag: "900x800", width: 900, height: 800 },
+                { tag: "1280x720 at 1.25", width: 1024, height: 576 },
+                { tag: "900x800 at 1.25", width: 720, height: 640 }
+            ]
+        }
+
+        function test_page_actions_reachable(data) {
+            var view = openEditor("page actions " + data.tag)
+            view.width = data.width
+            view.height = data.height
+            view.Window.window.update()
+            waitForRendering(view)
+            var names = ["addPageButton", "removePageButton", "pageUpButton", "pageDownButton", "copyPageButton"]
+            var list = findChild(view, "pageList")
+            var pane = list.parent.parent
+            var paneRect = pane.mapToItem(view, 0, 0, pane.width, pane.height)
+            for (var i = 0; i < names.length; ++i) {
+                var button = findChild(view, names[i])
+                verify(button, names[i])
+                verify(button.visible && button.width > 0, names[i] + " shown")
+                var r = button.mapToItem(view, 0, 0, button.width, button.height)
+                verify(r.x >= paneRect.x - 0.5 && r.x + r.width <= paneRect.x + paneRect.width + 0.5
+                       && r.y >= paneRect.y - 0.5 && r.y + r.height <= paneRect.y + paneRect.height + 0.5,
+                       names[i] + " clipped off the page list")
+                var hit = itemAt(view, r.x + r.width / 2, r.y + r.height / 2)
+                verify(hit && isWithin(hit, button), names[i] + " under something else")
+            }
+            if (testShotDir !== "")
+                grabImage(view).save(testShotDir + "/editor_pages_" + data.tag.replace(/[ .]/g, "_") + ".png")
+            Tesyra.Clipboard.clear()
+            mouseClick(findChild(view, "addPageButton"))
+            compare(view.packageModel.pageCount(), 2)
+            mouseClick(findChild(view, "copyPageButton"))
+            verify(Tesyra.Clipboard.hasPage())
+            mouseClick(findChild(view, "pageUpButton"))
+            compare(view.pageEditor.currentIndex, 0)
+            mouseClick(findChild(view, "pageDownButton"))
+            compare(view.pageEditor.currentIndex, 1)
+            mouseClick(findChild(view, "removePageButton"))
+            compare(view.packageModel.pageCount(), 1)
+        }
+
+        // With the page list in focus Ctrl+C and Ctrl+V copy and paste the
+        // current page; elsewhere they act on the selected block.
+        function test_page_keys() {
+            var view = openEditor("page keys")
+            var editor = view.pageEditor
+            editor.setPageColor("#c8e6c9")
+            var id = editor.newBlock("link")
+            view.Window.window.update()
+            waitForRendering(view)
+            var list = findChild(view, "pageList")
+            tryVerify(function() { return list.itemAtIndex(0) !== null }, 30000)
+            mouseClick(list.itemAtIndex(0))
+            verify(list.activeFocus)
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+            verify(Tesyra.Clipboard.hasPage())
+            verify(!Tesyra.Clipboard.hasBlock())
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(view.packageModel.pageCount(), 2)
+            compare(editor.currentIndex, 1)
+            compare(page(view, 1).backgroundColor, "#c8e6c9")
+            compare(page(view, 1).blockCount(), 1)
+            verify(page(view, 1).id !== page(view, 0).id)
+            view.undo()
+            compare(view.packageModel.pageCount(), 1)
+
+            // A click on a block takes the keys from the list: they copy and
+            // paste blocks.
+            editor.setCurrentIndex(0)
+            view.Window.window.update()
+            waitForRendering(view)
+            var item = editor.blockItem(id)
+            mouseClick(item, item.width / 2, item.height / 2)
+            compare(editor.selectedBlockId, id)
+            verify(!list.activeFocus)
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+            verify(Tesyra.Clipboard.hasBlock())
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(view.packageModel.pageCount(), 1)
+            compare(page(view, 0).blockCount(), 2)
+        }
+
+        // A pasted block lands on its own cells when they are free, else on
+        // the first free place of the grid for its size, else one cell
+        // further; it is selected.
+        function test_paste_place_data() {
+            return [
+                { tag: "first free cell", blocks: [[0, 0, 1, 1], [0, 1, 1, 1]], copy: 0, expected: [3] },
+                { tag: "free place for its size", blocks: [[0, 0, 1, 2]], copy: 0, expected: [4, 5] },
+                { tag: "two rows", blocks: [[0, 0, 2, 1], [0, 1, 1, 1]], copy: 0, expected: [3, 6] },
+                { tag: "full page", blocks: [[0, 0, 1, 1], [0, 1, 1, 1], [0, 2, 1, 1], [1, 0, 1, 1], [1, 1, 1, 1],
+                                             [1, 2, 1, 1], [2, 0, 1, 1], [2, 1, 1, 1], [2, 2, 1, 1]],
+                  copy: 4, expected: [6] },
+                { tag: "full page at the right edge", blocks: [[0, 0, 3, 2], [0, 2, 3, 1]], copy: 1, expected: [2, 5, 8] },
+                { tag: "no room for its size", blocks: [[0, 0, 2, 2]], copy: 0, expected: [2, 3, 5, 6] }
+            ]
+        }
+
+        function test_paste_place(data) {
+            var view = openEditor("paste " + data.tag)
+            var editor = view.pageEditor
+            var ids = []
+            for (var i = 0; i < data.blocks.length; ++i) {
+                var b = data.blocks[i]
+                var id = editor.newBlock("text")
+                editor.placeBlock(id, b[0], b[1], b[2], b[3])
+                var cells = []
+                for (var r = b[0]; r < b[0] + b[2]; ++r) {
+                    for (var c = b[1]; c < b[1] + b[3]; ++c)
+                        cells.push(r * 3 + c + 1)
+                }
+                compare(positionOf(view, id), cells)
+                ids.push(id)
+            }
+            var original = ids[data.copy]
+            var before = positionOf(view, original)
+            editor.selectedBlockId = original
+            view.Window.window.update()
+            waitForRendering(view)
+            var item = editor.blockItem(original)
+            var copyButton = findChild(item, "copyButton")
+            tryVerify(function() { return copyButton && copyButton.visible && copyButton.width > 0 }, 30000)
+            mouseClick(copyButton)
+            verify(Tesyra.Clipboard.hasBlock())
+            view.forceActiveFocus()
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(page(view).blockCount(), data.blocks.length + 1)
+            var pasted = -1
+            var blocks = page(view).blockQmlList
+            for (var k = 0; k < blocks.length; ++k) {
+                if (ids.indexOf(blocks[k].id) < 0)
+                    pasted = blocks[k].id
+            }
+            verify(pasted !== -1)
+            compare(positionOf(view, pasted), data.expected)
+            compare(positionOf(view, original), before)
+            compare(editor.selectedBlockId, pasted)
+            view.undo()
+            compare(page(view).blockCount(), data.blocks.length)
+        }
+
+        // The selected block's buttons show above every block and lie over
+        // no other block, so a neighbour's controls (an image's full-screen
+        // button, a video's) stay free.
+        function test_block_buttons_leave_neighbours_data() {
+            return [
+                { tag: "image above", kind: "image", neighbour: [0, 2, 1, 1], selected: [1, 2, 1, 1] },
+                { tag: "image above and below", kind: "image", neighbour: [0, 2, 1, 1], selected: [1, 2, 1, 1],
+                  below: [2, 2, 1, 1] },
+                { tag: "video above", kind: "video", neighbour: [0, 1, 1, 2], selected: [1, 1, 1, 2] },
+                { tag: "video below", kind: "video", neighbour: [1, 0, 2, 3], selected: [0, 0, 1, 3] }
+            ]
+        }
+
+        function test_block_buttons_leave_neighbours(data) {
+            var view = openEditor("neighbours " + data.tag)
+            var editor = view.pageEditor
+            var grid = editor.layout
+            var other = editor.newBlock(data.kind)
+            var copy = page(view).getBlock(other)
+            if (data.kind === "image")
+                copy.image = Gui.EditorSupport.importFile(view.packageModel.directory, "images", testDataDir + "/picture.png")
+            else
+                copy.video = "https://video.example.org/film.mp4"
+            verify(editor.changeBlock(copy))
+            copy.destroy()
+            editor.placeBlock(other, data.neighbour[0], data.neighbour[1], data.neighbour[2], data.neighbour[3])
+            var third = -1
+            if (data.below) {
+                third = editor.newBlock("video")
+                editor.placeBlock(third, data.below[0], data.below[1], data.below[2], data.below[3])
+            }
+            var id = editor.newBlock("text")
+            editor.placeBlock(id, data.selected[0], data.selected[1], data.selected[2], data.selected[3])
+            editor.selectedBlockId = id
+            var item = null
+            tryVerify(function () {
+                item = editor.blockItem(id)
+                return item && Math.abs(item.y - data.selected[0] * grid.cellHeight) < 1
+                        && Math.abs(item.width - data.selected[3] * grid.cellWidth) < 1
+            }, 30000)
+            var buttons = ["editButton", "copyButton", "removeButton"].map(function (name) {
+                return findChild(item, name)
+            })
+            tryVerify(function () { return buttons.every(function (b) { return b && b.visible && b.width > 0 }) }, 30000)
+            view.Window.window.update()
+            waitForRendering(view)
+            var others = [editor.blockItem(other)]
+            if (third !== -1)
+                others.push(editor.blockItem(third))
+            for (var i = 0; i < buttons.length; ++i) {
+                var r = buttons[i].mapToItem(view, 0, 0, buttons[i].width, buttons[i].height)
+                for (var o = 0; o < others.length; ++o) {
+                    var n = others[o].mapToItem(view, 0, 0, others[o].width, others[o].height)
+                    verify(!overlaps(r, n), buttons[i].objectName + " over the neighbour")
+                }
+                var hit = itemAt(view, r.x + r.width / 2, r.y + r.height / 2)
+                verify(hit && isWithin(hit, buttons[i]), buttons[i].objectName + " under something else")
+            }
+            if (testShotDir !== "")
+                grabImage(view).save(testShotDir + "/editor_neighbours_" + data.tag.replace(/ /g, "_") + ".png")
+            mouseClick(buttons[1])
+            verify(Tesyra.Clipboard.hasBlock())
+        }
+
+        // A second course made through the version menu starts as a copy of
+        // the course shown; the menu then offers both versions.
+        function test_new_version() {
+            var view = openEditor("versions")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "packageLoaded" })
+            view.pageEditor.newPage()
+            view.pageEditor.newBlock("link")
+            compare(view.versionList, [1])
+            var first = view.archivePath
+            view.Window.window.update()
+            waitForRendering(view)
+            var button = findChild(view, "versionButton")
+            verify(button.visible)
+            mouseClick(button)
+            var menu = findChild(view, "versionMenu")
+            tryVerify(function() { return menu.opened }, 30000)
+            var item = findChild(menu.contentItem, "newVersionItem")
+            verify(item)
+            waitForRendering(view)
+            mouseClick(item)
+            tryCompare(view, "currentVersion", 2, 30000)
+            tryVerify(function() { return loadedSpy.count > 0 && !view.loading }, 30000)
+            compare(view.versionList, [1, 2])
+            verify(view.archivePath !== first)
+            verify(Gui.EditorSupport.fileExists(first))
+            compare(view.packageModel.pageCount(), 2)
+            compare(view.pageEditor.pageAt(1).blockCount(), 1)
+            verify(!view.modified)
+            verify(savedSpy.count >= 2)
+            var topic = view.getCurrentTopic()
+            compare(topic.courseCount(), 2)
+            var one = topic.getCourseVersion(1), two = topic.getCourseVersion(2)
+            verify(one.package !== two.package)
+            one.destroy()
+            two.destroy()
+            topic.destroy()
+            compare(button.text.indexOf("Version 2"), 0)
+            if (testShotDir !== "")
+                grabImage(view).save(testShotDir + "/editor_versions.png")
+
+            // Each course keeps its own pages; the menu offers both.
+            view.pageEditor.newPage()
+            loadedSpy.clear()
+            mouseClick(button)
+            tryVerify(function() { return menu.opened }, 30000)
+            verify(findChild(menu.contentItem, "versionItem2"))
+            var entry = findChild(menu.contentItem, "versionItem1")
+            verify(entry)
+            waitForRendering(view)
+            mouseClick(entry)
+            tryCompare(view, "currentVersion", 1, 30000)
+            tryVerify(function() { return loadedSpy.count > 0 && !view.loading }, 30000)
+            compare(view.packageModel.pageCount(), 2)
+
+            // Removing a version leaves the other; the last one stays.
+            verify(view.removeVersion(1))
+            compare(view.versionList, [2])
+            tryCompare(view, "currentVersion", 2, 30000)
+            tryVerify(function() { return !view.loading }, 30000)
+            compare(view.packageModel.pageCount(), 3)
+            verify(!view.removeVersion(2))
+            compare(view.versionList, [2])
+            topic = view.getCurrentTopic()
+            compare(topic.courseCount(), 1)
+            topic.destroy()
+        }
+
+        // At nine versions no other can be made, and the editor says so.
+        function test_nine_versions() {
+            var view = viewComponent.createObject(window)
+            var list = views
+            list.push(view)
+            views = list
+            var topic = topicComponent.createObject(null)
+            topic.name = "nine"
+            for (var v = 1; v <= 9; ++v) {
+                var course = topic.getNewCourse()
+                course.version = v
+                course.package = appInterface.getNewPackageName()
+                topic.addCourse(course)
+                course.destroy()
+            }
+            verify(view.load(topic))
+            topic.destroy()
+            compare(view.versionList.length, 9)
+            verify(!view.addVersion())
+            verify(view.errorText.indexOf("nine") >= 0, view.errorText)
+            compare(view.versionList.length, 9)
+            compare(view.currentVersion, 1)
+        }
+
+        // The image editor names the fill modes and the chosen file, shows
+        // it, and opens its dialog where media were last chosen from, else
+        // in the user's pictures.
+        function test_image_editor_names() {
+            var view = openEditor("image names")
+            var id = view.pageEditor.newBlock("image")
+            var item = view.pageEditor.blockItem(id)
+            verify(item.openEditor())
+            tryVerify(function() { return item.blockEditor !== null && item.editorOpened }, 30000)
+            var editor = item.blockEditor
+            var box = findChild(editor, "fillModeBox")
+            compare(box.displayText, "Fit")
+            var names = []
+            for (var i = 0; i < box.count; ++i)
+                names.push(box.textAt(i))
+            compare(names, ["Fit", "Crop", "Stretch", "Tile", "Tile vertically", "Tile horizontally", "Actual size"])
+
+            Tesyra.PathTool.setCurrentPath("", editor.mediaPathKey)
+            var choose = findChild(editor, "chooseImageButton")
+            waitForRendering(view)
+            mouseClick(choose)
+            verify(/Pictures$/.test(editor.mediaDialog.filename), editor.mediaDialog.filename)
+
+            verify(editor.chooseImage(testDataDir + "/picture.png") !== "")
+            compare(findChild(editor, "imageName").text, "picture.png")
+            var thumbnail = findChild(editor, "imageThumbnail")
+            tryCompare(thumbnail, "status", Image.Ready, 30000)
+            verify(thumbnail.visible)
+            compare(Tesyra.PathTool.getCurrentPath(editor.mediaPathKey), testDataDir + "/")
+            mouseClick(choose)
+            compare(editor.mediaDialog.filename, testDataDir + "/")
+            if (testShotDir !== "")
+                grabImage(view).save(testShotDir + "/editor_image.png")
+
+            box.currentIndex = 2
+            item.closeEditor(true)
+            compare(storedBlock(view, id).fillMode, "Stretch")
+        }
+
         // Each format of the text editor reaches the block's HTML.
         function test_text_formats_data() {
             return [

@@ -75,6 +75,7 @@ ToolBar {
             objectName: "appBarTitle"
             Layout.fillWidth: true
             leftPadding: leftButton.visible ? 8 : 16
+            textFormat: Text.PlainText
             text: appBar.page && appBar.page.title !== undefined ? appBar.page.title : ""
             font.pixelSize: 20
             elide: Text.ElideRight

@@ -33,7 +33,7 @@ Item {
         backgroundColor = block.backgroundColor
         switch (kind) {
         case "text":
-            documentHandler.setHtml(block.text)
+            documentHandler.setHtml(Gui.ContentSupport.safeHtml(block.text, mediaFolder))
             textTouched = false
             break
         case "image":
@@ -306,6 +306,7 @@ Item {
                     id: textArea
                     objectName: "richTextArea"
                     textFormat: TextEdit.RichText
+                    baseUrl: Util.folderUrl(blockEditor.mediaFolder)
                     wrapMode: TextEdit.Wrap
                     selectByMouse: true
                     persistentSelection: true

@@ -611,6 +611,7 @@ Item {
                 spacing: 2
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: model.name
                     font.pixelSize: 18
                     font.bold: true
@@ -618,6 +619,7 @@ Item {
                 }
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
                           + " \u2022 " + (model.databaseId >= 0 ? qsTr("on the service") : qsTr("only on this computer"))
                     font.pixelSize: 14
@@ -659,6 +661,7 @@ Item {
             font.bold: true
             font.pixelSize: 16
             opacity: 0.7
+            textFormat: Text.PlainText
             text: section !== "" ? section
                   : (manager.sortType === Gui.TopicManagerWorkspace.Category ? qsTr("Without category") : qsTr("Without date"))
         }
@@ -705,6 +708,7 @@ Item {
                 spacing: 2
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: model.name
                     font.pixelSize: 18
                     font.bold: true
@@ -712,6 +716,7 @@ Item {
                 }
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
                           + (model.local ? " \u2022 " + qsTr("already on this computer") : "")
                     font.pixelSize: 14
@@ -720,6 +725,7 @@ Item {
                 }
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: model.description
                     font.pixelSize: 14
                     elide: Text.ElideRight

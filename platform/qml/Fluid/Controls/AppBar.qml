@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
+import QtQuick.Controls.impl 2.3
 import QtQuick.Layouts 1.3
 import "." as Fluid
 
@@ -100,6 +101,24 @@ ToolBar {
                 ToolTip.visible: hovered && fluidAction.toolTip !== ""
                 ToolTip.text: fluidAction.toolTip
                 ToolTip.delay: 500
+                // An action's text may be data (a user's name): plain text.
+                contentItem: Row {
+                    spacing: actionButton.spacing
+                    IconLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: String(actionButton.icon.source) !== ""
+                        icon: actionButton.icon
+                        display: AbstractButton.IconOnly
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: text !== ""
+                        text: actionButton.text
+                        textFormat: Text.PlainText
+                        font: actionButton.font
+                        color: actionButton.enabled ? actionButton.Material.foreground : actionButton.Material.hintTextColor
+                    }
+                }
                 onClicked: {
                     fluidAction.trigger(actionButton);
                     checked = Qt.binding(function () { return fluidAction.checked; });

@@ -27,6 +27,7 @@ Item {
     }
 
     Label {
+        objectName: "imageRefusedLabel"
         anchors.centerIn: parent
         width: parent.width - 20
         horizontalAlignment: Text.AlignHCenter

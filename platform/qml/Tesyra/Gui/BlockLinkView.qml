@@ -55,6 +55,7 @@ Item {
                 }
                 Label {
                     id: linkText
+                    objectName: "linkText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, Math.max(0, button.availableWidth - button.icon.width - button.spacing))
                     text: button.text

@@ -61,6 +61,7 @@ Page {
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 font.pixelSize: 20
+                objectName: "definitionText"
                 baseUrl: Util.folderUrl(page.courseFolder)
                 text: Gui.ContentSupport.safeHtml(page.definition, page.courseFolder)
             }

@@ -33,7 +33,7 @@ Item {
         backgroundColor = block.backgroundColor
         switch (kind) {
         case "text":
-            documentHandler.setHtml(Gui.ContentSupport.safeHtml(block.text, mediaFolder))
+            documentHandler.setHtml(Gui.ContentSupport.safeEditorHtml(block.text, mediaFolder))
             textTouched = false
             break
         case "image":

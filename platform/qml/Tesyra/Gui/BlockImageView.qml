@@ -11,6 +11,7 @@ Item {
     property var block: null
     property Item host: null
     readonly property alias image: picture
+    readonly property alias refusedLabel: refusedLabel
     // A picture too large to decode is refused before it is loaded.
     readonly property bool refused: !!block && block.image !== "" && !Gui.ContentSupport.imageFits(block.image)
 
@@ -27,6 +28,7 @@ Item {
     }
 
     Label {
+        id: refusedLabel
         objectName: "imageRefusedLabel"
         anchors.centerIn: parent
         width: parent.width - 20

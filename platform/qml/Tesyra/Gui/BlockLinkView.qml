@@ -13,6 +13,7 @@ Item {
     readonly property string link: block ? String(block.link) : ""
     readonly property bool openable: Util.isWebUrl(link)
     property string message: ""
+    readonly property alias linkLabel: linkText
 
     function open() {
         if (!openable) {

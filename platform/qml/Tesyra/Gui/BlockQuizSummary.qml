@@ -30,7 +30,6 @@ Item {
             textFormat: Text.RichText
             font.pixelSize: 20
             font.bold: true
-            baseUrl: Util.folderUrl(view.courseFolder)
             text: view.block ? Gui.ContentSupport.safeHtml(view.block.question, view.courseFolder) : ""
         }
 

@@ -93,7 +93,6 @@ Item {
                 textFormat: Text.RichText
                 font.pixelSize: 20
                 font.bold: true
-                baseUrl: Util.folderUrl(view.courseFolder)
                 text: view.block ? Gui.ContentSupport.safeHtml(view.block.question, view.courseFolder) : ""
                 visible: text !== ""
             }
@@ -114,7 +113,6 @@ Item {
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 font.pixelSize: 16
-                baseUrl: Util.folderUrl(view.courseFolder)
                 text: view.block ? Gui.ContentSupport.safeHtml(view.block.description, view.courseFolder) : ""
                 visible: text !== ""
             }
@@ -217,7 +215,6 @@ Item {
                         wrapMode: Text.Wrap
                         textFormat: Text.RichText
                         font.pixelSize: 16
-                        baseUrl: Util.folderUrl(view.courseFolder)
                         text: view.block ? Gui.ContentSupport.safeHtml(view.block.getAnswer(), view.courseFolder) : ""
                     }
                 }

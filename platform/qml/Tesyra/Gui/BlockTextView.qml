@@ -83,7 +83,6 @@ Item {
             wrapMode: TextEdit.Wrap
             font.pixelSize: 18
             color: Material.foreground
-            baseUrl: Util.folderUrl(view.courseFolder)
             text: view.block ? Gui.ContentSupport.safeHtml(view.block.text, view.courseFolder) : ""
             onLinkActivated: view.openLink(link)
         }

@@ -9,6 +9,7 @@ Page {
     id: page
     property string definition: ""
     property string image: ""
+    readonly property alias definitionLabel: definitionLabel
     // The course the definition belongs to: the folder holding the media
     // folder of its picture; its text shows pictures from there only.
     readonly property string courseFolder: {
@@ -19,8 +20,9 @@ Page {
 
     function load(title, definition, image) {
         page.title = title ? String(title) : ""
-        page.definition = definition ? String(definition) : ""
+        // The picture first: it tells the course the text belongs to.
         page.image = image ? String(image) : ""
+        page.definition = definition ? String(definition) : ""
     }
 
     Flickable {
@@ -61,8 +63,8 @@ Page {
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 font.pixelSize: 20
+                id: definitionLabel
                 objectName: "definitionText"
-                baseUrl: Util.folderUrl(page.courseFolder)
                 text: Gui.ContentSupport.safeHtml(page.definition, page.courseFolder)
             }
         }

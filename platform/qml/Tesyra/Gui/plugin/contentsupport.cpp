@@ -177,7 +177,7 @@ QObject* ContentSupport::qmlInstance(QQmlEngine* engine, QJSEngine* scriptEngine
     return new ContentSupport();
 }
 
-QString ContentSupport::safeImageUrl(const QString& source, const QString& folder) const
+QString ContentSupport::safeImageUrl(const QString& source, const QString& folder, bool keepRelative) const
 {
     const QString value = source.trimmed();
     if (value.isEmpty())
@@ -211,12 +211,13 @@ QString ContentSupport::safeImageUrl(const QString& source, const QString& folde
         return QString();
     QString full = QDir::cleanPath(relative ? rootPath + QLatin1Char('/') + path : path);
     // A link inside the course may point anywhere: judge where it leads.
-    const QString canonical = QFileInfo(full).canonicalFilePath();
-    if (!canonical.isEmpty())
-        full = canonical;
+    // A missing picture is left out too.
+    full = QFileInfo(full).canonicalFilePath();
+    if (full.isEmpty())
+        return QString();
     if (!full.startsWith(rootPath + QLatin1Char('/')))
         return QString();
-    if (relative) {
+    if (relative && keepRelative) {
         // Kept relative, so a saved text still works where the course is
         // unpacked next time; the item resolves it against the folder.
         QUrl kept;
@@ -249,6 +250,16 @@ bool ContentSupport::imageFits(const QString& source) const
 
 QString ContentSupport::safeHtml(const QString& html, const QString& folder) const
 {
+    return rewriteHtml(html, folder, false);
+}
+
+QString ContentSupport::safeEditorHtml(const QString& html, const QString& folder) const
+{
+    return rewriteHtml(html, folder, true);
+}
+
+QString ContentSupport::rewriteHtml(const QString& html, const QString& folder, bool keepRelative) const
+{
     QString out;
     out.reserve(html.size() + html.size() / 8);
     const int n = html.size();
@@ -280,30 +291,38 @@ QString ContentSupport::safeHtml(const QString& html, const QString& folder) con
         i = next;
         if (name == QLatin1String("link") || name == QLatin1String("base"))
             continue;
-        out += QLatin1Char('<');
+        QString tag = QStringLiteral("<");
         if (closing)
-            out += QLatin1Char('/');
-        out += name;
+            tag += QLatin1Char('/');
+        tag += name;
+        bool dropped = false;
         if (!closing) {
+            bool hasSource = false;
             for (const Attribute& attribute : qAsConst(attributes)) {
                 QString value = attribute.value;
                 if (attribute.name == QLatin1String("src") || attribute.name == QLatin1String("background")) {
-                    value = safeImageUrl(value, folder);
+                    value = safeImageUrl(value, folder, keepRelative);
                     if (value.isEmpty())
                         continue;
+                    hasSource = hasSource || attribute.name == QLatin1String("src");
                 } else if (attribute.name == QLatin1String("style") && styleLoads(value)) {
                     continue;
                 }
-                out += QLatin1Char(' ');
-                out += attribute.name;
+                tag += QLatin1Char(' ');
+                tag += attribute.name;
                 if (attribute.hasValue) {
-                    out += QLatin1String("=\"");
-                    out += escapeValue(value);
-                    out += QLatin1Char('"');
+                    tag += QLatin1String("=\"");
+                    tag += escapeValue(value);
+                    tag += QLatin1Char('"');
                 }
             }
+            // A picture without an address would load the base address.
+            dropped = name == QLatin1String("img") && !hasSource;
         }
-        out += QLatin1Char('>');
+        if (!dropped) {
+            out += tag;
+            out += QLatin1Char('>');
+        }
         if (name == QLatin1String("style") && !closing) {
             // The style sheet runs to the closing tag; one that could load
             // anything is left out.

@@ -25,13 +25,20 @@ public:
     // The HTML with every tag rewritten: attribute values decoded and
     // written back escaped, "src" and "background" kept only when they
     // resolve inside folder (made absolute file URLs) or are http/https
-    // addresses, style attributes and style sheets that could load anything
-    // and link/base tags removed. With an empty folder only web addresses
-    // stay.
+    // addresses (a picture whose address is refused is left out), style
+    // attributes and style sheets that could load anything, comments and
+    // link/base tags removed. With an empty folder only web addresses stay.
     Q_INVOKABLE QString safeHtml(const QString& html, const QString& folder) const;
 
-    // The image address itself under the same rule; "" when refused.
-    Q_INVOKABLE QString safeImageUrl(const QString& source, const QString& folder) const;
+    // The same for a text an editor will save: pictures inside the folder
+    // keep relative addresses relative, so the text still works where the
+    // course is unpacked next time (the editor resolves them against the
+    // folder).
+    Q_INVOKABLE QString safeEditorHtml(const QString& html, const QString& folder) const;
+
+    // The image address itself under the same rule (made absolute unless
+    // keepRelative); "" when refused.
+    Q_INVOKABLE QString safeImageUrl(const QString& source, const QString& folder, bool keepRelative = false) const;
 
     // Whether a picture (a path or a file URL) may be loaded: false for a
     // local image whose header gives more than maxImagePixels pixels.
@@ -39,6 +46,9 @@ public:
     Q_INVOKABLE bool imageFits(const QString& source) const;
 
     static constexpr qint64 maxImagePixels = 40LL * 1000 * 1000;
+
+private:
+    QString rewriteHtml(const QString& html, const QString& folder, bool keepRelative) const;
 };
 
 } // namespace tesyra::gui::qml

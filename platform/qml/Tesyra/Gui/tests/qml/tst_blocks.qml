@@ -190,7 +190,7 @@ Item {
                 tryVerify(function () { return item.kindItem.ticks[0] === true })
             } else {
                 show(linkBlock, function (b) { b.link = markup })
-                var label = findChild(item, "linkText")
+                var label = item.kindItem.linkLabel
                 verify(label)
                 compare(label.textFormat, Text.PlainText)
                 compare(label.text, markup)
@@ -205,7 +205,7 @@ Item {
         function test_course_html_pictures_data() {
             var inside = testDataDir + "/picture.png"
             return [
-                { tag: "relative", src: "picture.png", kept: "picture.png" },
+                { tag: "relative", src: "picture.png", kept: "file://" + inside },
                 { tag: "absolute inside", src: inside, kept: "file://" + inside },
                 { tag: "file url inside", src: "file://" + inside, kept: "file://" + inside },
                 { tag: "web", src: "http://127.0.0.1:9/a.png", kept: "http://127.0.0.1:9/a.png" },
@@ -225,11 +225,19 @@ Item {
             var html = "<p>a<img src=\"" + data.src + "\" width=\"20\">b</p>"
             var safe = Gui.ContentSupport.safeHtml(html, testDataDir)
             if (data.kept === "") {
-                verify(safe.indexOf("src=") < 0, safe)
+                // A refused picture is left out whole.
+                verify(safe.indexOf("<img") < 0, safe)
+                verify(safe.indexOf("<p>ab</p>") >= 0, safe)
             } else {
                 verify(safe.indexOf("src=\"" + data.kept + "\"") >= 0, safe)
+                verify(safe.indexOf("width=\"20\"") >= 0, safe)
             }
-            verify(safe.indexOf("width=\"20\"") >= 0, safe)
+            // What an editor saves keeps a relative address relative.
+            var edited = Gui.ContentSupport.safeEditorHtml(html, testDataDir)
+            if (data.tag === "relative")
+                verify(edited.indexOf("src=\"picture.png\"") >= 0, edited)
+            else
+                compare(edited, safe)
             // Without a course folder only web pictures stay.
             var bare = Gui.ContentSupport.safeHtml(html, "")
             compare(bare.indexOf("src=") >= 0, data.kept.indexOf("http:") === 0)
@@ -289,7 +297,7 @@ Item {
             show(imageBlock, function (b) { b.image = testDataDir + "/huge.png" })
             verify(item.kindItem.refused)
             compare(String(item.kindItem.image.source), "")
-            verify(findChild(item, "imageRefusedLabel").visible)
+            verify(item.kindItem.refusedLabel.visible)
             shoot("image_refused")
             verify(!Gui.ContentSupport.imageFits(testDataDir + "/huge.png"))
             verify(!Gui.ContentSupport.imageFits("file://" + testDataDir + "/huge.png"))

@@ -158,12 +158,12 @@ Item {
             definitionPage.load("Volcano", "<img src=\"picture.png\"><img src=\"/etc/passwd\">lava",
                                 course + "/definitions/word.png")
             compare(definitionPage.courseFolder, course)
-            var label = findChild(definitionPage, "definitionText")
+            var label = definitionPage.definitionLabel
             verify(label.text.indexOf("passwd") < 0, label.text)
-            verify(label.text.indexOf("src=\"picture.png\"") >= 0, label.text)
+            verify(label.text.indexOf("src=\"file://" + course + "/picture.png\"") >= 0, label.text)
             definitionPage.load("Volcano", "<img src=\"/etc/passwd\">lava", "")
             compare(definitionPage.courseFolder, "")
-            verify(label.text.indexOf("src=") < 0, label.text)
+            verify(label.text.indexOf("<img") < 0, label.text)
         }
 
         function test_progress_view_cancel() {

@@ -130,7 +130,7 @@ Item {
                     delegate: CheckDelegate {
                         id: choice
                         width: view.block && view.block.horizontal
-                               ? Math.max(implicitWidth, Math.min(column.width, column.width / Math.max(1, Math.min(3, choiceRepeater.count)) - 4))
+                               ? Math.min(column.width, Math.max(implicitWidth, column.width / Math.max(1, Math.min(3, choiceRepeater.count)) - 4))
                                : column.width
                         height: Math.max(56, implicitHeight)
                         text: modelData

@@ -255,6 +255,17 @@ FluidControls.OverlayView {
                         Layout.maximumWidth: root.maximum_width
                         editable: true
                         model: root.__userList
+                        // Known logins are data: listed as plain text, never as markup.
+                        delegate: ItemDelegate {
+                            width: loginTextArea.width
+                            highlighted: loginTextArea.highlightedIndex === index
+                            contentItem: Label {
+                                text: modelData
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                        }
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                         Keys.onReturnPressed: __enter(event)
                         Keys.onEnterPressed: __enter(event)

@@ -188,6 +188,7 @@ FluidControls.Page {
                     anchors.left: parent.left
                     anchors.leftMargin: 9
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: section
                     color: "white"
                     font.bold: true
@@ -213,6 +214,7 @@ FluidControls.Page {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: model.name
                         color: "white"
                         font.pixelSize: 18

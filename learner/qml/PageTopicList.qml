@@ -268,6 +268,7 @@ FluidControls.Page {
                     anchors.left: parent.left
                     anchors.leftMargin: 9
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: section
                     color: "white"
                     font.bold: true
@@ -309,10 +310,20 @@ FluidControls.Page {
                     onPressAndHold: contextMenu.popup()
                 }
 
-                ToolTip.visible: rowArea.containsMouse && model.description !== ""
-                ToolTip.text: model.description
-                ToolTip.delay: 500
-                ToolTip.timeout: 10000
+                // The description is data: shown as plain text, never as markup.
+                ToolTip {
+                    objectName: "topicToolTip"
+                    visible: rowArea.containsMouse && model.description !== ""
+                    text: model.description
+                    delay: 500
+                    timeout: 10000
+                    contentItem: Label {
+                        text: model.description
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: "white"
+                    }
+                }
 
                 Menu {
                     id: contextMenu
@@ -343,12 +354,14 @@ FluidControls.Page {
                         spacing: 2
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: model.name
                             font.weight: Font.Medium
                             elide: Text.ElideRight
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: model.description
                             elide: Text.ElideRight
                             visible: text !== ""
@@ -360,6 +373,7 @@ FluidControls.Page {
                             }
                             Label {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: model.authorName
                                 font.italic: true
                                 horizontalAlignment: Text.AlignRight

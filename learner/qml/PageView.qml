@@ -245,7 +245,9 @@ Rectangle {
 
         Image {
             anchors.fill: parent
-            source: pageView.backgroundImage
+            sourceSize.width: Math.ceil(Math.max(width, height, 1) / 256) * 256
+            sourceSize.height: Math.ceil(Math.max(width, height, 1) / 256) * 256
+            source: Gui.ContentSupport.imageFits(String(pageView.backgroundImage)) ? pageView.backgroundImage : ""
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             visible: pageView.loaded

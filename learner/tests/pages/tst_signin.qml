@@ -66,6 +66,27 @@ Item {
                 keyClick(Qt.Key_Return);
         }
 
+        // Known logins are listed as plain text: a picture in one is shown
+        // as written, never loaded.
+        function test_0_knownLoginsArePlainText() {
+            var markup = "<img src=\"file:///usr/share/pixmaps/debian-logo.png\">ann@example.org";
+            appInterface.addUser(markup);
+            loginView.__userList = appInterface.getUserList();
+            loginView.visible = true;
+            tryCompare(loginView, "opened", true, 30000);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            verify(name);
+            var index = name.find(markup);
+            verify(index >= 0);
+            name.popup.open();
+            tryCompare(name.popup, "opened", true, 30000);
+            var row = name.popup.contentItem.itemAtIndex(index);
+            verify(row);
+            compare(row.contentItem.textFormat, Text.PlainText);
+            compare(row.contentItem.text, markup);
+            name.popup.close();
+        }
+
         function test_1_wrongPasswordStaysOnThePage() {
             window.connection(target, 2);
             verify(!managerConnection.localConnection);

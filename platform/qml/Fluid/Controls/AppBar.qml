@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
+import QtQuick.Controls.impl 2.3
 import QtQuick.Layouts 1.3
 import "." as Fluid
 
@@ -75,6 +76,7 @@ ToolBar {
             objectName: "appBarTitle"
             Layout.fillWidth: true
             leftPadding: leftButton.visible ? 8 : 16
+            textFormat: Text.PlainText
             text: appBar.page && appBar.page.title !== undefined ? appBar.page.title : ""
             font.pixelSize: 20
             elide: Text.ElideRight
@@ -99,6 +101,24 @@ ToolBar {
                 ToolTip.visible: hovered && fluidAction.toolTip !== ""
                 ToolTip.text: fluidAction.toolTip
                 ToolTip.delay: 500
+                // An action's text may be data (a user's name): plain text.
+                contentItem: Row {
+                    spacing: actionButton.spacing
+                    IconLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: String(actionButton.icon.source) !== ""
+                        icon: actionButton.icon
+                        display: AbstractButton.IconOnly
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: text !== ""
+                        text: actionButton.text
+                        textFormat: Text.PlainText
+                        font: actionButton.font
+                        color: actionButton.enabled ? actionButton.Material.foreground : actionButton.Material.hintTextColor
+                    }
+                }
                 onClicked: {
                     fluidAction.trigger(actionButton);
                     checked = Qt.binding(function () { return fluidAction.checked; });

@@ -40,7 +40,7 @@ Item {
         backgroundColor = block.backgroundColor
         switch (kind) {
         case "text":
-            documentHandler.setHtml(block.text)
+            documentHandler.setHtml(Gui.ContentSupport.safeEditorHtml(block.text, mediaFolder))
             textTouched = false
             break
         case "image":
@@ -351,6 +351,7 @@ Item {
                     id: textArea
                     objectName: "richTextArea"
                     textFormat: TextEdit.RichText
+                    baseUrl: Util.folderUrl(blockEditor.mediaFolder)
                     wrapMode: TextEdit.Wrap
                     selectByMouse: true
                     persistentSelection: true

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
 
 // An image block: the picture fitted by the block's fill mode, with a
@@ -10,6 +11,9 @@ Item {
     property var block: null
     property Item host: null
     readonly property alias image: picture
+    readonly property alias refusedLabel: refusedLabel
+    // A picture too large to decode is refused before it is loaded.
+    readonly property bool refused: !!block && block.image !== "" && !Gui.ContentSupport.imageFits(block.image)
 
     Image {
         id: picture
@@ -18,15 +22,19 @@ Item {
         smooth: true
         mipmap: true
         fillMode: view.block ? Util.fillMode(view.block.fillMode) : Image.PreserveAspectFit
-        source: view.block ? Util.toUrl(view.block.image) : ""
+        sourceSize.width: Util.decodeSide(view.width, view.height)
+        sourceSize.height: Util.decodeSide(view.width, view.height)
+        source: view.block && !view.refused ? Util.toUrl(view.block.image) : ""
     }
 
     Label {
+        id: refusedLabel
+        objectName: "imageRefusedLabel"
         anchors.centerIn: parent
         width: parent.width - 20
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        visible: picture.status === Image.Error
+        visible: picture.status === Image.Error || view.refused
         text: qsTr("The image cannot be shown")
     }
 

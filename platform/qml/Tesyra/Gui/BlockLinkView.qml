@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import QtQuick.Controls.impl 2.12
 import "Util.js" as Util
 
 // A link block: a large button that opens the web address in the window's
@@ -12,6 +13,7 @@ Item {
     readonly property string link: block ? String(block.link) : ""
     readonly property bool openable: Util.isWebUrl(link)
     property string message: ""
+    readonly property alias linkLabel: linkText
 
     function open() {
         if (!openable) {
@@ -43,6 +45,29 @@ Item {
             font.pixelSize: 16
             font.capitalization: Font.MixedCase
             onClicked: view.open()
+            // The address is data: shown as plain text, never as markup.
+            contentItem: Row {
+                spacing: button.spacing
+                IconLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: button.icon
+                    display: AbstractButton.IconOnly
+                    color: linkText.color
+                }
+                Label {
+                    id: linkText
+                    objectName: "linkText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Math.max(0, button.availableWidth - button.icon.width - button.spacing))
+                    text: button.text
+                    textFormat: Text.PlainText
+                    font: button.font
+                    elide: Text.ElideRight
+                    color: !button.enabled ? button.Material.hintTextColor
+                                           : button.highlighted ? button.Material.primaryHighlightedTextColor
+                                                                : button.Material.foreground
+                }
+            }
         }
 
         Label {

@@ -1,6 +1,8 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
+import "Util.js" as Util
 
 // A quiz block as the author sees it on the page: the question and the
 // choices with the right answers marked.
@@ -9,6 +11,11 @@ Item {
     property var block: null
     property Item host: null
     readonly property bool freeAnswer: block ? block.kind === 3 : false
+
+    // The unpacked course whose pictures the texts may show.
+    readonly property string courseFolder: host && host.mediaFolder ? host.mediaFolder
+        : (typeof currentPackage !== "undefined" && currentPackage && currentPackage.directory
+           ? String(currentPackage.directory) : "")
 
     clip: true
 
@@ -23,7 +30,7 @@ Item {
             textFormat: Text.RichText
             font.pixelSize: 20
             font.bold: true
-            text: view.block ? view.block.question : ""
+            text: view.block ? Gui.ContentSupport.safeHtml(view.block.question, view.courseFolder) : ""
         }
 
         Repeater {
@@ -35,6 +42,7 @@ Item {
                 readonly property bool isRight: view.block ? view.block.getResult(index) : false
                 color: isRight ? "#2e7d32" : Material.foreground
                 font.bold: isRight
+                textFormat: Text.PlainText
                 text: (isRight ? "\u2713 " : "\u25cb ") + modelData
             }
         }
@@ -46,6 +54,7 @@ Item {
             font.italic: true
             color: "#757575"
             elide: Text.ElideRight
+            textFormat: Text.PlainText
             text: qsTr("Free answer: %1").arg(view.block ? view.block.answer : "")
         }
     }

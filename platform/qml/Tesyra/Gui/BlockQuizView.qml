@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
 
 // A quiz block: the question, its picture, the choices to tick (one for a
@@ -19,6 +20,10 @@ Item {
     // Made only for a free-answer quiz (null otherwise).
     readonly property Item freeAnswerField: freeLoader.item
     readonly property alias choiceRepeater: choiceRepeater
+    // The unpacked course whose pictures the texts may show.
+    readonly property string courseFolder: host && host.mediaFolder ? host.mediaFolder
+        : (typeof currentPackage !== "undefined" && currentPackage && currentPackage.directory
+           ? String(currentPackage.directory) : "")
 
     function choiceCount() {
         return block ? block.choices.length : 0
@@ -88,7 +93,7 @@ Item {
                 textFormat: Text.RichText
                 font.pixelSize: 20
                 font.bold: true
-                text: view.block ? view.block.question : ""
+                text: view.block ? Gui.ContentSupport.safeHtml(view.block.question, view.courseFolder) : ""
                 visible: text !== ""
             }
 
@@ -97,7 +102,9 @@ Item {
                 height: status === Image.Ready ? Math.min(parent.width * 0.5, 240) : 0
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
-                source: view.block ? Util.toUrl(view.block.image) : ""
+                sourceSize.width: Util.decodeSide(width, 240)
+                sourceSize.height: Util.decodeSide(width, 240)
+                source: view.block && Gui.ContentSupport.imageFits(view.block.image) ? Util.toUrl(view.block.image) : ""
                 visible: source != "" && status === Image.Ready
             }
 
@@ -106,7 +113,7 @@ Item {
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 font.pixelSize: 16
-                text: view.block ? view.block.description : ""
+                text: view.block ? Gui.ContentSupport.safeHtml(view.block.description, view.courseFolder) : ""
                 visible: text !== ""
             }
 
@@ -123,7 +130,7 @@ Item {
                     delegate: CheckDelegate {
                         id: choice
                         width: view.block && view.block.horizontal
-                               ? Math.max(implicitWidth, Math.min(column.width, column.width / Math.max(1, Math.min(3, choiceRepeater.count)) - 4))
+                               ? Math.min(column.width, Math.max(implicitWidth, column.width / Math.max(1, Math.min(3, choiceRepeater.count)) - 4))
                                : column.width
                         height: Math.max(56, implicitHeight)
                         text: modelData
@@ -131,6 +138,17 @@ Item {
                         checked: index < view.ticks.length && view.ticks[index] === true
                         enabled: !(view.host && view.host.locked)
                         onToggled: view.setTick(index, checked)
+                        // Choices are data: shown as plain text, never as markup.
+                        contentItem: Label {
+                            leftPadding: choice.indicator && choice.mirrored ? choice.indicator.width + choice.spacing : 0
+                            rightPadding: choice.indicator && !choice.mirrored ? choice.indicator.width + choice.spacing : 0
+                            text: choice.text
+                            textFormat: Text.PlainText
+                            font: choice.font
+                            wrapMode: Text.Wrap
+                            verticalAlignment: Text.AlignVCenter
+                            color: choice.enabled ? choice.Material.foreground : choice.Material.hintTextColor
+                        }
                         // A large mark: round for one answer, square for several.
                         indicator: Rectangle {
                             x: choice.width - width - choice.rightPadding
@@ -197,7 +215,7 @@ Item {
                         wrapMode: Text.Wrap
                         textFormat: Text.RichText
                         font.pixelSize: 16
-                        text: view.block ? view.block.getAnswer() : ""
+                        text: view.block ? Gui.ContentSupport.safeHtml(view.block.getAnswer(), view.courseFolder) : ""
                     }
                 }
             }

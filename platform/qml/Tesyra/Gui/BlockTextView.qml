@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
 
 // A text block: the block's HTML shown as rich text, read aloud on demand.
@@ -9,6 +10,10 @@ Item {
     property var block: null
     property Item host: null
     readonly property alias textItem: label
+    // The unpacked course whose pictures the texts may show.
+    readonly property string courseFolder: host && host.mediaFolder ? host.mediaFolder
+        : (typeof currentPackage !== "undefined" && currentPackage && currentPackage.directory
+           ? String(currentPackage.directory) : "")
 
     function speak() {
         if (typeof textSpeech === "undefined" || !textSpeech || !block)
@@ -78,7 +83,7 @@ Item {
             wrapMode: TextEdit.Wrap
             font.pixelSize: 18
             color: Material.foreground
-            text: view.block ? view.block.text : ""
+            text: view.block ? Gui.ContentSupport.safeHtml(view.block.text, view.courseFolder) : ""
             onLinkActivated: view.openLink(link)
         }
     }

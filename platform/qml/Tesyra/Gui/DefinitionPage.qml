@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
 
 // A glossary word: its title, its picture and its definition.
@@ -8,11 +9,20 @@ Page {
     id: page
     property string definition: ""
     property string image: ""
+    readonly property alias definitionLabel: definitionLabel
+    // The course the definition belongs to: the folder holding the media
+    // folder of its picture; its text shows pictures from there only.
+    readonly property string courseFolder: {
+        var path = Util.localPath(image)
+        var parts = path.split("/")
+        return parts.length > 2 && path.charAt(0) === "/" ? parts.slice(0, parts.length - 2).join("/") : ""
+    }
 
     function load(title, definition, image) {
         page.title = title ? String(title) : ""
-        page.definition = definition ? String(definition) : ""
+        // The picture first: it tells the course the text belongs to.
         page.image = image ? String(image) : ""
+        page.definition = definition ? String(definition) : ""
     }
 
     Flickable {
@@ -35,6 +45,7 @@ Page {
                 wrapMode: Text.Wrap
                 font.pixelSize: 28
                 font.bold: true
+                textFormat: Text.PlainText
                 text: page.title
             }
             Image {
@@ -42,7 +53,9 @@ Page {
                 height: status === Image.Ready ? Math.min(360, parent.width * 0.6) : 0
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
-                source: Util.toUrl(page.image)
+                sourceSize.width: Util.decodeSide(width, 360)
+                sourceSize.height: Util.decodeSide(width, 360)
+                source: Gui.ContentSupport.imageFits(page.image) ? Util.toUrl(page.image) : ""
                 visible: status === Image.Ready
             }
             Label {
@@ -50,7 +63,9 @@ Page {
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 font.pixelSize: 20
-                text: page.definition
+                id: definitionLabel
+                objectName: "definitionText"
+                text: Gui.ContentSupport.safeHtml(page.definition, page.courseFolder)
             }
         }
     }

@@ -281,6 +281,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     Label {
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: model.name
                         font.pixelSize: 18
                         font.bold: true
@@ -288,6 +289,7 @@ Item {
                     }
                     Label {
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: model.classroom
                         font.pixelSize: 14
                         opacity: 0.7
@@ -409,6 +411,7 @@ Item {
         Label {
             width: parent.width
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: qsTr("Remove %1 from this computer and from the service?").arg(confirm.name)
         }
     }

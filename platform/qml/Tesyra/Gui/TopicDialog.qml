@@ -116,6 +116,17 @@ Dialog {
             Layout.fillWidth: true
             editable: true
             model: dialog.__names()
+            // Category names are data: listed as plain text, never as markup.
+            delegate: ItemDelegate {
+                width: categoryBox.width
+                highlighted: categoryBox.highlightedIndex === index
+                contentItem: Label {
+                    text: modelData
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
         }
         Label {
             text: qsTr("Description")

@@ -49,6 +49,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 color: "white"
                 font.bold: true
+                textFormat: Text.PlainText
                 text: section !== "" ? section : qsTr("Without category")
             }
         }
@@ -80,6 +81,7 @@ Item {
                 spacing: 2
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: model.name
                     font.pixelSize: 17
                     font.weight: Font.Medium
@@ -87,6 +89,7 @@ Item {
                 }
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: [model.description, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
                     opacity: 0.7
                     elide: Text.ElideRight

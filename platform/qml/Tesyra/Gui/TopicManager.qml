@@ -683,6 +683,7 @@ Item {
                 spacing: 2
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: model.name
                     font.pixelSize: 18
                     font.bold: true
@@ -690,6 +691,7 @@ Item {
                 }
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
                           + " \u2022 " + (model.databaseId >= 0 ? qsTr("on the service") : qsTr("only on this computer"))
                     font.pixelSize: 14
@@ -731,6 +733,7 @@ Item {
             font.bold: true
             font.pixelSize: 16
             opacity: 0.7
+            textFormat: Text.PlainText
             text: section !== "" ? section
                   : (manager.sortType === Gui.TopicManagerWorkspace.Category ? qsTr("Without category") : qsTr("Without date"))
         }
@@ -777,6 +780,7 @@ Item {
                 spacing: 2
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: model.name
                     font.pixelSize: 18
                     font.bold: true
@@ -784,6 +788,7 @@ Item {
                 }
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
                           + (model.local ? " \u2022 " + qsTr("already on this computer") : "")
                     font.pixelSize: 14
@@ -792,6 +797,7 @@ Item {
                 }
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: model.description
                     font.pixelSize: 14
                     elide: Text.ElideRight

@@ -247,8 +247,8 @@ Item {
     }
 
     // A free cell of the current page, else the first one.
-    function freeCell() {
-        var page = priv.page
+    function freeCell(target) {
+        var page = target ? target : priv.page
         var used = {}
         var blocks = page.blockQmlList
         for (var i = 0; i < blocks.length; ++i) {
@@ -496,26 +496,44 @@ Item {
             return 0
         Tesyra.Clipboard.readBlockData()
         var blocks = Tesyra.Clipboard.blockQmlList
-        var count = blocks.length
+        // Never more blocks than the page has cells left for; a full page
+        // takes one, a cell away from its original.
+        var room = Math.max(1, page.columnNumber * page.rowNumber - page.blockQmlList.length)
+        var count = Math.min(blocks.length, room)
         if (count === 0)
             return 0
         var pageId = page.id
+        // The page is shown again once, when every block is in.
+        detach()
+        priv.batching++
         undoStack.beginMacro(qsTr("paste blocks"))
         var last = -1
-        for (var i = 0; i < count; ++i) {
-            var copy = Gui.EditorSupport.copyBlock(blocks[i])
-            if (!copy)
-                continue
-            copy.id = copy.getNewId()
-            copy.databaseId = -1
-            placePasted(copy, pageById(pageId))
-            last = copy.id
-            undoStack.addBlock(editor, pageId, copy)
-            copy.destroy()
+        var pasted = 0
+        try {
+            for (var i = 0; i < count; ++i) {
+                var copy = Gui.EditorSupport.copyBlock(blocks[i])
+                if (!copy)
+                    continue
+                copy.id = copy.getNewId()
+                copy.databaseId = -1
+                placePasted(copy, pageById(pageId))
+                last = copy.id
+                undoStack.addBlock(editor, pageId, copy)
+                copy.destroy()
+                ++pasted
+            }
+        } finally {
+            undoStack.endMacro()
+            priv.batching--
+            if (priv.batching === 0) {
+                priv.reloadPending = false
+                priv.previewStale = true
+                reloadPage()
+                edited()
+            }
         }
-        undoStack.endMacro()
         selectedBlockId = last
-        return count
+        return pasted
     }
 
     function copyCurrentPage() {
@@ -601,6 +619,10 @@ Item {
         // block does not concern them.
         if (blockId === undefined)
             revision++
+        if (priv.batching > 0) {
+            priv.reloadPending = true
+            return
+        }
         var current = pageId === -1 || !priv.page || priv.page.id === pageId
         if (current)
             priv.previewStale = true
@@ -695,6 +717,9 @@ Item {
         property var blocks: []
         // The shown page changed since its preview was drawn.
         property bool previewStale: true
+        // Inside a paste: changes wait for one reload at its end.
+        property int batching: 0
+        property bool reloadPending: false
     }
 
     Rectangle {
@@ -713,7 +738,10 @@ Item {
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
-            source: priv.page ? Util.toUrl(priv.page.backgroundImage) : ""
+            sourceSize.width: Util.decodeSide(width, height)
+            sourceSize.height: Util.decodeSide(width, height)
+            source: priv.page && Gui.ContentSupport.imageFits(priv.page.backgroundImage)
+                    ? Util.toUrl(priv.page.backgroundImage) : ""
             visible: source != ""
         }
 

@@ -64,6 +64,7 @@ Item {
                     spacing: 4
                     Label {
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: model.name
                         font.pixelSize: 18
                         font.bold: true
@@ -71,6 +72,7 @@ Item {
                     }
                     Label {
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: model.category
                         color: Material.accent
                         elide: Text.ElideRight
@@ -78,6 +80,7 @@ Item {
                     }
                     Label {
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: model.description
                         wrapMode: Text.Wrap
                         maximumLineCount: 3

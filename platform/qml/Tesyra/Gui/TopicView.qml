@@ -410,6 +410,7 @@ Page {
             }
             Label {
                 objectName: "topicTitle"
+                textFormat: Text.PlainText
                 text: topicView.topicName + (topicView.modified ? " *" : "")
                 font.pixelSize: 18
                 elide: Label.ElideRight
@@ -579,6 +580,7 @@ Page {
                             }
                             Label {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: page ? page.name : ""
                                 elide: Label.ElideRight
                             }

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 
 // Looks for a newer version on the content web service and shows what it
 // finds. The installer can be downloaded; it is never started from here:
@@ -92,6 +93,7 @@ Dialog {
                 wrapMode: Text.Wrap
                 font.bold: true
                 visible: priv.available && updater.name !== ""
+                textFormat: Text.PlainText
                 text: updater.name
             }
             Label {
@@ -99,7 +101,8 @@ Dialog {
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 visible: priv.available && text !== ""
-                text: updater.description !== "" ? updater.description : updater.changelog
+                // From the service: web pictures only, nothing local.
+                text: Gui.ContentSupport.safeHtml(updater.description !== "" ? updater.description : updater.changelog, "")
             }
             ProgressBar {
                 width: parent.width

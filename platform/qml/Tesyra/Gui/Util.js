@@ -31,6 +31,15 @@ function toUrl(path) {
     return ""
 }
 
+// A folder as the base URL its relative addresses resolve against; "" for
+// no folder.
+function folderUrl(folder) {
+    var url = toUrl(folder)
+    if (url === "" || String(folder).toLowerCase().indexOf("file:") !== 0 && hasScheme(String(folder)))
+        return ""
+    return url.charAt(url.length - 1) === "/" ? url : url + "/"
+}
+
 // The local path of a file URL or a plain path; "" for anything else.
 function localPath(path) {
     var s = String(path === undefined || path === null ? "" : path)
@@ -53,6 +62,13 @@ function isCourseVideoFile(path) {
     if (parts.indexOf("..") !== -1 || parts.indexOf(".") !== -1)
         return false
     return parts.length >= 2 && parts[parts.length - 2] === "videos" && parts[parts.length - 1] !== ""
+}
+
+// The side of the square a picture is decoded into for an item of this
+// size: enough for any fill mode, in steps so a resize seldom reloads it.
+function decodeSide(width, height) {
+    var side = Math.max(Number(width) || 0, Number(height) || 0, 1)
+    return Math.ceil(side / 256) * 256
 }
 
 // Image.fillMode values by name (Stretch 0 ... Pad 6); fit by default.

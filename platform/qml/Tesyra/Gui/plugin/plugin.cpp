@@ -2,6 +2,7 @@
 #include <qqml.h>
 
 #include "editorsupport.h"
+#include "contentsupport.h"
 #include "strokecanvas.h"
 
 namespace tesyra::gui::qml {
@@ -16,6 +17,7 @@ public:
     {
         qmlRegisterType<StrokeCanvas>(uri, 1, 0, "StrokeCanvas");
         qmlRegisterSingletonType<EditorSupport>(uri, 1, 0, "EditorSupport", &EditorSupport::qmlInstance);
+        qmlRegisterSingletonType<ContentSupport>(uri, 1, 0, "ContentSupport", &ContentSupport::qmlInstance);
     }
 };
 

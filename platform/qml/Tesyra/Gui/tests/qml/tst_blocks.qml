@@ -164,6 +164,146 @@ Item {
             shoot("image")
         }
 
+        // Texts from data in a control are plain text: markup shows as
+        // written and a picture address is never loaded (the control's own
+        // text item has no engine to load it with).
+        function test_markup_in_control_texts_is_plain_data() {
+            return [
+                { tag: "quiz choice", kind: "quiz" },
+                { tag: "link", kind: "link" }
+            ]
+        }
+
+        function test_markup_in_control_texts_is_plain(data) {
+            var markup = "<img src=\"file://" + testDataDir + "/picture.png\"><b>x</b>"
+            if (data.kind === "quiz") {
+                show(quizBlock, function (b) {
+                    b.kind = 1
+                    b.addChoice(markup, true)
+                    b.addChoice("plain", false)
+                })
+                var choice = item.kindItem.choiceRepeater.itemAt(0)
+                verify(choice)
+                compare(choice.contentItem.textFormat, Text.PlainText)
+                compare(choice.contentItem.text, markup)
+                mouseClick(choice)
+                tryVerify(function () { return item.kindItem.ticks[0] === true })
+            } else {
+                show(linkBlock, function (b) { b.link = markup })
+                var label = item.kindItem.linkLabel
+                verify(label)
+                compare(label.textFormat, Text.PlainText)
+                compare(label.text, markup)
+                mouseClick(item, item.width / 2, item.height / 2)
+                compare(window.openedPages.length, 0)
+            }
+            shoot("markup_" + data.kind)
+        }
+
+        // Pictures in course HTML come from inside the course folder only,
+        // or from the web as image blocks do.
+        function test_course_html_pictures_data() {
+            var inside = testDataDir + "/picture.png"
+            return [
+                { tag: "relative", src: "picture.png", kept: "file://" + inside },
+                { tag: "absolute inside", src: inside, kept: "file://" + inside },
+                { tag: "file url inside", src: "file://" + inside, kept: "file://" + inside },
+                { tag: "web", src: "http://127.0.0.1:9/a.png", kept: "http://127.0.0.1:9/a.png" },
+                { tag: "parent step", src: "../qml/tst_blocks.qml", kept: "" },
+                { tag: "encoded parent step", src: "..%2F..%2Fdata%2Fpicture.png", kept: "" },
+                { tag: "absolute outside", src: "/etc/passwd", kept: "" },
+                { tag: "file url outside", src: "file:///etc/passwd", kept: "" },
+                { tag: "entity encoded", src: "&#102;ile:///etc/passwd", kept: "" },
+                { tag: "qrc", src: "qrc:/images/tesyra/tesyra.svg", kept: "" },
+                { tag: "data", src: "data:image/png;base64,AAAA", kept: "" },
+                { tag: "remote file host", src: "file://host/etc/passwd", kept: "" }
+            ]
+        }
+
+        function test_course_html_pictures(data) {
+            currentPackage.directory = testDataDir
+            var html = "<p>a<img src=\"" + data.src + "\" width=\"20\">b</p>"
+            var safe = Gui.ContentSupport.safeHtml(html, testDataDir)
+            if (data.kept === "") {
+                // A refused picture is left out whole.
+                verify(safe.indexOf("<img") < 0, safe)
+                verify(safe.indexOf("<p>ab</p>") >= 0, safe)
+            } else {
+                verify(safe.indexOf("src=\"" + data.kept + "\"") >= 0, safe)
+                verify(safe.indexOf("width=\"20\"") >= 0, safe)
+            }
+            // What an editor saves keeps a relative address relative.
+            var edited = Gui.ContentSupport.safeEditorHtml(html, testDataDir)
+            if (data.tag === "relative")
+                verify(edited.indexOf("src=\"picture.png\"") >= 0, edited)
+            else
+                compare(edited, safe)
+            // Without a course folder only web pictures stay.
+            var bare = Gui.ContentSupport.safeHtml(html, "")
+            compare(bare.indexOf("src=") >= 0, data.kept.indexOf("http:") === 0)
+
+            if (data.kept.indexOf("http:") === 0)
+                return
+            show(textBlock, function (b) { b.text = html })
+            var shown = item.kindItem.textItem.text
+            verify(shown.indexOf("etc/passwd") < 0, shown)
+            if (data.kept !== "" && data.kept.indexOf("http:") !== 0)
+                verify(shown.indexOf("picture.png") >= 0, shown)
+            currentPackage.directory = ""
+        }
+
+        // Every other way rich text loads a file is left out.
+        function test_course_html_other_loads_data() {
+            return [
+                { tag: "background", html: "<table background=\"/etc/passwd\"><tr><td>x</td></tr></table>", gone: "passwd" },
+                { tag: "style url", html: "<p style=\"background-image: url(/etc/passwd)\">x</p>", gone: "passwd" },
+                { tag: "style sheet", html: "<style>p { background-image: url('/etc/passwd') }</style><p>x</p>", gone: "passwd" },
+                { tag: "link", html: "<link rel=\"stylesheet\" href=\"/etc/passwd\"><p>x</p>", gone: "passwd" },
+                { tag: "quote trick", html: "<img alt='>' src=/etc/passwd><p>x</p>", gone: "passwd" },
+                { tag: "tag in comment", html: "<!-- --><img\nSRC=/etc/passwd><p>x</p>", gone: "passwd" },
+                { tag: "unclosed", html: "<p>x</p><img src=\"/etc/passwd", gone: "passwd" }
+            ]
+        }
+
+        function test_course_html_other_loads(data) {
+            var safe = Gui.ContentSupport.safeHtml(data.html, testDataDir)
+            verify(safe.indexOf(data.gone) < 0, safe)
+        }
+
+        function test_course_html_keeps_formatting() {
+            var html = "<!DOCTYPE HTML><html><head><meta name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\n"
+                     + "p, li { white-space: pre-wrap; }\n</style></head><body style=\"font-size:9pt;\">"
+                     + "<p align=\"center\">Water &amp; <b>rain</b> &lt;3 <a href=\"https://example.org/?a=1&amp;b=2\">link</a></p></body></html>"
+            var safe = Gui.ContentSupport.safeHtml(html, testDataDir)
+            verify(safe.indexOf("white-space: pre-wrap;") >= 0, safe)
+            verify(safe.indexOf("<b>rain</b>") >= 0, safe)
+            verify(safe.indexOf("Water &amp; ") >= 0, safe)
+            verify(safe.indexOf("&lt;3") >= 0, safe)
+            verify(safe.indexOf("href=\"https://example.org/?a=1&amp;b=2\"") >= 0, safe)
+            verify(safe.indexOf("style=\"font-size:9pt;\"") >= 0, safe)
+            verify(safe.indexOf("align=\"center\"") >= 0, safe)
+        }
+
+        // A picture is decoded at the size shown; one whose header gives a
+        // huge size is refused before anything is decoded.
+        function test_image_decoded_at_shown_size() {
+            show(imageBlock, function (b) { b.image = testDataDir + "/picture.png" })
+            var image = item.kindItem.image
+            tryCompare(image, "status", Image.Ready, 30000)
+            verify(image.sourceSize.width > 0 && image.sourceSize.width <= 1024, String(image.sourceSize.width))
+            verify(image.sourceSize.height > 0 && image.sourceSize.height <= 1024, String(image.sourceSize.height))
+            cleanup()
+
+            show(imageBlock, function (b) { b.image = testDataDir + "/huge.png" })
+            verify(item.kindItem.refused)
+            compare(String(item.kindItem.image.source), "")
+            verify(item.kindItem.refusedLabel.visible)
+            shoot("image_refused")
+            verify(!Gui.ContentSupport.imageFits(testDataDir + "/huge.png"))
+            verify(!Gui.ContentSupport.imageFits("file://" + testDataDir + "/huge.png"))
+            verify(Gui.ContentSupport.imageFits(testDataDir + "/picture.png"))
+        }
+
         function test_image_full_screen_request() {
             show(imageBlock, function (b) { b.image = testDataDir + "/picture.png" })
             var spy = createTemporaryObject(signalSpyComponent, testCase, { target: item, signalName: "fullscreenRequested" })

@@ -61,6 +61,7 @@ Item {
     Gui.SwitchIcon { id: switchIcon; x: 300; y: 520; text: "Debug" }
     Gui.TextField { id: textField; x: 500; y: 520; width: 200; placeholderText: "E-mail" }
     Gui.NavigationPane { id: navDrawer }
+    Component { id: topicDialogComponent; Gui.TopicDialog { } }
 
     SignalSpy { id: clickSpy; target: toolButton; signalName: "clicked" }
     SignalSpy { id: checkedSpy; target: toolButton; signalName: "checkedChanged" }
@@ -125,6 +126,44 @@ Item {
             definitionPage.load("Volcano", "<b>A mountain</b> that spits lava.", testDataDir + "/picture.png")
             compare(definitionPage.title, "Volcano")
             compare(definitionPage.definition, "<b>A mountain</b> that spits lava.")
+        }
+
+        // Category names from the service are listed as plain text: a
+        // picture in one is shown as written, never loaded.
+        function test_topic_dialog_lists_category_names_as_plain_text() {
+            var markup = "<img src=\"file://" + testDataDir + "/picture.png\">Science"
+            var dialog = topicDialogComponent.createObject(window, { parent: window })
+            verify(dialog)
+            dialog.refresh([{ name: markup, databaseId: 1 }, { name: "Maths", databaseId: 2 }])
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            var box = findChild(dialog.contentItem, "topicCategoryBox")
+            verify(box)
+            box.popup.open()
+            tryCompare(box.popup, "opened", true)
+            var row = box.popup.contentItem.itemAtIndex(0)
+            verify(row)
+            compare(row.contentItem.textFormat, Text.PlainText)
+            compare(row.contentItem.text, markup)
+            if (testShotDir !== "") {
+                waitForRendering(box.popup.contentItem)
+                grabImage(window).save(testShotDir + "/topic_dialog_categories.png")
+            }
+            box.popup.close()
+            dialog.close()
+        }
+
+        function test_definition_text_pictures_stay_in_the_course() {
+            var course = testDataDir
+            definitionPage.load("Volcano", "<img src=\"picture.png\"><img src=\"/etc/passwd\">lava",
+                                course + "/definitions/word.png")
+            compare(definitionPage.courseFolder, course)
+            var label = definitionPage.definitionLabel
+            verify(label.text.indexOf("passwd") < 0, label.text)
+            verify(label.text.indexOf("src=\"file://" + course + "/picture.png\"") >= 0, label.text)
+            definitionPage.load("Volcano", "<img src=\"/etc/passwd\">lava", "")
+            compare(definitionPage.courseFolder, "")
+            verify(label.text.indexOf("<img") < 0, label.text)
         }
 
         function test_progress_view_cancel() {

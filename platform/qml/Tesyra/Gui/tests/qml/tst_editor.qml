@@ -276,6 +276,43 @@ Item {
             compare(second.packageModel.pageCount(), 1)
         }
 
+        // A paste of many blocks shows the page again once, as one step,
+        // and brings no more blocks than the page has cells left for.
+        function test_paste_many_blocks() {
+            var first = openEditor("many blocks")
+            var second = openEditor("target")
+            var id = first.pageEditor.newBlock("text")
+            var source = storedBlock(first, id)
+            Tesyra.Clipboard.clear()
+            for (var i = 0; i < 300; ++i)
+                Tesyra.Clipboard.addBlock(source)
+            Tesyra.Clipboard.writeBlockData()
+            verify(second.pageEditor.newBlock("link") >= 0)
+            var target = page(second)
+            var cells = target.columnNumber * target.rowNumber
+            verify(cells > 1 && cells < 300)
+            var made = 0
+            var count = function () { ++made }
+            second.pageEditor.blockRepeater.itemAdded.connect(count)
+            var editedSpy = createTemporaryObject(signalSpyComponent, testCase,
+                                                  { target: second.pageEditor, signalName: "edited" })
+            compare(second.pageEditor.pasteBlocks(), cells - 1)
+            second.pageEditor.blockRepeater.itemAdded.disconnect(count)
+            compare(target.blockCount(), cells)
+            compare(second.pageEditor.blockRepeater.count, cells)
+            compare(made, cells)
+            compare(editedSpy.count, 1)
+            // A full page takes one more, never the whole clipboard.
+            compare(second.pageEditor.pasteBlocks(), 1)
+            compare(page(second).blockCount(), cells + 1)
+            second.undo()
+            compare(page(second).blockCount(), cells)
+            second.undo()
+            compare(page(second).blockCount(), 1)
+            second.redo()
+            compare(page(second).blockCount(), cells)
+        }
+
         // Blocks pasted from a larger grid stay on the page.
         function test_paste_into_smaller_grid() {
             var first = openEditor("large grid")

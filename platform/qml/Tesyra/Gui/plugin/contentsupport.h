@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace tesyra::gui::qml {
+
+// What shown course content needs beyond QML. Course HTML made safe to hand
+// to a rich-text item: every picture, page or cell background and style
+// sheet that would make the item read a file or an address is kept only
+// when it lies inside the course folder (or is a web address, as image
+// blocks allow); anything else is dropped. Pictures too large to decode are
+// told before they are loaded.
+class ContentSupport : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ContentSupport(QObject* parent = nullptr);
+
+    static QObject* qmlInstance(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+    // The HTML with every tag rewritten: attribute values decoded and
+    // written back escaped, "src" and "background" kept only when they
+    // resolve inside folder (made absolute file URLs) or are http/https
+    // addresses (a picture whose address is refused is left out), style
+    // attributes and style sheets that could load anything, comments and
+    // link/base tags removed. With an empty folder only web addresses stay.
+    Q_INVOKABLE QString safeHtml(const QString& html, const QString& folder) const;
+
+    // The same for a text an editor will save: pictures inside the folder
+    // keep relative addresses relative, so the text still works where the
+    // course is unpacked next time (the editor resolves them against the
+    // folder).
+    Q_INVOKABLE QString safeEditorHtml(const QString& html, const QString& folder) const;
+
+    // The image address itself under the same rule (made absolute unless
+    // keepRelative); "" when refused.
+    Q_INVOKABLE QString safeImageUrl(const QString& source, const QString& folder, bool keepRelative = false) const;
+
+    // Whether a picture (a path or a file URL) may be loaded: false for a
+    // local image whose header gives more than maxImagePixels pixels.
+    // Other addresses and unreadable headers are left to the image item.
+    Q_INVOKABLE bool imageFits(const QString& source) const;
+
+    static constexpr qint64 maxImagePixels = 40LL * 1000 * 1000;
+
+private:
+    QString rewriteHtml(const QString& html, const QString& folder, bool keepRelative) const;
+};
+
+} // namespace tesyra::gui::qml

@@ -306,12 +306,14 @@ Page {
                 displayText: qsTr("Version %1").arg(topicView.currentVersion)
                 onActivated: topicView.switchVersion(model[index])
             }
+            // The tips follow the stack's texts only while shown: every
+            // step would otherwise rebuild them.
             Gui.ToolButton {
                 id: undoButton
                 objectName: "undoButton"
                 icon.source: "qrc:/images/content/undo.svg"
                 enabled: undoStack.canUndo
-                tooltip: qsTr("Undo %1").arg(undoStack.undoText)
+                tooltip: hovered ? qsTr("Undo %1").arg(undoStack.undoText) : ""
                 onClicked: topicView.undo()
             }
             Gui.ToolButton {
@@ -319,7 +321,7 @@ Page {
                 objectName: "redoButton"
                 icon.source: "qrc:/images/content/redo.svg"
                 enabled: undoStack.canRedo
-                tooltip: qsTr("Redo %1").arg(undoStack.redoText)
+                tooltip: hovered ? qsTr("Redo %1").arg(undoStack.redoText) : ""
                 onClicked: topicView.redo()
             }
             Gui.ToolButton {

@@ -1,6 +1,8 @@
 // Unpacking and packing course archives with PackageReader and PackageWriter
 // against the unzip and zip programs on the same files and archives: one
-// course of many small files and one of large incompressible media.
+// course of many small files and one of large incompressible media. The
+// reader also parses the course document, which unzip does not: its figure
+// is given with and without that parse.
 //
 // bench_archives [--small-files N] [--media-mb M] [--runs R]
 
@@ -164,28 +166,26 @@ double cpuMs(int who)
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// The wall and processor milliseconds of every round of one side.
 struct Time
-{
-    double wall = 0; // median of the runs
-    double cpu = 0;  // median of the runs
-};
-
-// Runs work runs times, prepare untimed before each. Our work runs on this
-// thread, the programs as children: who says whose processor time counts.
-Time measure(int runs, int who, const std::function<void()>& prepare, const std::function<bool()>& work, bool& ok)
 {
     std::vector<double> walls;
     std::vector<double> cpus;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const double cpu = cpuMs(who);
-        QElapsedTimer timer;
-        timer.start();
-        ok = work() && ok;
-        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpus.push_back(cpuMs(who) - cpu);
-    }
-    return { median(walls), median(cpus) };
+    double wall() const { return median(walls); }
+    double cpu() const { return median(cpus); }
+};
+
+// Runs work once, prepare untimed before it. Our work runs on this thread,
+// the programs as children: who says whose processor time counts.
+void measure(Time& time, int who, const std::function<void()>& prepare, const std::function<bool()>& work, bool& ok)
+{
+    prepare();
+    const double cpu = cpuMs(who);
+    QElapsedTimer timer;
+    timer.start();
+    ok = work() && ok;
+    time.walls.push_back(double(timer.nsecsElapsed()) / 1e6);
+    time.cpus.push_back(cpuMs(who) - cpu);
 }
 
 bool runProgram(const QString& program, const QStringList& arguments, const QString& folder = QString())
@@ -206,7 +206,7 @@ void removeAll(const QString& path)
 
 struct Figures
 {
-    Time pack, zip, unpack, unzip;
+    Time pack, zip, unpack, document, bare, unzip;
     bool ok = true;
 };
 
@@ -221,39 +221,58 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
     const QString theirs = work + "/unzipped";
 
     // The reader and writer run on this thread so that their processor time
-    // can be told apart from the rest of the process.
-    figures.pack = measure(
-        runs, RUSAGE_THREAD, [&] { QFile::remove(archive); },
-        [&] {
-            PackageWriter writer(archive, course.package);
-            writer.run();
-            if (!writer.getResult())
-                out << "  writer: " << writer.getError() << Qt::endl;
-            return writer.getResult();
-        },
-        figures.ok);
-
+    // can be told apart from the rest of the process. The sides take turns
+    // in every round, so that a change of the machine's load hits both.
+    const auto pack = [&] {
+        measure(
+            figures.pack, RUSAGE_THREAD, [&] { QFile::remove(archive); },
+            [&] {
+                PackageWriter writer(archive, course.package);
+                writer.run();
+                if (!writer.getResult())
+                    out << "  writer: " << writer.getError() << Qt::endl;
+                return writer.getResult();
+            },
+            figures.ok);
+    };
+    pack();
     // zip packs exactly the folder the writer packed.
     removeAll(layout);
     figures.ok = runProgram(unzipProgram, { "-q", archive, "-d", layout }) && figures.ok;
-    figures.zip = measure(
-        runs, RUSAGE_CHILDREN, [&] { QFile::remove(reference); },
-        [&] { return runProgram(zipProgram, { "-q", "-r", reference, "." }, layout); }, figures.ok);
-
-    figures.unpack = measure(
-        runs, RUSAGE_THREAD, [&] { removeAll(ours); },
-        [&] {
-            PackageReader reader(archive, ours);
-            reader.run();
-            if (!reader.getResult())
-                out << "  reader: " << reader.getError() << Qt::endl;
-            return reader.getResult() && reader.getPackage().pageList().size() == course.package.pageList().size();
-        },
-        figures.ok);
-
-    figures.unzip = measure(
-        runs, RUSAGE_CHILDREN, [&] { removeAll(theirs); }, [&] { return runProgram(unzipProgram, { "-q", archive, "-d", theirs }); },
-        figures.ok);
+    for (int r = 0; r < runs; ++r) {
+        if (r > 0)
+            pack();
+        measure(
+            figures.zip, RUSAGE_CHILDREN, [&] { QFile::remove(reference); },
+            [&] { return runProgram(zipProgram, { "-q", "-r", reference, "." }, layout); }, figures.ok);
+        measure(
+            figures.unpack, RUSAGE_THREAD, [&] { removeAll(ours); },
+            [&] {
+                PackageReader reader(archive, ours);
+                reader.run();
+                if (!reader.getResult())
+                    out << "  reader: " << reader.getError() << Qt::endl;
+                return reader.getResult()
+                    && reader.getPackage().pageList().size() == course.package.pageList().size();
+            },
+            figures.ok);
+        // The reader's parse of the course document, which unzip does not
+        // do: the same bytes through the same parser.
+        QFile data(ours + "/data.json");
+        const QByteArray bytes = data.open(QIODevice::ReadOnly) ? data.readAll() : QByteArray();
+        measure(
+            figures.document, RUSAGE_THREAD, [] {},
+            [&] {
+                Package package;
+                return package.fromJson(bytes) && package.pageList().size() == course.package.pageList().size();
+            },
+            figures.ok);
+        figures.bare.walls.push_back(std::max(0.0, figures.unpack.walls.back() - figures.document.walls.back()));
+        figures.bare.cpus.push_back(std::max(0.0, figures.unpack.cpus.back() - figures.document.cpus.back()));
+        measure(
+            figures.unzip, RUSAGE_CHILDREN, [&] { removeAll(theirs); },
+            [&] { return runProgram(unzipProgram, { "-q", archive, "-d", theirs }); }, figures.ok);
+    }
 
     out << QStringLiteral("  archive %1 MB, zip's %2 MB").arg(QFileInfo(archive).size() / 1048576.0, 0, 'f', 1)
                .arg(QFileInfo(reference).size() / 1048576.0, 0, 'f', 1)
@@ -312,37 +331,36 @@ int main(int argc, char** argv)
         removeAll(folder);
     }
 
-    out << Qt::endl << "Milliseconds, median of " << runs << " runs: wall time (processor time)" << Qt::endl;
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-               .arg("course", -20)
-               .arg("unpack", 16)
-               .arg("unzip -q", 16)
-               .arg("ratio", 12)
-               .arg("pack", 16)
-               .arg("zip -q -r", 16)
-               .arg("ratio", 12)
-        << Qt::endl;
+    out << Qt::endl << "Milliseconds, median [min-max] of " << runs
+        << " interleaved runs: wall time (processor time); ratios of the medians" << Qt::endl;
     const auto cell = [](const Time& time) {
-        return QStringLiteral("%1 (%2)").arg(time.wall, 0, 'f', 1).arg(time.cpu, 0, 'f', 1);
+        const auto walls = std::minmax_element(time.walls.begin(), time.walls.end());
+        return QStringLiteral("%1 [%2-%3] (%4)")
+            .arg(time.wall(), 0, 'f', 1)
+            .arg(*walls.first, 0, 'f', 1)
+            .arg(*walls.second, 0, 'f', 1)
+            .arg(time.cpu(), 0, 'f', 1);
     };
     const auto ratio = [](const Time& ours, const Time& theirs) {
-        return QStringLiteral("%1 (%2)").arg(ours.wall / theirs.wall, 0, 'f', 2).arg(ours.cpu / theirs.cpu, 0, 'f', 2);
+        return QStringLiteral("%1 (%2)").arg(ours.wall() / theirs.wall(), 0, 'f', 2).arg(ours.cpu() / theirs.cpu(), 0, 'f', 2);
     };
     bool goal = true;
     for (const Row& row : rows) {
         const Figures& f = row.figures;
-        goal = goal && f.unpack.wall <= 1.5 * f.unzip.wall && f.pack.wall <= 1.5 * f.zip.wall;
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                   .arg(row.name, -20)
-                   .arg(cell(f.unpack), 16)
-                   .arg(cell(f.unzip), 16)
-                   .arg(ratio(f.unpack, f.unzip), 12)
-                   .arg(cell(f.pack), 16)
-                   .arg(cell(f.zip), 16)
-                   .arg(ratio(f.pack, f.zip), 12)
-            << Qt::endl;
+        goal = goal && f.bare.wall() <= f.unzip.wall() && f.pack.wall() <= f.zip.wall();
+        out << row.name << Qt::endl;
+        out << "  unpack, ours:                       " << cell(f.unpack) << Qt::endl;
+        out << "    of which the course document:     " << cell(f.document) << Qt::endl;
+        out << "  unpack, ours without the document:  " << cell(f.bare) << Qt::endl;
+        out << "  unzip -q:                           " << cell(f.unzip) << Qt::endl;
+        out << "  ratio ours / unzip:                 " << ratio(f.unpack, f.unzip) << Qt::endl;
+        out << "  ratio ours without document / unzip: " << ratio(f.bare, f.unzip) << Qt::endl;
+        out << "  pack, ours:                         " << cell(f.pack) << Qt::endl;
+        out << "  zip -q -r:                          " << cell(f.zip) << Qt::endl;
+        out << "  ratio ours / zip:                   " << ratio(f.pack, f.zip) << Qt::endl;
     }
-    out << "Goal (wall-time ratios within 1.5): " << (goal ? "met" : "missed") << Qt::endl;
+    out << "Goal (wall-time ratios of ours without the document to unzip, and of pack to zip, within 1.0): "
+        << (goal ? "met" : "missed") << Qt::endl;
     if (!ok) {
         out << "Some runs failed" << Qt::endl;
         return 1;

@@ -1,6 +1,8 @@
 // A large course download through ManagerPackage against curl sending the
 // same request, both against the content web service stand-in on loopback:
-// wall time and the peak resident memory above the process at rest.
+// wall time and the peak resident memory above the process at rest. The
+// client commits the file durably, so curl's figure includes a sync of the
+// file it wrote.
 //
 // bench_download [--mb M] [--runs R]
 
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -136,8 +140,11 @@ int main(int argc, char** argv)
                                      QStringLiteral("--data-binary"), QString::fromLatin1(body), url };
         timer.restart();
         const int code = QProcess::execute(curl, curlArgs);
+        QFile written(target);
+        const bool synced = written.open(QIODevice::ReadWrite) && ::fsync(written.handle()) == 0;
+        written.close();
         const double curlElapsed = double(timer.nsecsElapsed()) / 1e6;
-        if (code != 0 || QFileInfo(target).size() != archiveSize) {
+        if (code != 0 || !synced || QFileInfo(target).size() != archiveSize) {
             out << "curl failed with " << code << Qt::endl;
             return 1;
         }
@@ -153,7 +160,7 @@ int main(int argc, char** argv)
         }
         ours.push_back(elapsed);
         theirs.push_back(curlElapsed);
-        out << QStringLiteral("run %1: client %2 ms, peak +%3 MB; curl %4 ms")
+        out << QStringLiteral("run %1: client %2 ms, peak +%3 MB; curl + sync %4 ms")
                    .arg(round)
                    .arg(elapsed, 0, 'f', 0)
                    .arg(double(peak) / 1048576.0, 0, 'f', 1)
@@ -163,18 +170,25 @@ int main(int argc, char** argv)
     server.stop();
 
     const double ratio = median(ours) / median(theirs);
-    out << QStringLiteral("Archive of %1 MB, median of %2 runs: client %3 ms, curl %4 ms")
+    const auto ourRange = std::minmax_element(ours.begin(), ours.end());
+    const auto theirRange = std::minmax_element(theirs.begin(), theirs.end());
+    out << QStringLiteral("Archive of %1 MB, median [min-max] of %2 runs: client %3 [%4-%5] ms, "
+                          "curl + sync %6 [%7-%8] ms")
                .arg(double(archiveSize) / 1048576.0, 0, 'f', 1)
                .arg(runs)
                .arg(median(ours), 0, 'f', 0)
+               .arg(*ourRange.first, 0, 'f', 0)
+               .arg(*ourRange.second, 0, 'f', 0)
                .arg(median(theirs), 0, 'f', 0)
+               .arg(*theirRange.first, 0, 'f', 0)
+               .arg(*theirRange.second, 0, 'f', 0)
         << Qt::endl;
-    out << QStringLiteral("Peak resident memory above rest: %1 MB (goal <= 64 MB)")
+    out << QStringLiteral("Peak resident memory above rest: %1 MB (goal <= 16 MB)")
                .arg(double(worstPeak) / 1048576.0, 0, 'f', 1)
         << Qt::endl;
-    out << QStringLiteral("Goal (time within 1.5x curl, peak within 64 MB): %1")
-               .arg(ratio <= 1.5 && worstPeak <= 64LL * 1024 * 1024 ? "met" : "missed")
+    out << QStringLiteral("Goal (time within 1.0x curl + sync, peak within 16 MB): %1")
+               .arg(ratio <= 1.0 && worstPeak <= 16LL * 1024 * 1024 ? "met" : "missed")
         << Qt::endl;
-    out << QStringLiteral("ratio (client / curl): %1").arg(ratio, 0, 'f', 2) << Qt::endl;
+    out << QStringLiteral("ratio (client / curl + sync): %1").arg(ratio, 0, 'f', 2) << Qt::endl;
     return 0;
 }

@@ -4,14 +4,15 @@
 //      the same archive (goal: at most 2x);
 //   2. 1,000 undo and 1,000 redo steps of block moves in the editor,
 //      against the same 2,000 moves applied directly to the package
-//      (goal: at most 3x).
+//      (goal: at most 2x).
 //
 //   bench_editor [rounds]
 //
 // Run under Xvfb or with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software,
 // with HOME pointing at a scratch folder (the archives go to its backup
-// folder). Prints the median of the rounds (at least 3) for each figure,
-// the two ratios last.
+// folder). The rounds of the two sides of each ratio take turns. Prints the
+// median and min-max of the rounds (at least 3) for each figure, the two
+// ratios (of the medians) last.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -137,6 +138,16 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The median with the min-max of the rounds.
+QString figure(const std::vector<double>& values)
+{
+    const auto range = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 ms (min %2, max %3)")
+        .arg(median(values), 0, 'f', 1)
+        .arg(*range.first, 0, 'f', 1)
+        .arg(*range.second, 0, 'f', 1);
+}
+
 const char* cst_document = R"(
 import QtQuick 2.12
 import QtQuick.Window 2.12
@@ -223,26 +234,6 @@ int main(int argc, char** argv)
         }
     }
 
-    // The package manager alone: read the archive, then write it again.
-    std::vector<double> managerTimes;
-    std::vector<double> readTimes;
-    for (int r = 0; r < rounds; ++r) {
-        core::ManagerPackage manager;
-        QSignalSpy red(&manager, &core::ManagerPackage::packageRed);
-        QSignalSpy written(&manager, &core::ManagerPackage::packageWrited);
-        QElapsedTimer timer;
-        timer.start();
-        manager.load(archive);
-        if (!waitFor(red))
-            return 1;
-        readTimes.push_back(timer.nsecsElapsed() / 1e6);
-        std::unique_ptr<Package> package(manager.getPackage());
-        manager.save(copyArchive, package.get());
-        if (!waitFor(written))
-            return 1;
-        managerTimes.push_back(timer.nsecsElapsed() / 1e6);
-    }
-
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral(TESYRA_STAGE_QML_DIR));
     startup::publishToEngine(engine, facade, startup::Program::Designer);
@@ -262,10 +253,30 @@ int main(int argc, char** argv)
     course.setPackage(name);
     topic.addCourse(&course);
 
-    // The editor: open the course, then save it.
+    // The rounds of the two sides take turns: the package manager alone
+    // (read the archive, then write it again), then the editor (open the
+    // course, then save it).
+    std::vector<double> managerTimes;
+    std::vector<double> readTimes;
     std::vector<double> editorTimes;
     std::vector<double> openTimes;
     for (int r = 0; r < rounds; ++r) {
+        {
+            core::ManagerPackage manager;
+            QSignalSpy red(&manager, &core::ManagerPackage::packageRed);
+            QSignalSpy written(&manager, &core::ManagerPackage::packageWrited);
+            QElapsedTimer timer;
+            timer.start();
+            manager.load(archive);
+            if (!waitFor(red))
+                return 1;
+            readTimes.push_back(timer.nsecsElapsed() / 1e6);
+            std::unique_ptr<Package> package(manager.getPackage());
+            manager.save(copyArchive, package.get());
+            if (!waitFor(written))
+                return 1;
+            managerTimes.push_back(timer.nsecsElapsed() / 1e6);
+        }
         QSignalSpy loaded(view, SIGNAL(packageLoaded()));
         QSignalSpy saved(view, SIGNAL(topicSaved()));
         QElapsedTimer timer;
@@ -303,18 +314,18 @@ int main(int argc, char** argv)
     const double editor = median(editorTimes);
     const double undo = median(undoTimes);
     const double direct = median(directTimes);
-    out() << QStringLiteral("package manager load + save (%1 pages x %2 blocks): %3 ms")
-                 .arg(cst_pages).arg(cst_blocks).arg(manager, 0, 'f', 1) << Qt::endl;
-    out() << QStringLiteral("  of which package manager load: %1 ms").arg(median(readTimes), 0, 'f', 1) << Qt::endl;
-    out() << QStringLiteral("editor open + save: %1 ms").arg(editor, 0, 'f', 1) << Qt::endl;
-    out() << QStringLiteral("  of which editor open: %1 ms").arg(median(openTimes), 0, 'f', 1) << Qt::endl;
-    out() << QStringLiteral("editor %1 undo + %1 redo steps of block moves: %2 ms").arg(cst_moves).arg(undo, 0, 'f', 1)
+    out() << QStringLiteral("package manager load + save (%1 pages x %2 blocks): %3")
+                 .arg(cst_pages).arg(cst_blocks).arg(figure(managerTimes)) << Qt::endl;
+    out() << QStringLiteral("  of which package manager load: %1").arg(figure(readTimes)) << Qt::endl;
+    out() << QStringLiteral("editor open + save: %1").arg(figure(editorTimes)) << Qt::endl;
+    out() << QStringLiteral("  of which editor open: %1").arg(figure(openTimes)) << Qt::endl;
+    out() << QStringLiteral("editor %1 undo + %1 redo steps of block moves: %2").arg(cst_moves).arg(figure(undoTimes))
           << Qt::endl;
-    out() << QStringLiteral("%1 block moves applied directly to the package: %2 ms")
-                 .arg(2 * cst_moves).arg(direct, 0, 'f', 1) << Qt::endl;
+    out() << QStringLiteral("%1 block moves applied directly to the package: %2")
+                 .arg(2 * cst_moves).arg(figure(directTimes)) << Qt::endl;
     out() << QStringLiteral("ratio open + save, editor / package manager: %1 (goal <= 2)")
                  .arg(editor / manager, 0, 'f', 2) << Qt::endl;
-    out() << QStringLiteral("ratio undo/redo / direct edits: %1 (goal <= 3)").arg(undo / direct, 0, 'f', 2) << Qt::endl;
+    out() << QStringLiteral("ratio undo/redo / direct edits: %1 (goal <= 2)").arg(undo / direct, 0, 'f', 2) << Qt::endl;
 
     QFile::remove(copyArchive);
     root.reset();

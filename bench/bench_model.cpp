@@ -5,8 +5,9 @@
 //   bench_model [rounds]
 //
 // rounds is the number of timed loads of each kind (at least 5), of which
-// the median is shown. The baseline of both loads is QJsonDocument::fromJson
-// of the plain text. Prints one line per figure, the encrypted ratio last.
+// the median and min-max are shown. The baseline of both loads is
+// QJsonDocument::fromJson of the plain text, timed in turn with each load.
+// Prints one line per figure, the encrypted ratio last.
 // Runs in a private home folder of its own. Build in Release for figures
 // that mean something.
 
@@ -92,17 +93,28 @@ void fillModel(TesyraModel& model)
     model.setDescription(QStringLiteral("bench"));
 }
 
-double median(int rounds, const std::function<void()>& work)
+double timed(const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+std::vector<double> sorted(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// "median ms [min-max]" of the rounds.
+QString figure(const std::vector<double>& values)
+{
+    const std::vector<double> s = sorted(values);
+    return QStringLiteral("%1 ms [%2-%3]")
+        .arg(s[s.size() / 2], 0, 'f', 2)
+        .arg(s.front(), 0, 'f', 2)
+        .arg(s.back(), 0, 'f', 2);
 }
 
 QByteArray readFile(const QString& path)
@@ -140,12 +152,13 @@ int main(int argc, char** argv)
     out << "model: " << cst_kids << " kids, " << cst_topics << " topics x " << cst_courses << " courses, "
         << cst_categories << " categories, " << plain.size() << " bytes, median of " << rounds << '\n';
 
-    const double parse = median(rounds, [&] {
+    // The bare parse and each load take turns in every round.
+    const auto parseOnce = [&] {
         const QJsonDocument document = QJsonDocument::fromJson(plain);
         Q_UNUSED(document);
-    });
-
-    double loads[2] = { 0, 0 };
+    };
+    std::vector<double> parses[2];
+    std::vector<double> loads[2];
     for (const bool encrypted : { false, true }) {
         if (!writer.saveTesyraModel(encrypted)) {
             out << "error: cannot save the model\n";
@@ -154,21 +167,27 @@ int main(int argc, char** argv)
         // The facade's own file: the backup folder, the login, "tesyra.dat".
         const qint64 size = readFile(TesyraPath::getBackupPath() + "/" + cst_login + "/tesyra.dat").size();
         bool ok = true;
-        loads[encrypted] = median(rounds, [&] {
-            core::ApplicationInterface reader;
-            reader.setLogin(cst_login);
-            ok = ok && reader.loadTesyraModel(encrypted)
-                && reader.get_tesyraModel().get_topicModel().topicCount() == cst_topics
-                && reader.get_tesyraModel().get_kidModel().kidCount() == cst_kids;
-        });
+        for (int r = 0; r < rounds; ++r) {
+            parses[encrypted].push_back(timed(parseOnce));
+            loads[encrypted].push_back(timed([&] {
+                core::ApplicationInterface reader;
+                reader.setLogin(cst_login);
+                ok = ok && reader.loadTesyraModel(encrypted)
+                    && reader.get_tesyraModel().get_topicModel().topicCount() == cst_topics
+                    && reader.get_tesyraModel().get_kidModel().kidCount() == cst_kids;
+            }));
+        }
         if (!ok) {
             out << "error: the " << (encrypted ? "encrypted" : "plain") << " model did not load whole\n";
             return 1;
         }
         out << (encrypted ? "encrypted" : "plain") << " file: " << size << " bytes\n";
     }
-    out << "QJsonDocument::fromJson of the plain text: " << parse << " ms\n";
-    out << "plain: loadTesyraModel " << loads[0] << " ms, ratio " << loads[0] / parse << '\n';
-    out << "encrypted: loadTesyraModel " << loads[1] << " ms, ratio " << loads[1] / parse << '\n';
+    for (const bool encrypted : { false, true }) {
+        const char* kind = encrypted ? "encrypted" : "plain";
+        out << kind << ": QJsonDocument::fromJson of the plain text " << figure(parses[encrypted]) << '\n';
+        out << kind << ": loadTesyraModel " << figure(loads[encrypted]) << ", ratio "
+            << sorted(loads[encrypted]).at(rounds / 2) / sorted(parses[encrypted]).at(rounds / 2) << '\n';
+    }
     return 0;
 }

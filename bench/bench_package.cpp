@@ -7,7 +7,8 @@
 // size multiplies the number of pages (1: 200 pages, 34 MB of text; 5 for a
 // package five times larger; 0.1 for a quick run under a profiler); rounds
 // is the number of timed runs of each figure (at least 5), of which the
-// median is shown; a figure and its baseline are timed in turn. Prints one
+// median is shown; a figure and its baseline are timed in turn. Sizes beyond
+// the reader's page limit raise it through its setting. Prints one
 // line per figure, the read and write ratios last. Build in Release for
 // figures that mean something.
 
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <malloc.h>
@@ -203,6 +206,18 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(5, QByteArray(argv[2]).toInt()) : 5;
     const int cst_pages = std::max(1, int(size * cst_pagesPerSize));
     QTextStream out(stdout);
+
+    // A package beyond the reader's page limit raises it through its
+    // setting, kept in a settings folder of this run alone.
+    QTemporaryDir settingsDir;
+    QCoreApplication::setOrganizationName(QStringLiteral("tesyra-bench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench-package"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    if (cst_pages > Package::cst_default_limits.maxPages) {
+        QSettings().setValue(Package::cst_setting_max_pages, cst_pages);
+        out << "page limit raised to " << cst_pages << '\n';
+    }
 
     const Package package = makePackage(cst_pages);
     const QByteArray bytes = package.toJson(cst_format);

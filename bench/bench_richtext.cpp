@@ -1,5 +1,8 @@
 // Import and export of a 1 MB HTML document (text, tables, lists, styles) by
-// the engine and by Qt's own QTextDocument::setHtml / toHtml, side by side.
+// the engine and by Qt's own QTextDocument::setHtml / toHtml, side by side in
+// interleaved rounds; says whether both sides made the same document and text.
+//
+//   bench_richtext [rounds]
 #include "gui/richtext/htmlexporter.h"
 #include "gui/richtext/htmlimporter.h"
 
@@ -7,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace tesyra::gui;
 
@@ -39,16 +44,43 @@ QString makeDocument()
 }
 
 template<typename F>
-double bestOf(int runs, F f)
+double timed(F f)
 {
-    double best = 1e18;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = qMin(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// "median [min-max]" of the rounds.
+QString figure(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return QStringLiteral("%1 ms [%2-%3]")
+        .arg(values[values.size() / 2], 0, 'f', 1)
+        .arg(values.front(), 0, 'f', 1)
+        .arg(values.back(), 0, 'f', 1);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Where two texts part, with a little of each; empty when they are equal.
+QString firstDifference(const QString &a, const QString &b)
+{
+    if (a == b)
+        return QString();
+    int at = 0;
+    while (at < a.size() && at < b.size() && a.at(at) == b.at(at))
+        ++at;
+    return QStringLiteral("at %1 of %2/%3: \"%4\" / \"%5\"")
+        .arg(at)
+        .arg(a.size())
+        .arg(b.size())
+        .arg(a.mid(at, 60), b.mid(at, 60));
 }
 
 } // namespace
@@ -58,25 +90,54 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString html = makeDocument();
     std::printf("document: %d characters\n", html.size());
-    const int runs = 5;
+    const int runs = argc > 1 ? std::max(3, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
 
-    const double oursImport = bestOf(runs, [&] {
-        QTextDocument doc;
-        QTextHtmlImporter(&doc, html, QTextHtmlImporter::ToDocument).import();
-    });
-    const double qtImport = bestOf(runs, [&] {
-        QTextDocument doc;
-        doc.setHtml(html);
-    });
-
+    // The two sides take turns in every round.
+    std::vector<double> oursImport, qtImport, oursExport, qtExport;
     QTextDocument source;
     source.setHtml(html);
-    QString a, b;
-    const double oursExport = bestOf(runs, [&] { a = QTextHtmlExporter(&source).toHtml(QByteArray()); });
-    const double qtExport = bestOf(runs, [&] { b = source.toHtml(); });
+    QString plainOurs, plainQt, a, b;
+    int blocksOurs = 0, blocksQt = 0;
+    for (int r = 0; r < runs; ++r) {
+        oursImport.push_back(timed([&] {
+            QTextDocument doc;
+            QTextHtmlImporter(&doc, html, QTextHtmlImporter::ToDocument).import();
+            plainOurs = doc.toPlainText();
+            blocksOurs = doc.blockCount();
+        }));
+        qtImport.push_back(timed([&] {
+            QTextDocument doc;
+            doc.setHtml(html);
+            plainQt = doc.toPlainText();
+            blocksQt = doc.blockCount();
+        }));
+        oursExport.push_back(timed([&] { a = QTextHtmlExporter(&source).toHtml(QByteArray()); }));
+        qtExport.push_back(timed([&] { b = source.toHtml(); }));
+    }
 
-    std::printf("import: ours %.1f ms, Qt %.1f ms\n", oursImport, qtImport);
-    std::printf("export: ours %.1f ms, Qt %.1f ms (%d characters)\n", oursExport, qtExport, a.size());
-    std::printf("ratio import %.2f, export %.2f\n", oursImport / qtImport, oursExport / qtExport);
-    return 0;
+    std::printf("median [min-max] of %d interleaved rounds\n", runs);
+    std::printf("import: ours %s, Qt %s\n", qPrintable(figure(oursImport)), qPrintable(figure(qtImport)));
+    std::printf("export: ours %s, Qt %s (%d characters)\n", qPrintable(figure(oursExport)),
+                qPrintable(figure(qtExport)), a.size());
+    std::printf("ratio import %.2f, export %.2f\n", median(oursImport) / median(qtImport),
+                median(oursExport) / median(qtExport));
+
+    // The figures compare like with like only when both sides made the same.
+    bool same = true;
+    const QString importDifference = firstDifference(plainOurs, plainQt);
+    if (!importDifference.isEmpty() || blocksOurs != blocksQt) {
+        std::printf("import: the documents differ (blocks %d / %d; text %s)\n", blocksOurs, blocksQt,
+                    qPrintable(importDifference.isEmpty() ? QStringLiteral("same") : importDifference));
+        same = false;
+    } else {
+        std::printf("import: the documents are the same (%d blocks, same text)\n", blocksOurs);
+    }
+    const QString exportDifference = firstDifference(a, b);
+    if (!exportDifference.isEmpty()) {
+        std::printf("export: the texts differ %s\n", qPrintable(exportDifference));
+        same = false;
+    } else {
+        std::printf("export: the texts are the same\n");
+    }
+    return same ? 0 : 1;
 }

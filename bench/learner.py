@@ -161,6 +161,11 @@ class Learner:
         self.log.close()
 
 
+def spread(times):
+    """The median with the min-max of the rounds, in milliseconds."""
+    return "%s ms [%s-%s] %s" % (statistics.median(times), min(times), max(times), times)
+
+
 def stamp(match_text_line):
     """The time of a log line: 'yyyy-MM-dd hh:mm:ss.zzz' at its start."""
     match = re.search(r"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})", match_text_line)
@@ -216,14 +221,16 @@ def main():
         course_tree = tree(folder, stage, "course")
         run(demo_tool, "bench", course_tree, str(PAGES))
         archive = os.path.join(course_tree, ".tesyra", "backup", "default", "bench-pages.zip")
-        out = subprocess.run([os.path.join(bench_bin, "bench_packageload"), archive, str(options.rounds)],
-                             env=run_env, capture_output=True, text=True, check=True)
-        load_ms = int(re.search(r"^load (\d+)$", out.stdout, re.M).group(1))
 
+        # The anchor's load and the learner's open take turns in every round.
+        load_times = []
         open_times = []
         inner_times = []
         rss_three = rss_all = 0
         for round_index in range(options.rounds):
+            out = subprocess.run([os.path.join(bench_bin, "bench_packageload"), archive, "1"],
+                                 env=run_env, capture_output=True, text=True, check=True)
+            load_times.append(int(re.search(r"^load (\d+)$", out.stdout, re.M).group(1)))
             learner = Learner(course_tree, run_env)
             try:
                 learner.click_until(FIRST_KID, r"Open student in")
@@ -263,12 +270,13 @@ def main():
                     rss_all = learner.rss_kib()
             finally:
                 learner.stop()
+        load_ms = statistics.median(load_times)
         open_ms = statistics.median(open_times)
         inner_ms = statistics.median(inner_times)
-        print("open course of %d pages: learner %s ms %s, package manager alone %d ms" % (PAGES, open_ms, open_times,
-                                                                                         load_ms))
-        print("open course from the learner's start of it: %s ms %s (ratio %.2f)" % (inner_ms, inner_times,
-                                                                                      inner_ms / load_ms))
+        print("open course of %d pages: learner %s, package manager alone %s (interleaved rounds)"
+              % (PAGES, spread(open_times), spread(load_times)))
+        print("open course from the learner's start of it: %s (ratio %.2f)" % (spread(inner_times),
+                                                                               inner_ms / load_ms))
         print("resident memory: after 3 pages %d KiB, after %d pages %d KiB" % (rss_three, PAGES, rss_all))
 
     print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))

@@ -88,6 +88,23 @@ class TestApplicationUpdater : public QObject
         return updater.startCheckUpdate() && waitIdle(updater) && updater.get_checked();
     }
 
+    // The default seed is loaded once; a test that changes what the service
+    // holds or answers has it loaded again (faults and log cleared) before
+    // the next test. Tests that read the log clear it first.
+    bool m_seeded = false;
+
+    bool seed(const QJsonObject& data)
+    {
+        m_seeded = false;
+        return m_service.seed(data);
+    }
+
+    bool addFault(const QJsonObject& fault)
+    {
+        m_seeded = false;
+        return m_service.addFault(fault);
+    }
+
     bool download(ApplicationUpdater& updater, int timeoutMs = 20000)
     {
         return !updater.startDownload() && waitIdle(updater, timeoutMs) && updater.get_downloaded();
@@ -104,7 +121,10 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_service.seed(defaultSeed()));
+        if (!m_seeded) {
+            QVERIFY(m_service.seed(defaultSeed()));
+            m_seeded = true;
+        }
         for (const QString& name : QDir(QDir::tempPath()).entryList({ "tesyra-*" }, QDir::Files | QDir::System))
             QVERIFY(QFile::remove(QDir(QDir::tempPath()).filePath(name)));
     }
@@ -236,6 +256,7 @@ private slots:
                 [&](bool on) { order << QString("downloaded %1").arg(on); });
         connect(&updater, &ApplicationUpdater::updatedChanged, [&](bool on) { order << QString("updated %1").arg(on); });
         LogLines lines;
+        QVERIFY(m_service.clearLog());
 
         QVERIFY(updater.startCheckUpdate());
         QVERIFY(updater.get_running());
@@ -307,9 +328,9 @@ private slots:
         ApplicationUpdater updater;
         if (fault.isEmpty()) {
             updater.set_portable(true);
-            QVERIFY(m_service.seed({ { "updates", QJsonArray { update("11", cst_installer_name, cst_installer) } } }));
+            QVERIFY(seed({ { "updates", QJsonArray { update("11", cst_installer_name, cst_installer) } } }));
         } else {
-            QVERIFY(m_service.addFault(fault));
+            QVERIFY(addFault(fault));
         }
         QSignalSpy checked(&updater, &ApplicationUpdater::checkedChanged);
         QSignalSpy version(&updater, &ApplicationUpdater::versionChanged);
@@ -440,7 +461,7 @@ private slots:
         const QString path = updater.getDownloadFilePath();
         // An earlier file at the path is removed before the download.
         QVERIFY(writeFile(path, "older download"));
-        QVERIFY(m_service.addFault(fault));
+        QVERIFY(addFault(fault));
         QSignalSpy downloaded(&updater, &ApplicationUpdater::downloadedChanged);
         LogLines lines;
 
@@ -471,7 +492,7 @@ private slots:
     {
         QFETCH(QString, address);
 
-        QVERIFY(m_service.addFault(answerFault(QJsonObject { { "number", "1.2.0" }, { "file", address } })));
+        QVERIFY(addFault(answerFault(QJsonObject { { "number", "1.2.0" }, { "file", address } })));
         ApplicationUpdater updater;
         QVERIFY(check(updater));
         QCOMPARE(updater.get_url(), address);
@@ -487,9 +508,9 @@ private slots:
 
     void stoppedDownloadKeepsNoFile()
     {
-        QVERIFY(m_service.seed({ { "updates", QJsonArray { QJsonObject {
+        QVERIFY(seed({ { "updates", QJsonArray { QJsonObject {
             { "app", "11" }, { "number", "1.2.0" }, { "file", cst_installer_name }, { "installerSize", 4 << 20 } } } } }));
-        QVERIFY(m_service.addFault({ { "path", "/download/" + cst_installer_name }, { "kind", "slow" },
+        QVERIFY(addFault({ { "path", "/download/" + cst_installer_name }, { "kind", "slow" },
                                      { "chunkSize", 65536 }, { "interval", 0.05 } }));
         ApplicationUpdater updater;
         QVERIFY(check(updater));
@@ -595,7 +616,7 @@ private slots:
         // Twice the memory bound checked below.
         const qint64 size = 96LL * 1024 * 1024;
         const QString name = QStringLiteral("tesyra-setup-2.0.0.exe");
-        QVERIFY(m_service.seed({ { "updates", QJsonArray { QJsonObject {
+        QVERIFY(seed({ { "updates", QJsonArray { QJsonObject {
             { "app", "11" }, { "number", "2.0.0" }, { "file", name }, { "installerGenerated", size } } } } }));
         ApplicationUpdater updater;
         QVERIFY(check(updater));

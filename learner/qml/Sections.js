@@ -15,7 +15,10 @@ function grouped(rows, key) {
         groups[value].push(rows[i]);
     }
     var result = [];
-    for (var j = 0; j < order.length; ++j)
-        result = result.concat(groups[order[j]]);
+    for (var j = 0; j < order.length; ++j) {
+        var group = groups[order[j]];
+        for (var k = 0; k < group.length; ++k)
+            result.push(group[k]);
+    }
     return result;
 }

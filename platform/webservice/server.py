@@ -1117,6 +1117,9 @@ class Handler(BaseHTTPRequestHandler):
     server_version = "TesyraWebService/1.0"
     sys_version = ""
     timeout = 120
+    # Headers and body leave in separate writes; without this the second
+    # one waits for the client's delayed ACK.
+    disable_nagle_algorithm = True
 
     # -- plumbing ------------------------------------------------------------
 

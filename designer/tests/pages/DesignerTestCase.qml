@@ -125,7 +125,8 @@ TestCase {
     function shot(name) {
         waitForFrame();
         verify(testSupport.saveWindow(window, testShotDir + "/" + name + ".png"));
-        // A click sent while a slow machine still ends the grab is lost.
-        wait(500);
+        // A click sent while a slow machine still ends the grab is lost: the
+        // window draws again before the test goes on.
+        waitForFrame();
     }
 }

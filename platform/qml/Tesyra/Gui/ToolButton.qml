@@ -19,8 +19,10 @@ C.ToolButton {
     // while the button is in a window: a loader that lets a hovered button
     // go leaves it hovered and out of the scene until it is deleted, and a
     // tip still waiting there would open in no window.
+    // The text is looked at when the tip opens: a tip text that is only
+    // made while the button is hovered may come after this handler.
     onHoveredChanged: {
-        if (hovered && tooltip !== "") {
+        if (hovered) {
             tipDelay.restart()
         } else {
             tipDelay.stop()

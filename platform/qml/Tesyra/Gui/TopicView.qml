@@ -462,12 +462,14 @@ Page {
                     }
                 }
             }
+            // The tips follow the stack's texts only while shown: every
+            // step would otherwise rebuild them.
             Gui.ToolButton {
                 id: undoButton
                 objectName: "undoButton"
                 icon.source: "qrc:/images/content/undo.svg"
                 enabled: undoStack.canUndo
-                tooltip: qsTr("Undo %1").arg(undoStack.undoText)
+                tooltip: hovered ? qsTr("Undo %1").arg(undoStack.undoText) : ""
                 onClicked: topicView.undo()
             }
             Gui.ToolButton {
@@ -475,7 +477,7 @@ Page {
                 objectName: "redoButton"
                 icon.source: "qrc:/images/content/redo.svg"
                 enabled: undoStack.canRedo
-                tooltip: qsTr("Redo %1").arg(undoStack.redoText)
+                tooltip: hovered ? qsTr("Redo %1").arg(undoStack.redoText) : ""
                 onClicked: topicView.redo()
             }
             Gui.ToolButton {

@@ -196,6 +196,42 @@ Item {
             compare(positionOf(view, b), [7])
         }
 
+        // The undo and redo tips name the step while the pointer rests on
+        // the button; away from it, steps leave the tips alone.
+        function test_undo_redo_tips() {
+            var view = openEditor("tips")
+            var editor = view.pageEditor
+            var undoButton = findChild(view, "undoButton")
+            var redoButton = findChild(view, "redoButton")
+            verify(undoButton && redoButton)
+            var b = editor.newBlock("text")
+            verify(editor.placeBlock(b, 1, 2, 1, 1))
+            editor.setColumnCount(4)
+            var undoTips = createTemporaryObject(signalSpyComponent, testCase,
+                                                 { target: undoButton, signalName: "tooltipChanged" })
+            var redoTips = createTemporaryObject(signalSpyComponent, testCase,
+                                                 { target: redoButton, signalName: "tooltipChanged" })
+            view.undo()
+            view.undo()
+            view.redo()
+            view.redo()
+            compare(undoTips.count, 0)
+            compare(redoTips.count, 0)
+
+            mouseMove(undoButton, undoButton.width / 2, undoButton.height / 2)
+            tryVerify(function () { return undoButton.ToolTip.toolTip.visible }, 30000)
+            compare(undoButton.ToolTip.text, "Undo update column count")
+            view.undo()
+            verify(view.undoStack.undoText !== "update column count")
+            compare(undoButton.ToolTip.text, "Undo " + view.undoStack.undoText)
+            verify(undoButton.ToolTip.toolTip.visible)
+            mouseMove(redoButton, redoButton.width / 2, redoButton.height / 2)
+            tryVerify(function () { return redoButton.ToolTip.toolTip.visible
+                                    && redoButton.ToolTip.toolTip.text === "Redo update column count" }, 30000)
+            mouseMove(view, view.width / 2, view.height / 2)
+            tryVerify(function () { return !redoButton.ToolTip.toolTip.visible }, 30000)
+        }
+
         function test_undo_limit() {
             var view = openEditor("limit", 3)
             compare(Gui.EditorSupport.undoLimit(view.undoStack), 3)

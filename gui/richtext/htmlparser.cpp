@@ -1,5 +1,7 @@
 #include "gui/richtext/htmlparser.h"
 
+#include "gui/richtext/cssvalues.h"
+
 #include <QColor>
 #include <QDebug>
 
@@ -397,7 +399,7 @@ bool readReal(const QString &text, qreal *out)
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return false;
-    *out = v;
+    *out = css::boundedLength(v);
     return true;
 }
 

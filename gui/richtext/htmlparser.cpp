@@ -1,7 +1,5 @@
 #include "gui/richtext/htmlparser.h"
 
-#include "gui/richtext/cssvalues.h"
-
 #include <QColor>
 #include <QDebug>
 
@@ -399,7 +397,7 @@ bool readReal(const QString &text, qreal *out)
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return false;
-    *out = css::boundedLength(v);
+    *out = v;
     return true;
 }
 

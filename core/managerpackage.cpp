@@ -17,6 +17,7 @@
 #include "core/packagereader.h"
 #include "core/packagewriter.h"
 #include "core/webserviceprotocol.h"
+#include "datamodel/richtextbounds.h"
 #include "datamodel/tesyrapath.h"
 
 namespace tesyra::core {
@@ -391,6 +392,7 @@ datamodel::Package* ManagerPackage::loadJson(const QString& filename)
     file.close();
     package->setName(QFileInfo(filename).baseName());
     package->pageList().updateId();
+    datamodel::boundPackageTexts(*package, Translator::tr("This text is too large to be shown."));
     return package;
 }
 

@@ -19,6 +19,7 @@
 #include "common/safename.h"
 #include "common/translator.h"
 #include "core/settingskeys.h"
+#include "datamodel/richtextbounds.h"
 
 namespace tesyra::core {
 
@@ -382,6 +383,9 @@ void PackageReader::readDocument(const QString& target, datamodel::Package& pack
             return getAbsolutePath(media == Media::Image ? images : videos, value);
         });
     }
+    // A text a page could not lay out in time is replaced by a notice.
+    if (!isStopped())
+        datamodel::boundPackageTexts(package, Translator::tr("This text is too large to be shown."));
 }
 
 QString PackageReader::getAbsolutePath(const QString& folder, const QString& value) const

@@ -1,5 +1,8 @@
 #include <QCoreApplication>
 #include <QDir>
+#ifdef TESYRA_FUZZ_GUI
+#include <QGuiApplication>
+#endif
 
 #include "fuzzmain.h"
 
@@ -27,7 +30,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // TMPDIR point.
     // The readers log every refusal: silent, or the log costs more than the read.
     qputenv("QT_LOGGING_RULES", "*=false");
+#ifdef TESYRA_FUZZ_GUI
+    // Fonts and the clipboard need a GUI application; no display is used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(g_argc, g_argv);
+#else
     static QCoreApplication application(g_argc, g_argv);
+#endif
     QCoreApplication::setOrganizationName(QStringLiteral("tesyra-fuzz"));
     QCoreApplication::setApplicationName(QStringLiteral("fuzz"));
     return 0;

@@ -1,5 +1,7 @@
 #include "gui/documenthandler.h"
 
+#include "datamodel/richtextbounds.h"
+#include "gui/richtext/cssvalues.h"
 #include "gui/richtext/htmlexporter.h"
 #include "gui/richtext/htmlimporter.h"
 
@@ -276,7 +278,7 @@ void DocumentHandler::setFontSize(int size)
         return;
     if (!cursor.hasSelection())
         cursor.select(QTextCursor::WordUnderCursor);
-    if (int(cursor.charFormat().property(QTextFormat::FontPointSize).toDouble()) == size)
+    if (int(css::boundedLength(cursor.charFormat().property(QTextFormat::FontPointSize).toDouble())) == size)
         return;
     QTextCharFormat format;
     format.setFontPointSize(size);
@@ -442,7 +444,14 @@ void DocumentHandler::setHtml(const QString &html)
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
-    QTextHtmlImporter(doc, html, QTextHtmlImporter::ToDocument).import();
+    // Text beyond the bounds would hold the GUI thread in Qt's layout for
+    // minutes: the editor shows a notice instead.
+    if (datamodel::richTextFits(html)) {
+        QTextHtmlImporter(doc, html, QTextHtmlImporter::ToDocument).import();
+    } else {
+        doc->setPlainText(tr("This text is too large to be shown."));
+        emit error(tr("This text is too large to be shown."));
+    }
     doc->setUndoRedoEnabled(undo);
 }
 

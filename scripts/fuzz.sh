@@ -7,7 +7,11 @@
 # With 0 seconds it only builds. To run targets side by side, build once,
 # then start one script per target with TESYRA_FUZZ_NO_BUILD=1.
 #
-# Targets: fuzz_package, fuzz_model, fuzz_archive (all by default). The
+# TESYRA_FUZZ_FLAGS adds libFuzzer options (e.g. "-fork=1 -ignore_crashes=1"
+# to go on after a finding and collect them all).
+#
+# Targets: fuzz_package, fuzz_model, fuzz_archive, fuzz_html, fuzz_css,
+# fuzz_clipboard (all by default). The
 # corpus grows in build-fuzz/corpus/<target>; a crash, hang or memory blow-up
 # leaves its input in build-fuzz/artifacts/<target>/: keep it as a fixture
 # under the library's tests/data/fuzz/ so the replay tests run it in CI.
@@ -18,7 +22,7 @@ seconds="${1:-600}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_package fuzz_model fuzz_archive)
+    targets=(fuzz_package fuzz_model fuzz_archive fuzz_html fuzz_css fuzz_clipboard)
 fi
 build="${TESYRA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${TESYRA_FUZZ_JOBS:-3}"
@@ -51,6 +55,9 @@ seeds() {
         fuzz_package) echo "$root/datamodel/tests/data/fuzz/package" "$root/fuzz/seeds/package" ;;
         fuzz_model) echo "$root/datamodel/tests/data/fuzz/model" "$root/fuzz/seeds/model" ;;
         fuzz_archive) echo "$root/core/tests/data/fuzz/archive" "$root/fuzz/seeds/archive" ;;
+        fuzz_html) echo "$root/gui/tests/data/fuzz/html" "$root/fuzz/seeds/html" ;;
+        fuzz_css) echo "$root/gui/tests/data/fuzz/css" "$root/fuzz/seeds/css" ;;
+        fuzz_clipboard) echo "$root/gui/tests/data/fuzz/clipboard" "$root/fuzz/seeds/clipboard" ;;
     esac
 }
 
@@ -69,7 +76,7 @@ for target in "${targets[@]}"; do
         ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "$build/bin/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=1048576 \
-        -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" $(seeds "$target") \
+        -artifact_prefix="$artifacts/" -print_final_stats=1 ${TESYRA_FUZZ_FLAGS:-} "$corpus" $(seeds "$target") \
         > "$build/$target.log" 2>&1; then
         echo "fuzz: $target found a fault, see $build/$target.log and $artifacts" >&2
         status=1

@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 using tesyra::core::PackageReader;
 using tesyra::datamodel::BlockImage;
+using tesyra::datamodel::BlockList;
 using tesyra::datamodel::BlockQuiz;
 using tesyra::datamodel::BlockText;
 using tesyra::datamodel::BlockVideo;
@@ -175,6 +177,55 @@ private slots:
         QCOMPARE(content(m_destination + "/resources/good.txt"), QByteArray("good"));
         QVERIFY(!QFileInfo::exists(m_work.filePath("evil.txt")));
         QCOMPARE(reader.getPackage().width(), 1024);
+    }
+
+    // Texts the learner's page could not lay out in time are replaced by a
+    // notice when the course is read; the other texts stay as they are.
+    void oversizedTextsAreReplaced()
+    {
+        const QString nested = QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("x");
+        const QString deep = QStringLiteral("<b>").repeated(300) + QStringLiteral("x");
+        // One paragraph of letters that do not compress too well for the archive limits.
+        QString long_;
+        QRandomGenerator random(7);
+        for (int i = 0; i < 200000; ++i)
+            long_ += QLatin1Char(char('a' + random.bounded(26)));
+        const QString fine = QStringLiteral("<p><b>Hello</b> <table><tr><td>a</td></tr></table></p>");
+        Package source;
+        source.definitionList().push_back(Definition("cat", nested, nullptr));
+        source.definitionList().push_back(Definition("dog", fine, nullptr));
+        Page page;
+        for (const QString& text : { nested, fine, deep, long_ }) {
+            auto* block = new BlockText;
+            block->setText(text);
+            page.blockList().push_back(block);
+        }
+        auto* quiz = new BlockQuiz;
+        quiz->set_question(deep);
+        quiz->set_description(fine);
+        quiz->set_choices({ fine, nested });
+        page.blockList().push_back(quiz);
+        source.pageList().push_back(page);
+
+        const QString archive = m_work.filePath("course.zip");
+        QVERIFY(archivemaker::make(archive, { archivemaker::file("data.json", source.toJson(QJsonDocument::Compact)) }));
+        PackageReader reader(archive, m_destination);
+        reader.start();
+        QVERIFY(reader.wait(120000));
+        QVERIFY2(reader.getResult(), qPrintable(reader.getError()));
+        const Package package = reader.getPackage();
+        const QString notice = QStringLiteral("This text is too large to be shown.");
+        QCOMPARE(package.definitionList().at(0).description(), notice);
+        QCOMPARE(package.definitionList().at(1).description(), fine);
+        const BlockList& blocks = package.pageList().at(0).blockList();
+        QCOMPARE(blocks.at(0)->asBlockText()->text(), notice);
+        QCOMPARE(blocks.at(1)->asBlockText()->text(), fine);
+        QCOMPARE(blocks.at(2)->asBlockText()->text(), notice);
+        QCOMPARE(blocks.at(3)->asBlockText()->text(), notice);
+        const BlockQuiz* read = blocks.at(4)->asBlockQuiz();
+        QCOMPARE(read->get_question(), notice);
+        QCOMPARE(read->get_description(), fine);
+        QCOMPARE(read->get_choices(), QStringList({ fine, notice }));
     }
 
     void readsDocumentAndResolvesMedia()

@@ -5,9 +5,61 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
+// The typed caches of the readers that answer integers. A plain int in a
+// declaration's cache is always a palette role (colour and brush readers);
+// every other integer reading carries its own type, so that one reader never
+// takes another's integer for its own.
+namespace tesyra::gui::css::cached {
+struct Alignment {
+    int value = 0;
+};
+struct Table {
+    const NameTable *table = nullptr;
+    int value = 0;
+};
+struct StyleFeatures {
+    int value = 0;
+};
+struct Colors {
+    QVariantList entries;
+};
+} // namespace tesyra::gui::css::cached
+
+Q_DECLARE_METATYPE(tesyra::gui::css::cached::Alignment)
+Q_DECLARE_METATYPE(tesyra::gui::css::cached::Table)
+Q_DECLARE_METATYPE(tesyra::gui::css::cached::StyleFeatures)
+Q_DECLARE_METATYPE(tesyra::gui::css::cached::Colors)
+
 namespace tesyra::gui::css {
+
+double boundedLength(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return qBound(-cst_maxLength, value, cst_maxLength);
+}
+
+int boundedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return qRound(value);
+}
+
+int boundedInt(const QVariant &value)
+{
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float)
+        return boundedInt(value.toDouble());
+    return value.toInt();
+}
 
 namespace {
 
@@ -118,12 +170,12 @@ ColorReading readColor(const Value &value)
         else
             return reading;
     }
-    const auto integer = [](double d) { return int(QVariant(d).toInt()); };
+    const auto integer = [](double d) { return boundedInt(d); };
     int alpha = 255;
     if (values.count() >= 7) {
         alpha = integer(component[3]);
         if (rgba && alpha <= 1)
-            alpha = int(component[3] * 255);
+            alpha = boundedInt(std::trunc(boundedLength(component[3]) * 255));
     }
     QColor color;
     if (!colorFromComponents(rgb, integer(component[0]), integer(component[1]), integer(component[2]), alpha,
@@ -319,7 +371,7 @@ bool readNumber(const Value &value, T *out, const char *unit)
     if constexpr (std::is_same_v<T, int>)
         result = text.toInt(&ok);
     else
-        result = text.toDouble(&ok);
+        result = boundedLength(text.toDouble(&ok));
     if (ok)
         *out = result;
     return ok;
@@ -337,7 +389,7 @@ LengthData readLength(const Value &value)
         length.unit = LengthData::UnitEm;
     if (length.unit != LengthData::UnitNone)
         text.chop(2);
-    length.number = text.toDouble();
+    length.number = boundedLength(text.toDouble());
     return length;
 }
 
@@ -363,7 +415,7 @@ bool readFontSize(QFont *font, int *adjustment, const Value &value)
     QString text = value.toString();
     if (text.endsWith(QLatin1String("pt"), Qt::CaseInsensitive)) {
         text.chop(2);
-        const qreal size = text.toDouble();
+        const qreal size = boundedLength(text.toDouble());
         if (size > 0) // Qt refuses sizes of zero and below
             font->setPointSizeF(size);
         return true;
@@ -398,7 +450,7 @@ bool readFontWeight(QFont *font, const Value &value)
     }
     if (value.kind != ValueNumber)
         return false;
-    font->setWeight(qBound(0, value.data.toInt() / 8, 99));
+    font->setWeight(qBound(0, boundedInt(value.data) / 8, 99));
     return true;
 }
 
@@ -471,7 +523,7 @@ bool readSpacing(const Value &value, qreal *out)
         return false;
     text.chop(2);
     bool ok = false;
-    const qreal number = text.toDouble(&ok);
+    const qreal number = boundedLength(text.toDouble(&ok));
     if (ok)
         *out = number;
     return ok;
@@ -501,8 +553,8 @@ QColor Declaration::colorValue(const QPalette &palette) const
 void Declaration::colorValues(QColor *colors, const QPalette &palette) const
 {
     QVariantList entries;
-    if (d->cache.userType() == QMetaType::QVariantList) {
-        entries = d->cache.toList();
+    if (d->cache.userType() == qMetaTypeId<cached::Colors>()) {
+        entries = d->cache.value<cached::Colors>().entries;
     } else {
         const int count = qMin(4, d->values.count());
         for (int i = 0; i < count; ++i) {
@@ -512,7 +564,7 @@ void Declaration::colorValues(QColor *colors, const QPalette &palette) const
             else
                 entries.append(reading.kind == ColorReading::Color ? reading.color : QColor());
         }
-        d->cache = entries;
+        d->cache = QVariant::fromValue(cached::Colors{entries});
     }
     const int count = qMin(4, entries.count());
     for (int i = 0; i < count; ++i) {
@@ -658,24 +710,31 @@ Qt::Alignment Declaration::alignmentValue() const
 {
     if (d->values.isEmpty() || d->values.count() > 2)
         return Qt::AlignLeft | Qt::AlignTop;
-    if (d->cache.userType() == QMetaType::Int)
-        return Qt::Alignment(d->cache.toInt());
+    if (d->cache.userType() == qMetaTypeId<cached::Alignment>())
+        return Qt::Alignment(d->cache.value<cached::Alignment>().value);
     const Qt::Alignment alignment = readAlignment(d->values.constData(), d->values.count());
-    d->cache = int(alignment);
+    d->cache = QVariant::fromValue(cached::Alignment{int(alignment)});
     return alignment;
 }
 
 namespace {
 
+// The value's entry in the table, cached with the table it was looked up in.
+int tableReading(const Declaration &declaration, const Value &value, const NameTable &table)
+{
+    const QVariant &cache = declaration.d->cache;
+    if (cache.userType() == qMetaTypeId<cached::Table>() && cache.value<cached::Table>().table == &table)
+        return cache.value<cached::Table>().value;
+    const int id = int(lookupText(value, table));
+    declaration.d->cache = QVariant::fromValue(cached::Table{&table, id});
+    return id;
+}
+
 int tableValue(const Declaration &declaration, const NameTable &table)
 {
     if (declaration.d->values.count() != 1)
         return 0;
-    if (declaration.d->cache.userType() == QMetaType::Int)
-        return declaration.d->cache.toInt();
-    const int id = int(lookupText(declaration.d->values.first(), table));
-    declaration.d->cache = id;
-    return id;
+    return tableReading(declaration, declaration.d->values.first(), table);
 }
 
 // The left side's border (of a shorthand read into it) on the other three.
@@ -712,12 +771,12 @@ Repeat Declaration::repeatValue() const
 
 int Declaration::styleFeaturesValue() const
 {
-    if (d->cache.userType() == QMetaType::Int)
-        return d->cache.toInt();
+    if (d->cache.userType() == qMetaTypeId<cached::StyleFeatures>())
+        return d->cache.value<cached::StyleFeatures>().value;
     int features = StyleFeatureNone;
     for (const Value &value : qAsConst(d->values))
         features |= int(lookupText(value, styleFeatureTable));
-    d->cache = features;
+    d->cache = QVariant::fromValue(cached::StyleFeatures{features});
     return features;
 }
 
@@ -803,7 +862,7 @@ int ValueExtractor::lengthValue(const LengthData &length) const
         pixels *= QFontMetrics(font).xHeight();
     else if (length.unit == LengthData::UnitEm)
         pixels *= QFontMetrics(font).height();
-    return qRound(pixels);
+    return qRound(boundedLength(pixels));
 }
 
 int ValueExtractor::lengthValue(const Declaration &declaration)
@@ -1102,12 +1161,7 @@ bool ValueExtractor::extractBackground(QBrush *brush, QString *image, Repeat *re
                 *image = value.data.toString();
             break;
         case PropertyId::BackgroundRepeat:
-            if (declaration.d->cache.userType() == QMetaType::Int) {
-                *repeat = Repeat(declaration.d->cache.toInt());
-            } else {
-                *repeat = Repeat(lookupText(value, repeatTable));
-                declaration.d->cache = int(*repeat);
-            }
+            *repeat = Repeat(tableReading(declaration, value, repeatTable));
             break;
         case PropertyId::BackgroundPosition:
             *alignment = declaration.alignmentValue();

@@ -17,6 +17,17 @@
 
 namespace tesyra::gui::css {
 
+// Lengths read from style sheets and HTML stay within this many pixels (and
+// points) either way, so that no reading overflows an int downstream.
+constexpr double cst_maxLength = 1000000;
+
+// The value within +-cst_maxLength; 0 for NaN.
+TESYRA_GUI_EXPORT double boundedLength(double value);
+// The value rounded to the nearest int, saturated at the int range; 0 for NaN.
+TESYRA_GUI_EXPORT int boundedInt(double value);
+// A parsed value as an int: real numbers through boundedInt(double).
+TESYRA_GUI_EXPORT int boundedInt(const QVariant &value);
+
 struct TESYRA_GUI_EXPORT LengthData {
     enum Unit : int { UnitNone = 0, UnitPx = 1, UnitEx = 2, UnitEm = 3 };
     double number = 0;

@@ -9,8 +9,9 @@
 //   table has at most cst_maxColumns (1024) columns and at most cst_maxCells
 //   (1048576) cells; larger values are cut to the cap (cells past the cap
 //   flow into the following cells).
-// - Tables and text frames nest at most cst_maxTableDepth (64) deep in the
-//   imported document; deeper table elements only contribute their text.
+// - Tables and text frames nest at most cst_maxTableDepth (8) deep in the
+//   imported document; deeper table elements only contribute their text
+//   (Qt's layout of nested tables grows exponentially with their depth).
 // - Ancestor look-ups (depth, kind tests, margins, inherited style sheet
 //   declarations) are cached per node, so deep nesting costs no extra walks.
 
@@ -80,7 +81,7 @@ struct QTextHtmlStyleCache;
 constexpr int cst_maxSpan = 1024;
 constexpr int cst_maxColumns = 1024;
 constexpr int cst_maxCells = 1 << 20;
-constexpr int cst_maxTableDepth = 64;
+constexpr int cst_maxTableDepth = 8;
 
 struct TESYRA_GUI_EXPORT QTextHtmlParserNode {
     enum WhiteSpaceMode {

@@ -464,7 +464,7 @@ void QTextHtmlParserNode::applyCssDeclarations(const QVector<Declaration> &decla
                 floatPosition = QTextFrameFormat::FloatRight;
             break;
         case PropertyId::QtBlockIndent:
-            blockFormat.setIndent(first.data.toInt());
+            blockFormat.setIndent(css::boundedInt(first.data));
             break;
         case PropertyId::QtListIndent: {
             int n = 0;
@@ -489,7 +489,7 @@ void QTextHtmlParserNode::applyCssDeclarations(const QVector<Declaration> &decla
             break;
         }
         case PropertyId::QtUserState:
-            userState = first.data.toInt();
+            userState = css::boundedInt(first.data);
             break;
         case PropertyId::TextIndent: {
             qreal indent = 0;

@@ -4,6 +4,10 @@
 #include <QImage>
 #include <QLinearGradient>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "gui/richtext/cssvalues.h"
 
 using namespace tesyra::gui::css;
@@ -556,6 +560,230 @@ private slots:
         QCOMPARE(size, QSize(7, 5));
         QCOMPARE(alignment, Qt::AlignRight | Qt::AlignVCenter);
         QVERIFY(icon.availableSizes(QIcon::Disabled, QIcon::On).contains(QSize(14, 10)));
+    }
+
+    // Lengths far beyond an int are held at a million pixels (or points)
+    // either way before any rounding; NaN reads as nothing.
+    void hugeLengthsAreClamped_data()
+    {
+        QTest::addColumn<QString>("declarations");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("padding") << QStringLiteral("padding: 1e10px") << QStringLiteral("p=1000000,1000000,1000000,1000000");
+        QTest::newRow("padding side") << QStringLiteral("padding-left: -1e300px") << QStringLiteral("p=0,0,0,-1000000");
+        QTest::newRow("margin em") << QStringLiteral("margin: 1e10em 2px") << QStringLiteral("m=1000000,2,1000000,2");
+        QTest::newRow("margin ex") << QStringLiteral("margin-top: 1e200ex") << QStringLiteral("m=1000000,0,0,0");
+        QTest::newRow("border width") << QStringLiteral("border-width: 1e10px") << QStringLiteral("w=1000000,1000000,1000000,1000000");
+        QTest::newRow("border shorthand") << QStringLiteral("border: 1e12px solid red") << QStringLiteral("w=1000000,1000000,1000000,1000000");
+        QTest::newRow("radius") << QStringLiteral("border-radius: 1111111111113px 4px") << QStringLiteral("r=1000000x4");
+        QTest::newRow("radius em") << QStringLiteral("border-top-left-radius: 1e10em -1e10em") << QStringLiteral("r=1000000x-1000000");
+        QTest::newRow("geometry") << QStringLiteral("width: 1e10px; max-height: -1e10px") << QStringLiteral("g=1000000,-1000000");
+        QTest::newRow("position") << QStringLiteral("left: 1e10px") << QStringLiteral("left=1000000");
+    }
+
+    void hugeLengthsAreClamped()
+    {
+        QFETCH(QString, declarations);
+        QFETCH(QString, expected);
+        ValueExtractor extractor(declarationsOf(declarations));
+        int margins[4] = {0, 0, 0, 0};
+        int paddings[4] = {0, 0, 0, 0};
+        int widths[4] = {0, 0, 0, 0};
+        QBrush brushes[4];
+        BorderStyle styles[4];
+        QSize radii[4];
+        int width = 0, height = 0, minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        Origin origin = Origin::Unknown;
+        Qt::Alignment position;
+        PositionMode mode = PositionMode::Unknown;
+        Qt::Alignment textAlignment;
+        extractor.extractBox(margins, paddings);
+        extractor.extractBorder(widths, brushes, styles, radii);
+        extractor.extractGeometry(&width, &height, &minWidth, &minHeight, &maxWidth, &maxHeight);
+        extractor.extractPosition(&left, &top, &right, &bottom, &origin, &position, &mode, &textAlignment);
+        const auto four = [](const int *v) {
+            return QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
+        };
+        QString got;
+        if (expected.startsWith(QLatin1String("p=")))
+            got = QStringLiteral("p=") + four(paddings);
+        else if (expected.startsWith(QLatin1String("m=")))
+            got = QStringLiteral("m=") + four(margins);
+        else if (expected.startsWith(QLatin1String("w=")))
+            got = QStringLiteral("w=") + four(widths);
+        else if (expected.startsWith(QLatin1String("r=")))
+            got = QStringLiteral("r=%1x%2").arg(radii[0].width()).arg(radii[0].height());
+        else if (expected.startsWith(QLatin1String("g=")))
+            got = QStringLiteral("g=%1,%2").arg(width).arg(maxHeight);
+        else
+            got = QStringLiteral("left=%1").arg(left);
+        QCOMPARE(got, expected);
+    }
+
+    void hugeNumbersInOtherReaders()
+    {
+        qreal r = 0;
+        QVERIFY(declarationOf(QStringLiteral("text-indent: 1e300px")).realValue(&r, "px"));
+        QCOMPARE(r, cst_maxLength);
+        QVERIFY(declarationOf(QStringLiteral("x: -1e300")).realValue(&r));
+        QCOMPARE(r, -cst_maxLength);
+
+        QFont font = baseFont();
+        int adjustment = 0;
+        ValueExtractor spacing(declarationsOf(QStringLiteral(
+            "letter-spacing: 1e10px; word-spacing: -1e10pt; font-size: 1e30pt; font-weight: 99999999999999999999999")));
+        spacing.extractFont(&font, &adjustment);
+        QCOMPARE(font.letterSpacing(), cst_maxLength);
+        QCOMPARE(font.wordSpacing(), -cst_maxLength);
+        QCOMPARE(font.pointSizeF(), cst_maxLength);
+        QCOMPARE(font.weight(), 99);
+
+        // Colour components beyond an int are refused, not wrapped.
+        QVERIFY(!declarationOf(QStringLiteral("color: rgb(1e300, 0, 0)")).colorValue().isValid());
+        QVERIFY(!declarationOf(QStringLiteral("color: rgba(0, 0, 0, 1e300)")).colorValue().isValid());
+        QVERIFY(!declarationOf(QStringLiteral("color: rgba(0, 0, 0, -1e12)")).colorValue().isValid());
+        QCOMPARE(declarationOf(QStringLiteral("color: rgba(0, 0, 0, 0.5)")).colorValue().alpha(), 127);
+
+        QCOMPARE(boundedInt(1e300), std::numeric_limits<int>::max());
+        QCOMPARE(boundedInt(-1e300), std::numeric_limits<int>::min());
+        QCOMPARE(boundedInt(std::nan("")), 0);
+        QCOMPARE(boundedInt(QVariant(2.5)), 3);
+        QCOMPARE(boundedInt(QVariant(7)), 7);
+        QCOMPARE(boundedLength(std::nan("")), 0.0);
+    }
+
+    // Every reader caches its reading in the declaration; a later reader of
+    // another kind must answer what it answers on a fresh declaration, for
+    // every pair of readers and every kind of value.
+    void cachesAreKeptApartPerReader_data()
+    {
+        QTest::addColumn<QString>("value");
+        for (const char *value : {"center", "left top", "right bottom", "fixed", "scroll", "repeat-x", "no-repeat",
+                                  "padding", "content", "relative", "absolute", "palette(highlight)",
+                                  "palette(base)", "red", "red palette(highlight) blue", "background-color",
+                                  "background-color background-gradient", "1px 2px", "3px", "2em", "solid",
+                                  "10px solid blue", "rect(1 2 3 4)", "12", "url(a.png) no-repeat", "transparent"})
+            QTest::newRow(value) << QString::fromLatin1(value);
+    }
+
+    void cachesAreKeptApartPerReader()
+    {
+        QFETCH(QString, value);
+        QPalette palette;
+        palette.setColor(QPalette::Highlight, QColor(1, 2, 3));
+        palette.setColor(QPalette::Base, QColor(4, 5, 6));
+        const auto brushText = [](const QBrush &b) {
+            return QStringLiteral("%1:%2").arg(int(b.style())).arg(b.color().name(QColor::HexArgb));
+        };
+        // The extractor's readers, run on the declaration as the property named.
+        const auto asProperty = [](const Declaration &d, PropertyId id, const std::function<QString(ValueExtractor &)> &read) {
+            const PropertyId own = d.d->propertyId;
+            d.d->propertyId = id;
+            ValueExtractor extractor(QVector<Declaration>{d});
+            const QString text = read(extractor);
+            d.d->propertyId = own;
+            return text;
+        };
+        using Reader = std::function<QString(const Declaration &)>;
+        const QVector<QPair<const char *, Reader>> readers = {
+            {"color", [&](const Declaration &d) { return d.colorValue(palette).name(QColor::HexArgb); }},
+            {"brush", [&](const Declaration &d) { return brushText(d.brushValue(palette)); }},
+            {"colors", [&](const Declaration &d) {
+                 QColor c[4];
+                 d.colorValues(c, palette);
+                 QString t;
+                 for (const QColor &one : c)
+                     t += one.name(QColor::HexArgb) + QLatin1Char(' ');
+                 return t;
+             }},
+            {"brushes", [&](const Declaration &d) {
+                 QBrush b[4];
+                 d.brushValues(b, palette);
+                 QString t;
+                 for (const QBrush &one : b)
+                     t += brushText(one) + QLatin1Char(' ');
+                 return t;
+             }},
+            {"int", [](const Declaration &d) { int i = -7; return QString::number(d.intValue(&i, "px")) + QString::number(i); }},
+            {"real", [](const Declaration &d) { qreal r = -7; return QString::number(d.realValue(&r)) + QString::number(r); }},
+            {"size", [](const Declaration &d) { const QSize s = d.sizeValue(); return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }},
+            {"rect", [](const Declaration &d) { const QRect r = d.rectValue(); return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }},
+            {"style", [](const Declaration &d) { return QString::number(int(d.styleValue())); }},
+            {"alignment", [](const Declaration &d) { return QString::number(int(d.alignmentValue())); }},
+            {"attachment", [](const Declaration &d) { return QString::number(int(d.attachmentValue())); }},
+            {"origin", [](const Declaration &d) { return QString::number(int(d.originValue())); }},
+            {"position", [](const Declaration &d) { return QString::number(int(d.positionValue())); }},
+            {"repeat", [](const Declaration &d) { return QString::number(int(d.repeatValue())); }},
+            {"features", [](const Declaration &d) { return QString::number(d.styleFeaturesValue()); }},
+            {"icon", [](const Declaration &d) { return QString::number(d.iconValue().isNull()); }},
+            {"length", [](const Declaration &d) { return QString::number(ValueExtractor({d}).lengthValue(d)); }},
+            {"background-repeat", [&](const Declaration &d) {
+                 return asProperty(d, PropertyId::BackgroundRepeat, [](ValueExtractor &e) {
+                     QBrush brush;
+                     QString image;
+                     Repeat repeat = Repeat::Unknown;
+                     Qt::Alignment alignment;
+                     Origin origin = Origin::Unknown, clip = Origin::Unknown;
+                     Attachment attachment = Attachment::Unknown;
+                     e.extractBackground(&brush, &image, &repeat, &alignment, &origin, &attachment, &clip);
+                     return QString::number(int(repeat));
+                 });
+             }},
+            {"background", [&](const Declaration &d) {
+                 return asProperty(d, PropertyId::Background, [&](ValueExtractor &e) {
+                     QBrush brush;
+                     QString image;
+                     Repeat repeat = Repeat::Unknown;
+                     Qt::Alignment alignment;
+                     Origin origin = Origin::Unknown, clip = Origin::Unknown;
+                     Attachment attachment = Attachment::Unknown;
+                     e.palette = palette;
+                     e.extractBackground(&brush, &image, &repeat, &alignment, &origin, &attachment, &clip);
+                     return brushText(brush) + image + QString::number(int(repeat)) + QString::number(int(alignment));
+                 });
+             }},
+            {"border", [&](const Declaration &d) {
+                 return asProperty(d, PropertyId::Border, [&](ValueExtractor &e) {
+                     int widths[4] = {0, 0, 0, 0};
+                     QBrush brushes[4];
+                     BorderStyle styles[4];
+                     QSize radii[4];
+                     e.palette = palette;
+                     e.extractBorder(widths, brushes, styles, radii);
+                     return QString::number(widths[0]) + brushText(brushes[0]) + QString::number(int(styles[0]));
+                 });
+             }},
+            {"padding", [&](const Declaration &d) {
+                 return asProperty(d, PropertyId::Padding, [](ValueExtractor &e) {
+                     int margins[4] = {0, 0, 0, 0};
+                     int paddings[4] = {0, 0, 0, 0};
+                     e.extractBox(margins, paddings);
+                     return QStringLiteral("%1 %2 %3 %4").arg(paddings[0]).arg(paddings[1]).arg(paddings[2]).arg(paddings[3]);
+                 });
+             }},
+            {"radius", [&](const Declaration &d) {
+                 return asProperty(d, PropertyId::BorderRadius, [](ValueExtractor &e) {
+                     int widths[4] = {0, 0, 0, 0};
+                     QBrush brushes[4];
+                     BorderStyle styles[4];
+                     QSize radii[4];
+                     e.extractBorder(widths, brushes, styles, radii);
+                     return QStringLiteral("%1x%2").arg(radii[0].width()).arg(radii[0].height());
+                 });
+             }},
+        };
+        for (const auto &first : readers) {
+            for (const auto &second : readers) {
+                const Declaration fresh = declarationOf(QStringLiteral("x: ") + value);
+                const QString expected = second.second(fresh);
+                const Declaration used = declarationOf(QStringLiteral("x: ") + value);
+                first.second(used);
+                const QString got = second.second(used);
+                if (got != expected)
+                    QFAIL(qPrintable(QStringLiteral("%1 after %2: %3, fresh %4")
+                                         .arg(QLatin1String(second.first), QLatin1String(first.first), got, expected)));
+            }
+        }
     }
 
     void lengthCaching()

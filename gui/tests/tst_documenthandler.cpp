@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickTextDocument>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -33,6 +34,8 @@ private slots:
     void clearKeepsText();
     void cursorMoveAnnouncesFormats();
     void setHtmlUsesOwnReaderAndIsNotUndoable();
+    void oversizedHtmlShowsANotice_data();
+    void oversizedHtmlShowsANotice();
     void toHtmlUsesOwnWriter();
     void saveAndLoadKeepNonAsciiText_data();
     void saveAndLoadKeepNonAsciiText();
@@ -258,6 +261,37 @@ void TestDocumentHandler::setHtmlUsesOwnReaderAndIsNotUndoable()
     c.setPosition(2);
     QCOMPARE(c.charFormat().fontLetterSpacingType(), QFont::AbsoluteSpacing);
     QCOMPARE(handler->wordSpacing(), 3.f);
+}
+
+void TestDocumentHandler::oversizedHtmlShowsANotice_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::newRow("10 MB paragraph") << QString(10 * 1024 * 1024, QLatin1Char('x'));
+    QTest::newRow("100000 nested divs") << QStringLiteral("<div>").repeated(100000) + QStringLiteral("x");
+    QTest::newRow("100000 nested bold") << QStringLiteral("<b>").repeated(100000) + QStringLiteral("x");
+    QTest::newRow("3000 nested tables") << QStringLiteral("<table><tr><td>").repeated(3000) + QStringLiteral("x");
+    QTest::newRow("20 nested tables in 300 bytes") << QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("x");
+}
+
+// Text the editor could not lay out in time is not imported: the editor
+// shows a notice, the handler reports it, and the GUI thread stays free.
+void TestDocumentHandler::oversizedHtmlShowsANotice()
+{
+    QFETCH(QString, html);
+    QSignalSpy errors(handler, &DocumentHandler::error);
+    QElapsedTimer timer;
+    timer.start();
+    setText(html);
+    QCoreApplication::processEvents();
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(doc()->toPlainText(), QStringLiteral("This text is too large to be shown."));
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(doc()->isUndoRedoEnabled());
+    QVERIFY(!doc()->isUndoAvailable());
+    // A text within the bounds reads as before.
+    setText(QStringLiteral("<table><tr><td>").repeated(8) + QStringLiteral("deep"));
+    QCOMPARE(doc()->toPlainText().trimmed(), QStringLiteral("deep"));
+    QCOMPARE(errors.count(), 1);
 }
 
 void TestDocumentHandler::toHtmlUsesOwnWriter()

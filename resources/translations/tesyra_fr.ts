@@ -389,6 +389,10 @@
         <source>Cannot save: </source>
         <translation>Impossible d'enregistrer : </translation>
     </message>
+    <message>
+        <source>This text is too large to be shown.</source>
+        <translation>Ce texte est trop grand pour être affiché.</translation>
+    </message>
 </context>
 <context>
     <name>ErrorOverlay</name>
@@ -1641,6 +1645,10 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Archive %1 is empty</source>
         <translation>L'archive %1 est vide</translation>
+    </message>
+    <message>
+        <source>This text is too large to be shown.</source>
+        <translation>Ce texte est trop grand pour être affiché.</translation>
     </message>
     <message>
         <source>Cannot open archive file %1</source>

@@ -297,7 +297,7 @@ Item {
             tryCompare(error, "visible", false, 30000);
             compare(progress.visible, false);
             var backs = H.findAll(window.contentItem, function (item) {
-                return item.visible && item.text === "Back" && item.clicked !== undefined;
+                return item.objectName === "appBarLeftButton" && item.visible && item.enabled;
             });
             compare(backs.length, 1, "one Back button");
             mouseClick(backs[0]);

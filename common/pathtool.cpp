@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
+#include <QUrl>
 
 #include <atomic>
 #include <memory>
@@ -32,6 +34,10 @@ namespace {
 
 const QString cst_tempFolderName = QStringLiteral("tesyra");
 const QString cst_lockPrefix = QStringLiteral(".lock-");
+const QString cst_stagingPrefix = QStringLiteral(".staging-");
+const QStringList cst_mediaFolders { QStringLiteral("resources"), QStringLiteral("definitions"),
+                                     QStringLiteral("images"), QStringLiteral("videos"),
+                                     QStringLiteral("preview") };
 
 // Last stamp handed out by getTempFilePath, shared by every instance.
 std::atomic<qint64> s_lastStamp { 0 };
@@ -89,6 +95,7 @@ PathTool::PathTool(const QString& parentFolder)
     }
     m_ownsFolder = true;
     registerUse();
+    removeStaleEntries();
 }
 
 PathTool::~PathTool()
@@ -180,6 +187,71 @@ void PathTool::registerUse()
         m_lockFile = nullptr;
     }
 #endif
+}
+
+void PathTool::removeStaleEntries()
+{
+#ifdef Q_OS_UNIX
+    if (!isOurFolder(QFile::encodeName(m_tempPath)))
+        return;
+    // The locks of ended processes go; a process id with a live lock keeps
+    // its staging folders.
+    QSet<QString> live;
+    QStringList staging;
+    QDirIterator it(m_tempPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = it.fileName();
+        if (name.startsWith(cst_stagingPrefix)) {
+            staging.append(path);
+            continue;
+        }
+        if (!name.startsWith(cst_lockPrefix))
+            continue;
+        const QByteArray lock = QFile::encodeName(path);
+        const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(lock.constData());
+        else
+            live.insert(name.mid(cst_lockPrefix.size()).section(QLatin1Char('-'), 0, 0));
+        ::close(fd);
+    }
+    for (const QString& path : staging) {
+        const QString pid = QFileInfo(path).fileName().mid(cst_stagingPrefix.size()).section(QLatin1Char('-'), 0, 0);
+        if (!live.contains(pid))
+            ::nftw(QFile::encodeName(path).constData(), removeEntry, 16, FTW_PHYS | FTW_DEPTH | FTW_MOUNT);
+    }
+#endif
+}
+
+QString PathTool::stagingFolderPattern() const
+{
+    return m_tempPath + QLatin1Char('/') + cst_stagingPrefix + QString::number(QCoreApplication::applicationPid())
+        + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral("-XXXXXX");
+}
+
+bool PathTool::isCourseFile(const QString& path, const QString& courseFolder) const
+{
+    const QString local =
+        path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(path).toLocalFile() : path;
+    const QFileInfo info(local);
+    if (local.isEmpty() || !info.isAbsolute() || !info.isFile())
+        return false;
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    const QFileInfo media(QFileInfo(real).absolutePath());
+    if (!cst_mediaFolders.contains(media.fileName()))
+        return false;
+    const QFileInfo course(media.absolutePath());
+    if (!courseFolder.isEmpty() && course.absoluteFilePath() == QFileInfo(courseFolder).canonicalFilePath())
+        return true;
+    // A course unpacked or made in the private temporary folder; staging
+    // folders and locks are hidden and hold no course.
+    const QString temp = QFileInfo(m_tempPath).canonicalFilePath();
+    return !temp.isEmpty() && course.absolutePath() == temp && !course.fileName().startsWith(QLatin1Char('.'));
 }
 
 void PathTool::releaseUse()

@@ -36,6 +36,16 @@ public:
     // folder inside parentFolder. Returns the absolute path ("" on failure).
     static QString choosePrivateFolder(const QString& parentFolder, const QString& name);
 
+    // True when path (a path or a "file:" URL) names a regular file right
+    // inside a media folder ("resources", "definitions", "images", "videos",
+    // "preview") of a course folder: of courseFolder when given, or of any
+    // folder the private temporary folder holds. Links are followed first.
+    bool isCourseFile(const QString& path, const QString& courseFolder = QString()) const;
+    // The pattern (for QTemporaryDir) of a package staging folder of this
+    // process in the private temporary folder. Staging folders and locks
+    // left by processes that have ended are removed when a tool starts.
+    QString stagingFolderPattern() const;
+
     Q_INVOKABLE bool isFile(const QString& path) const;
     Q_INVOKABLE bool canWrite(const QString& path) const;
     Q_INVOKABLE QString getFileName(const QUrl& url) const;
@@ -64,6 +74,7 @@ private:
     QString uniqueTempName(const QString& suffix) const;
     void registerUse();
     void releaseUse();
+    void removeStaleEntries();
 
     QString m_tempPath;
     QString m_lockPath;

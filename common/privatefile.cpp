@@ -36,7 +36,9 @@ bool PrivateFile::write(const QString& file, const QByteArray& data, QString* er
         out.cancelWriting();
         return false;
     }
-    if (out.write(data) != data.size()) {
+    // A write held in the buffer fails only when it reaches the disk, and
+    // commit() would still put the short file in place: flush and check first.
+    if (out.write(data) != data.size() || !out.flush() || out.error() != QFileDevice::NoError) {
         setError(errorText, out.errorString());
         out.cancelWriting();
         return false;

@@ -246,7 +246,8 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
             if (ok) {
                 QuaZipFile in(&zip);
                 QFile out(path);
-                ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                    && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 files.append(path);
                 // The declared compressed size is bounded by the archive's.
                 const qint64 compressed =
@@ -307,8 +308,12 @@ bool PackageReader::makeFolder(const QString& target, const QString& relative, Q
     if (m_knownFolders.contains(relative))
         return true;
     if (relative.isEmpty()) {
+        // A target made here goes again with a failed read.
+        const bool existed = QFileInfo(target).isDir();
         if (!QDir().mkpath(target))
             return false;
+        if (!existed)
+            folders.append(target);
     } else {
         const int slash = relative.lastIndexOf(QLatin1Char('/'));
         if (!makeFolder(target, slash < 0 ? QString() : relative.left(slash), folders))

@@ -52,10 +52,9 @@ void PackageWriter::run()
     }
     forget();
 
-    // A folder of this writer's own, even when several start in the same millisecond.
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    QTemporaryDir staging(common::PathTool::GetInstance().getTempPath() + QDir::separator() + stamp
-                          + QStringLiteral("-XXXXXX"));
+    // A folder of this writer's own, even when several start in the same
+    // millisecond; one left by a killed process goes at the next start.
+    QTemporaryDir staging(common::PathTool::GetInstance().stagingFolderPattern());
     const QString root = staging.path();
     if (!staging.isValid()) {
         m_failure = Translator::tr("Cannot create folder %1").arg(root);
@@ -106,10 +105,12 @@ void PackageWriter::forget()
     m_origins.clear();
     m_entries.clear();
     m_failure.clear();
+    m_courseFolder.clear();
 }
 
 void PackageWriter::gather(datamodel::Package& package)
 {
+    m_courseFolder = package.directory();
     for (const QString& resource : package.resourcesList()) {
         if (isStopped() || failed())
             return;
@@ -118,7 +119,8 @@ void PackageWriter::gather(datamodel::Package& package)
             m_failure = Translator::tr("Cannot read file %1").arg(resource);
             return;
         }
-        store(cst_resources, source, source.fileName());
+        if (isPackable(resource))
+            store(cst_resources, source, source.fileName());
     }
 
     datamodel::DefinitionList& definitionList = package.definitionList();
@@ -159,11 +161,20 @@ QString PackageWriter::copyFile(const QString& folder, const QString& value)
     const QFileInfo source(local);
     if (!source.isFile())
         return value;
-    const QString name = common::PathTool::GetInstance().removeAccents(source.baseName()).replace(
-                             QLatin1Char(' '), QLatin1Char('_'))
-        + QLatin1Char('.') + source.suffix();
+    // Any other local file stays out of the archive, and so does its name.
+    if (!isPackable(local))
+        return QString();
+    QString name = common::PathTool::GetInstance().removeAccents(source.baseName()).replace(QLatin1Char(' '),
+                                                                                         QLatin1Char('_'));
+    if (!source.suffix().isEmpty())
+        name += QLatin1Char('.') + source.suffix();
     const QString stored = store(folder, source, name);
     return stored.isEmpty() ? value : stored;
+}
+
+bool PackageWriter::isPackable(const QString& file) const
+{
+    return common::PathTool::GetInstance().isCourseFile(file, m_courseFolder);
 }
 
 QString PackageWriter::store(const QString& folder, const QFileInfo& source, const QString& name)
@@ -196,6 +207,11 @@ bool PackageWriter::compress(const QString& staging)
     QSaveFile file(m_archivePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Readable by its owner only, as the other files of a user's courses.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     QuaZip zip(&file);
     zip.setAutoClose(false);
     if (!zip.open(QuaZip::mdCreate)) {

@@ -32,8 +32,14 @@ signals:
 
 private:
     // The name under which the media file value is stored in the archive
-    // folder, or value itself when it names no local file (web addresses stay).
+    // folder, or value itself when it names no local file (web addresses
+    // stay); "" for a local file that may not be packed.
     QString copyFile(const QString& folder, const QString& value);
+    // Only the files of the package's own folders, and of the other course
+    // folders of the private temporary folder (media pasted from another
+    // course), go into an archive: media an author picks are copied into
+    // the course's folders first.
+    bool isPackable(const QString& file) const;
     // Packs source into folder under name, or under a numbered variant of
     // name when another file already took it; the same file is stored once.
     // The stored name, or "" after a failure.
@@ -53,6 +59,7 @@ private:
     QHash<QString, QString> m_origins;
     QVector<QPair<QString, QString>> m_entries;
     QString m_failure;
+    QString m_courseFolder;
 };
 
 } // namespace tesyra::core

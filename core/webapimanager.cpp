@@ -180,7 +180,9 @@ void WebApiManager::start()
 
     if (!m_destination.isEmpty()) {
         m_saveFile = new QSaveFile(m_destination);
-        if (!m_saveFile->open(QIODevice::WriteOnly)) {
+        // A downloaded course is readable by its owner only.
+        if (!m_saveFile->open(QIODevice::WriteOnly)
+            || !m_saveFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             const QString text = m_saveFile->errorString();
             shutdownSaveFile();
             // The request ends here: its answer is never read, and a caller

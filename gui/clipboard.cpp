@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "common/exception.h"
+#include "common/pathtool.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockquiz.h"
 #include "datamodel/blockvideo.h"
@@ -223,21 +224,13 @@ bool Clipboard::isAcceptedMedia(const QString& reference)
 {
     if (reference.isEmpty())
         return true;
-    // A plain file name of the package's media folders.
-    if (!reference.contains(QLatin1Char('/')) && !reference.contains(QLatin1Char('\\'))
-        && !reference.contains(QLatin1Char(':')) && reference != QLatin1String(".")
-        && reference != QLatin1String(".."))
-        return true;
     const QUrl url(reference, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return url.isValid() && !url.host().isEmpty();
-    // A local file, named by its path or a file URL, that exists.
-    QString path = reference;
-    if (scheme == QLatin1String("file"))
-        path = url.toLocalFile();
-    const QFileInfo info(path);
-    return info.isAbsolute() && info.isFile();
+    // A file of a course in the private temporary folder, named by its path
+    // or a file URL; any other local file would be packed into the course.
+    return common::PathTool::GetInstance().isCourseFile(reference);
 }
 
 void Clipboard::sanitize(datamodel::Block* block)

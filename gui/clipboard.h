@@ -22,8 +22,8 @@ namespace tesyra::gui {
 // platform offers them, and blocks and pages under the program's own mime
 // types, so that editors, also of two running programs, exchange them.
 // Whatever is read from the clipboard may come from any program: data that
-// is not ours is ignored, and media paths in it are kept only as plain file
-// names, web addresses or files that exist.
+// is not ours is ignored, and media paths in it are kept only as web
+// addresses or files of a course folder in the private temporary folder.
 class TESYRA_GUI_EXPORT Clipboard : public QObject
 {
     Q_OBJECT
@@ -65,8 +65,8 @@ public:
     Q_INVOKABLE QVariant imageData() const;
     Q_INVOKABLE bool hasImage() const;
 
-    // Empties every media reference of block that is neither a plain file
-    // name, a web address nor a file that exists.
+    // Empties every media reference of block that is neither a web address
+    // nor a file of a course folder in the private temporary folder.
     static void sanitize(datamodel::Block* block);
     static void sanitize(datamodel::Page* page);
     static bool isAcceptedMedia(const QString& reference);

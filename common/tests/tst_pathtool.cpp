@@ -1,6 +1,7 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <iostream>
@@ -20,6 +21,7 @@ using tesyra::common::PathTool;
 namespace {
 
 const QString cst_child = QStringLiteral("--child");
+const QString cst_staging = QStringLiteral("--staging");
 
 int modeOf(const QString& path)
 {
@@ -52,20 +54,34 @@ struct Child
     QProcess process;
     QString tempPath;
 
-    bool start(const QString& parent)
+    // With staging, the child also makes a staging folder, as a package
+    // writer does, and says where.
+    QString stagingPath;
+
+    QString line()
+    {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(20000))
+                return QString();
+        }
+        return QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+
+    bool start(const QString& parent, bool staging = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), parent);
         process.setProcessEnvironment(env);
-        process.start(QCoreApplication::applicationFilePath(), { cst_child });
+        QStringList arguments { cst_child };
+        if (staging)
+            arguments << cst_staging;
+        process.start(QCoreApplication::applicationFilePath(), arguments);
         if (!process.waitForStarted(10000))
             return false;
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(20000))
-                return false;
-        }
-        tempPath = QString::fromLocal8Bit(process.readLine()).trimmed();
-        return !tempPath.isEmpty();
+        tempPath = line();
+        if (staging)
+            stagingPath = line();
+        return !tempPath.isEmpty() && (!staging || !stagingPath.isEmpty());
     }
     bool quit()
     {
@@ -81,6 +97,12 @@ int childMain(int argc, char** argv)
     PathTool& tool = PathTool::GetInstance();
     writeFile(tool.getTempPath() + QStringLiteral("/child.txt"), "child");
     std::cout << tool.getTempPath().toLocal8Bit().constData() << std::endl;
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == cst_staging) {
+        QTemporaryDir staging(tool.stagingFolderPattern());
+        staging.setAutoRemove(false);
+        writeFile(staging.filePath(QStringLiteral("data.json")), "{}");
+        std::cout << staging.path().toLocal8Bit().constData() << std::endl;
+    }
     std::string line;
     std::getline(std::cin, line);
     return 0; // the process-wide tool goes with the static objects
@@ -297,6 +319,49 @@ private slots:
 
         auto tool = std::make_unique<PathTool>(m_parent);
         QCOMPARE(tool->getTempPath(), temp);
+        tool.reset();
+        QVERIFY(!QFileInfo::exists(temp));
+    }
+
+    // A save killed halfway leaves its staging folder and its lock: both go
+    // when the next tool starts, while a running process keeps its own.
+    void stagingOfEndedProcessesGoesAtStart()
+    {
+        const QString outside = m_parent + QStringLiteral("/outside");
+        QVERIFY(QDir().mkdir(outside));
+        QVERIFY(writeFile(outside + QStringLiteral("/precious.txt"), "precious"));
+
+        Child killed;
+        QVERIFY(killed.start(m_parent, true));
+        Child running;
+        QVERIFY(running.start(m_parent, true));
+        const QString temp = killed.tempPath;
+        QCOMPARE(running.tempPath, temp);
+        QVERIFY(QFile::link(outside, killed.stagingPath + QStringLiteral("/link")));
+        const QString killedLocks = QStringLiteral(".lock-%1-*").arg(killed.process.processId());
+        const QString runningLocks = QStringLiteral(".lock-%1-*").arg(running.process.processId());
+        killed.process.kill();
+        QVERIFY(killed.process.waitForFinished(20000));
+        QVERIFY(QFileInfo(killed.stagingPath).isDir());
+        QCOMPARE(QDir(temp).entryList({ killedLocks }, QDir::Files | QDir::Hidden).size(), 1);
+
+        auto tool = std::make_unique<PathTool>(m_parent);
+        QCOMPARE(tool->getTempPath(), temp);
+        QVERIFY(!QFileInfo::exists(killed.stagingPath));
+        QCOMPARE(QDir(temp).entryList({ killedLocks }, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(readFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+        QCOMPARE(readFile(running.stagingPath + QStringLiteral("/data.json")), QByteArray("{}"));
+        QCOMPARE(QDir(temp).entryList({ runningLocks }, QDir::Files | QDir::Hidden).size(), 1);
+        // This process's own staging folders are not stale either.
+        QTemporaryDir own(tool->stagingFolderPattern());
+        QVERIFY(own.isValid());
+        QVERIFY(QFileInfo(own.path()).fileName().startsWith(QStringLiteral(".staging-")));
+        auto second = std::make_unique<PathTool>(m_parent);
+        QVERIFY(QFileInfo(own.path()).isDir());
+        second.reset();
+
+        QVERIFY(running.quit());
+        own.remove();
         tool.reset();
         QVERIFY(!QFileInfo::exists(temp));
     }

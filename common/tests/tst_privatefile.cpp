@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "common/privatefile.h"
@@ -69,6 +71,40 @@ private slots:
         QVERIFY(!reason.isEmpty());
         QVERIFY(QFileInfo(folder).isDir());
         QVERIFY(!PrivateFile::write(m_work.filePath("missing/a.json"), "x", &reason));
+    }
+
+    // A disk that fills up while the file is written: a file-size limit
+    // with its signal ignored makes writes fail as on a full disk.
+    void fullDiskKeepsTheOldContent_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("held in the write buffer") << 6000;
+        QTest::newRow("larger than the write buffer") << 200000;
+    }
+
+    void fullDiskKeepsTheOldContent()
+    {
+        QFETCH(int, size);
+        const QString path = m_work.filePath("model.json");
+        QVERIFY(PrivateFile::write(path, "old content"));
+
+        struct rlimit saved;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = saved;
+        limited.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QString reason;
+        const bool written = PrivateFile::write(path, QByteArray(size, 'x'), &reason);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(!written);
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("old content"));
+        // Nothing is left beside it.
+        QCOMPARE(QDir(m_work.path()).entryList({ QStringLiteral("model.json*") }, QDir::Files | QDir::Hidden),
+                 QStringList { QStringLiteral("model.json") });
     }
 
     void folders()

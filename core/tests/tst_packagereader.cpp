@@ -288,6 +288,12 @@ private slots:
                  QStringList({ native(dest + "/resources/r1.txt"), native(dest + "/resources/r2.bin") }));
         for (const char* folder : { "definitions", "images", "videos", "preview" })
             QVERIFY2(QFileInfo(dest + "/" + folder).isDir(), folder);
+        // Unpacked media are their owner's only, as the other private files.
+        for (const char* file : { "/images/bg.png", "/resources/r1.txt", "/data.json" })
+            QVERIFY2(QFile::permissions(dest + file)
+                         == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                             | QFileDevice::WriteUser),
+                     file);
 
         QCOMPARE(package.definitionList().at(0).image(), native(dest + "/definitions/def.png"));
         QCOMPARE(package.definitionList().at(1).image(), QString());
@@ -377,6 +383,9 @@ private slots:
             error = error.arg(archive);
         QCOMPARE(reader.getError(), error.replace("@DEST@", m_destination));
         QCOMPARE(tree(m_destination), left);
+        // A refused archive leaves no empty course folder behind.
+        if (left.isEmpty())
+            QVERIFY(!QFileInfo::exists(m_destination));
         QCOMPARE(tree(m_outside), QStringList());
         QCOMPARE(finished.count(), 1);
     }
@@ -428,6 +437,7 @@ private slots:
         QVERIFY(!reader.getResult());
         QCOMPARE(reader.getError(), error.arg(archive));
         QCOMPARE(tree(m_destination), QStringList());
+        QVERIFY(!QFileInfo::exists(m_destination));
     }
 
     // Real media (incompressible, over 1 MB) pass the default limits.

@@ -73,7 +73,8 @@ class TestPackageWriter : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_work;
-    QString m_media;
+    // The course folder: its media folders hold what the author picked.
+    QString m_course;
 
     // Writes on the writer's own thread and checks written() came once.
     bool write(PackageWriter& writer)
@@ -100,47 +101,55 @@ private slots:
         QVERIFY(m_work.isValid());
         QDir(m_work.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_work.path()));
-        m_media = m_work.filePath("media");
+        m_course = m_work.filePath("course");
+    }
+
+    // Course folders other tests made in the private temporary folder.
+    void cleanup()
+    {
+        for (const QString& folder : tempFolders())
+            QDir(PathTool::GetInstance().getTempPath() + "/" + folder).removeRecursively();
     }
 
     void roundTripKeepsDocumentAndMedia()
     {
-        QVERIFY(writeFile(m_media + "/Été plage.png", "beach"));
-        QVERIFY(writeFile(m_media + "/notes", "notes"));
-        QVERIFY(writeFile(m_media + "/clip.mp4", "clip"));
-        QVERIFY(writeFile(m_media + "/defs/def.png", "def"));
-        QVERIFY(writeFile(m_media + "/prev 0.jpeg", "preview"));
-        QVERIFY(writeFile(m_media + "/quiz.png", "quiz"));
-        QVERIFY(writeFile(m_media + "/res/extra.txt", "extra"));
+        QVERIFY(writeFile(m_course + "/images/Été plage.png", "beach"));
+        QVERIFY(writeFile(m_course + "/images/notes", "notes"));
+        QVERIFY(writeFile(m_course + "/videos/clip.mp4", "clip"));
+        QVERIFY(writeFile(m_course + "/definitions/def.png", "def"));
+        QVERIFY(writeFile(m_course + "/preview/prev 0.jpeg", "preview"));
+        QVERIFY(writeFile(m_course + "/images/quiz.png", "quiz"));
+        QVERIFY(writeFile(m_course + "/resources/extra.txt", "extra"));
 
         Package package;
+        package.setDirectory(m_course);
         package.setDatabaseId(12);
         package.setWidth(1024);
         package.setHeight(768);
-        package.resourcesList() << native(m_media + "/res/extra.txt");
+        package.resourcesList() << native(m_course + "/resources/extra.txt");
         package.definitionList().push_back(Definition("cat", "an animal", nullptr));
-        package.definitionList().at(0).setImage(m_media + "/defs/def.png");
+        package.definitionList().at(0).setImage(m_course + "/definitions/def.png");
         package.definitionList().push_back(Definition("web", "a web picture", nullptr));
         package.definitionList().at(1).setImage("http://example.org/web.png");
 
         Page first;
-        first.setPreview(m_media + "/prev 0.jpeg");
-        first.setBackgroundImage(m_media + "/Été plage.png");
-        first.blockList().push_back(imageBlock(m_media + "/notes"));
+        first.setPreview(m_course + "/preview/prev 0.jpeg");
+        first.setBackgroundImage(m_course + "/images/Été plage.png");
+        first.blockList().push_back(imageBlock(m_course + "/images/notes"));
         auto* video = new BlockVideo;
-        video->setVideo(m_media + "/clip.mp4");
+        video->setVideo(m_course + "/videos/clip.mp4");
         first.blockList().push_back(video);
         auto* quiz = new BlockQuiz;
-        quiz->set_image(QUrl::fromLocalFile(m_media + "/quiz.png").toString());
+        quiz->set_image(QUrl::fromLocalFile(m_course + "/images/quiz.png").toString());
         quiz->set_video("http://example.org/v.mp4");
         first.blockList().push_back(quiz);
         first.blockList().push_back(new BlockText);
         package.pageList().push_back(first);
 
         Page second;
-        second.setPreview(m_media + "/missing.jpeg");
+        second.setPreview(m_course + "/preview/missing.jpeg");
         // The same file twice is stored once.
-        second.blockList().push_back(imageBlock(m_media + "/Été plage.png"));
+        second.blockList().push_back(imageBlock(m_course + "/images/Été plage.png"));
         second.blockList().push_back(imageBlock("www.example.org/a.png"));
         package.pageList().push_back(second);
         package.pageList().updateId();
@@ -151,6 +160,9 @@ private slots:
         QVERIFY2(writer.getResult(), qPrintable(writer.getError()));
         QCOMPARE(writer.getError(), QString());
         QCOMPARE(tempFolders(), QStringList());
+        // The archive is its owner's only, as the other private files.
+        QCOMPARE(QFile::permissions(archive),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
         QStringList entries = JlCompress::getFileList(archive);
         entries.removeAll("resources/");
@@ -159,12 +171,13 @@ private slots:
         entries.removeAll("videos/");
         entries.removeAll("preview/");
         entries.sort();
-        QCOMPARE(entries, QStringList({ "data.json", "definitions/def.png", "images/Ete_plage.png", "images/notes.",
+        // A file without suffix keeps its plain name.
+        QCOMPARE(entries, QStringList({ "data.json", "definitions/def.png", "images/Ete_plage.png", "images/notes",
                                         "images/quiz.png", "preview/prev_0.jpeg", "resources/extra.txt",
                                         "videos/clip.mp4" }));
 
         // The caller's package is not touched.
-        QCOMPARE(package.pageList().at(0).backgroundImage(), m_media + "/Été plage.png");
+        QCOMPARE(package.pageList().at(0).backgroundImage(), m_course + "/images/Été plage.png");
 
         const QString dest = m_work.filePath("unpack");
         const Package back = read(archive, dest);
@@ -176,7 +189,7 @@ private slots:
         Page& page0 = expected.pageList().at(0);
         page0.setPreview(native(dest + "/preview/prev_0.jpeg"));
         page0.setBackgroundImage(native(dest + "/images/Ete_plage.png"));
-        page0.blockList().at(0)->asBlockImage()->setImage(native(dest + "/images/notes."));
+        page0.blockList().at(0)->asBlockImage()->setImage(native(dest + "/images/notes"));
         page0.blockList().at(1)->asBlockVideo()->setVideo(native(dest + "/videos/clip.mp4"));
         page0.blockList().at(2)->asBlockQuiz()->set_image(native(dest + "/images/quiz.png"));
         Page& page1 = expected.pageList().at(1);
@@ -188,7 +201,7 @@ private slots:
         QCOMPARE(back.resourcesList(), expected.resourcesList());
 
         QCOMPARE(content(dest + "/images/Ete_plage.png"), QByteArray("beach"));
-        QCOMPARE(content(dest + "/images/notes."), QByteArray("notes"));
+        QCOMPARE(content(dest + "/images/notes"), QByteArray("notes"));
         QCOMPARE(content(dest + "/videos/clip.mp4"), QByteArray("clip"));
         QCOMPARE(content(dest + "/definitions/def.png"), QByteArray("def"));
         QCOMPARE(content(dest + "/preview/prev_0.jpeg"), QByteArray("preview"));
@@ -210,22 +223,25 @@ private slots:
 
     void coincidingNamesStayDistinct()
     {
-        QVERIFY(writeFile(m_media + "/one/a b.png", "first"));
-        QVERIFY(writeFile(m_media + "/two/a_b.png", "second"));
-        QVERIFY(writeFile(m_media + "/three/A B.png", "third"));
-        QVERIFY(writeFile(m_media + "/four/a_b_1.png", "fourth"));
-        QVERIFY(writeFile(m_media + "/r1/same.txt", "r1"));
-        QVERIFY(writeFile(m_media + "/r2/same.txt", "r2"));
+        // Media of this course and, pasted from them, of other courses in
+        // the private temporary folder.
+        const QString temp = PathTool::GetInstance().getTempPath();
+        QVERIFY(writeFile(m_course + "/images/a b.png", "first"));
+        QVERIFY(writeFile(temp + "/two/images/a_b.png", "second"));
+        QVERIFY(writeFile(temp + "/three/images/A B.png", "third"));
+        QVERIFY(writeFile(temp + "/four/images/a_b_1.png", "fourth"));
+        QVERIFY(writeFile(m_course + "/resources/same.txt", "r1"));
+        QVERIFY(writeFile(temp + "/other/resources/same.txt", "r2"));
 
-        QVERIFY(QDir().mkpath(m_media + "/five"));
-        QVERIFY(QFile::link(m_media + "/two/a_b.png", m_media + "/five/link.png"));
+        QVERIFY(QFile::link(temp + "/two/images/a_b.png", m_course + "/images/link.png"));
 
         // The last two name files already stored: directly and through a link.
-        const QStringList sources { m_media + "/one/a b.png",    m_media + "/two/a_b.png",
-                                    m_media + "/three/A B.png",  m_media + "/four/a_b_1.png",
-                                    m_media + "/one/a b.png",    m_media + "/five/link.png" };
+        const QStringList sources { m_course + "/images/a b.png",     temp + "/two/images/a_b.png",
+                                    temp + "/three/images/A B.png",    temp + "/four/images/a_b_1.png",
+                                    m_course + "/images/a b.png",     m_course + "/images/link.png" };
         Package package;
-        package.resourcesList() << m_media + "/r1/same.txt" << m_media + "/r2/same.txt";
+        package.setDirectory(m_course);
+        package.resourcesList() << m_course + "/resources/same.txt" << temp + "/other/resources/same.txt";
         Page page;
         for (const QString& source : sources)
             page.blockList().push_back(imageBlock(source));
@@ -256,6 +272,74 @@ private slots:
         QCOMPARE(resources, QStringList({ "r1", "r2" }));
     }
 
+    // Media an author picks are copied into the course's folders first: no
+    // other local file reaches the archive, whatever the package names.
+    void packsOnlyTheCourseFiles()
+    {
+        const QString secret = m_work.filePath("home/.ssh/id_rsa");
+        QVERIFY(writeFile(secret, "private key"));
+        QVERIFY(writeFile(m_course + "/images/own.png", "own"));
+        QVERIFY(writeFile(m_course + "/loose.png", "loose"));
+        QVERIFY(writeFile(m_work.filePath("elsewhere/images/other.png"), "other"));
+        const QString temp = PathTool::GetInstance().getTempPath();
+        QVERIFY(writeFile(temp + "/loose.png", "loose in temp"));
+        QVERIFY(QFile::link(secret, m_course + "/images/link.png"));
+
+        const QStringList refused { secret,
+                                    QUrl::fromLocalFile(secret).toString(),
+                                    m_course + "/loose.png",
+                                    m_course + "/images/link.png",
+                                    m_work.filePath("elsewhere/images/other.png"),
+                                    temp + "/loose.png" };
+        Package package;
+        package.setDirectory(m_course);
+        package.resourcesList() << secret;
+        package.definitionList().push_back(Definition("key", "a key", nullptr));
+        package.definitionList().at(0).setImage(secret);
+        for (const QString& reference : refused) {
+            Page page;
+            page.setPreview(reference);
+            page.setBackgroundImage(reference);
+            page.blockList().push_back(imageBlock(reference));
+            auto* quiz = new BlockQuiz;
+            quiz->set_image(reference);
+            quiz->set_video(reference);
+            page.blockList().push_back(quiz);
+            auto* video = new BlockVideo;
+            video->setVideo(reference);
+            page.blockList().push_back(video);
+            package.pageList().push_back(page);
+        }
+        Page own;
+        own.blockList().push_back(imageBlock(m_course + "/images/own.png"));
+        own.blockList().push_back(imageBlock("https://example.org/a.png"));
+        package.pageList().push_back(own);
+
+        const QString archive = m_work.filePath("course.zip");
+        PackageWriter writer(archive, package);
+        QVERIFY(write(writer));
+        QVERIFY2(writer.getResult(), qPrintable(writer.getError()));
+
+        QStringList files;
+        for (const QString& entry : JlCompress::getFileList(archive)) {
+            if (!entry.endsWith('/'))
+                files << entry;
+        }
+        QCOMPARE(files, QStringList({ "data.json", "images/own.png" }));
+
+        // The refused files are named nowhere in the document either.
+        const QString unpacked = m_work.filePath("unpack");
+        QVERIFY(!JlCompress::extractFile(archive, "data.json", unpacked + "/data.json").isEmpty());
+        const QByteArray document = content(unpacked + "/data.json");
+        QVERIFY2(!document.contains("id_rsa") && !document.contains("loose") && !document.contains("link.png")
+                     && !document.contains("other.png"),
+                 document.constData());
+        QVERIFY(document.contains("\"own.png\""));
+        QVERIFY(document.contains("https://example.org/a.png"));
+        QCOMPARE(QDir(PathTool::GetInstance().getTempPath()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("kind");
@@ -270,15 +354,16 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, error);
 
-        QVERIFY(writeFile(m_media + "/a.png", "a"));
+        QVERIFY(writeFile(m_course + "/images/a.png", "a"));
         Package package;
+        package.setDirectory(m_course);
         Page page;
-        page.blockList().push_back(imageBlock(m_media + "/a.png"));
+        page.blockList().push_back(imageBlock(m_course + "/images/a.png"));
         package.pageList().push_back(page);
 
         QString archive = m_work.filePath("old.zip");
         QVERIFY(writeFile(archive, "old archive"));
-        const QString missing = m_media + "/gone.txt";
+        const QString missing = m_course + "/resources/gone.txt";
         if (kind == "resource") {
             package.resourcesList() << missing;
         } else {
@@ -301,10 +386,11 @@ private slots:
 
     void stoppedWriterEmitsNothingAndLeavesNothing()
     {
-        QVERIFY(writeFile(m_media + "/a.png", "a"));
+        QVERIFY(writeFile(m_course + "/images/a.png", "a"));
         Package package;
+        package.setDirectory(m_course);
         Page page;
-        page.blockList().push_back(imageBlock(m_media + "/a.png"));
+        page.blockList().push_back(imageBlock(m_course + "/images/a.png"));
         package.pageList().push_back(page);
 
         const QString archive = m_work.filePath("stopped.zip");
@@ -323,9 +409,11 @@ private slots:
         std::vector<std::unique_ptr<PackageWriter>> writers;
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (int i = 0; i < 6; ++i) {
-            const QString media = QStringLiteral("%1/w%2/picture.png").arg(m_media).arg(i);
+            const QString course = QStringLiteral("%1/w%2").arg(m_work.path()).arg(i);
+            const QString media = course + "/images/picture.png";
             QVERIFY(writeFile(media, QByteArray::number(i)));
             Package package;
+            package.setDirectory(course);
             Page page;
             page.blockList().push_back(imageBlock(media));
             package.pageList().push_back(page);
@@ -349,13 +437,14 @@ private slots:
 
     void replacesAnOlderArchive()
     {
-        QVERIFY(writeFile(m_media + "/old.png", "old"));
-        QVERIFY(writeFile(m_media + "/new.png", "new"));
+        QVERIFY(writeFile(m_course + "/images/old.png", "old"));
+        QVERIFY(writeFile(m_course + "/images/new.png", "new"));
         const QString archive = m_work.filePath("course.zip");
         for (const char* name : { "old.png", "new.png" }) {
             Package package;
+            package.setDirectory(m_course);
             Page page;
-            page.blockList().push_back(imageBlock(m_media + "/" + name));
+            page.blockList().push_back(imageBlock(m_course + "/images/" + name));
             package.pageList().push_back(page);
             PackageWriter writer(archive, package);
             QVERIFY(write(writer));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/pathtool.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockquiz.h"
 #include "datamodel/blocktext.h"
@@ -24,6 +25,13 @@ using tesyra::gui::Clipboard;
 namespace {
 
 const char* const cst_child = "TESYRA_CLIPBOARD_CHILD";
+
+bool writeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("png") == 3;
+}
 
 void putOnClipboard(const QString& mime, const QByteArray& bytes)
 {
@@ -55,7 +63,7 @@ int runChild(const QByteArray& role)
         datamodel::BlockText text;
         text.setMarginLeft(12);
         datamodel::BlockImage image;
-        image.setImage(QStringLiteral("cat.png"));
+        image.setImage(QStringLiteral("https://example.org/cat.png"));
         clipboard.addBlock(&text);
         clipboard.addBlock(&image);
         clipboard.writeBlockData();
@@ -127,14 +135,14 @@ private slots:
     void unknownBlockKindsAreSkipped()
     {
         putOnClipboard(Clipboard::cst_mime_block,
-                       R"({"block": [{"type": "text", "marginTop": 1}, {"type": "hologram"},
-                                     5, null, {"type": 7}, {"type": "image", "file": "dog.png"}]})");
+                       "{\"block\": [{\"type\": \"text\", \"marginTop\": 1}, {\"type\": \"hologram\"}, 5, null, "
+                       "{\"type\": 7}, {\"type\": \"image\", \"file\": \"https://example.org/dog.png\"}]}");
         Clipboard clipboard;
         clipboard.readBlockData();
         QCOMPARE(clipboard.count(), 2);
         QCOMPARE(clipboard.at(0)->type(), QStringLiteral("text"));
         QCOMPARE(clipboard.at(1)->type(), QStringLiteral("image"));
-        QCOMPARE(clipboard.at(1)->asBlockImage()->image(), QStringLiteral("dog.png"));
+        QCOMPARE(clipboard.at(1)->asBlockImage()->image(), QStringLiteral("https://example.org/dog.png"));
     }
 
     void foreignDataKeepsTheList_data()
@@ -162,18 +170,37 @@ private slots:
     void mediaReferencesFromOutside()
     {
         QTemporaryDir dir;
-        const QString existing = dir.filePath(QStringLiteral("real.png"));
-        {
-            QFile file(existing);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("png");
-        }
+        const QString outside = dir.filePath(QStringLiteral("real.png"));
+        QVERIFY(writeFile(outside));
+        // Media of a course unpacked in the private temporary folder.
+        const QString temp = common::PathTool::GetInstance().getTempPath();
+        const QString course = temp + QStringLiteral("/course-a");
+        const QString media = course + QStringLiteral("/images/cat.png");
+        QVERIFY(writeFile(media));
+        QVERIFY(writeFile(course + QStringLiteral("/videos/clip.mp4")));
+        QVERIFY(writeFile(course + QStringLiteral("/notes.png")));
+        QVERIFY(writeFile(temp + QStringLiteral("/.staging-1-2-abcdef/images/cat.png")));
+        QVERIFY(writeFile(temp + QStringLiteral("/loose.png")));
+        QVERIFY(QFile::link(outside, course + QStringLiteral("/images/link.png")));
         struct Case { QString reference; bool kept; };
         const QList<Case> cases = {
-            {QStringLiteral("cat.png"), true},
             {QStringLiteral("https://example.org/a.png"), true},
-            {existing, true},
-            {QUrl::fromLocalFile(existing).toString(), true},
+            {media, true},
+            {QUrl::fromLocalFile(media).toString(), true},
+            {course + QStringLiteral("/videos/clip.mp4"), true},
+            {course + QStringLiteral("/images/../images/cat.png"), true},
+            // Any other local file would be packed into the course.
+            {outside, false},
+            {QUrl::fromLocalFile(outside).toString(), false},
+            {QStringLiteral("/etc/hostname"), false},
+            {QStringLiteral("file:///etc/os-release"), false},
+            {course + QStringLiteral("/images/link.png"), false},
+            {course + QStringLiteral("/notes.png"), false},
+            {temp + QStringLiteral("/.staging-1-2-abcdef/images/cat.png"), false},
+            {temp + QStringLiteral("/loose.png"), false},
+            {course + QStringLiteral("/images"), false},
+            {QStringLiteral("cat.png"), false},
+            {QStringLiteral("ftp://example.org/a.png"), false},
             {QStringLiteral("../../secret.png"), false},
             {QStringLiteral("/no/such/file.png"), false},
             {dir.path(), false},
@@ -344,7 +371,7 @@ private slots:
         QCOMPARE(clipboard.count(), 2);
         QCOMPARE(clipboard.at(0)->type(), QStringLiteral("text"));
         QCOMPARE(clipboard.at(0)->marginLeft(), 12);
-        QCOMPARE(clipboard.at(1)->asBlockImage()->image(), QStringLiteral("cat.png"));
+        QCOMPARE(clipboard.at(1)->asBlockImage()->image(), QStringLiteral("https://example.org/cat.png"));
     }
 };
 

@@ -54,8 +54,12 @@ Item {
             }
         }
         onErrorChanged: {
-            errorView.label = error;
+            // The details, paths included, go to the log: a kid reads one
+            // plain sentence, and the failure takes the progress's place.
+            errorView.label = error !== "" ? qsTr("This course cannot be opened") : "";
             errorView.visible = error !== "";
+            if (error !== "")
+                progressView.visible = false;
         }
         onPackageRed: {
             progressView.visible = false;
@@ -589,6 +593,7 @@ Item {
 
     Gui.ProgressBarView {
         id: progressView
+        objectName: "courseProgress"
         anchors.fill: parent
         visible: false
         onCanceled: packageManager.stop()
@@ -596,6 +601,7 @@ Item {
 
     Gui.ErrorView {
         id: errorView
+        objectName: "courseError"
         anchors.fill: parent
         visible: false
         onRestarted: packageView.reload()

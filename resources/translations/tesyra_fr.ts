@@ -516,6 +516,10 @@
 <context>
     <name>PackageView</name>
     <message>
+        <source>This course cannot be opened</source>
+        <translation>Ce cours ne peut pas être ouvert</translation>
+    </message>
+    <message>
         <source>Loading data in progress ...</source>
         <translation>Chargement des données en cours ...</translation>
     </message>

@@ -52,6 +52,8 @@ Item {
             H.writeCourse(testCase, "merge_1", [1, 2]);
             H.addTopic(testCase, "Blocs", "Français", ["blocks_1"]);
             H.writeCourse(testCase, "blocks_1", [3, 2, 4]);
+            H.addTopic(testCase, "Abîmé", "Français", ["broken_1"]);
+            verify(testTools.writeFile(appInterface.getCourseOutputArchivePath("broken_1"), "not an archive"));
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
         }
@@ -269,6 +271,37 @@ Item {
             packageView.nextPage();
             waitForPage(packageView, 1);
             compare(shownPage(packageView), data.second);
+        }
+
+        // A course that cannot be read says so in one sentence, alone on
+        // the screen, and the kid gets out with Close and Back.
+        function test_9_brokenCourse() {
+            var list = window.pageStack.currentItem;
+            var depth = window.pageStack.depth;
+            list.openTopic(H.topicLocalId("Abîmé"), -1);
+            tryCompare(window.pageStack, "depth", depth + 1, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            var topic = window.pageStack.currentItem;
+            var packageView = null;
+            tryVerify(function () {
+                packageView = H.findChild(topic, "packageView");
+                return packageView !== null;
+            }, 30000);
+            var error = H.findChild(packageView, "courseError");
+            var progress = H.findChild(packageView, "courseProgress");
+            tryCompare(error, "visible", true, 30000);
+            compare(error.label, "This course cannot be opened");
+            compare(progress.visible, false, "no Cancel under Close");
+            var close = H.findChild(error, "closeButton");
+            mouseClick(close);
+            tryCompare(error, "visible", false, 30000);
+            compare(progress.visible, false);
+            var backs = H.findAll(window.contentItem, function (item) {
+                return item.objectName === "appBarLeftButton" && item.visible && item.enabled;
+            });
+            compare(backs.length, 1, "one Back button");
+            mouseClick(backs[0]);
+            tryCompare(window.pageStack, "depth", depth, 30000);
         }
 
         // A page counts as loaded only once every block of it has its item,

@@ -184,8 +184,9 @@ QString EditorSupport::importFile(const QString& directory, const QString& folde
     }
     if (!QFile::copy(origin, candidate))
         return QString();
-    // The copy belongs to the course: writable whatever the source was.
-    QFile::setPermissions(candidate, QFile::permissions(candidate) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    // The copy belongs to the course: its owner's only, writable whatever
+    // the source was.
+    QFile::setPermissions(candidate, QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     return candidate;
 }
 

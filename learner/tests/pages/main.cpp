@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -143,6 +144,15 @@ public:
         return loaded;
     }
     void setEngine(QQmlEngine* engine) { m_engine = engine; }
+    // The whole window as shown, overlays included, as
+    // <build>/learner-screens/<name>.png.
+    Q_INVOKABLE bool saveWindow(QObject* window, const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/learner-screens");
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+        return QDir().mkpath(folder) && quickWindow
+            && quickWindow->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
 
 private:
     WebService* m_service;

@@ -83,6 +83,7 @@ Item {
                 if (english[texts[i]] === true && left.indexOf(texts[i]) < 0)
                     left.push(texts[i]);
             }
+            verify(testTools.saveWindow(window, "french_" + where.replace(/ /g, "_")));
             compare(left.join(" | "), "", where + ": English left");
             return texts;
         }

@@ -65,7 +65,15 @@ bool PrivateFile::makeFolder(const QString& path)
 void PrivateFile::prepareSettingsFile()
 {
     const QString file = QSettings().fileName();
-    if (file.isEmpty() || QFileInfo::exists(file))
+    if (file.isEmpty())
+        return;
+    // A store made by an older version is narrowed; later writes keep the
+    // mode of the file they replace.
+    if (QFileInfo(file).isFile()) {
+        QFile::setPermissions(file, cst_file_mode);
+        return;
+    }
+    if (QFileInfo::exists(file))
         return;
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile created(file);

@@ -21,7 +21,8 @@ public:
     static bool makeFolder(const QString& path);
     // Makes the settings store file of a default-constructed QSettings,
     // empty and mode 0600, when it does not exist yet, so that the first
-    // value written never lands in a file others can read.
+    // value written never lands in a file others can read; an existing
+    // store is narrowed to 0600.
     static void prepareSettingsFile();
     // Renames an unreadable file to "<file>.unreadable-<date-time>[-n]" so a
     // new one can take its place; the new name, or empty when it could not

@@ -66,6 +66,9 @@ ApplicationInterface::ApplicationInterface(QObject* parent)
     m_textSpeech = new TextSpeech(parent);
     m_qmlEngine = nullptr;
 
+    // The store holds scrambled passwords, and the pages write it through
+    // their own settings objects too: owner-only before its first value.
+    common::PrivateFile::prepareSettingsFile();
     m_googleAnalytics.setTrackingID(QSettings().value(settings::cst_analytics_tracking_id).toString());
     m_googleAnalytics.setLanguage(m_configuration.get_configurationApplication().language());
 

@@ -8,7 +8,9 @@ QString DateHelper::text(const QDateTime& dateTime)
 {
     if (dateTime.date() == QDate::currentDate())
         return dateTime.time().toString(QStringLiteral("hh:mm:ss"));
-    return QLocale::system().toString(dateTime, QLocale::ShortFormat);
+    // The interface language's locale (the default one), in the short date
+    // form every page shows.
+    return QLocale().toString(dateTime.date(), QLocale::ShortFormat);
 }
 
 QDateTime DateHelper::now()

@@ -11,6 +11,7 @@
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
 #include "common/privatefile.h"
+#include "common/translator.h"
 #include "core/webserviceprotocol.h"
 #include "core/settingskeys.h"
 
@@ -152,7 +153,7 @@ void ManagerConnection::onFinished()
             emit isModeratorChanged(m_isModerator);
         } else if (status != 0 || !message.isEmpty()) {
             // Status 0 without message: the envelope reader has reported it.
-            reportError(message);
+            reportError(Translator::tr("The content service answered: %1").arg(message));
         }
     } else {
         reportReplyError();

@@ -1,5 +1,6 @@
 #include "core/managertopic.h"
 
+#include <QDebug>
 #include <QJsonObject>
 
 #include "common/translator.h"
@@ -147,6 +148,7 @@ void ManagerTopic::announceAnswer(int action)
         emit topicAdded(m_topic.databaseId());
         break;
     case ACTION_UPDATE:
+        qDebug().noquote() << m_topic.getLastDateTime().toString(Qt::TextDate);
         emit topicUpdated(m_topic.databaseId());
         break;
     case ACTION_DELETE:

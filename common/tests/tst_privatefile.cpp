@@ -136,8 +136,14 @@ private slots:
         }
         QCOMPARE(fileMode(store), 0600);
         QVERIFY(readFile(store).contains("scrambled"));
-        // An existing store is left as it is.
+        // An existing store keeps its content and is narrowed when others
+        // could read it.
         PrivateFile::prepareSettingsFile();
+        QVERIFY(readFile(store).contains("scrambled"));
+        QVERIFY(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        PrivateFile::prepareSettingsFile();
+        QCOMPARE(fileMode(store), 0600);
         QVERIFY(readFile(store).contains("scrambled"));
     }
 

@@ -20,8 +20,8 @@ private slots:
         const QDateTime yesterday(today.addDays(-1), QTime(13, 14, 15));
         const QDateTime longAgo(QDate(2019, 3, 4), QTime(5, 6, 7));
         QTest::newRow("earlier today") << earlier << "00:00:01";
-        QTest::newRow("yesterday") << yesterday << QLocale::system().toString(yesterday, QLocale::ShortFormat);
-        QTest::newRow("long ago") << longAgo << QLocale::system().toString(longAgo, QLocale::ShortFormat);
+        QTest::newRow("yesterday") << yesterday << QLocale().toString(yesterday.date(), QLocale::ShortFormat);
+        QTest::newRow("long ago") << longAgo << QLocale().toString(longAgo.date(), QLocale::ShortFormat);
     }
 
     void dateTexts()
@@ -29,6 +29,19 @@ private slots:
         QFETCH(QDateTime, dateTime);
         QFETCH(QString, expected);
         QCOMPARE(DateHelper::text(dateTime), expected);
+    }
+
+    void dateTextsFollowTheInterfaceLanguage()
+    {
+        const QLocale before;
+        const QDateTime day(QDate(2026, 9, 1), QTime(10, 0));
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::AnyCountry));
+        const QString french = DateHelper::text(day);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::AnyCountry));
+        const QString english = DateHelper::text(day);
+        QLocale::setDefault(before);
+        QCOMPARE(french, QStringLiteral("01/09/2026"));
+        QCOMPARE(english, QStringLiteral("9/1/26"));
     }
 
     void compareDateTimes_data()

@@ -196,8 +196,8 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("wrong password") << QString() << QJsonObject() << "not it" << "^Wrong e-mail or password$";
-        QTest::newRow("unknown user") << QString() << QJsonObject() << "" << "^Wrong e-mail or password$";
+        QTest::newRow("wrong password") << QString() << QJsonObject() << "not it" << "^The content service answered: Wrong e-mail or password$";
+        QTest::newRow("unknown user") << QString() << QJsonObject() << "" << "^The content service answered: Wrong e-mail or password$";
         QTest::newRow("unreadable answer")
             << QString() << QJsonObject { { "path", "/user.php" }, { "kind", "malformed" } } << cst_teacher_password
             << "^Cannot read response from host .* : json data malformed offset";

@@ -28,6 +28,34 @@ using tesyra::test::LogLines;
 
 namespace {
 
+// The messages written to Qt's debug channel while it lives.
+class DebugMessages
+{
+public:
+    DebugMessages()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&DebugMessages::handle);
+    }
+    ~DebugMessages() { qInstallMessageHandler(m_previous); }
+    DebugMessages(const DebugMessages&) = delete;
+    DebugMessages& operator=(const DebugMessages&) = delete;
+
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtDebugMsg)
+            s_lines << message;
+    }
+
+    static QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QStringList DebugMessages::s_lines;
+
 QStringList names(const TopicList& list)
 {
     QStringList result;
@@ -211,8 +239,15 @@ private slots:
 
         // The name is not part of an update.
         Topic renamed = makeTopic(QStringLiteral("Another name"), 2, QStringLiteral("new text"), 3, id);
-        QVERIFY(manager.updateTopic(&renamed));
-        QVERIFY(waitIdle(manager));
+        {
+            DebugMessages debug;
+            QVERIFY(manager.updateTopic(&renamed));
+            QVERIFY(waitIdle(manager));
+            // The answer's last date, in Qt's text date format.
+            const QString lastDate = manager.topic().getLastDateTime().toString(Qt::TextDate);
+            QVERIFY(!lastDate.isEmpty());
+            QVERIFY2(DebugMessages::lines().contains(lastDate), qPrintable(DebugMessages::lines().join(" | ")));
+        }
         QCOMPARE(updated.size(), 1);
         QCOMPARE(updated.at(0).at(0).toInt(), id);
         QCOMPARE(manager.topic().name(), topic.name());

@@ -178,10 +178,11 @@ FluidControls.OverlayView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 60
                 visible: root.distant
-                Image {
+                FluidControls.Icon {
+                    objectName: "serverBannerIcon"
                     source: "qrc:/images/notification/network_check.svg"
-                    sourceSize.width: 32
-                    sourceSize.height: 32
+                    size: 32
+                    color: root.Material.primary
                     Layout.preferredWidth: 32
                     Layout.preferredHeight: 32
                 }

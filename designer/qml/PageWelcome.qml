@@ -15,6 +15,7 @@ FluidControls.Page {
     ]
 
     title: window.title
+    appBar.maxActionCount: 1
 
     function __openLogin() {
         loginView.resetForceUsername();

@@ -112,15 +112,10 @@ FluidControls.ApplicationWindow {
             else
                 showNotification(qsTr("%1 is offline").arg(getUserName()));
         }
-        onLanguageChanged: {
-            // setLanguage loads the translators and retranslates the pages;
-            // for the language already set the translators are loaded again.
-            if (appInterface.language !== language)
-                appInterface.setLanguage(language);
-            else
-                appInterface.updateTranslation(language);
-            configuration.language = language;
-        }
+        // The interface keeps the language chosen in the settings: a sign-in
+        // does not switch it to the account's language (which left the pages
+        // made before the sign-in in one language and the later ones in
+        // another).
     }
 
     Tesyra.ElapsedTimer {

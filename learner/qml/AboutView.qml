@@ -50,7 +50,7 @@ FluidControls.OverlayView {
 
             Label {
                 Layout.fillWidth: true
-                text: "(Build date: %1)".arg(appInterface.getBuildDate())
+                text: qsTr("(Build date: %1)").arg(appInterface.getBuildDate())
                 font.pointSize: 12
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -58,7 +58,7 @@ FluidControls.OverlayView {
             Label {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                text: "Tesyra - Copyright \u00A9 the Tesyra developers. Free to use in schools and at home."
+                text: qsTr("Tesyra - Copyright \u00A9 the Tesyra developers. Free to use in schools and at home.")
                 font.pointSize: 16
                 minimumPointSize: 5
                 fontSizeMode: Text.Fit

@@ -173,6 +173,9 @@ FluidControls.OverlayView {
                 if (rememberSwitch.checked) {
                     loginSettings.username = loginTextArea.editText;
                     loginSettings.password = PasswordTool.encrypt(passwordTextArea.text);
+                } else {
+                    // The next one to open the view types the password again.
+                    passwordTextArea.clear();
                 }
                 root.distant = false;
                 __releaseFocus();
@@ -224,10 +227,11 @@ FluidControls.OverlayView {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 60
                         visible: root.distant
-                        Image {
+                        FluidControls.Icon {
+                            objectName: "serverBannerIcon"
                             source: "qrc:/images/notification/network_check.svg"
-                            sourceSize.width: 32
-                            sourceSize.height: 32
+                            size: 32
+                            color: root.Material.primary
                             Layout.preferredWidth: 32
                             Layout.preferredHeight: 32
                         }

@@ -40,9 +40,10 @@ FluidControls.Page {
 
     Component.onCompleted: {
         panelModel.append({
-            "title": qsTr("General"),
+            // Translated where shown, so that a change of language reaches it.
+            "title": QT_TR_NOOP("General"),
             "image": "qrc:/images/image/tune.svg",
-            "description": qsTr("Language, Display, Theme"),
+            "description": QT_TR_NOOP("Language, Display, Theme"),
             "document": "configuration/General.qml"
         });
         if (!pageMode) {
@@ -111,7 +112,7 @@ FluidControls.Page {
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: model.title
+                            text: qsTr(model.title)
                             font.pixelSize: 20
                             font.weight: Font.Medium
                             elide: Text.ElideRight

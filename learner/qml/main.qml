@@ -144,6 +144,17 @@ FluidControls.ApplicationWindow {
         fullWidth: false
     }
 
+    // An adult who goes back from the signed-in pages to the kids' welcome
+    // or home page is signed out.
+    Connections {
+        target: window.pageStack
+        function onCurrentItemChanged() {
+            var page = window.pageStack.currentItem;
+            if (page && (page === pageWelcome || page.objectName === "home") && managerConnection.connected)
+                window.disconnection();
+        }
+    }
+
     // Pages named by a path without the scheme come from the folder of this document.
     function showPage(path, index) {
         navDrawer.close();

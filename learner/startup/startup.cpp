@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -90,11 +91,38 @@ private:
     std::thread m_thread;
 };
 
-// The home folder as known at the start of a pass.
-QString homeBeforeApplication()
+// Whether the command line asks for the portable mode. Read before the
+// parser exists: the scale file must be known before the application object.
+bool portableRequested(int argc, char** argv)
 {
-    if (datamodel::TesyraPath::isPortable() && !QCoreApplication::instance() && !s_applicationDir.isEmpty())
-        return QDir::cleanPath(s_applicationDir + QStringLiteral("/..")) + QDir::separator() + QStringLiteral(".tesyra");
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        if (std::strcmp(argv[i], "-p") == 0 || std::strcmp(argv[i], "--portable") == 0)
+            return true;
+    }
+    return false;
+}
+
+// The executable's folder before the application object exists.
+QString applicationDirBeforeApplication(char** argv)
+{
+    if (!s_applicationDir.isEmpty())
+        return s_applicationDir;
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!executable.isEmpty())
+        return QFileInfo(executable).absolutePath();
+    return QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+}
+
+// The home folder of the pass, known before the application object exists:
+// in portable mode the portable home beside the executable from the first
+// pass on, so that no pass reads or writes the user's own scale file.
+QString homeBeforeApplication(int argc, char** argv)
+{
+    if (portableRequested(argc, argv))
+        return QDir::cleanPath(applicationDirBeforeApplication(argv) + QStringLiteral("/..")) + QDir::separator()
+            + QStringLiteral(".tesyra");
     return datamodel::TesyraPath::getHomePath();
 }
 
@@ -159,7 +187,7 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
 {
     // Scale file and display scale.
     int exitCode = 1;
-    const QString scalePath = homeBeforeApplication() + QDir::separator() + QStringLiteral("scale.ini");
+    const QString scalePath = homeBeforeApplication(argc, argv) + QDir::separator() + QStringLiteral("scale.ini");
     QString scale = QStringLiteral("1.0");
     if (QFileInfo::exists(scalePath)) {
         QSettings scaleFile(scalePath, QSettings::IniFormat);

@@ -1,11 +1,14 @@
 // Runs the programs and the start-up probe from copies of the staged tree on
 // a real display, and checks what a pass prints, reads and writes.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include "helper_stagetree.h"
 #include "helper_serverprocess.h"
@@ -23,7 +26,9 @@ private slots:
     void restartRunsASecondPass();
     void designerEndsWithRebootCode();
     void portableModeKeepsSettingsBesideTheProgram();
-    void portableFirstPassUsesTheUserScaleFile();
+    void portablePassesUseThePortableScaleFile();
+    void settingsStoreIsPrivateFromItsFirstWrite_data();
+    void settingsStoreIsPrivateFromItsFirstWrite();
     void scaleFileSetsTheScaleFactor();
     void settingsPageRestartsWithTheNewScale();
     void webEngineWaitsForTheFirstWebPage();
@@ -32,6 +37,8 @@ private:
     QString home() const { return qEnvironmentVariable("HOME") + QStringLiteral("/.tesyra"); }
     QString probe() const { return QStringLiteral(TESYRA_PROBE_PATH); }
     StageTree tree(const QString& program, bool withConf = true, bool withData = true);
+    // Every file and folder under the folders, with its size and time stamp.
+    static QStringList folderState(const QStringList& folders);
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
@@ -51,6 +58,25 @@ StageTree TestStartup::tree(const QString& program, bool withConf, bool withData
     if (!t.make(m_dir->path() + QStringLiteral("/tree"), program, withConf, withData))
         qFatal("cannot copy the staged tree");
     return t;
+}
+
+QStringList TestStartup::folderState(const QStringList& folders)
+{
+    QStringList state;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            state << QStringLiteral("%1 %2 %3")
+                         .arg(info.absoluteFilePath())
+                         .arg(info.isDir() ? -1 : info.size())
+                         .arg(info.lastModified().toMSecsSinceEpoch());
+        }
+    }
+    state.sort();
+    return state;
 }
 
 void TestStartup::learnerReportsSslAndEndsWhenClosed()
@@ -178,20 +204,60 @@ void TestStartup::portableModeKeepsSettingsBesideTheProgram()
     QVERIFY(readFile(portableHome + QStringLiteral("/tesyra/tesyra_designer.ini")).contains(QStringLiteral("probe-user")));
 }
 
-void TestStartup::portableFirstPassUsesTheUserScaleFile()
+void TestStartup::portablePassesUseThePortableScaleFile()
 {
     QDir().mkpath(home());
     QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).setValue("scale", 1.25);
+    const QStringList realFolders = { qEnvironmentVariable("HOME"), qEnvironmentVariable("XDG_CONFIG_HOME") };
+    const QStringList before = folderState(realFolders);
     StageTree t = tree(probe());
     QCOMPARE(t.run({ QStringLiteral("-p"), QStringLiteral("restart-once") }), 0);
-    // First pass: the scale file of the user's own home (the portable flag is
-    // set later); second pass: the portable home's file, absent at first.
-    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1 ratio=1.25 ")), qPrintable(t.err));
-    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ratio=1 ")), qPrintable(t.err));
-    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
-             QStringLiteral("1.5"));
+    // Both passes use the portable home's scale file: absent in the first,
+    // 1.5 from the first pass's end in the second.
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1 ratio=1 ")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ratio=1.5 ")), qPrintable(t.err));
     QCOMPARE(QSettings(t.root + QStringLiteral("/.tesyra/scale.ini"), QSettings::IniFormat).value("scale").toString(),
              QStringLiteral("1.5"));
+    // The user's own home and settings folders are untouched.
+    QCOMPARE(folderState(realFolders), before);
+    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1.25"));
+}
+
+void TestStartup::settingsStoreIsPrivateFromItsFirstWrite_data()
+{
+    QTest::addColumn<bool>("designer");
+    QTest::addColumn<bool>("portable");
+    QTest::newRow("learner") << false << false;
+    QTest::newRow("designer") << true << false;
+    QTest::newRow("portable learner") << false << true;
+    QTest::newRow("portable designer") << true << true;
+}
+
+void TestStartup::settingsStoreIsPrivateFromItsFirstWrite()
+{
+    QFETCH(bool, designer);
+    QFETCH(bool, portable);
+    StageTree t = tree(probe());
+    QStringList args;
+    if (designer)
+        args << QStringLiteral("designer");
+    if (portable)
+        args << QStringLiteral("-p");
+    // The first value of the store comes from a page's own settings object.
+    args << QStringLiteral("labs") << QStringLiteral("exit");
+    // A common umask that lets others read new files.
+    const mode_t old = ::umask(022);
+    const int code = t.run(args);
+    ::umask(old);
+    QVERIFY2(code == 0, qPrintable(t.err.right(3000)));
+    const QString name = designer ? QStringLiteral("tesyra_designer") : QStringLiteral("tesyra");
+    const QString store = portable
+        ? t.root + QStringLiteral("/.tesyra/tesyra/") + name + QStringLiteral(".ini")
+        : qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/") + name + QStringLiteral(".conf");
+    QVERIFY2(readFile(store).contains(QStringLiteral("probe-labs")), qPrintable(store));
+    QCOMPARE(QFile::permissions(store) & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 void TestStartup::scaleFileSetsTheScaleFactor()

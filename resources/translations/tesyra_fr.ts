@@ -10,6 +10,10 @@
         <source>Tesyra - Copyright © the Tesyra developers. Free to use in schools and at home.</source>
         <translation>Tesyra - Copyright © les développeurs de Tesyra. Libre d&apos;usage à l&apos;école et à la maison.</translation>
     </message>
+    <message>
+        <source>(Build date: %1)</source>
+        <translation>(Date de compilation : %1)</translation>
+    </message>
 </context>
 <context>
     <name>AppBar</name>
@@ -374,6 +378,10 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
     </message>
 </context>
 <context>
@@ -1777,6 +1785,10 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Portable version</source>
         <translation>Version portable</translation>
+    </message>
+    <message>
+        <source>The content service answered: %1</source>
+        <translation>Le service de contenu a répondu : %1</translation>
     </message>
 </context>
 </TS>

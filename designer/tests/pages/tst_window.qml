@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Window 2.10
 import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
 import QtTest 1.2
 
 // The designer's main window, welcome page, sign-in view and about view.
@@ -72,6 +73,18 @@ Item {
             verify(testSupport.fileExists(testSupport.backupPath() + "/" + authorMail + "/tesyra.dat"));
         }
 
+        function test_sign_in_keeps_the_chosen_language() {
+            var before = appInterface.language;
+            appInterface.language = "fr";
+            configuration.language = "fr";
+            // The author's account is in English.
+            signInToWorkspace();
+            compare(appInterface.language, "fr");
+            compare(configuration.language, "fr");
+            appInterface.language = before;
+            configuration.language = before;
+        }
+
         function test_window_functions_find_nothing_without_pages() {
             // No home or topic manager page: the searches do nothing.
             window.loadPageHome();
@@ -79,6 +92,57 @@ Item {
             window.setLocalFilterManager("x");
             window.showHomePage();
             compare(window.pageStack.depth, 1);
+        }
+
+        function test_welcome_bar_shows_one_action_and_about_in_the_menu() {
+            var view = windowObject("loginView");
+            tryCompare(view, "opened", true, 30000);
+            mouseClick(findChild(window.overlay, "cancelButton"));
+            tryCompare(view, "visible", false, 30000);
+            var page = window.pageStack.currentItem;
+            var first = findChild(window.header, "appBarAction_0");
+            verify(first && first.visible);
+            compare(first.text, "Connection");
+            verify(!findChild(window.header, "appBarAction_1"), "About is not in the bar");
+            var more = findChild(window.header, "appBarOverflowButton");
+            verify(more.visible);
+            mouseClick(more);
+            var entry = null;
+            tryVerify(function () {
+                entry = findChild(window.overlay, "appBarMenuAction_0");
+                return entry !== null && entry.visible;
+            }, 30000, "overflow menu");
+            compare(entry.text, "About");
+            mouseClick(entry);
+            var about = windowObject("aboutView");
+            tryCompare(about, "opened", true, 30000);
+            about.visible = false;
+        }
+
+        function test_server_banner_icon_in_the_primary_colour() {
+            window.reconnect(true);
+            var view = windowObject("loginView");
+            tryCompare(view, "opened", true, 30000);
+            var icon = findChild(window.overlay, "serverBannerIcon");
+            verify(icon && icon.visible);
+            var primary = view.Material.primary;
+            verify(Qt.colorEqual(icon.color, primary), String(icon.color));
+            waitForRendering(icon);
+            // The window as drawn, at the icon's place.
+            var image = grabImage(window.overlay);
+            var corner = icon.mapToItem(window.overlay, 0, 0);
+            // What is drawn: the icon's strokes are in the primary colour.
+            var tinted = 0;
+            for (var x = Math.round(corner.x); x < Math.round(corner.x + icon.width); ++x) {
+                for (var y = Math.round(corner.y); y < Math.round(corner.y + icon.height); ++y) {
+                    var pixel = image.pixel(x, y);
+                    if (Math.abs(pixel.r - primary.r) < 0.02 && Math.abs(pixel.g - primary.g) < 0.02
+                            && Math.abs(pixel.b - primary.b) < 0.02)
+                        ++tinted;
+                }
+            }
+            verify(tinted > 50, "pixels in the primary colour: " + tinted);
+            shot("designer_server_banner");
         }
 
         function test_about_view_shows_version_without_build_date() {

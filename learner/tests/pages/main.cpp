@@ -9,8 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -96,8 +100,65 @@ public:
         return count;
     }
 
+    // The English sources of the catalogue's finished translations that
+    // differ from their source.
+    Q_INVOKABLE QStringList translatedSources() const
+    {
+        QFile file(qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/resources/translations/tesyra_fr.ts"));
+        QStringList sources;
+        if (!file.open(QIODevice::ReadOnly))
+            return sources;
+        QXmlStreamReader xml(&file);
+        QString source;
+        while (!xml.atEnd()) {
+            if (!xml.readNextStartElement())
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const bool finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+                const QString translation = xml.readElementText();
+                if (finished && !translation.isEmpty() && translation != source && !sources.contains(source))
+                    sources << source;
+            }
+        }
+        return sources;
+    }
+    // Installs the staged catalogues of language, as the facade does, and
+    // retranslates the pages.
+    Q_INVOKABLE bool useLanguage(const QString& language)
+    {
+        const QString folder = QStringLiteral(TESYRA_STAGE_QML_DIR "/../resources/translations");
+        bool loaded = true;
+        for (QTranslator* translator : { &m_qtTranslator, &m_appTranslator })
+            QCoreApplication::removeTranslator(translator);
+        if (language != QLatin1String("en")) {
+            loaded = m_qtTranslator.load(QStringLiteral("qt_%1").arg(language), folder)
+                && m_appTranslator.load(QStringLiteral("tesyra_%1").arg(language), folder);
+            QCoreApplication::installTranslator(&m_qtTranslator);
+            QCoreApplication::installTranslator(&m_appTranslator);
+        }
+        QLocale::setDefault(QLocale(QLocale(language).language(), QLocale::AnyCountry));
+        if (m_engine)
+            m_engine->retranslate();
+        return loaded;
+    }
+    void setEngine(QQmlEngine* engine) { m_engine = engine; }
+    // The whole window as shown, overlays included, as
+    // <build>/learner-screens/<name>.png.
+    Q_INVOKABLE bool saveWindow(QObject* window, const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/learner-screens");
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+        return QDir().mkpath(folder) && quickWindow
+            && quickWindow->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
 private:
     WebService* m_service;
+    QQmlEngine* m_engine = nullptr;
+    QTranslator m_qtTranslator;
+    QTranslator m_appTranslator;
 };
 
 class Setup : public QObject
@@ -126,6 +187,7 @@ public slots:
         tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Learner);
         if (!m_service->waitReady())
             qFatal("web service stand-in: %s", qPrintable(m_service->errorText()));
+        m_tools->setEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("testTools"), m_tools.get());
     }
 

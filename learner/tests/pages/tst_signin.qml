@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtTest 1.2
+import QtQuick.Controls.Material 2.3
 import "helpers.js" as H
 
 // Where a sign-in against the content web service stand-in leads.
@@ -161,6 +162,98 @@ Item {
             tryCompare(loginView, "visible", false, 30000);
             verify(!page.enabled);
             H.waitForPage(testCase, window, "home");
+        }
+
+        // Clicks the app bar's back button of the page shown.
+        function goBack(page) {
+            var button = H.findChild(window.header, "appBarLeftButton");
+            verify(button && button.visible, "back button of " + page.objectName);
+            mouseClick(button);
+        }
+
+        function test_7_goingBackSignsTheAdultOut() {
+            var remember = H.findChild(loginView.contentItem, "rememberSwitch");
+            compare(remember.checked, false);
+            window.connection("");
+            signIn("teacher@tesyra.test", "Teacher-Pass-1");
+            var admin = H.waitForPage(testCase, window, "adminPage");
+            tryCompare(loginView, "visible", false, 30000);
+            verify(managerConnection.connected);
+            // Back to the kids' home page: signed out.
+            goBack(admin);
+            var home = H.waitForPage(testCase, window, "home");
+            tryCompare(managerConnection, "connected", false, 30000);
+            // And on to the welcome page, where a kid taps Administration.
+            goBack(home);
+            tryVerify(function () {
+                return window.pageStack.depth === 1 && !window.pageStack.busy;
+            }, 30000, "welcome page");
+            var welcome = window.pageStack.currentItem;
+            mouseClick(H.findChild(window.header, "appBarAction_0"));
+            tryCompare(loginView, "opened", true, 30000);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            var field = H.findChild(loginView.contentItem, "passwordTextArea");
+            compare(name.editText, "teacher@tesyra.test");
+            compare(field.text, "", "the password is not kept without Remember");
+            // Login without typing the password opens nothing.
+            mouseClick(H.findChild(loginView.contentItem, "loginButton"));
+            tryCompare(H.findChild(loginView.contentItem, "warningView"), "visible", true, 30000);
+            wait(200);
+            verify(!managerConnection.connected);
+            compare(window.pageStack.currentItem, welcome);
+            mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
+            tryCompare(loginView, "visible", false, 30000);
+            window.showHomePage();
+            H.waitForPage(testCase, window, "home");
+        }
+
+        function test_8_rememberKeepsThePassword() {
+            var remember = H.findChild(loginView.contentItem, "rememberSwitch");
+            window.connection("");
+            tryCompare(loginView, "opened", true, 30000);
+            mouseClick(remember);
+            verify(remember.checked);
+            var field = H.findChild(loginView.contentItem, "passwordTextArea");
+            mouseClick(field);
+            field.text = "";
+            H.typeText(testCase, "Teacher-Pass-1");
+            mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
+            tryCompare(loginView, "visible", false, 30000);
+            H.waitForPage(testCase, window, "home");
+            window.connection("");
+            tryCompare(loginView, "opened", true, 30000);
+            compare(field.text, "Teacher-Pass-1");
+            mouseClick(remember);
+            verify(!remember.checked);
+            mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
+            tryCompare(loginView, "visible", false, 30000);
+            compare(field.text, "");
+        }
+
+        function test_9_serverBannerIconInThePrimaryColour() {
+            window.reconnect(true);
+            tryCompare(loginView, "opened", true, 30000);
+            var icon = H.findChild(loginView.contentItem, "serverBannerIcon");
+            verify(icon && icon.visible);
+            var primary = loginView.Material.primary;
+            verify(Qt.colorEqual(icon.color, primary), String(icon.color));
+            waitForRendering(icon);
+            // The window as drawn, at the icon's place.
+            var image = grabImage(window.overlay);
+            var corner = icon.mapToItem(window.overlay, 0, 0);
+            // What is drawn: the icon's strokes are in the primary colour.
+            var tinted = 0;
+            for (var x = Math.round(corner.x); x < Math.round(corner.x + icon.width); ++x) {
+                for (var y = Math.round(corner.y); y < Math.round(corner.y + icon.height); ++y) {
+                    var pixel = image.pixel(x, y);
+                    if (Math.abs(pixel.r - primary.r) < 0.02 && Math.abs(pixel.g - primary.g) < 0.02
+                            && Math.abs(pixel.b - primary.b) < 0.02)
+                        ++tinted;
+                }
+            }
+            verify(tinted > 50, "pixels in the primary colour: " + tinted);
+            mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
+            tryCompare(loginView, "visible", false, 30000);
         }
     }
 }

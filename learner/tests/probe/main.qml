@@ -1,8 +1,10 @@
 import QtQuick 2.12
 import QtQuick.Window 2.12
+import Qt.labs.settings 1.0
 
 // Reports what the pass set up, then acts on the words of the command line:
-// "settings" writes a value into the settings store, "restart" restarts,
+// "settings" writes a value into the settings store, "labs" writes one
+// through a page's own settings object, "restart" restarts,
 // "restart-once" restarts until the configured scale is 1.5, "exit" exits,
 // "wait" stays until the window is closed.
 Window {
@@ -13,6 +15,11 @@ Window {
     title: "probe"
 
     readonly property var words: Qt.application.arguments
+
+    Settings {
+        id: labsStore
+        property string username: ""
+    }
 
     function has(word) {
         return words.indexOf(word) >= 0
@@ -36,6 +43,8 @@ Window {
                         + " speech=" + (textSpeech !== null))
             if (probe.has("settings"))
                 appInterface.addUser("probe-user")
+            if (probe.has("labs"))
+                labsStore.username = "probe-labs"
             if (probe.has("restart-once")) {
                 if (configuration.scale === 1.5) {
                     appInterface.exit()

@@ -125,7 +125,8 @@ Pane {
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 12
                         elide: Text.ElideLeft
-                        text: priv.display
+                        // The state machine's word for a failed evaluation is shown translated.
+                        text: priv.display === "Error" ? qsTr("Error") : priv.display
                     }
                 }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "TopicOverview.js" as Overview
 
 // The topics of the content web service, with their categories, sorted by
 // date or by category. The adult ticks topics and downloads them, with
@@ -417,7 +418,7 @@ Item {
             var d = topic.updateDateTime
             if (!d || isNaN(d.getTime()))
                 d = topic.creationDateTime
-            return d && !isNaN(d.getTime()) ? Qt.formatDate(d, Qt.locale().dateFormat(Locale.ShortFormat)) : ""
+            return Overview.dateText(d)
         }
 
         function fill() {

@@ -14,6 +14,12 @@ function matches(pathTool, filter, topic) {
     return false
 }
 
+// A topic's date as the pages show it: the short form of the default locale,
+// which follows the interface language (month names included).
+function dateText(d) {
+    return d && !isNaN(d.getTime()) ? d.toLocaleDateString(Qt.locale(), 1 /* Locale.ShortFormat */) : ""
+}
+
 function dateValue(topic) {
     var d = topic.getLastDateTime()
     return d && !isNaN(d.getTime()) ? d.getTime() : 0
@@ -34,7 +40,7 @@ function rows(pathTool, topics, searchText) {
             "name": t.name,
             "category": t.category,
             "description": t.getDescriptionLine(),
-            "date": d && !isNaN(d.getTime()) ? Qt.formatDate(d, Qt.locale().dateFormat(1)) : "",
+            "date": dateText(d),
             "dateValue": dateValue(t),
             "count": t.courseQmlList.length,
             "online": t.databaseId >= 0

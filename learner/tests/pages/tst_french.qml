@@ -1,0 +1,190 @@
+import QtQuick 2.10
+import QtQuick.Window 2.10
+import QtTest 1.2
+import "helpers.js" as H
+
+// Every page and dialog of the learner in French: no visible text may be the
+// English source of a message the catalogue translates.
+Item {
+    id: root
+
+    TestCase {
+        id: testCase
+        name: "French"
+        when: windowShown
+
+        property var window: null
+        property var loginView: null
+        property var managerConnection: null
+        property var english: ({})
+        readonly property string kid: "Inès"
+
+        function initTestCase() {
+            var sources = testTools.translatedSources();
+            verify(sources.length > 100, "catalogue sources: " + sources.length);
+            for (var i = 0; i < sources.length; ++i)
+                english[sources[i]] = true;
+            ignoreTestCaseLoops();
+            verify(testTools.useLanguage("fr"), "French catalogues");
+            configuration.url = testTools.serviceUrl;
+            H.addKid(testCase, kid, "CE1");
+            H.addTopic(testCase, "Lecture", "Français", ["french_1"]);
+            var topics = tesyraTopic.topicQmlList;
+            for (var t = 0; t < topics.length; ++t) {
+                if (topics[t].name === "Lecture")
+                    topics[t].creationDateTime = new Date(2026, 8, 1, 10, 0, 0);
+            }
+            H.writeCourse(testCase, "french_1", [1, 1]);
+            window = H.openWindow(testCase);
+            loginView = H.loginViewOf(window);
+            managerConnection = H.connectionOf(window);
+            H.waitForPage(testCase, window, "home");
+        }
+
+        function cleanupTestCase() {
+            H.closeWindow(testCase, window, root);
+            ignoreTestCaseLoops();
+            testTools.useLanguage("en");
+        }
+
+        function ignoreTestCaseLoops() {
+            ignoreWarning(new RegExp("Binding loop detected for property \"windowShown\""));
+            ignoreWarning(new RegExp("Binding loop detected for property \"when\""));
+        }
+
+        // The texts shown under the window's pages and popups.
+        function shownTexts() {
+            var found = [];
+            var roots = [window.contentItem, window.overlay];
+            for (var r = 0; r < roots.length; ++r) {
+                H.findAll(roots[r], function (item) {
+                    if (!item.visible || item.opacity === 0 || item.width <= 0 || item.height <= 0)
+                        return false;
+                    var shown = typeof item.text === "string" ? item.text : "";
+                    if (shown === "" && typeof item.placeholderText === "string")
+                        shown = item.placeholderText;
+                    if (shown !== "")
+                        found.push(shown);
+                    if (typeof item.title === "string" && item.title !== "" && item.appBar !== undefined)
+                        found.push(item.title);
+                    return false;
+                }, []);
+            }
+            return found;
+        }
+
+        // Fails on any shown text that is an English source with a translation.
+        function checkFrench(where) {
+            waitForRendering(window.contentItem);
+            var texts = shownTexts();
+            verify(texts.length > 0, where + ": nothing shown");
+            var left = [];
+            for (var i = 0; i < texts.length; ++i) {
+                if (english[texts[i]] === true && left.indexOf(texts[i]) < 0)
+                    left.push(texts[i]);
+            }
+            verify(testTools.saveWindow(window, "french_" + where.replace(/ /g, "_")));
+            compare(left.join(" | "), "", where + ": English left");
+            return texts;
+        }
+
+        function test_1_home_welcome_drawer_and_about() {
+            checkFrench("home");
+            window.showWelcomePage();
+            tryVerify(function () { return window.pageStack.depth === 1 && !window.pageStack.busy; }, 30000);
+            checkFrench("welcome");
+            var about = testTools.findObject(window, "aboutView");
+            about.visible = true;
+            tryCompare(about, "opened", true, 30000);
+            var texts = checkFrench("about");
+            verify(texts.join(" ").indexOf("Date de compilation") >= 0, texts.join(" | "));
+            about.visible = false;
+            tryCompare(about, "visible", false, 30000);
+            window.showHomePage();
+            H.waitForPage(testCase, window, "home");
+        }
+
+        function test_2_settings() {
+            window.showSettingsPage();
+            var page = H.waitForPage(testCase, window, "settings");
+            tryVerify(function () {
+                return H.findChild(page, "scaleBox") !== null;
+            }, 30000, "the General panel");
+            var texts = checkFrench("settings");
+            verify(texts.indexOf("Général") >= 0, texts.join(" | "));
+            // A change of language reaches the panel list too. (Retranslating
+            // re-evaluates the test case's own bindings as well.)
+            ignoreTestCaseLoops();
+            testTools.useLanguage("en");
+            tryVerify(function () { return shownTexts().indexOf("General") >= 0; }, 30000, "retranslated to English");
+            ignoreTestCaseLoops();
+            testTools.useLanguage("fr");
+            tryVerify(function () { return shownTexts().indexOf("Général") >= 0; }, 30000, "back in French");
+            page.pop();
+            H.waitForPage(testCase, window, "home");
+        }
+
+        function test_3_topicListAndReader() {
+            var list = H.openKid(testCase, window, kid);
+            var texts = checkFrench("topic list");
+            // Dates in the French short form.
+            verify(texts.indexOf("01/09/2026") >= 0, texts.join(" | "));
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            var topic = window.pageStack.currentItem;
+            checkFrench("reader");
+            var calculator = H.findChild(topic, "calculator");
+            topic.actions[0].checked = true;
+            tryCompare(calculator, "visible", true, 30000);
+            // 1 ÷ 0 has no finite result.
+            var keys = ["DIGIT.1", "OPER.DIV", "DIGIT.0", "EQUALS"];
+            for (var i = 0; i < keys.length; ++i)
+                calculator.press(keys[i]);
+            var display = H.findChild(calculator, "display");
+            tryCompare(display, "text", "Erreur", 30000);
+            checkFrench("calculator");
+            topic.actions[0].checked = false;
+            tryCompare(calculator, "visible", false, 30000);
+            verify(topic.pop());
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            list.pop();
+            H.waitForPage(testCase, window, "home");
+        }
+
+        function test_4_signInAdministrationAndStudents() {
+            window.connection("");
+            tryCompare(loginView, "opened", true, 30000);
+            var texts = checkFrench("sign-in");
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            var field = H.findChild(loginView.contentItem, "passwordTextArea");
+            name.editText = "teacher@tesyra.test";
+            field.text = "not-the-password";
+            mouseClick(H.findChild(loginView.contentItem, "loginButton"));
+            var warning = H.findChild(loginView.contentItem, "warningLabel");
+            tryVerify(function () { return warning.visible && warning.text !== ""; }, 30000);
+            // The service's own words come after a sentence of ours.
+            verify(warning.text.indexOf("Le service de contenu a répondu") === 0, warning.text);
+            checkFrench("sign-in refused");
+            field.text = "Teacher-Pass-1";
+            mouseClick(H.findChild(loginView.contentItem, "loginButton"));
+            var admin = H.waitForPage(testCase, window, "adminPage");
+            tryCompare(loginView, "visible", false, 30000);
+            texts = checkFrench("administration");
+            // The service's topics are dated in the same form.
+            tryVerify(function () {
+                return shownTexts().some(function (text) { return /^\d\d\/\d\d\/\d{4}$/.test(text); });
+            }, 30000, "French dates on the administration page");
+            verify(!shownTexts().some(function (text) {
+                return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text) || /^\d{1,2} [A-Z][a-z]{2} \d{4}$/.test(text);
+            }), shownTexts().join(" | "));
+            window.showStudentPage();
+            H.waitForPage(testCase, window, "studentPage");
+            checkFrench("students");
+            window.disconnection();
+            tryCompare(managerConnection, "connected", false, 30000);
+            while (window.pageStack.depth > 2) {
+                window.pageStack.currentItem.pop(null, true);
+                tryCompare(window.pageStack, "busy", false, 30000);
+            }
+        }
+    }
+}

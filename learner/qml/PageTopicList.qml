@@ -309,8 +309,11 @@ FluidControls.Page {
                     onPressAndHold: contextMenu.popup()
                 }
 
+                // The description until the row's status is known, then the right answers.
+                property string __toolTipText: model.description
+
                 ToolTip.visible: rowArea.containsMouse && model.description !== ""
-                ToolTip.text: model.description
+                ToolTip.text: __toolTipText
                 ToolTip.delay: 500
                 ToolTip.timeout: 10000
 
@@ -335,6 +338,7 @@ FluidControls.Page {
                         onStatusChanged: {
                             if (index >= 0 && index < topicListModel.count)
                                 topicListModel.setProperty(index, "topicState", "");
+                            topicRow.__toolTipText = "%1/%2".arg(goodAnswerCount).arg(questionCount);
                         }
                     }
 

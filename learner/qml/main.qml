@@ -68,6 +68,7 @@ FluidControls.ApplicationWindow {
 
     Gui.NavigationPane {
         id: navDrawer
+        objectName: "navDrawer"
     }
 
     initialPage: PageWelcome {
@@ -177,7 +178,16 @@ FluidControls.ApplicationWindow {
     }
 
     function showWelcomePage() {
+        __commitReading();
         pageStack.pop(pageWelcome);
+    }
+
+    // Every way out of the program or of the reader keeps the answers of
+    // the page being read, as leaving the topic page does.
+    function __commitReading() {
+        var page = findPage("topic");
+        if (page && typeof page.commitCurrentPage === "function")
+            page.commitCurrentPage();
     }
 
     function showWebPage(url) {
@@ -259,6 +269,7 @@ FluidControls.ApplicationWindow {
     }
 
     function exit() {
+        __commitReading();
         appInterface.saveTesyraModel();
         appInterface.exit();
     }
@@ -293,7 +304,10 @@ FluidControls.ApplicationWindow {
             windowsSettings.state = visibility;
     }
 
-    onClosing: appInterface.saveTesyraModel()
+    onClosing: {
+        __commitReading();
+        appInterface.saveTesyraModel();
+    }
 
     Component.onCompleted: {
         var state = windowsSettings.state;

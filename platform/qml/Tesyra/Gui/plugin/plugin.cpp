@@ -3,6 +3,7 @@
 
 #include "editorsupport.h"
 #include "strokecanvas.h"
+#include "webenginecheck.h"
 
 namespace tesyra::gui::qml {
 
@@ -16,6 +17,7 @@ public:
     {
         qmlRegisterType<StrokeCanvas>(uri, 1, 0, "StrokeCanvas");
         qmlRegisterSingletonType<EditorSupport>(uri, 1, 0, "EditorSupport", &EditorSupport::qmlInstance);
+        qmlRegisterSingletonType<WebEngineCheck>(uri, 1, 0, "WebEngineCheck", &WebEngineCheck::qmlInstance);
     }
 };
 

@@ -1,4 +1,4 @@
-import QtQuick 2.10
+import QtQuick 2.12
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
@@ -635,22 +635,23 @@ Item {
         onClosed: progressView.visible = false
     }
 
-    // A click on the empty area of the view (the margin around the page, a
+    // A press on the empty area of the view (the margin around the page, a
     // part of the page without block, the status bar) takes the keys back
-    // for the page turns and hides the input method. The handler only
-    // watches: the click goes on to what lies under it.
-    Item {
+    // for the page turns and hides the input method. The area only looks:
+    // the press goes on to what lies under it.
+    MouseArea {
+        objectName: "emptyArea"
         anchors.fill: parent
         z: 900
-
-        TapHandler {
-            objectName: "emptyAreaTap"
-            acceptedButtons: Qt.LeftButton
-            onTapped: packageView.__emptyAreaTapped(eventPoint.position.x, eventPoint.position.y)
+        acceptedButtons: Qt.LeftButton
+        onPressed: {
+            packageView.__emptyAreaPressed(mouse.x, mouse.y);
+            mouse.accepted = false;
         }
+        onWheel: wheel.accepted = false
     }
 
-    function __emptyAreaTapped(x, y) {
+    function __emptyAreaPressed(x, y) {
         if (errorView.visible || progressView.visible)
             return;
         var zoom = swipeView.getCurrentPageView();

@@ -64,6 +64,15 @@ FluidControls.Page {
             courseLoader.item.commitCurrentPage();
     }
 
+    // The reader is left without a back step: the answers are kept and no
+    // page starts loading any more.
+    function leaveReading() {
+        commitCurrentPage();
+        textSpeech.stop();
+        if (courseLoader.item)
+            courseLoader.item.leave();
+    }
+
     function getCurrentPen() {
         var pen = null;
         for (var i = 0; i < penModel.count; ++i) {

@@ -178,7 +178,9 @@ FluidControls.ApplicationWindow {
     }
 
     function showWelcomePage() {
-        __commitReading();
+        var page = findPage("topic");
+        if (page && typeof page.leaveReading === "function")
+            page.leaveReading();
         pageStack.pop(pageWelcome);
     }
 

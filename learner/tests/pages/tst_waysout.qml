@@ -133,7 +133,9 @@ Item {
             tryCompare(window.pageStack, "depth", 1, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);
             var welcome = window.pageStack.currentItem;
-            var texts = H.findAll(welcome, function (item) { return item.text === "Welcome to Tesyra"; });
+            var texts = H.findAll(welcome, function (item) {
+                return item.text === "Welcome to Tesyra" && item.font !== undefined && item.visible;
+            });
             compare(texts.length, 1);
             mouseClick(texts[0], texts[0].width / 2, texts[0].height / 2, data.button);
             H.waitForPage(testCase, window, "home");

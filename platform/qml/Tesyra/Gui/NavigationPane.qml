@@ -95,7 +95,8 @@ Drawer {
                 }
             }
             delegate: ItemDelegate {
-                readonly property var entry: pane.__shown[index]
+                // A row being removed may outlive its entry for a moment.
+                readonly property var entry: index >= 0 && index < pane.__shown.length ? pane.__shown[index] : ({})
                 objectName: "navAction_" + index
                 width: list.width
                 height: 56

@@ -252,7 +252,7 @@ Item {
         }
 
         // Section headers come from the actions' categories, in the list's order.
-        function test_navigation_pane_sections() {
+        function test_navigation_pane_under_category_headers() {
             navDrawer.open()
             tryCompare(navDrawer, "position", 1, 30000)
             var list = findChild(navDrawer.contentItem, "actionList")

@@ -194,10 +194,12 @@ Item {
             keyClick(Qt.Key_Right);
             tryCompare(H.swipeViewOf(packageView), "currentIndex", 1, 30000);
             tryVerify(function () { return H.currentPageView(packageView) !== null; }, 30000);
-            var next = blockOfKind(H.currentPageView(packageView), "input").field;
+            // The turn has ended: the page stands where a click lands.
+            var swipe = H.swipeViewOf(packageView);
             tryVerify(function () {
-                return !H.swipeViewOf(packageView).contentItem.moving;
+                return !swipe.contentItem.moving && Math.abs(swipe.currentItem.mapToItem(swipe, 0, 0).x) < 1;
             }, 30000);
+            var next = blockOfKind(H.currentPageView(packageView), "input").field;
             mouseClick(next);
             tryVerify(function () { return next.activeFocus; }, 30000);
             verify(!packageView.activeFocus);

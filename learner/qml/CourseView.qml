@@ -94,13 +94,4 @@ Item {
         onCurrentPageChanged: courseView.currentPageChanged(index)
         onFullscreenRequested: courseView.fullscreenRequested(enable)
     }
-
-    MouseArea {
-        anchors.fill: parent
-        z: -1
-        onClicked: {
-            packageView.forceActiveFocus();
-            Qt.inputMethod.hide();
-        }
-    }
 }

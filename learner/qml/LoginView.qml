@@ -162,8 +162,9 @@ FluidControls.OverlayView {
                 if (loginTextArea.enabled) {
                     passwordTextArea.deselect();
                     loginTextArea.contentItem.selectAll();
+                    // The editable box's own text field takes the keys, not the box.
                     if (!appInterface.isMobile())
-                        loginTextArea.forceActiveFocus();
+                        loginTextArea.contentItem.forceActiveFocus();
                 } else {
                     __focusPassword();
                 }

@@ -1,4 +1,4 @@
-import QtQuick 2.10
+import QtQuick 2.12
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
@@ -22,6 +22,10 @@ Item {
     // package (null when there is none).
     property var __savedResults: null
     property string __savedResultsPath: ""
+    // The last write of the kid's result file failed: the answers are only
+    // in currentPackage, and the next leave (or the error view's retry)
+    // writes them again.
+    property bool __saveFailed: false
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
 
     signal currentPageChanged(int index)
@@ -205,17 +209,34 @@ Item {
         var page = pageItem.getCurrentPage();
         page.seen = true;
         currentPackage.updatePage(page.id, page);
+        __save();
+    }
+
+    // Writes currentPackage to the kid's result file when it differs from
+    // what was last read or written. Only a successful write counts as saved.
+    function __save() {
         var kidId = appInterface.getCurrentKidId();
-        if (!initialPackage.compare(currentPackage) && kidId !== -1) {
-            // No result path (the facade refused the package name): nothing to write to.
-            var path = appInterface.getKidPackagePath(kidId, currentPackage.name);
-            if (path === "")
-                return;
-            elapsedTimer.restart();
-            packageManager.saveJson(path, currentPackage);
-            initialPackage.merge(currentPackage);
-            logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
+        if (initialPackage.compare(currentPackage) || kidId === -1)
+            return true;
+        // No result path (the facade refused the package name): nothing to write to.
+        var path = appInterface.getKidPackagePath(kidId, currentPackage.name);
+        if (path === "")
+            return false;
+        elapsedTimer.restart();
+        if (!packageManager.saveJson(path, currentPackage)) {
+            __saveFailed = true;
+            errorView.label = qsTr("The answers could not be saved. They will be saved again when the page is left.")
+                              + "\n" + packageManager.error;
+            errorView.visible = true;
+            return false;
         }
+        initialPackage.merge(currentPackage);
+        logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
+        if (__saveFailed) {
+            __saveFailed = false;
+            errorView.visible = false;
+        }
+        return true;
     }
 
     function nextPage() {
@@ -601,20 +622,51 @@ Item {
 
     Gui.ErrorView {
         id: errorView
-        objectName: "courseError"
+        objectName: "errorView"
         anchors.fill: parent
         visible: false
-        onRestarted: packageView.reload()
+        // After a failed save, retry writes the answers again; reading the
+        // archive again would drop them.
+        onRestarted: {
+            if (packageView.__saveFailed) {
+                if (swipeView.getCurrentPageView())
+                    packageView.commitCurrentPage();
+                else
+                    packageView.__save();
+            } else {
+                packageView.reload();
+            }
+        }
         onClosed: progressView.visible = false
     }
 
+    // A press on the empty area of the view (the margin around the page, a
+    // part of the page without block, the status bar) takes the keys back
+    // for the page turns and hides the input method. The area only looks:
+    // the press goes on to what lies under it.
     MouseArea {
+        objectName: "emptyArea"
         anchors.fill: parent
-        z: -1
-        onClicked: {
-            packageView.forceActiveFocus();
-            Qt.inputMethod.hide();
+        z: 900
+        acceptedButtons: Qt.LeftButton
+        onPressed: {
+            packageView.__emptyAreaPressed(mouse.x, mouse.y);
+            mouse.accepted = false;
         }
+        onWheel: wheel.accepted = false
+    }
+
+    function __emptyAreaPressed(x, y) {
+        if (errorView.visible || progressView.visible)
+            return;
+        var zoom = swipeView.getCurrentPageView();
+        if (zoom) {
+            var p = zoom.pageItem.mapFromItem(packageView, x, y);
+            if (zoom.pageItem.blockAt(p.x, p.y))
+                return;
+        }
+        packageView.forceActiveFocus();
+        Qt.inputMethod.hide();
     }
 
     Component.onCompleted: loadData(currentPackage)

@@ -15,6 +15,8 @@ FluidControls.Page {
     property bool __fullscreenActivated: false
     property bool __start_load: false
     property list<FluidControls.Action> navActions
+    // Drawing or erasing: the window's drawer is not dragged out meanwhile.
+    readonly property bool __drawing: drawAction.checked || eraseAction.checked
 
     objectName: "topic"
     title: ""
@@ -54,6 +56,21 @@ FluidControls.Page {
         } else {
             logManager.errorLog(qsTr("Topic version %1 doesn't exists").arg(version));
         }
+    }
+
+    // Writes the answers of the page being read (and the result file when they changed).
+    function commitCurrentPage() {
+        if (courseLoader.item)
+            courseLoader.item.commitCurrentPage();
+    }
+
+    // The reader is left without a back step: the answers are kept and no
+    // page starts loading any more.
+    function leaveReading() {
+        commitCurrentPage();
+        textSpeech.stop();
+        if (courseLoader.item)
+            courseLoader.item.leave();
     }
 
     function getCurrentPen() {
@@ -268,13 +285,21 @@ FluidControls.Page {
         onClosed: calculatorAction.checked = false
     }
 
+    Shortcut {
+        sequence: "Escape"
+        enabled: penMenu.visible
+        onActivated: penMenu.close()
+    }
+
     Popup {
         id: penMenu
         objectName: "penMenu"
         width: 350
         height: 90
         y: 0
-        closePolicy: Popup.CloseOnEscape
+        // Closed on Escape by the shortcut below: a popup that closes on
+        // Escape itself would hold back the window's shortcuts (Ctrl+1...).
+        closePolicy: Popup.NoAutoClose
 
         ButtonGroup {
             id: penGroup

@@ -310,15 +310,18 @@ FluidControls.Page {
                     onPressAndHold: contextMenu.popup()
                 }
 
+                // The description until the row's status is known, then the right answers.
+                property string __toolTipText: model.description
+
                 // The description is data: shown as plain text, never as markup.
                 ToolTip {
                     objectName: "topicToolTip"
                     visible: rowArea.containsMouse && model.description !== ""
-                    text: model.description
+                    text: topicRow.__toolTipText
                     delay: 500
                     timeout: 10000
                     contentItem: Label {
-                        text: model.description
+                        text: topicRow.__toolTipText
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: "white"
@@ -346,6 +349,7 @@ FluidControls.Page {
                         onStatusChanged: {
                             if (index >= 0 && index < topicListModel.count)
                                 topicListModel.setProperty(index, "topicState", "");
+                            topicRow.__toolTipText = "%1/%2".arg(goodAnswerCount).arg(questionCount);
                         }
                     }
 

@@ -152,6 +152,19 @@ Rectangle {
         return null;
     }
 
+    // The block item shown at a point of the page, null where the page is empty.
+    function blockAt(x, y) {
+        for (var i = 0; i < __items.length; ++i) {
+            var item = __items[i];
+            if (!item.visible)
+                continue;
+            var p = item.mapFromItem(pageView, x, y);
+            if (item.contains(p))
+                return item;
+        }
+        return null;
+    }
+
     // Writes the answers of every block and the strokes into the page.
     function forceCommit() {
         for (var i = 0; i < __items.length; ++i)

@@ -73,6 +73,8 @@ FluidControls.Page {
     }
 
     Gui.Placeholder {
+        id: placeholder
+        objectName: "welcomePlaceholder"
         anchors.centerIn: parent
         text: qsTr("Welcome to Tesyra")
         subText: qsTr("Tap to access the list of students")
@@ -80,15 +82,18 @@ FluidControls.Page {
         icon.width: 400
         icon.height: 400 / 2.7
         icon.color: "transparent"
+    }
 
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
-            cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                showHomeTimer.stop();
-                window.showHomePage();
-            }
+    // Over the placeholder, not inside it: its children are laid out under
+    // the texts in an item only as large as they are.
+    MouseArea {
+        objectName: "welcomeArea"
+        anchors.fill: placeholder
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: Qt.PointingHandCursor
+        onClicked: {
+            showHomeTimer.stop();
+            window.showHomePage();
         }
     }
 

@@ -68,6 +68,7 @@ FluidControls.ApplicationWindow {
 
     Gui.NavigationPane {
         id: navDrawer
+        objectName: "navDrawer"
     }
 
     initialPage: PageWelcome {
@@ -188,7 +189,18 @@ FluidControls.ApplicationWindow {
     }
 
     function showWelcomePage() {
+        var page = findPage("topic");
+        if (page && typeof page.leaveReading === "function")
+            page.leaveReading();
         pageStack.pop(pageWelcome);
+    }
+
+    // Every way out of the program or of the reader keeps the answers of
+    // the page being read, as leaving the topic page does.
+    function __commitReading() {
+        var page = findPage("topic");
+        if (page && typeof page.commitCurrentPage === "function")
+            page.commitCurrentPage();
     }
 
     function showWebPage(url) {
@@ -270,6 +282,7 @@ FluidControls.ApplicationWindow {
     }
 
     function exit() {
+        __commitReading();
         appInterface.saveTesyraModel();
         appInterface.exit();
     }
@@ -304,7 +317,10 @@ FluidControls.ApplicationWindow {
             windowsSettings.state = visibility;
     }
 
-    onClosing: appInterface.saveTesyraModel()
+    onClosing: {
+        __commitReading();
+        appInterface.saveTesyraModel();
+    }
 
     Component.onCompleted: {
         var state = windowsSettings.state;

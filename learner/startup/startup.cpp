@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QScreen>
 #include <QSettings>
 #include <QSslSocket>
 #include <QWindow>
@@ -183,6 +184,17 @@ void readDefaultModel(datamodel::TesyraModel& model, const QString& path)
 
 } // namespace
 
+QRect fitInside(const QRect& window, const QRect& available)
+{
+    if (!available.isValid() || !window.isValid())
+        return window;
+    const int width = qMin(window.width(), available.width());
+    const int height = qMin(window.height(), available.height());
+    const int x = qBound(available.left(), window.x(), available.left() + available.width() - width);
+    const int y = qBound(available.top(), window.y(), available.top() + available.height() - height);
+    return QRect(x, y, width, height);
+}
+
 int runPass(int& argc, char** argv, const ProgramSettings& settings)
 {
     // Scale file and display scale.
@@ -288,6 +300,15 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     if (engine->rootObjects().isEmpty()) {
         log().errorLog(QStringLiteral("Cannot load main.qml"));
     } else {
+        // The stored size and position may come from a larger screen or scale.
+        for (QObject* root : engine->rootObjects()) {
+            auto* window = qobject_cast<QWindow*>(root);
+            if (window && window->screen()) {
+                const QRect fitted = fitInside(window->geometry(), window->screen()->availableGeometry());
+                if (fitted != window->geometry())
+                    window->setGeometry(fitted);
+            }
+        }
         try {
             facade->setQmlEngine(engine.get());
             facade->updateConfiguration();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -34,6 +35,10 @@ struct ProgramSettings
 // Settings key of the organisation domain and its default, a reserved name.
 extern const QString cst_setting_organization_domain;
 extern const QString cst_organization_domain;
+
+// A window's geometry moved and shrunk as little as needed to lie inside
+// the available area of its screen (an invalid area changes nothing).
+QRect fitInside(const QRect& window, const QRect& available);
 
 // One pass: application object, facade, QML engine, main document, event
 // loop, writes, teardown. Answers the pass's exit code (1 unless the event

@@ -134,7 +134,10 @@ int StageTree::run(const QStringList& args, bool closeWindow)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_SCALE_FACTOR"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    if (webSandbox)
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    else
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.start(m_program, args);
     if (!process.waitForStarted(30000))

@@ -22,6 +22,9 @@ struct StageTree
 
     QString out;
     QString err;
+    // The web engine's sandbox stays on (the runs switch it off by default,
+    // since the tests run as root).
+    bool webSandbox = false;
 
 private:
     QString m_program;

@@ -9,8 +9,10 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "helper_stagetree.h"
+#include "learner/startup/startup.h"
 #include "helper_serverprocess.h"
 
 class TestStartup : public QObject
@@ -32,6 +34,9 @@ private slots:
     void scaleFileSetsTheScaleFactor();
     void settingsPageRestartsWithTheNewScale();
     void webEngineWaitsForTheFirstWebPage();
+    void webPageWithoutSandboxAsRootSaysWhy();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
 
 private:
     QString home() const { return qEnvironmentVariable("HOME") + QStringLiteral("/.tesyra"); }
@@ -295,6 +300,53 @@ void TestStartup::webEngineWaitsForTheFirstWebPage()
     // The service's request lines arrive through the event loop.
     QTRY_VERIFY2_WITH_TIMEOUT(service.standardError().contains("GET /__control/log?since=0"),
                               service.standardError().constData(), 10000);
+}
+
+void TestStartup::webPageWithoutSandboxAsRootSaysWhy()
+{
+    if (::geteuid() != 0)
+        QSKIP("the web engine refuses to start only as root");
+    // As root with its sandbox on, the web engine would end the process at
+    // its start; the page says why instead and the program goes on.
+    ServerProcess service;
+    QVERIFY2(service.start(QStringLiteral("platform/webservice/server.py"),
+                           { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof") }),
+             qPrintable(service.errorText()));
+    qputenv("TESYRA_PROBE_WEB", QString(service.baseUrl() + QStringLiteral("/__control/log?since=0")).toUtf8());
+    StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
+    t.webSandbox = true;
+    const int code = t.run({});
+    qunsetenv("TESYRA_PROBE_WEB");
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+    QVERIFY2(t.err.contains(QStringLiteral(
+                 "pagesprobe: pass 1 web page refused: Web pages cannot be shown when the program runs as the "
+                 "administrator (root).")),
+             qPrintable(t.err));
+    QVERIFY(!t.err.contains(QStringLiteral("web page loaded")));
+}
+
+void TestStartup::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    const QRect screen(0, 0, 1024, 768);
+    QTest::newRow("inside") << QRect(10, 20, 900, 700) << screen << QRect(10, 20, 900, 700);
+    QTest::newRow("too large") << QRect(0, 0, 1125, 1000) << screen << QRect(0, 0, 1024, 768);
+    QTest::newRow("off the right and bottom") << QRect(600, 500, 900, 700) << screen << QRect(124, 68, 900, 700);
+    QTest::newRow("off the left and top") << QRect(-300, -50, 400, 300) << screen << QRect(0, 0, 400, 300);
+    QTest::newRow("panel at the top") << QRect(0, 0, 900, 800) << QRect(0, 32, 1024, 736) << QRect(0, 32, 900, 736);
+    QTest::newRow("second screen") << QRect(1000, 100, 900, 800) << QRect(1024, 0, 800, 600)
+                                   << QRect(1024, 0, 800, 600);
+    QTest::newRow("no screen area") << QRect(5, 5, 900, 800) << QRect() << QRect(5, 5, 900, 800);
+}
+
+void TestStartup::windowFitsTheScreen()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(tesyra::startup::fitInside(window, available), fitted);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

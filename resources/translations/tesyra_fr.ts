@@ -539,6 +539,10 @@
         <source>No page</source>
         <translation>Aucune page</translation>
     </message>
+    <message>
+        <source>The answers could not be saved. They will be saved again when the page is left.</source>
+        <translation>Les réponses n&apos;ont pas pu être enregistrées. Elles seront enregistrées de nouveau en quittant la page.</translation>
+    </message>
 </context>
 <context>
     <name>Page</name>
@@ -1309,6 +1313,25 @@
     <message>
         <source>This address cannot be opened: only web addresses (http or https) are allowed.</source>
         <translation>Cette adresse ne peut pas être ouverte : seules les adresses web (http ou https) sont autorisées.</translation>
+    </message>
+    <message>
+        <source>Web pages cannot be shown: the web view module is missing.</source>
+        <translation>Les pages web ne peuvent pas être affichées : le module d&apos;affichage web est absent.</translation>
+    </message>
+</context>
+<context>
+    <name>tesyra::gui::qml::WebEngineCheck</name>
+    <message>
+        <source>Web pages cannot be shown when the program runs as the administrator (root).</source>
+        <translation>Les pages web ne peuvent pas être affichées quand le programme tourne en administrateur (root).</translation>
+    </message>
+    <message>
+        <source>Web pages cannot be shown: the web engine&apos;s helper program (QtWebEngineProcess) is missing.</source>
+        <translation>Les pages web ne peuvent pas être affichées : le programme auxiliaire du moteur web (QtWebEngineProcess) est absent.</translation>
+    </message>
+    <message>
+        <source>Web pages cannot be shown: the web engine&apos;s resource files are missing.</source>
+        <translation>Les pages web ne peuvent pas être affichées : les fichiers de ressources du moteur web sont absents.</translation>
     </message>
 </context>
 <context>

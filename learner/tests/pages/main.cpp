@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include "common/logmanager.h"
 #include "core/applicationinterface.h"
 #include "core/packagewriter.h"
@@ -68,6 +70,25 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
+    Q_INVOKABLE bool isFile(const QString& path) const { return QFileInfo(path).isFile(); }
+    // Makes the folder of path refuse new files (read-only); as root, which
+    // writes into read-only folders all the same, a folder also stands in
+    // the file's place. Unblocked, both go again.
+    Q_INVOKABLE bool blockWrites(const QString& path, bool blocked)
+    {
+        const QFileInfo info(path);
+        QFile folder(info.absolutePath());
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner;
+        if (blocked) {
+            if (::geteuid() == 0 && !QDir().mkpath(path))
+                return false;
+            return folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        if (!folder.setPermissions(open))
+            return false;
+        return !info.isDir() || QDir(path).removeRecursively();
+    }
     Q_INVOKABLE bool removeFile(const QString& path) { return !QFileInfo::exists(path) || QFile::remove(path); }
     // Last change of the file in milliseconds, -1 when there is none.
     Q_INVOKABLE double modified(const QString& path) const

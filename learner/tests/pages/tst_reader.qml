@@ -287,7 +287,7 @@ Item {
                 packageView = H.findChild(topic, "packageView");
                 return packageView !== null;
             }, 30000);
-            var error = H.findChild(packageView, "courseError");
+            var error = H.findChild(packageView, "errorView");
             var progress = H.findChild(packageView, "courseProgress");
             tryCompare(error, "visible", true, 30000);
             compare(error.label, "This course cannot be opened");

@@ -151,6 +151,22 @@ Item {
             compare(window.pageStack.currentItem.indexes, [1]);
         }
 
+        // The user name field has the keys as soon as the view is open.
+        function test_7_typingRightAfterOpening() {
+            window.connection(target, 3);
+            tryCompare(loginView, "opened", true, 30000);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            tryVerify(function () { return name.contentItem.activeFocus; }, 30000, "the user name field has the focus");
+            H.typeText(testCase, "teacher@tesyra.test");
+            compare(name.editText, "teacher@tesyra.test");
+            keyClick(Qt.Key_Tab);
+            H.typeText(testCase, "Teacher-Pass-1");
+            keyClick(Qt.Key_Return);
+            tryCompare(managerConnection, "connected", true, 30000);
+            H.waitForPage(testCase, window, "target");
+            compare(window.pageStack.currentItem.indexes, [3]);
+        }
+
         function test_6_cancelOnAdministrationGoesHome() {
             window.connection("");
             signIn("admin@tesyra.test", "Admin-Pass-2");

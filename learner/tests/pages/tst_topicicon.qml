@@ -52,14 +52,18 @@ Item {
             H.closeWindow(testCase, window, root);
         }
 
-        function icon(topic) {
+        function row(topic) {
             var list = H.findChild(window.pageStack.currentItem, "topicListView");
-            var row = null;
+            var found = null;
             tryVerify(function () {
-                row = H.findChild(list.contentItem, "topicRow_" + topic);
-                return row !== null;
+                found = H.findChild(list.contentItem, "topicRow_" + topic);
+                return found !== null;
             }, 30000, topic);
-            return H.findChild(row, "topicIcon");
+            return found;
+        }
+
+        function icon(topic) {
+            return H.findChild(row(topic), "topicIcon");
         }
 
         function overlayLabels() {
@@ -90,6 +94,8 @@ Item {
             tryCompare(topicIcon, "questionCount", data.questions, 30000);
             compare(topicIcon.goodAnswerCount, data.good);
             compare(topicIcon.tooltip, "%1/%2".arg(data.good).arg(data.questions));
+            // Once the worker has ended, the row's tip tells the right answers too.
+            tryCompare(row(data.topic).ToolTip, "text", "%1/%2".arg(data.good).arg(data.questions), 30000);
             mouseClick(topicIcon);
             var bar = null;
             tryVerify(function () {

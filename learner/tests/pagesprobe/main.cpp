@@ -114,6 +114,13 @@ void driveWebPage(const QString& address)
         }
         if (!current || current->property("url").toString() != address)
             return false;
+        // A page that cannot be shown here says why; the program goes on.
+        const QString refusal = current->property("errorText").toString();
+        if (!refusal.isEmpty()) {
+            report(qPrintable(QStringLiteral("web page refused: ") + refusal));
+            window->close();
+            return true;
+        }
         QQuickItem* view = findWebView(current);
         if (!view || view->property("loadProgress").toInt() < 100 || current->property("loading").toBool())
             return false;

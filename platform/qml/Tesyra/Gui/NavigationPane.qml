@@ -12,11 +12,21 @@ Drawer {
     property var actions: (typeof pageStack !== "undefined" && pageStack && pageStack.currentItem
                            && pageStack.currentItem.navActions) ? pageStack.currentItem.navActions : []
 
+    // The actions shown, in their order; the list's model holds their
+    // categories, by which it makes its sections.
+    property var __shown: []
+    readonly property var __page: typeof pageStack !== "undefined" && pageStack ? pageStack.currentItem : null
+
     width: 300
     height: parent ? parent.height : 0
     modal: true
-    interactive: true
+    // No drag from the edge where there is nothing to choose, nor while the
+    // page is being drawn on (a stroke near the edge would pull the drawer).
+    interactive: actions.length > 0 && !(__page && __page.__drawing === true)
     edge: Qt.LeftEdge
+
+    onActionsChanged: __fill()
+    onAboutToShow: __fill()
 
     function triggerAction(action) {
         close()
@@ -26,6 +36,14 @@ Drawer {
             action.trigger()
         else if (action.triggered)
             action.triggered()
+    }
+
+    function __fill() {
+        var list = visibleActions()
+        actionModel.clear()
+        __shown = list
+        for (var i = 0; i < list.length; ++i)
+            actionModel.append({ "category": list[i].category !== undefined ? String(list[i].category) : "" })
     }
 
     function visibleActions() {
@@ -38,6 +56,10 @@ Drawer {
         return list
     }
 
+    ListModel {
+        id: actionModel
+    }
+
     // The list is made the first time the drawer opens or is dragged out.
     Loader {
         anchors.fill: parent
@@ -46,10 +68,11 @@ Drawer {
             id: list
             objectName: "actionList"
             clip: true
-            model: pane.visibleActions()
+            model: actionModel
             section.property: "category"
             section.criteria: ViewSection.FullString
             section.delegate: Label {
+                objectName: "navSection"
                 width: list.width
                 leftPadding: 16
                 topPadding: 12
@@ -72,14 +95,17 @@ Drawer {
                 }
             }
             delegate: ItemDelegate {
+                // A row being removed may outlive its entry for a moment.
+                readonly property var entry: index >= 0 && index < pane.__shown.length ? pane.__shown[index] : ({})
+                objectName: "navAction_" + index
                 width: list.width
                 height: 56
-                text: modelData.text !== undefined ? modelData.text : ""
-                icon.source: modelData.icon && modelData.icon.source !== undefined ? modelData.icon.source
-                             : (modelData.iconSource !== undefined ? modelData.iconSource : "")
-                enabled: modelData.enabled !== false
+                text: entry.text !== undefined ? entry.text : ""
+                icon.source: entry.icon && entry.icon.source !== undefined ? entry.icon.source
+                             : (entry.iconSource !== undefined ? entry.iconSource : "")
+                enabled: entry.enabled !== false
                 font.pixelSize: 16
-                onClicked: pane.triggerAction(modelData)
+                onClicked: pane.triggerAction(entry)
             }
         }
     }

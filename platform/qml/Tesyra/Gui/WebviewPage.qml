@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
 
 // A web page inside the program. Only http and https addresses are
@@ -19,6 +20,14 @@ Page {
             priv.errorText = qsTr("This address cannot be opened: only web addresses (http or https) are allowed.")
             if (webLoader.item)
                 webLoader.item.stop()
+            return false
+        }
+        // Where the web engine would end the program instead of showing
+        // the page, the page says why and the program goes on.
+        var failure = Gui.WebEngineCheck.failure()
+        if (failure !== "") {
+            priv.url = s
+            priv.errorText = failure
             return false
         }
         priv.errorText = ""
@@ -42,6 +51,11 @@ Page {
         visible: priv.errorText === ""
         source: "WebviewContent.qml"
         onLoaded: item.url = priv.url
+        // No web view module: the page tells so instead of staying blank.
+        onStatusChanged: {
+            if (status === Loader.Error)
+                priv.errorText = qsTr("Web pages cannot be shown: the web view module is missing.")
+        }
     }
 
     Column {
@@ -51,6 +65,7 @@ Page {
         visible: priv.errorText !== ""
 
         Label {
+            objectName: "webErrorText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -4,6 +4,7 @@
 #include "editorsupport.h"
 #include "contentsupport.h"
 #include "strokecanvas.h"
+#include "webenginecheck.h"
 
 namespace tesyra::gui::qml {
 
@@ -17,6 +18,7 @@ public:
     {
         qmlRegisterType<StrokeCanvas>(uri, 1, 0, "StrokeCanvas");
         qmlRegisterSingletonType<EditorSupport>(uri, 1, 0, "EditorSupport", &EditorSupport::qmlInstance);
+        qmlRegisterSingletonType<WebEngineCheck>(uri, 1, 0, "WebEngineCheck", &WebEngineCheck::qmlInstance);
         qmlRegisterSingletonType<ContentSupport>(uri, 1, 0, "ContentSupport", &ContentSupport::qmlInstance);
     }
 };

@@ -290,6 +290,30 @@ Item {
             tryCompare(navDrawer, "visible", false, 30000)
         }
 
+        // Section headers come from the actions' categories, in the list's order.
+        function test_navigation_pane_under_category_headers() {
+            navDrawer.open()
+            tryCompare(navDrawer, "position", 1, 30000)
+            var list = findChild(navDrawer.contentItem, "actionList")
+            verify(list)
+            var headers = []
+            tryVerify(function () {
+                headers = []
+                var kids = list.contentItem.children
+                for (var i = 0; i < kids.length; ++i) {
+                    if (kids[i].objectName === "navSection" && kids[i].visible)
+                        headers.push({ "y": kids[i].y, "text": kids[i].text })
+                }
+                return headers.length === 2
+            }, 30000, "two section headers")
+            headers.sort(function (a, b) { return a.y - b.y })
+            compare(headers[0].text, "Pages")
+            compare(headers[1].text, "Tools")
+            verify(navDrawer.interactive)
+            navDrawer.close()
+            tryCompare(navDrawer, "visible", false, 30000)
+        }
+
         function test_sort_type_enumeration() {
             compare(Gui.TopicManagerWorkspace.DateTime, 0)
             compare(Gui.TopicManagerWorkspace.Category, 1)

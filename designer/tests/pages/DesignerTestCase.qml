@@ -125,8 +125,7 @@ TestCase {
     function shot(name) {
         waitForFrame();
         verify(testSupport.saveWindow(window, testShotDir + "/" + name + ".png"));
-        // A click sent while a slow machine still ends the grab is lost: the
-        // window draws again before the test goes on.
-        waitForFrame();
+        // A click sent while a slow machine still ends the grab is lost.
+        wait(500);
     }
 }

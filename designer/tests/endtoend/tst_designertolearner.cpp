@@ -30,7 +30,7 @@ namespace {
 const Item kSignInLogin = Item::named(QStringLiteral("loginTextArea"));
 const Item kUpdateClose = Item::named(QStringLiteral("closeButton"));
 const Item kAddAction = Item::named(QStringLiteral("addAction"));
-const Item kCategoryArrow = Item::named(QStringLiteral("topicCategoryBox"));
+const Item kCategoryBox = Item::named(QStringLiteral("topicCategoryBox"));
 const Item kFirstCategoryRow = Item::text(QStringLiteral("Science"));
 const Item kDialogOk = Item::text(QStringLiteral("OK"));
 const Item kAddText = Item::text(QStringLiteral("+ Text"));
@@ -57,7 +57,6 @@ const QRect kDialogArea(90, 50, 720, 700);
 const QRect kUpdateText(214, 382, 140, 16);     // "Tesyra is up to date."
 const QRect kEmptyCard(270, 470, 360, 90);      // "Click to add first topic"
 const QRect kDialogTitle(194, 185, 100, 16);    // "Add topic"
-const QRect kFirstCategory(210, 394, 80, 16);   // "Science"
 const QRect kTextAction(376, 125, 46, 14);      // "+ TEXT"
 // The selected block's buttons, under the top-row blocks.
 const QRect kFirstCellPencil(305, 434, 18, 20);
@@ -301,7 +300,16 @@ private slots:
         VERIFY_OR_SHOT(clickUntilInk(designer, kAddAction, kDialogTitle), designer, "author-no-topic-dialog");
         VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-dialog-moving");
         designer.type(kTopicName);
-        VERIFY_OR_SHOT(clickUntilInk(designer, kCategoryArrow, kFirstCategory), designer, "author-no-categories");
+        // The box takes text; its arrow, at the right end, opens the list.
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               const QRect box = designer.waitFor(kCategoryBox, 15000);
+                               if (!box.isEmpty())
+                                   designer.click(QPoint(box.right() - box.height() / 2, box.center().y()));
+                               return !designer.waitFor(kFirstCategoryRow, 15000).isEmpty();
+                           },
+                           120000, 0),
+                       designer, "author-no-categories");
         designer.screenshot(QStringLiteral("author-03-categories"));
         VERIFY_OR_SHOT(designer.clickItem(kFirstCategoryRow), designer, "author-no-category-row");
         designer.screenshot(QStringLiteral("author-04-topic-dialog"));

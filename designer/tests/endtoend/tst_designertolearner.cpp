@@ -440,8 +440,10 @@ private slots:
         QVERIFY2(learner.waitForWindow(120000), qPrintable(learner.log()));
         VERIFY_OR_SHOT(!learner.waitFor(kLeaRow, 120000).isEmpty(), learner, "learner-no-home");
         at = learner.mark();
-        VERIFY_OR_SHOT(learner.clickItem(kLeaRow), learner, "learner-no-kid-row");
-        QVERIFY2(learner.waitForLog(QStringLiteral("Open student in"), at, 60000) >= 0, qPrintable(learner.log()));
+        VERIFY_OR_SHOT(learner.retryUntilLog([&] { learner.clickItem(kLeaRow, 10000); },
+                                             QStringLiteral("Open student in"), at, 10000, 60000)
+                           >= 0,
+                       learner, "learner-no-kid-opened");
         learner.moveAway();
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
                                  60000),

@@ -207,15 +207,19 @@ QRect Driver::find(const Item& item)
 
 QRect Driver::waitFor(const Item& item, int timeoutMs)
 {
+    // The same place twice in a row: a page sliding in is not clicked
+    // on its way.
     QRect found;
+    QRect before;
     waitUntil(
         [&] {
             drain();
+            before = found;
             found = find(item);
-            return !found.isEmpty() || !running();
+            return (!found.isEmpty() && found == before) || !running();
         },
         timeoutMs, 100);
-    return found;
+    return found == before ? found : QRect();
 }
 
 bool Driver::clickItem(const Item& item, int timeoutMs)

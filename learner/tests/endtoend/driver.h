@@ -63,7 +63,8 @@ public:
     // Where item is, in window coordinates, as the program answers now
     // (an empty rectangle when it shows no such item).
     QRect find(const Item& item);
-    // Polls until the program shows item; empty after the timeout.
+    // Polls until the program shows item at rest (the same place on two
+    // polls in a row); empty after the timeout.
     QRect waitFor(const Item& item, int timeoutMs = 60000);
     // Waits for item and clicks its centre; false when it did not show.
     bool clickItem(const Item& item, int timeoutMs = 60000);

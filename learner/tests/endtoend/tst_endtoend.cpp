@@ -90,9 +90,13 @@ private:
     {
         // The home page's rows, once the welcome page has gone.
         VERIFY_OR_SHOT(!driver.waitFor(kLeaRow, 120000).isEmpty(), driver, "no-home-page");
+        // A click while the welcome page still goes away is lost: again,
+        // while the row is there and the kid not open.
         const int at = driver.mark();
-        VERIFY_OR_SHOT(driver.clickItem(kLeaRow), driver, "no-kid-row");
-        QVERIFY2(driver.waitForLog(QStringLiteral("Open student in"), at, 60000) >= 0, qPrintable(driver.log()));
+        VERIFY_OR_SHOT(driver.retryUntilLog([&] { driver.clickItem(kLeaRow, 10000); },
+                                            QStringLiteral("Open student in"), at, 10000, 60000)
+                           >= 0,
+                       driver, "no-kid-opened");
         driver.moveAway();
         VERIFY_OR_SHOT(waitUntil(
                            [&] {

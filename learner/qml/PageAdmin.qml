@@ -37,6 +37,7 @@ FluidControls.Page {
         },
         FluidControls.Action {
             id: downloadAction
+            objectName: "chosenTopicsAction"
             icon.source: "qrc:/images/file/file_download.svg"
             icon.color: topicManager.__downloadCount > 0 ? "lime" : "transparent"
             checkable: true

@@ -173,6 +173,7 @@ FluidControls.Page {
         },
         FluidControls.Action {
             id: drawAction
+            objectName: "drawAction"
             toolTip: qsTr("Draw")
             icon.source: "qrc:/images/editor/drawing.svg"
             shortcut: "Ctrl+1"

@@ -21,6 +21,7 @@ FluidControls.Page {
     actions: [
         FluidControls.Action {
             id: downloadAction
+            objectName: "downloadAction"
             text: qsTr("Download")
             toolTip: qsTr("Download Topic")
             icon.source: "/images/file/file_download.svg"

@@ -1,4 +1,5 @@
 #include "learner/startup/startup.h"
+#include "learner/startup/itemlocator.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -295,6 +296,8 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     application->initialize(facade.get());
     engine->load(settings.mainDocument);
     installImageProvider(*engine);
+    // For the end-to-end drivers only.
+    auto itemLocator = ItemLocator::fromEnvironment();
     QObject::connect(facade.get(), SIGNAL(languageChanged(QString)), engine.get(), SLOT(retranslate()));
 
     if (engine->rootObjects().isEmpty()) {
@@ -335,6 +338,7 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
 
     application->clean();
     networkWarmUp.reset();
+    itemLocator.reset();
     engine.reset();
     facade.reset();
     portableOption.reset();

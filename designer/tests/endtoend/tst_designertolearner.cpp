@@ -26,73 +26,72 @@
 
 namespace {
 
-// Places in the designer's window (900 x 800 at the top left of a display
-// without window manager), found on screenshots of the pages.
+// What the driver clicks, found by the programs' item locator.
+const Item kSignInLogin = Item::named(QStringLiteral("loginTextArea"));
+const Item kUpdateClose = Item::named(QStringLiteral("closeButton"));
+const Item kAddAction = Item::named(QStringLiteral("addAction"));
+const Item kCategoryBox = Item::named(QStringLiteral("topicCategoryBox"));
+const Item kFirstCategoryRow = Item::text(QStringLiteral("Science"));
+const Item kDialogOk = Item::text(QStringLiteral("OK"));
+const Item kAddText = Item::text(QStringLiteral("+ Text"));
+const Item kAddQuiz = Item::text(QStringLiteral("+ Quiz"));
+// The selected block's edit button.
+const Item kCellEdit = Item::named(QStringLiteral("editButton"));
+const Item kTextArea = Item::named(QStringLiteral("richTextArea"));
+const Item kEditorOk = Item::named(QStringLiteral("applyButton"));
+const Item kQuestionField = Item::named(QStringLiteral("questionField"));
+const Item kFirstChoice = Item::named(QStringLiteral("choiceField_0"));
+const Item kSecondChoice = Item::named(QStringLiteral("choiceField_1"));
+const Item kFirstChoiceTick = Item::named(QStringLiteral("choiceRight_0"));
+const Item kSecondChoiceTick = Item::named(QStringLiteral("choiceRight_1"));
+const Item kCloudAction = Item::named(QStringLiteral("managerAction"));
+const Item kLocalTab = Item::named(QStringLiteral("localTab"));
+const Item kLocalFirstTick = Item::named(QStringLiteral("localTopic_Birds"));
+const Item kUploadButton = Item::named(QStringLiteral("uploadButton"));
+
+// Areas of the designer's window (900 x 800 at the top left of a display
+// without window manager) that show what the test waits for.
 const QRect kSignInTitle(340, 320, 220, 14);   // "Please use your credentials to login"
-const QPoint kSignInLogin(440, 372);
 const QRect kSignInArea(150, 200, 600, 400);
 const QRect kDialogArea(90, 50, 720, 700);
 const QRect kUpdateText(214, 382, 140, 16);     // "Tesyra is up to date."
-const QPoint kUpdateClose(653, 433);
-const QPoint kAddAction(548, 24);
 const QRect kEmptyCard(270, 470, 360, 90);      // "Click to add first topic"
 const QRect kDialogTitle(194, 185, 100, 16);    // "Add topic"
-const QPoint kCategoryArrow(685, 359);
-const QRect kFirstCategory(210, 394, 80, 16);   // "Science"
-const QPoint kFirstCategoryRow(238, 402);
-const QPoint kDialogOk(690, 614);
 const QRect kTextAction(376, 125, 46, 14);      // "+ TEXT"
-const QPoint kAddText(397, 131);
-const QPoint kAddQuiz(797, 131);
 // The selected block's buttons, under the top-row blocks.
 const QRect kFirstCellPencil(305, 434, 18, 20);
-const QPoint kFirstCellEdit(314, 444);
 const QRect kSecondCellPencil(532, 434, 18, 20);
-const QPoint kSecondCellEdit(541, 444);
 const QRect kTextEditorTitle(102, 198, 100, 16); // "Block text"
-const QPoint kTextArea(450, 380);
-const QPoint kTextOk(765, 580);
 const QRect kFirstCellText(212, 296, 180, 18);
 const QRect kQuizEditorTitle(102, 64, 100, 16);  // "Block quiz"
-const QPoint kQuestionField(450, 268);
-const QPoint kFirstChoice(440, 392);
-const QPoint kSecondChoice(440, 446);
-const QPoint kFirstChoiceTick(122, 395);
-const QPoint kSecondChoiceTick(122, 449);
-const QPoint kQuizOk(765, 714);
 const QRect kSecondCellChoices(444, 326, 120, 40);
 const QRect kFirstCardTitle(29, 80, 60, 16);
-const QPoint kCloudAction(477, 24);
 const QRect kServerList(60, 147, 110, 16);      // "Farm animals"
 const QRect kServerSignInTitle(340, 346, 220, 14); // the service's sign-in: "Please use your credentials to login"
-const QPoint kLocalTab(675, 72);
 const QRect kLocalFirstRow(50, 118, 60, 16);    // "Birds"
-const QPoint kLocalFirstTick(29, 135);
-const QPoint kUploadButton(721, 130);
 const QPoint kUploadButtonFace(590, 120);
 const QColor kUploadBlue(0x21, 0x96, 0xf3);
 
-// Places in the learner's window, as in its own end-to-end test.
-const QPoint kLeaRow(450, 335);
+// The learner's items and areas, as in its own end-to-end test.
+const Item kLeaRow = Item::named(QStringLiteral("kidRow_Léa"));
+const Item kDownloadAction = Item::named(QStringLiteral("downloadAction"));
+const Item kLoginField = Item::named(QStringLiteral("loginTextArea"));
+const Item kChosenAction = Item::named(QStringLiteral("chosenTopicsAction"));
+const Item kDownloadButton = Item::named(QStringLiteral("downloadButton"));
+const Item kLearnerBack = Item::named(QStringLiteral("appBarLeftButton"));
+const Item kServerFirstRow = Item::named(QStringLiteral("serviceTopic_Birds"));
+const Item kNewTopicRow = Item::named(QStringLiteral("topicRow_Birds"));
+const Item kKidFeathers = Item::text(QStringLiteral("Feathers"));
 const QRect kFirstTopicTitle(115, 205, 100, 20);
 const QRect kListArea(0, 140, 900, 400);
-const QColor kRowColour(0x03, 0xa9, 0xf4);
-const QPoint kDownloadAction(794, 23);
-const QPoint kLoginField(450, 355);
 const QRect kLoginTitle(340, 305, 220, 16);
 const QRect kServerTopicArea(0, 100, 900, 400);
-const QPoint kChosenAction(731, 23);
 const QRect kChosenIcon(716, 8, 30, 30);
 const QRect kChosenText(560, 65, 150, 30);
-const QPoint kDownloadButton(722, 129);
-const QPoint kLearnerBack(23, 23);
 const QRect kServerFirstTitle(60, 108, 50, 18);  // administration: "Birds"
-const QPoint kServerFirstRow(157, 127);
-const QPoint kNewTopicRow(300, 311);             // "Birds", in "Science" after "Farm animals"
 const QRect kPageArea(0, 60, 900, 680);
 const QRect kKidText(4, 150, 115, 14);           // the page: "Birds have feathers."
 const QRect kKidQuestion(305, 152, 125, 16);     // "What covers a bird?"
-const QPoint kKidFeathers(568, 194);
 
 const QString kTopicName = QStringLiteral("Birds");
 const QString kText = QStringLiteral("Birds have feathers.");
@@ -199,11 +198,11 @@ private:
 
     // Clicks at until area shows ink: a click that comes before the page
     // takes it is made again. Only for clicks that are harmless twice.
-    static bool clickUntilInk(Driver& driver, QPoint at, const QRect& area, int timeoutMs = 120000)
+    static bool clickUntilInk(Driver& driver, const Item& item, const QRect& area, int timeoutMs = 120000)
     {
         return waitUntil(
             [&] {
-                driver.click(at);
+                driver.clickItem(item, 15000);
                 return waitForInk(driver, area, 15000);
             },
             timeoutMs, 0);
@@ -212,7 +211,7 @@ private:
     // Types the account into the sign-in view (fields emptied first) and
     // sends it; again while the service refuses what arrived, as when
     // typing starts before the opening view takes keys.
-    static bool signIn(Driver& driver, QPoint loginField, const QString& mail, const QString& password,
+    static bool signIn(Driver& driver, const Item& loginField, const QString& mail, const QString& password,
                        const QString& signedInLine)
     {
         if (!waitUntil([&] { return settled(driver, kSignInArea); }, 60000))
@@ -220,7 +219,8 @@ private:
         bool signedIn = false;
         for (int attempt = 0; attempt < 3 && !signedIn; ++attempt) {
             const int from = driver.mark();
-            driver.click(loginField);
+            if (!driver.clickItem(loginField))
+                return false;
             driver.key(QStringLiteral("ctrl+a"));
             driver.type(mail);
             driver.key(QStringLiteral("Tab"));
@@ -290,7 +290,7 @@ private slots:
                  qPrintable(designer.log()));
         // Every sign-in checks for an update; the answer is a dialog.
         VERIFY_OR_SHOT(waitForInk(designer, kUpdateText), designer, "author-no-update-answer");
-        designer.click(kUpdateClose);
+        VERIFY_OR_SHOT(designer.clickItem(kUpdateClose), designer, "author-no-update-close");
         designer.moveAway();
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(designer.grab(), kUpdateText) == 0; }, 30000), designer,
                        "author-update-stays");
@@ -300,41 +300,50 @@ private slots:
         VERIFY_OR_SHOT(clickUntilInk(designer, kAddAction, kDialogTitle), designer, "author-no-topic-dialog");
         VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-dialog-moving");
         designer.type(kTopicName);
-        VERIFY_OR_SHOT(clickUntilInk(designer, kCategoryArrow, kFirstCategory), designer, "author-no-categories");
+        // The box takes text; its arrow, at the right end, opens the list.
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               const QRect box = designer.waitFor(kCategoryBox, 15000);
+                               if (!box.isEmpty())
+                                   designer.click(QPoint(box.right() - box.height() / 2, box.center().y()));
+                               return !designer.waitFor(kFirstCategoryRow, 15000).isEmpty();
+                           },
+                           120000, 0),
+                       designer, "author-no-categories");
         designer.screenshot(QStringLiteral("author-03-categories"));
-        designer.click(kFirstCategoryRow);
+        VERIFY_OR_SHOT(designer.clickItem(kFirstCategoryRow), designer, "author-no-category-row");
         designer.screenshot(QStringLiteral("author-04-topic-dialog"));
         VERIFY_OR_SHOT(clickUntilInk(designer, kDialogOk, kTextAction), designer, "author-no-editor");
         designer.screenshot(QStringLiteral("author-05-editor"));
 
         // A text block, written in its editor.
-        designer.click(kAddText);
+        VERIFY_OR_SHOT(designer.clickItem(kAddText), designer, "author-no-add-text");
         VERIFY_OR_SHOT(waitForInk(designer, kFirstCellPencil), designer, "author-no-text-block");
-        VERIFY_OR_SHOT(clickUntilInk(designer, kFirstCellEdit, kTextEditorTitle), designer, "author-no-text-editor");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kCellEdit, kTextEditorTitle), designer, "author-no-text-editor");
         VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-editor-moving");
-        designer.click(kTextArea);
+        VERIFY_OR_SHOT(designer.clickItem(kTextArea), designer, "author-no-text-area");
         designer.type(kText);
         designer.screenshot(QStringLiteral("author-06-text-editor"));
-        designer.click(kTextOk);
+        VERIFY_OR_SHOT(designer.clickItem(kEditorOk), designer, "author-no-text-ok");
         designer.moveAway();
         VERIFY_OR_SHOT(waitForInk(designer, kFirstCellText), designer, "author-no-text");
 
         // A quiz block: question, two choices, the second one right.
-        designer.click(kAddQuiz);
+        VERIFY_OR_SHOT(designer.clickItem(kAddQuiz), designer, "author-no-add-quiz");
         VERIFY_OR_SHOT(waitForInk(designer, kSecondCellPencil), designer, "author-no-quiz-block");
-        VERIFY_OR_SHOT(clickUntilInk(designer, kSecondCellEdit, kQuizEditorTitle), designer, "author-no-quiz-editor");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kCellEdit, kQuizEditorTitle), designer, "author-no-quiz-editor");
         VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-quiz-moving");
         for (const auto& field : { std::make_pair(kQuestionField, kQuestion),
                                    std::make_pair(kFirstChoice, QStringLiteral("Fur")),
                                    std::make_pair(kSecondChoice, QStringLiteral("Feathers")) }) {
-            designer.click(field.first);
+            QVERIFY(designer.clickItem(field.first));
             designer.key(QStringLiteral("ctrl+a"));
             designer.type(field.second);
         }
-        designer.click(kFirstChoiceTick);
-        designer.click(kSecondChoiceTick);
+        VERIFY_OR_SHOT(designer.clickItem(kFirstChoiceTick), designer, "author-no-first-tick");
+        VERIFY_OR_SHOT(designer.clickItem(kSecondChoiceTick), designer, "author-no-second-tick");
         designer.screenshot(QStringLiteral("author-07-quiz-editor"));
-        designer.click(kQuizOk);
+        VERIFY_OR_SHOT(designer.clickItem(kEditorOk), designer, "author-no-quiz-ok");
         designer.moveAway();
         VERIFY_OR_SHOT(waitForInk(designer, kSecondCellChoices), designer, "author-no-quiz");
         designer.screenshot(QStringLiteral("author-08-page"));
@@ -365,7 +374,7 @@ private slots:
         QVERIFY2(reopened.waitForLog(QStringLiteral("Refresh home page in"), at, 60000) >= 0,
                  qPrintable(reopened.log()));
         VERIFY_OR_SHOT(waitForInk(reopened, kUpdateText), reopened, "author-no-second-update-answer");
-        reopened.click(kUpdateClose);
+        VERIFY_OR_SHOT(reopened.clickItem(kUpdateClose), reopened, "author-no-update-close");
         reopened.moveAway();
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(reopened.grab(), kUpdateText) == 0; }, 30000), reopened,
                        "author-second-update-stays");
@@ -374,7 +383,7 @@ private slots:
 
         // Signed in on this computer only, the author is asked for the
         // service's sign-in, the password still in its field.
-        reopened.click(kCloudAction);
+        VERIFY_OR_SHOT(reopened.clickItem(kCloudAction), reopened, "author-no-cloud-action");
         VERIFY_OR_SHOT(waitUntil([&] {
                            const QImage shot = reopened.grab();
                            return inkIn(shot, kServerSignInTitle) > 20 || inkIn(shot, kServerList) > 20;
@@ -385,19 +394,19 @@ private slots:
             reopened.key(QStringLiteral("Return"));
             // The sign-in checks for an update again.
             VERIFY_OR_SHOT(waitForInk(reopened, kUpdateText), reopened, "author-no-third-update-answer");
-            reopened.click(kUpdateClose);
+            VERIFY_OR_SHOT(reopened.clickItem(kUpdateClose), reopened, "author-no-update-close");
             reopened.moveAway();
             VERIFY_OR_SHOT(waitUntil([&] { return inkIn(reopened.grab(), kUpdateText) == 0; }, 30000), reopened,
                            "author-third-update-stays");
         }
         VERIFY_OR_SHOT(waitForInk(reopened, kServerList), reopened, "author-no-cloud");
         VERIFY_OR_SHOT(clickUntilInk(reopened, kLocalTab, kLocalFirstRow), reopened, "author-no-local-topics");
-        reopened.click(kLocalFirstTick);
+        VERIFY_OR_SHOT(reopened.clickItem(kLocalFirstTick), reopened, "author-no-local-row");
         VERIFY_OR_SHOT(waitUntil([&] { return colourNear(reopened.grab(), kUploadButtonFace, kUploadBlue); }, 30000),
                        reopened, "author-no-upload-button");
         reopened.screenshot(QStringLiteral("author-10-upload"));
         at = reopened.mark();
-        reopened.click(kUploadButton);
+        VERIFY_OR_SHOT(reopened.clickItem(kUploadButton), reopened, "author-no-upload");
         QVERIFY2(reopened.waitForLog(QStringLiteral("Upload 1 topic(s) in"), at, 60000) >= 0,
                  qPrintable(reopened.log()));
         reopened.moveAway();
@@ -429,11 +438,12 @@ private slots:
         Driver learner;
         QVERIFY(learner.start(school.program(), { QStringLiteral("-p") }));
         QVERIFY2(learner.waitForWindow(120000), qPrintable(learner.log()));
-        VERIFY_OR_SHOT(waitUntil([&] { return colourNear(learner.grab(), kLeaRow, kRowColour); }, 120000), learner,
-                       "learner-no-home");
+        VERIFY_OR_SHOT(!learner.waitFor(kLeaRow, 120000).isEmpty(), learner, "learner-no-home");
         at = learner.mark();
-        learner.click(kLeaRow);
-        QVERIFY2(learner.waitForLog(QStringLiteral("Open student in"), at, 60000) >= 0, qPrintable(learner.log()));
+        VERIFY_OR_SHOT(learner.retryUntilLog([&] { learner.clickItem(kLeaRow, 10000); },
+                                             QStringLiteral("Open student in"), at, 10000, 60000)
+                           >= 0,
+                       learner, "learner-no-kid-opened");
         learner.moveAway();
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
                                  60000),
@@ -456,15 +466,15 @@ private slots:
         VERIFY_OR_SHOT(inkIn(learner.grab(), kServerFirstTitle) > 20, learner, "learner-no-new-topic");
         VERIFY_OR_SHOT(waitUntil(
                            [&] {
-                               learner.click(kServerFirstRow);
+                               learner.clickItem(kServerFirstRow, 8000);
                                return waitUntil(chosen, 8000, 200);
                            },
                            60000, 0),
                        learner, "learner-not-chosen");
-        learner.click(kChosenAction);
+        VERIFY_OR_SHOT(learner.clickItem(kChosenAction), learner, "learner-no-chosen-action");
         VERIFY_OR_SHOT(waitForInk(learner, kChosenText, 30000), learner, "learner-nothing-chosen");
         at = learner.mark();
-        learner.click(kDownloadButton);
+        VERIFY_OR_SHOT(learner.clickItem(kDownloadButton), learner, "learner-no-download-button");
         QVERIFY2(learner.waitForLog(QStringLiteral("Download package %1 in").arg(package), at, 120000) >= 0,
                  qPrintable(learner.log()));
         const QString home = school.root + QStringLiteral("/.tesyra/backup/default");
@@ -474,14 +484,14 @@ private slots:
 
         // The kid opens it from the topic list, reads, ticks the right choice
         // and leaves.
-        learner.click(kLearnerBack);
+        VERIFY_OR_SHOT(learner.clickItem(kLearnerBack), learner, "learner-no-back");
         learner.moveAway();
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
                                  60000),
                        learner, "learner-no-topic-list");
         learner.screenshot(QStringLiteral("learner-03-topics"));
         at = learner.mark();
-        learner.click(kNewTopicRow);
+        VERIFY_OR_SHOT(learner.clickItem(kNewTopicRow), learner, "learner-no-topic-row");
         // The course and its first page, in either order.
         QVERIFY2(learner.waitForLog(QStringLiteral("Load %1 in").arg(package), at, 120000) >= 0,
                  qPrintable(learner.log()));
@@ -494,10 +504,10 @@ private slots:
         QVERIFY(inkIn(learner.grab(), kKidText) > 30);
         QVERIFY(inkIn(learner.grab(), kKidQuestion) > 30);
 
-        learner.click(kKidFeathers);
+        VERIFY_OR_SHOT(learner.clickItem(kKidFeathers), learner, "learner-no-feathers");
         learner.screenshot(QStringLiteral("learner-05-ticked"));
         at = learner.mark();
-        learner.click(kLearnerBack);
+        VERIFY_OR_SHOT(learner.clickItem(kLearnerBack), learner, "learner-no-back-from-page");
         QVERIFY2(learner.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(learner.log()));
         learner.moveAway();
         learner.screenshot(QStringLiteral("learner-06-back"));

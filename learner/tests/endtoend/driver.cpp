@@ -4,7 +4,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QLocalSocket>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "../helper_stagetree.h"
@@ -30,6 +32,14 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs, int stepMs
         QThread::msleep(stepMs);
     }
 }
+
+QString Item::describe() const
+{
+    static const char* const kinds[] = { "name", "text", "contains" };
+    return QStringLiteral("%1 %2 %3").arg(QLatin1String(kinds[int(kind)])).arg(index).arg(value);
+}
+
+Driver::Driver() = default;
 
 Driver::~Driver()
 {
@@ -63,6 +73,12 @@ bool Driver::start(const QString& program, const QStringList& args)
     env.remove(QStringLiteral("QT_SCALE_FACTOR"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    // The program answers where its items are on a socket in a folder
+    // only this user may enter (QTemporaryDir makes it 0700).
+    m_locatorFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/locator-XXXXXX"));
+    if (!m_locatorFolder->isValid())
+        return false;
+    env.insert(QStringLiteral("TESYRA_ITEM_LOCATOR"), m_locatorFolder->filePath(QStringLiteral("socket")));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_log.clear();
@@ -168,6 +184,51 @@ QRect Driver::windowGeometry()
             geometry.setHeight(value.toInt());
     }
     return geometry;
+}
+
+QRect Driver::find(const Item& item)
+{
+    if (!m_locatorFolder || !running())
+        return QRect();
+    QLocalSocket socket;
+    socket.connectToServer(m_locatorFolder->filePath(QStringLiteral("socket")));
+    if (!socket.waitForConnected(5000))
+        return QRect();
+    socket.write(item.describe().toUtf8() + '\n');
+    if (!socket.waitForBytesWritten(5000))
+        return QRect();
+    while (!socket.canReadLine() && socket.waitForReadyRead(10000)) {
+    }
+    const QList<QByteArray> fields = socket.readLine(256).trimmed().split(' ');
+    if (fields.size() != 4)
+        return QRect();
+    return QRect(fields.at(0).toInt(), fields.at(1).toInt(), fields.at(2).toInt(), fields.at(3).toInt());
+}
+
+QRect Driver::waitFor(const Item& item, int timeoutMs)
+{
+    // The same place twice in a row: a page sliding in is not clicked
+    // on its way.
+    QRect found;
+    QRect before;
+    waitUntil(
+        [&] {
+            drain();
+            before = found;
+            found = find(item);
+            return (!found.isEmpty() && found == before) || !running();
+        },
+        timeoutMs, 100);
+    return found == before ? found : QRect();
+}
+
+bool Driver::clickItem(const Item& item, int timeoutMs)
+{
+    const QRect found = waitFor(item, timeoutMs);
+    if (found.isEmpty())
+        return false;
+    click(found.center());
+    return true;
 }
 
 void Driver::click(QPoint at)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QColor>
 #include <QImage>
@@ -11,6 +12,24 @@
 #include <QStringList>
 #include <QVector>
 
+class QTemporaryDir;
+
+// What the program's item locator is asked for: an item by object name,
+// or by its text (equal, or containing); index picks among the matches
+// in paint order, 0 the first, -1 the topmost.
+struct Item
+{
+    enum class Kind { Name, Text, Contains };
+    Kind kind = Kind::Name;
+    QString value;
+    int index = -1;
+
+    static Item named(const QString& name, int index = -1) { return { Kind::Name, name, index }; }
+    static Item text(const QString& text, int index = -1) { return { Kind::Text, text, index }; }
+    static Item containing(const QString& text, int index = -1) { return { Kind::Contains, text, index }; }
+    QString describe() const;
+};
+
 // Drives a real program on the test's X display the way a user does: it
 // starts the program, finds its window, and sends mouse and key input with
 // xdotool. Every wait polls for something the program shows or writes (a
@@ -18,6 +37,7 @@
 class Driver
 {
 public:
+    Driver();
     ~Driver();
 
     bool start(const QString& program, const QStringList& args);
@@ -39,6 +59,15 @@ public:
     // The program's first viewable top-level window.
     bool waitForWindow(int timeoutMs);
     QRect windowGeometry();
+
+    // Where item is, in window coordinates, as the program answers now
+    // (an empty rectangle when it shows no such item).
+    QRect find(const Item& item);
+    // Polls until the program shows item at rest (the same place on two
+    // polls in a row); empty after the timeout.
+    QRect waitFor(const Item& item, int timeoutMs = 60000);
+    // Waits for item and clicks its centre; false when it did not show.
+    bool clickItem(const Item& item, int timeoutMs = 60000);
 
     // Input, at positions inside the window.
     void click(QPoint at);
@@ -64,6 +93,8 @@ private:
     static QImage grabDisplay();
 
     QProcess m_process;
+    // The private folder of the program's locator socket.
+    std::unique_ptr<QTemporaryDir> m_locatorFolder;
     QString m_log;
     QString m_window;
 };

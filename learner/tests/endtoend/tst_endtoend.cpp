@@ -17,30 +17,32 @@
 
 namespace {
 
-// Places in the learner's window (900 x 800 at the top left of a display
-// without window manager), found on screenshots of the pages.
-const QPoint kLeaRow(450, 335);           // "CP", "Hugo", then "CE1", "Léa"
-const QPoint kFirstTopicRow(300, 234);    // "Science", then "Farm animals"
-const QPoint kThirdTopicRow(300, 478);    // after "Mathematics": "Reading", "First words"
+// What the driver clicks, found by the program's item locator.
+const Item kLeaRow = Item::named(QStringLiteral("kidRow_Léa"));
+const Item kFirstTopicRow = Item::named(QStringLiteral("topicRow_Farm animals"));
+const Item kThirdTopicRow = Item::named(QStringLiteral("topicRow_First words"));
+const Item kInputField = Item::named(QStringLiteral("inputTextArea"));
+const Item kQuizFirstChoice = Item::text(QStringLiteral("The hen"));
+const Item kDrawAction = Item::named(QStringLiteral("drawAction"));
+const Item kPageArea = Item::named(QStringLiteral("swipeView"));
+const Item kNextButton = Item::named(QStringLiteral("nextButton"));
+const Item kBackButton = Item::named(QStringLiteral("appBarLeftButton"));
+const Item kDownloadAction = Item::named(QStringLiteral("downloadAction"));
+const Item kLoginField = Item::named(QStringLiteral("loginTextArea"));
+const Item kServerTopicRow = Item::named(QStringLiteral("serviceTopic_First words"));
+const Item kChosenAction = Item::named(QStringLiteral("chosenTopicsAction"));
+const Item kDownloadButton = Item::named(QStringLiteral("downloadButton"));
+
+// Areas of the learner's window (900 x 800 at the top left of a display
+// without window manager) that show what the test waits for.
 const QRect kFirstTopicIcon(60, 210, 50, 50);
 const QRect kFirstTopicTitle(115, 205, 100, 20);
-const QPoint kInputField(750, 270);       // first page: the third cell
-const QPoint kQuizFirstChoice(384, 193);  // first page: "The hen"
 const QRect kQuizQuestion(305, 152, 150, 16);
-const QPoint kDrawAction(683, 24);
-const QPoint kNextButton(876, 774);
-const QPoint kBackButton(23, 23);
-const QPoint kDownloadAction(794, 23);    // topic list
-const QPoint kLoginField(450, 355);
 const QRect kLoginTitle(340, 305, 220, 16); // "Please use your credentials to login"
-const QPoint kServerTopicRow(157, 287);   // administration: "First words"
 const QRect kServerTopicTitle(60, 258, 100, 20);
-const QPoint kChosenAction(731, 23);      // administration: the chosen topics
 const QRect kChosenIcon(716, 8, 30, 30);
 const QRect kListArea(0, 140, 900, 400);
 const QRect kChosenText(560, 65, 150, 30);
-const QPoint kDownloadButton(722, 129);
-const QColor kRowColour(0x03, 0xa9, 0xf4);
 
 QJsonObject readJson(const QString& path)
 {
@@ -87,10 +89,14 @@ private:
     void openFirstKid(Driver& driver)
     {
         // The home page's rows, once the welcome page has gone.
-        VERIFY_OR_SHOT(waitUntil([&] { return colourNear(driver.grab(), kLeaRow, kRowColour); }, 120000), driver, "no-home-page");
+        VERIFY_OR_SHOT(!driver.waitFor(kLeaRow, 120000).isEmpty(), driver, "no-home-page");
+        // A click while the welcome page still goes away is lost: again,
+        // while the row is there and the kid not open.
         const int at = driver.mark();
-        driver.click(kLeaRow);
-        QVERIFY2(driver.waitForLog(QStringLiteral("Open student in"), at, 60000) >= 0, qPrintable(driver.log()));
+        VERIFY_OR_SHOT(driver.retryUntilLog([&] { driver.clickItem(kLeaRow, 10000); },
+                                            QStringLiteral("Open student in"), at, 10000, 60000)
+                           >= 0,
+                       driver, "no-kid-opened");
         driver.moveAway();
         VERIFY_OR_SHOT(waitUntil(
                            [&] {
@@ -126,29 +132,35 @@ private slots:
         driver.screenshot(QStringLiteral("kid-02-topics"));
 
         int at = driver.mark();
-        driver.click(kFirstTopicRow);
+        VERIFY_OR_SHOT(driver.clickItem(kFirstTopicRow), driver, "kid-no-topic-row");
         at = driver.waitForLog(QStringLiteral("Load demo-farm-animals in"), at, 120000);
         QVERIFY2(at >= 0, qPrintable(driver.log()));
         QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver, "kid-no-page");
         driver.screenshot(QStringLiteral("kid-03-page1"));
 
-        driver.click(kInputField);
+        VERIFY_OR_SHOT(driver.clickItem(kInputField), driver, "kid-no-input-field");
         driver.type(QStringLiteral("cow"));
-        driver.click(kQuizFirstChoice);
-        driver.click(kDrawAction);
-        driver.stroke({ QPoint(60, 200), QPoint(120, 230), QPoint(180, 280), QPoint(240, 320), QPoint(270, 350) });
+        VERIFY_OR_SHOT(driver.clickItem(kQuizFirstChoice), driver, "kid-no-quiz-choice");
+        VERIFY_OR_SHOT(driver.clickItem(kDrawAction), driver, "kid-no-draw-action");
+        // A stroke over the left of the page, from its top left corner.
+        const QRect page = driver.waitFor(kPageArea);
+        VERIFY_OR_SHOT(!page.isEmpty(), driver, "kid-no-page-area");
+        QVector<QPoint> line;
+        for (const QPoint& step : { QPoint(60, 140), QPoint(120, 170), QPoint(180, 220), QPoint(240, 260), QPoint(270, 290) })
+            line << page.topLeft() + step;
+        driver.stroke(line);
         driver.screenshot(QStringLiteral("kid-04-answered"));
 
         at = driver.mark();
-        driver.click(kNextButton);
+        VERIFY_OR_SHOT(driver.clickItem(kNextButton), driver, "kid-no-next-button");
         QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
         QVERIFY(waitUntil([&] { return QFileInfo::exists(results); }, 10000));
         driver.screenshot(QStringLiteral("kid-05-page2"));
 
         // Leaving the topic commits the second page: it is seen too.
         at = driver.mark();
-        driver.click(kBackButton);
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "kid-no-back-button");
         QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
         driver.moveAway();
         driver.screenshot(QStringLiteral("kid-06-back"));
@@ -196,11 +208,11 @@ private slots:
         Driver driver;
         startLearner(driver, tree);
         openFirstKid(driver);
-        driver.click(kDownloadAction);
+        VERIFY_OR_SHOT(driver.clickItem(kDownloadAction), driver, "adult-no-download-action");
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kLoginTitle) > 30; }, 60000), driver,
                        "adult-no-signin");
         driver.screenshot(QStringLiteral("adult-01-signin"));
-        driver.click(kLoginField);
+        VERIFY_OR_SHOT(driver.clickItem(kLoginField), driver, "adult-no-login-field");
         driver.type(QStringLiteral("teacher@demo.test"));
         driver.key(QStringLiteral("Tab"));
         driver.type(QStringLiteral("Demo-Teacher-1"));
@@ -219,15 +231,15 @@ private slots:
         const auto chosen = [&] { return limeIn(driver.grab(), kChosenIcon) > 10; };
         VERIFY_OR_SHOT(waitUntil(
                            [&] {
-                               driver.click(kServerTopicRow);
+                               driver.clickItem(kServerTopicRow, 8000);
                                return waitUntil(chosen, 8000, 200);
                            },
                            60000, 0),
-                       driver, "adult-no-download-action");
-        driver.click(kChosenAction);
+                       driver, "adult-not-chosen");
+        VERIFY_OR_SHOT(driver.clickItem(kChosenAction), driver, "adult-no-chosen-action");
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kChosenText) > 30; }, 30000), driver, "adult-nothing-chosen");
         at = driver.mark();
-        driver.click(kDownloadButton);
+        VERIFY_OR_SHOT(driver.clickItem(kDownloadButton), driver, "adult-no-download-button");
         QVERIFY2(driver.waitForLog(QStringLiteral("Download package demo-first-words in"), at, 120000) >= 0,
                  qPrintable(driver.log()));
         const QString model = tree.root + QStringLiteral("/.tesyra/backup/default/tesyra.dat");
@@ -236,12 +248,12 @@ private slots:
         driver.screenshot(QStringLiteral("adult-03-downloaded"));
 
         // Back on the topic list, the new topic opens.
-        driver.click(kBackButton);
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "adult-no-back-button");
         driver.moveAway();
         QVERIFY(waitUntil([&] { return inkIn(driver.grab(), kFirstTopicTitle) > 30; }, 30000));
         driver.screenshot(QStringLiteral("adult-04-topics"));
         at = driver.mark();
-        driver.click(kThirdTopicRow);
+        VERIFY_OR_SHOT(driver.clickItem(kThirdTopicRow), driver, "adult-no-topic-row");
         QVERIFY2(driver.waitForLog(QStringLiteral("Load demo-first-words in"), at, 120000) >= 0,
                  qPrintable(driver.log()));
         QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));

@@ -88,7 +88,7 @@ ToolBar {
             delegate: ToolButton {
                 id: actionButton
                 readonly property var fluidAction: modelData
-                objectName: "appBarAction_" + index
+                objectName: fluidAction.objectName !== "" ? fluidAction.objectName : "appBarAction_" + index
                 icon.source: fluidAction.icon.source
                 icon.color: appBar.__iconColor(fluidAction)
                 icon.width: fluidAction.icon.width

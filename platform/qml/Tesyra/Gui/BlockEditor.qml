@@ -546,12 +546,14 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 CheckBox {
+                    objectName: "choiceRight_" + index
                     checked: model.right
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Right answer")
                     onToggled: blockEditor.setRight(index, checked)
                 }
                 TextField {
+                    objectName: "choiceField_" + index
                     Layout.fillWidth: true
                     text: model.text
                     selectByMouse: true

@@ -22,6 +22,7 @@ Item {
 
         TextArea {
             id: area
+            objectName: "inputTextArea"
             text: view.block ? view.block.text : ""
             placeholderText: view.block ? view.block.placeholder : ""
             readOnly: view.host ? view.host.locked : false

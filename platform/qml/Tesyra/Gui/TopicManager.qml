@@ -664,6 +664,7 @@ Item {
         spacing: 4
         ScrollBar.vertical: ScrollBar { }
         delegate: ItemDelegate {
+            objectName: "localTopic_" + model.name
             width: localList.width
             height: 64
             enabled: manager.enabled && !priv.busy()
@@ -741,6 +742,7 @@ Item {
 
         delegate: ItemDelegate {
             id: row
+            objectName: "serviceTopic_" + model.name
             width: list.width
             height: Math.max(76, column.implicitHeight + 16)
             enabled: manager.enabled && !priv.busy()

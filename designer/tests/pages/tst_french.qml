@@ -171,7 +171,13 @@ Item {
                 tryVerify(function () { return item.blockEditor === null; }, 30000);
             }
             mouseClick(findChild(editor, "previewButton"));
-            var preview = findChild(editor, "previewPopup");
+            // A popup of the editor: in its contents, not among its items.
+            var preview = null;
+            for (var d = 0; d < editor.contentData.length; ++d) {
+                if (editor.contentData[d] && editor.contentData[d].objectName === "previewPopup")
+                    preview = editor.contentData[d];
+            }
+            verify(preview);
             tryCompare(preview, "opened", true, 30000);
             checkFrench("preview");
             preview.close();

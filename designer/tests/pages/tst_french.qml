@@ -99,6 +99,15 @@ Item {
             tryVerify(function () { return homePage() !== null; }, 30000);
             tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; }, 30000);
             home = homePage();
+            // Its dialog is closed once the check is over.
+            var updater = windowObject("updaterDialog");
+            var quiet = 0;
+            tryVerify(function () {
+                if (updater.opened)
+                    updater.close();
+                quiet = updater.visible || updater.updater.running ? 0 : quiet + 1;
+                return quiet >= 3;
+            }, 30000, "update check over");
             compare(appInterface.language, "fr");
             var topic = topicComponent.createObject(root, { "name": "Volcans", "category": "Sciences" });
             verify(testSupport.makeArchive(folder() + "/volcans_1.zip", "{}"));

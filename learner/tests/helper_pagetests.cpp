@@ -1,10 +1,14 @@
 #include "learner/tests/helper_pagetests.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
 #include <QtWebView/QtWebView>
+#include <QXmlStreamReader>
 
 #include "datamodel/tesyrapath.h"
 #include "datamodel/version.h"
@@ -29,4 +33,45 @@ PageTestApplication::~PageTestApplication() = default;
 int PageTestApplication::run(const char* name, const char* sourceDir, QObject* setup)
 {
     return quick_test_main_with_setup(m_argc, m_argv, name, sourceDir, setup);
+}
+
+QStringList PageTestLanguage::translatedSources()
+{
+    QFile file(qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/resources/translations/tesyra_fr.ts"));
+    QStringList sources;
+    if (!file.open(QIODevice::ReadOnly))
+        return sources;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+            const QString translation = xml.readElementText();
+            if (finished && !translation.isEmpty() && translation != source && !sources.contains(source))
+                sources << source;
+        }
+    }
+    return sources;
+}
+
+bool PageTestLanguage::use(const QString& language, const QString& stageQmlDir, QQmlEngine* engine)
+{
+    const QString folder = stageQmlDir + QStringLiteral("/../resources/translations");
+    bool loaded = true;
+    for (QTranslator* translator : { &m_qtTranslator, &m_appTranslator })
+        QCoreApplication::removeTranslator(translator);
+    if (language != QLatin1String("en")) {
+        loaded = m_qtTranslator.load(QStringLiteral("qt_%1").arg(language), folder)
+            && m_appTranslator.load(QStringLiteral("tesyra_%1").arg(language), folder);
+        QCoreApplication::installTranslator(&m_qtTranslator);
+        QCoreApplication::installTranslator(&m_appTranslator);
+    }
+    QLocale::setDefault(QLocale(QLocale(language).language(), QLocale::AnyCountry));
+    if (engine)
+        engine->retranslate();
+    return loaded;
 }

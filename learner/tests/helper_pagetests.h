@@ -2,10 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTranslator>
 
 #include <memory>
 
 #include "core/application.h"
+
+class QQmlEngine;
 
 // The application of a program's Qt Quick page tests, made as the program
 // makes its own: the Material style, the web view, the program's names and
@@ -26,4 +30,21 @@ private:
     int& m_argc;
     char** m_argv;
     std::unique_ptr<tesyra::core::Application> m_application;
+};
+
+// The French checks of the page tests: the catalogue's English sources and
+// the staged catalogues of a language, installed as the facade does.
+class PageTestLanguage
+{
+public:
+    // The English sources of the catalogue's finished translations that
+    // differ from their source.
+    static QStringList translatedSources();
+    // Installs the catalogues of language from stageQmlDir/../resources and
+    // retranslates engine's documents; "en" removes them.
+    bool use(const QString& language, const QString& stageQmlDir, QQmlEngine* engine);
+
+private:
+    QTranslator m_qtTranslator;
+    QTranslator m_appTranslator;
 };

@@ -84,9 +84,18 @@ public:
         QDir().mkpath(QFileInfo(target).absolutePath());
         return archivemaker::make(target, QJsonArray { archivemaker::file(QStringLiteral("data.json"), dataJson) });
     }
+    Q_INVOKABLE QStringList translatedSources() const { return PageTestLanguage::translatedSources(); }
+    // Installs the staged catalogues of language and retranslates the pages.
+    Q_INVOKABLE bool useLanguage(const QString& language)
+    {
+        return m_language.use(language, QStringLiteral(TESYRA_STAGE_QML_DIR), m_engine);
+    }
+    void setEngine(QQmlEngine* engine) { m_engine = engine; }
 
 private:
     WebService* m_service;
+    QQmlEngine* m_engine = nullptr;
+    PageTestLanguage m_language;
 };
 
 class Setup : public QObject
@@ -114,6 +123,7 @@ public slots:
         tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Designer);
         QQmlContext* root = engine->rootContext();
         root->setContextProperty(QStringLiteral("testBaseUrl"), m_service->baseUrl());
+        m_support->setEngine(engine);
         root->setContextProperty(QStringLiteral("testSupport"), m_support.get());
         const QString shots = qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/designer-screens");
         QDir().mkpath(shots);

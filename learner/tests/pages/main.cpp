@@ -13,8 +13,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QTranslator>
-#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -121,48 +119,10 @@ public:
         return count;
     }
 
-    // The English sources of the catalogue's finished translations that
-    // differ from their source.
-    Q_INVOKABLE QStringList translatedSources() const
-    {
-        QFile file(qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/resources/translations/tesyra_fr.ts"));
-        QStringList sources;
-        if (!file.open(QIODevice::ReadOnly))
-            return sources;
-        QXmlStreamReader xml(&file);
-        QString source;
-        while (!xml.atEnd()) {
-            if (!xml.readNextStartElement())
-                continue;
-            if (xml.name() == QLatin1String("source")) {
-                source = xml.readElementText();
-            } else if (xml.name() == QLatin1String("translation")) {
-                const bool finished = xml.attributes().value(QLatin1String("type")).isEmpty();
-                const QString translation = xml.readElementText();
-                if (finished && !translation.isEmpty() && translation != source && !sources.contains(source))
-                    sources << source;
-            }
-        }
-        return sources;
-    }
-    // Installs the staged catalogues of language, as the facade does, and
-    // retranslates the pages.
+    Q_INVOKABLE QStringList translatedSources() const { return PageTestLanguage::translatedSources(); }
     Q_INVOKABLE bool useLanguage(const QString& language)
     {
-        const QString folder = QStringLiteral(TESYRA_STAGE_QML_DIR "/../resources/translations");
-        bool loaded = true;
-        for (QTranslator* translator : { &m_qtTranslator, &m_appTranslator })
-            QCoreApplication::removeTranslator(translator);
-        if (language != QLatin1String("en")) {
-            loaded = m_qtTranslator.load(QStringLiteral("qt_%1").arg(language), folder)
-                && m_appTranslator.load(QStringLiteral("tesyra_%1").arg(language), folder);
-            QCoreApplication::installTranslator(&m_qtTranslator);
-            QCoreApplication::installTranslator(&m_appTranslator);
-        }
-        QLocale::setDefault(QLocale(QLocale(language).language(), QLocale::AnyCountry));
-        if (m_engine)
-            m_engine->retranslate();
-        return loaded;
+        return m_language.use(language, QStringLiteral(TESYRA_STAGE_QML_DIR), m_engine);
     }
     void setEngine(QQmlEngine* engine) { m_engine = engine; }
     // The whole window as shown, overlays included, as
@@ -178,8 +138,7 @@ public:
 private:
     WebService* m_service;
     QQmlEngine* m_engine = nullptr;
-    QTranslator m_qtTranslator;
-    QTranslator m_appTranslator;
+    PageTestLanguage m_language;
 };
 
 class Setup : public QObject

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtQuick.Window 2.10
 import QtTest 1.2
 import "helpers.js" as H
+import "french.js" as F
 
 // Every page and dialog of the learner in French: no visible text may be the
 // English source of a message the catalogue translates.
@@ -22,8 +23,7 @@ Item {
         function initTestCase() {
             var sources = testTools.translatedSources();
             verify(sources.length > 100, "catalogue sources: " + sources.length);
-            for (var i = 0; i < sources.length; ++i)
-                english[sources[i]] = true;
+            english = F.englishSources(sources);
             ignoreTestCaseLoops();
             verify(testTools.useLanguage("fr"), "French catalogues");
             configuration.url = testTools.serviceUrl;
@@ -54,23 +54,7 @@ Item {
 
         // The texts shown under the window's pages and popups.
         function shownTexts() {
-            var found = [];
-            var roots = [window.contentItem, window.overlay];
-            for (var r = 0; r < roots.length; ++r) {
-                H.findAll(roots[r], function (item) {
-                    if (!item.visible || item.opacity === 0 || item.width <= 0 || item.height <= 0)
-                        return false;
-                    var shown = typeof item.text === "string" ? item.text : "";
-                    if (shown === "" && typeof item.placeholderText === "string")
-                        shown = item.placeholderText;
-                    if (shown !== "")
-                        found.push(shown);
-                    if (typeof item.title === "string" && item.title !== "" && item.appBar !== undefined)
-                        found.push(item.title);
-                    return false;
-                }, []);
-            }
-            return found;
+            return F.shownTexts([window.contentItem, window.overlay]);
         }
 
         // Fails on any shown text that is an English source with a translation.
@@ -78,11 +62,7 @@ Item {
             waitForRendering(window.contentItem);
             var texts = shownTexts();
             verify(texts.length > 0, where + ": nothing shown");
-            var left = [];
-            for (var i = 0; i < texts.length; ++i) {
-                if (english[texts[i]] === true && left.indexOf(texts[i]) < 0)
-                    left.push(texts[i]);
-            }
+            var left = F.englishLeft(texts, english);
             verify(testTools.saveWindow(window, "french_" + where.replace(/ /g, "_")));
             compare(left.join(" | "), "", where + ": English left");
             return texts;

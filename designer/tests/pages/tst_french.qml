@@ -1,0 +1,215 @@
+import QtQuick 2.10
+import QtTest 1.2
+import com.tesyra 1.0 as Tesyra
+import "../../../learner/tests/pages/french.js" as F
+
+// Every page and dialog of the designer in French: no visible text may be the
+// English source of a message the catalogue translates.
+Item {
+    id: root
+
+    Component {
+        id: topicComponent
+        Tesyra.Topic {}
+    }
+
+    Component {
+        id: courseComponent
+        Tesyra.Course {}
+    }
+
+    DesignerTestCase {
+        id: testCase
+        name: "French"
+
+        property var english: ({})
+        property var home: null
+        property string before: ""
+
+        function initTestCase() {
+            var sources = testSupport.translatedSources();
+            verify(sources.length > 100, "catalogue sources: " + sources.length);
+            english = F.englishSources(sources);
+            verify(testSupport.reset());
+            before = appInterface.language;
+            appInterface.language = "fr";
+            configuration.language = "fr";
+            verify(testSupport.useLanguage("fr"), "French catalogues");
+            appInterface.login = "";
+            window = createWindow();
+        }
+
+        function cleanupTestCase() {
+            closeWindow(window);
+            testSupport.useLanguage("en");
+            appInterface.language = before;
+            configuration.language = before;
+        }
+
+        function shownTexts() {
+            return F.shownTexts([window.contentItem, window.overlay]);
+        }
+
+        // Fails on any shown text that is an English source with a translation;
+        // keeps a picture of the screen.
+        function checkFrench(where) {
+            waitForFrame();
+            var texts = shownTexts();
+            verify(texts.length > 0, where + ": nothing shown");
+            shot("french_" + where.replace(/ /g, "_"));
+            compare(F.englishLeft(texts, english).join(" | "), "", where + ": English left");
+            return texts;
+        }
+
+        function folder() {
+            return testSupport.backupPath() + "/" + authorMail;
+        }
+
+        function test_1_welcome_sign_in_and_about() {
+            var view = windowObject("loginView");
+            tryCompare(view, "opened", true, 30000);
+            checkFrench("sign-in");
+            signIn(authorMail, "not-the-password", true);
+            var warning = findChild(window.overlay, "warningLabel");
+            tryVerify(function () { return warning.visible && warning.text !== ""; }, 30000);
+            checkFrench("sign-in refused");
+            mouseClick(findChild(window.overlay, "cancelButton"));
+            tryCompare(view, "visible", false, 30000);
+            checkFrench("welcome");
+            mouseClick(findChild(window.header, "appBarOverflowButton"));
+            var entry = null;
+            tryVerify(function () {
+                entry = findChild(window.overlay, "appBarMenuAction_0");
+                return entry !== null && entry.visible;
+            }, 30000, "overflow menu");
+            checkFrench("welcome menu");
+            mouseClick(entry);
+            var about = windowObject("aboutView");
+            tryCompare(about, "opened", true, 30000);
+            checkFrench("about");
+            about.visible = false;
+            tryCompare(about, "visible", false, 30000);
+        }
+
+        function test_2_workspace_and_dialogs() {
+            mouseClick(findChild(window.header, "appBarAction_0"));
+            // The update check may or may not come again: its dialog is off
+            // the screen and takes no click.
+            signIn(authorMail, authorPassword, true);
+            tryVerify(function () { return homePage() !== null; }, 30000);
+            tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; }, 30000);
+            home = homePage();
+            // Its dialog is closed once the check is over.
+            var updater = windowObject("updaterDialog");
+            var quiet = 0;
+            tryVerify(function () {
+                if (updater.opened)
+                    updater.close();
+                quiet = updater.visible || updater.updater.running ? 0 : quiet + 1;
+                return quiet >= 3;
+            }, 30000, "update check over");
+            compare(appInterface.language, "fr");
+            var topic = topicComponent.createObject(root, { "name": "Volcans", "category": "Sciences" });
+            verify(testSupport.makeArchive(folder() + "/volcans_1.zip", "{}"));
+            var course = courseComponent.createObject(root, { "version": 1, "package": "volcans_1" });
+            verify(topic.addCourse(course));
+            course.destroy();
+            verify(tesyraTopic.addTopic(topic));
+            topic.destroy();
+            home.refreshNow();
+            tryCompare(findChild(home, "topicPageView"), "count", 1, 30000);
+            checkFrench("workspace");
+            home.actions[4].trigger();
+            checkFrench("workspace by category");
+            home.actions[3].trigger();
+            var dialog = home.addTopic();
+            tryCompare(dialog, "opened", true, 30000);
+            checkFrench("add topic");
+            // The dialog goes once closed.
+            dialog.reject();
+            waitForFrame();
+            var model = tesyraTopic.topicQmlList[0];
+            var remove = home.removeTopic(model);
+            tryCompare(remove, "opened", true, 30000);
+            checkFrench("remove topic");
+            remove.reject();
+            tryCompare(remove, "visible", false, 30000);
+        }
+
+        function test_3_settings() {
+            window.showSettingsPage();
+            tryCompare(window.pageStack, "busy", false, 30000);
+            var texts = checkFrench("settings");
+            verify(texts.indexOf("Général") >= 0, texts.join(" | "));
+            window.showHomePage();
+            tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        function test_4_topic_editor_and_block_editors() {
+            var editor = home.openTopicById(tesyraTopic.topicQmlList[0].id);
+            verify(editor);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            tryCompare(editor, "loading", false, 30000);
+            var pageEditor = findChild(editor, "pageEditor");
+            if (pageEditor.pageCount() === 0)
+                pageEditor.newPage();
+            tryVerify(function () { return pageEditor.currentPage !== null; }, 30000, "a page");
+            pageEditor.setColumnCount(3);
+            pageEditor.setRowCount(2);
+            checkFrench("topic editor");
+            mouseClick(findChild(editor, "versionButton"));
+            var entry = null;
+            tryVerify(function () {
+                entry = findChild(window.overlay, "newVersionItem");
+                return entry !== null && entry.visible;
+            }, 30000, "version menu");
+            checkFrench("version menu");
+            entry.menu.close();
+            tryCompare(entry.menu, "visible", false, 30000);
+            var kinds = ["text", "image", "video", "link", "input_text", "quiz"];
+            for (var i = 0; i < kinds.length; ++i) {
+                var id = pageEditor.newBlock(kinds[i]);
+                verify(id !== -1, kinds[i]);
+                var item = null;
+                tryVerify(function () { item = pageEditor.blockItem(id); return item !== null; }, 30000, kinds[i]);
+                verify(item.openEditor(), kinds[i]);
+                tryVerify(function () { return item.blockEditor !== null && item.blockEditor.visible; }, 30000,
+                          kinds[i] + " editor");
+                checkFrench("block editor " + kinds[i]);
+                item.closeEditor(false);
+                tryVerify(function () { return item.blockEditor === null; }, 30000);
+            }
+            mouseClick(findChild(editor, "previewButton"));
+            // A popup of the editor: in its contents, not among its items.
+            var preview = null;
+            for (var d = 0; d < editor.contentData.length; ++d) {
+                if (editor.contentData[d] && editor.contentData[d].objectName === "previewPopup")
+                    preview = editor.contentData[d];
+            }
+            verify(preview);
+            tryCompare(preview, "opened", true, 30000);
+            checkFrench("preview");
+            preview.close();
+            tryCompare(preview, "visible", false, 30000);
+            window.showHomePage();
+            tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        function test_5_server_page() {
+            window.showTopicManagerPage();
+            tryCompare(window.pageStack, "busy", false, 30000);
+            var page = window.pageStack.currentItem;
+            compare(page.objectName, "topicManager");
+            if (!page.enabled) {
+                tryCompare(windowObject("loginView"), "visible", true, 30000);
+                signIn(authorMail, authorPassword, true);
+            }
+            tryCompare(page, "enabled", true, 30000);
+            var component = findChild(page, "topicManagerComponent");
+            tryCompare(component, "loading", false, 30000);
+            checkFrench("server");
+            window.showHomePage();
+            tryCompare(window.pageStack, "busy", false, 30000);
+        }
+    }
+}

@@ -97,7 +97,7 @@ private slots:
         const qint64 ownMs = threadCpuMs() - start + layoutMs(&own);
 
         qInfo("Qt %lld ms, importer %lld ms", qtMs, ownMs);
-        QVERIFY2(qtMs < 1000, qPrintable(QStringLiteral("Qt's engine %1 ms").arg(qtMs)));
+        QVERIFY2(qtMs < 1000 * sanitizerFactor(), qPrintable(QStringLiteral("Qt's engine %1 ms").arg(qtMs)));
         QVERIFY2(ownMs < 1000 * sanitizerFactor(), qPrintable(QStringLiteral("importer %1 ms").arg(ownMs)));
     }
 

@@ -70,6 +70,11 @@ FluidControls.OverlayView {
 
     onOpened: __body().__opened()
 
+    onAboutToHide: {
+        if (content.item)
+            content.item.__closing();
+    }
+
     onClosed: {
         if (content.item)
             content.item.__closed();
@@ -170,13 +175,18 @@ FluidControls.OverlayView {
                 }
             }
 
+            // The next one to open the view types the password again. Done
+            // as the view starts to close: a view opened again before its
+            // closing ends keeps what is typed into it.
+            function __closing() {
+                if (!rememberSwitch.checked)
+                    passwordTextArea.clear();
+            }
+
             function __closed() {
                 if (rememberSwitch.checked) {
                     loginSettings.username = loginTextArea.editText;
                     loginSettings.password = PasswordTool.encrypt(passwordTextArea.text);
-                } else {
-                    // The next one to open the view types the password again.
-                    passwordTextArea.clear();
                 }
                 root.distant = false;
                 __releaseFocus();

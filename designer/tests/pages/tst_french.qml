@@ -92,7 +92,7 @@ Item {
         }
 
         function test_2_workspace_and_dialogs() {
-            mouseClick(findChild(window.header, "appBarAction_0"));
+            mouseClick(findChild(window.header, "connectionAction"));
             // The update check may or may not come again: its dialog is off
             // the screen and takes no click.
             signIn(authorMail, authorPassword, true);

@@ -100,10 +100,10 @@ Item {
             mouseClick(findChild(window.overlay, "cancelButton"));
             tryCompare(view, "visible", false, 30000);
             var page = window.pageStack.currentItem;
-            var first = findChild(window.header, "appBarAction_0");
+            var first = findChild(window.header, "connectionAction");
             verify(first && first.visible);
             compare(first.text, "Connection");
-            verify(!findChild(window.header, "appBarAction_1"), "About is not in the bar");
+            verify(!findChild(window.header, "helpAction"), "About is not in the bar");
             var more = findChild(window.header, "appBarOverflowButton");
             verify(more.visible);
             mouseClick(more);

@@ -333,6 +333,19 @@ int Driver::close(int timeoutMs)
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
+int Driver::waitForEnd(int timeoutMs)
+{
+    if (!waitUntil(
+            [&] {
+                drain();
+                return m_process.waitForFinished(100) || !running();
+            },
+            timeoutMs, 10))
+        return -1;
+    drain();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
 int inkIn(const QImage& image, const QRect& area)
 {
     if (image.isNull())

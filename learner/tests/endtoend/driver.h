@@ -83,6 +83,9 @@ public:
     // Asks the window to close, as a window manager does, and waits for
     // the program to end; answers its exit code, -1 when it did not end.
     int close(int timeoutMs);
+    // Waits for the program to end by itself; answers its exit code, -1
+    // when it did not end (it is left running).
+    int waitForEnd(int timeoutMs);
 
     static void setShotFolder(const QString& folder);
     static QString xdotool(const QStringList& args);

@@ -32,6 +32,8 @@ const Item kLoginField = Item::named(QStringLiteral("loginTextArea"));
 const Item kServerTopicRow = Item::named(QStringLiteral("serviceTopic_First words"));
 const Item kChosenAction = Item::named(QStringLiteral("chosenTopicsAction"));
 const Item kDownloadButton = Item::named(QStringLiteral("downloadButton"));
+const Item kWelcomeText = Item::text(QStringLiteral("Welcome to Tesyra"));
+const Item kExitAction = Item::text(QStringLiteral("Exit"));
 
 // Areas of the learner's window (900 x 800 at the top left of a display
 // without window manager) that show what the test waits for.
@@ -104,6 +106,47 @@ private:
                            },
                            60000),
                        driver, "no-topic-list");
+    }
+
+    // Opens the first topic as the first kid, types in the input field and
+    // ticks the first quiz choice on its first page; nothing is written yet.
+    void answerFirstPage(Driver& driver, const QString& results)
+    {
+        openFirstKid(driver);
+        int at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kFirstTopicRow), driver, "ways-no-topic-row");
+        at = driver.waitForLog(QStringLiteral("Load demo-farm-animals in"), at, 120000);
+        QVERIFY2(at >= 0, qPrintable(driver.log()));
+        QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver,
+                       "ways-no-page");
+        VERIFY_OR_SHOT(driver.clickItem(kInputField), driver, "ways-no-input-field");
+        driver.type(QStringLiteral("cow"));
+        VERIFY_OR_SHOT(driver.clickItem(kQuizFirstChoice), driver, "ways-no-quiz-choice");
+        QVERIFY(!QFileInfo::exists(results));
+    }
+
+    // The first page of the result file holds the typed text and the tick.
+    static bool answersKept(const QString& results)
+    {
+        const QJsonObject first =
+            readJson(results).value(QStringLiteral("pages")).toArray().at(0).toObject();
+        const QJsonArray ticks = blockOf(first, QStringLiteral("quiz")).value(QStringLiteral("checked")).toArray();
+        return blockOf(first, QStringLiteral("input_text")).value(QStringLiteral("text")).toString()
+                   == QLatin1String("cow")
+               && ticks.size() == 3 && ticks.at(0).toBool() && !ticks.at(1).toBool() && !ticks.at(2).toBool()
+               && first.value(QStringLiteral("seen")).toBool();
+    }
+
+    // Back from the kid list: the welcome page shows, the kid rows gone.
+    void backToWelcome(Driver& driver, const char* shot)
+    {
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "ways-no-back-button");
+        driver.moveAway();
+        VERIFY_OR_SHOT(!driver.waitFor(kWelcomeText, 60000).isEmpty(), driver, "ways-no-welcome-page");
+        VERIFY_OR_SHOT(waitUntil([&] { return driver.find(kLeaRow).isEmpty(); }, 30000), driver,
+                       "ways-home-still-shown");
+        driver.screenshot(QString::fromLatin1(shot));
     }
 
 private slots:
@@ -191,6 +234,79 @@ private slots:
                  "the topic icon shows no progress");
         again.screenshot(QStringLiteral("kid-07-progress"));
         QCOMPARE(again.close(60000), 0);
+    }
+
+    // Every way out of the reader writes the answers of the page shown.
+    void waysOutKeepTheAnswers_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("window closed") << QStringLiteral("close");
+        QTest::newRow("welcome page, then Exit in the drawer") << QStringLiteral("exit");
+    }
+
+    void waysOutKeepTheAnswers()
+    {
+        QFETCH(QString, way);
+        StageTree tree;
+        QVERIFY(layOut(tree, QStringLiteral("ways-") + way));
+        const QString results =
+            tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
+
+        Driver driver;
+        startLearner(driver, tree);
+        answerFirstPage(driver, results);
+        if (QTest::currentTestFailed())
+            return;
+        driver.screenshot(QStringLiteral("ways-") + way + QStringLiteral("-01-answered"));
+
+        if (way == QLatin1String("close")) {
+            QCOMPARE(driver.close(60000), 0);
+            QVERIFY(answersKept(results));
+            return;
+        }
+
+        // Exit is in the welcome page's drawer, reached by Back from the
+        // topic, its list and the kid list: the answers are written on leaving the topic.
+        int at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "ways-no-back-button");
+        QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
+        QVERIFY(waitUntil([&] { return answersKept(results); }, 30000));
+        VERIFY_OR_SHOT(!driver.waitFor(kFirstTopicRow).isEmpty(), driver, "ways-no-topic-list");
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "ways-no-back-button");
+        VERIFY_OR_SHOT(!driver.waitFor(kLeaRow).isEmpty(), driver, "ways-no-kid-list");
+        backToWelcome(driver, "ways-exit-02-welcome");
+        if (QTest::currentTestFailed())
+            return;
+
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "ways-no-menu-button");
+        VERIFY_OR_SHOT(!driver.waitFor(kExitAction, 30000).isEmpty(), driver, "ways-no-drawer");
+        driver.screenshot(QStringLiteral("ways-exit-03-drawer"));
+        VERIFY_OR_SHOT(driver.clickItem(kExitAction), driver, "ways-no-exit-action");
+        QCOMPARE(driver.waitForEnd(60000), 0);
+        QVERIFY(answersKept(results));
+    }
+
+    // Back from the kid list shows the welcome page; one click on its text
+    // opens the kid list again, and a kid opens from it.
+    void welcomeRoadAfterBack()
+    {
+        StageTree tree;
+        QVERIFY(layOut(tree, QStringLiteral("welcome")));
+        Driver driver;
+        startLearner(driver, tree);
+        VERIFY_OR_SHOT(!driver.waitFor(kLeaRow, 120000).isEmpty(), driver, "welcome-no-home-page");
+        driver.screenshot(QStringLiteral("welcome-01-home"));
+
+        backToWelcome(driver, "welcome-02-welcome");
+        if (QTest::currentTestFailed())
+            return;
+        VERIFY_OR_SHOT(driver.clickItem(kWelcomeText), driver, "welcome-no-text");
+        driver.moveAway();
+        VERIFY_OR_SHOT(!driver.waitFor(kLeaRow, 30000).isEmpty(), driver, "welcome-no-kid-list");
+        VERIFY_OR_SHOT(driver.find(kWelcomeText).isEmpty(), driver, "welcome-still-shown");
+        driver.screenshot(QStringLiteral("welcome-03-home-again"));
+        openFirstKid(driver);
+        QCOMPARE(driver.close(60000), 0);
     }
 
     void adultDownloadsTopic()

@@ -1,8 +1,9 @@
 // Both staged programs, portable, driven with real mouse and key input on
 // an X display, against the web service stand-in: an author builds a topic
-// in the designer (a page with a text and a quiz), closes the window without
-// saving, finds the page written on reopening and uploads it; then in the
-// learner an adult downloads it and a kid reads it and answers.
+// in the designer (a page with a text and a quiz, copied and pasted, and a
+// second version), closes the window with the last paste not saved, finds
+// the pages written on reopening and uploads them; then in the learner an
+// adult downloads the topic and a kid picks a version, reads it and answers.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -48,6 +50,11 @@ const Item kCloudAction = Item::named(QStringLiteral("managerAction"));
 const Item kLocalTab = Item::named(QStringLiteral("localTab"));
 const Item kLocalFirstTick = Item::named(QStringLiteral("localTopic_Birds"));
 const Item kUploadButton = Item::named(QStringLiteral("uploadButton"));
+const Item kCopyPage = Item::named(QStringLiteral("copyPageButton"));
+const Item kSaveButton = Item::named(QStringLiteral("saveButton"));
+const Item kVersionButton = Item::named(QStringLiteral("versionButton"));
+const Item kNewVersion = Item::text(QStringLiteral("New version"));
+const Item kSecondVersionButton = Item::text(QStringLiteral("Version 2 ▾"));
 
 // Areas of the designer's window (900 x 800 at the top left of a display
 // without window manager) that show what the test waits for.
@@ -82,6 +89,8 @@ const Item kLearnerBack = Item::named(QStringLiteral("appBarLeftButton"));
 const Item kServerFirstRow = Item::named(QStringLiteral("serviceTopic_Birds"));
 const Item kNewTopicRow = Item::named(QStringLiteral("topicRow_Birds"));
 const Item kKidFeathers = Item::text(QStringLiteral("Feathers"));
+const Item kPickerFirst = Item::text(QStringLiteral("Version 1"));
+const Item kPickerSecond = Item::text(QStringLiteral("Version 2"));
 const QRect kFirstTopicTitle(115, 205, 100, 20);
 const QRect kListArea(0, 140, 900, 400);
 const QRect kLoginTitle(340, 305, 220, 16);
@@ -127,14 +136,6 @@ QJsonObject findByName(const QJsonArray& list, const QString& name)
     return QJsonObject();
 }
 
-QJsonObject findCourse(const QJsonArray& list, int topicId)
-{
-    for (const QJsonValue& value : list)
-        if (value.toObject().value(QStringLiteral("topicId")).toInt() == topicId)
-            return value.toObject();
-    return QJsonObject();
-}
-
 // Every JSON document of a course archive, one after the other.
 QString archiveDocuments(const QByteArray& archive)
 {
@@ -153,6 +154,33 @@ QString archiveDocuments(const QByteArray& archive)
     }
     zip.close();
     return documents;
+}
+
+// One file of a course archive on disk; empty when it cannot be read.
+QByteArray archiveFile(const QString& path, const QString& name)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return QByteArray();
+    QByteArray bytes;
+    if (zip.setCurrentFile(name)) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    zip.close();
+    return bytes;
+}
+
+// The page counts of the course archives in folder, by file name.
+QMap<QString, int> archivePages(const QString& folder)
+{
+    QMap<QString, int> pages;
+    for (const QFileInfo& file : QDir(folder).entryInfoList({ QStringLiteral("*.zip") }, QDir::Files)) {
+        const QJsonObject data = QJsonDocument::fromJson(archiveFile(file.filePath(), QStringLiteral("data.json"))).object();
+        pages.insert(file.fileName(), data.value(QStringLiteral("pages")).toArray().size());
+    }
+    return pages;
 }
 
 QJsonObject blockOf(const QJsonObject& page, const QString& type)
@@ -348,10 +376,42 @@ private slots:
         VERIFY_OR_SHOT(waitForInk(designer, kSecondCellChoices), designer, "author-no-quiz");
         designer.screenshot(QStringLiteral("author-08-page"));
 
-        // The window closed with the page not saved: the designer writes the
-        // course archive and the author's model before it ends.
-        QCOMPARE(designer.close(60000), 0);
+        // The page copied with its button and pasted with the keys: two
+        // pages, both in the archive once saved.
         const QString authorHome = author.root + QStringLiteral("/.tesyra/backup/author@demo.test");
+        VERIFY_OR_SHOT(designer.clickItem(kCopyPage), designer, "author-no-copy-page");
+        designer.key(QStringLiteral("ctrl+v"));
+        designer.moveAway();
+        designer.screenshot(QStringLiteral("author-08b-pasted"));
+        VERIFY_OR_SHOT(designer.clickItem(kSaveButton), designer, "author-no-save");
+        VERIFY_OR_SHOT(waitUntil([&] { return archivePages(authorHome).values() == QList<int> { 2 }; }, 60000),
+                       designer, "author-not-two-pages");
+
+        // A second version, a copy of the first, saved.
+        QString firstArchive = archivePages(authorHome).firstKey();
+        VERIFY_OR_SHOT(designer.clickItem(kVersionButton), designer, "author-no-version-button");
+        designer.screenshot(QStringLiteral("author-08c-version-menu"));
+        VERIFY_OR_SHOT(designer.clickItem(kNewVersion), designer, "author-no-new-version");
+        VERIFY_OR_SHOT(!designer.waitFor(kSecondVersionButton, 60000).isEmpty(), designer, "author-no-second-version");
+        designer.moveAway();
+        designer.screenshot(QStringLiteral("author-08d-second-version"));
+        VERIFY_OR_SHOT(waitUntil([&] { return archivePages(authorHome).size() == 2; }, 60000), designer,
+                       "author-no-second-archive");
+        QCOMPARE(archivePages(authorHome).values(), (QList<int> { 2, 2 }));
+        QVERIFY(archivePages(authorHome).contains(firstArchive));
+
+        // The page pasted again in the second version, and the window
+        // closed with it not saved: the designer writes the course archive
+        // and the author's model before it ends.
+        designer.key(QStringLiteral("ctrl+v"));
+        VERIFY_OR_SHOT(!designer.waitFor(Item::containing(QStringLiteral("Birds *")), 30000).isEmpty(), designer,
+                       "author-second-paste-not-modified");
+        QCOMPARE(designer.close(60000), 0);
+        QMap<QString, int> expected = { { firstArchive, 2 } };
+        for (const QString& name : archivePages(authorHome).keys())
+            if (name != firstArchive)
+                expected.insert(name, 3);
+        QCOMPARE(archivePages(authorHome), expected);
         QString written;
         for (const QFileInfo& file : QDir(authorHome).entryInfoList({ QStringLiteral("*.zip") }, QDir::Files)) {
             QFile archive(file.filePath());
@@ -414,21 +474,26 @@ private slots:
         QCOMPARE(reopened.close(60000), 0);
 
         // On the service: the topic, by the author, in the chosen category,
-        // with one course whose archive holds the page.
+        // with two courses whose archives hold the page.
         const QJsonObject data = serviceData(m_url);
         const QJsonObject topic = findByName(data.value(QStringLiteral("topics")).toArray(), kTopicName);
         QVERIFY2(!topic.isEmpty(), QJsonDocument(data.value(QStringLiteral("topics")).toArray()).toJson().constData());
         QCOMPARE(topic.value(QStringLiteral("categoryId")).toInt(), 1);
         QCOMPARE(topic.value(QStringLiteral("authorId")).toInt(), 2);
-        const QJsonObject course =
-            findCourse(data.value(QStringLiteral("courses")).toArray(), topic.value(QStringLiteral("id")).toInt());
-        QVERIFY(!course.isEmpty());
-        const QString package = course.value(QStringLiteral("package")).toString();
-        QVERIFY(!package.isEmpty());
-        const QString documents = archiveDocuments(
-            QByteArray::fromBase64(course.value(QStringLiteral("archiveBase64")).toString().toLatin1()));
-        QVERIFY2(documents.contains(kText), qPrintable(documents.left(2000)));
-        QVERIFY(documents.contains(kQuestion));
+        QMap<int, QString> packages;
+        for (const QJsonValue& value : data.value(QStringLiteral("courses")).toArray()) {
+            const QJsonObject course = value.toObject();
+            if (course.value(QStringLiteral("topicId")).toInt() != topic.value(QStringLiteral("id")).toInt())
+                continue;
+            const QString documents = archiveDocuments(
+                QByteArray::fromBase64(course.value(QStringLiteral("archiveBase64")).toString().toLatin1()));
+            QVERIFY2(documents.contains(kText), qPrintable(documents.left(2000)));
+            QVERIFY(documents.contains(kQuestion));
+            packages.insert(course.value(QStringLiteral("version")).toInt(), course.value(QStringLiteral("package")).toString());
+        }
+        QCOMPARE(packages.keys(), (QList<int> { 1, 2 }));
+        QVERIFY(!packages.value(1).isEmpty() && packages.value(1) != packages.value(2));
+        const QString package = packages.value(1);
 
         // The learner: an adult downloads the topic for the kids.
         StageTree school;
@@ -475,11 +540,14 @@ private slots:
         VERIFY_OR_SHOT(waitForInk(learner, kChosenText, 30000), learner, "learner-nothing-chosen");
         at = learner.mark();
         VERIFY_OR_SHOT(learner.clickItem(kDownloadButton), learner, "learner-no-download-button");
-        QVERIFY2(learner.waitForLog(QStringLiteral("Download package %1 in").arg(package), at, 120000) >= 0,
-                 qPrintable(learner.log()));
         const QString home = school.root + QStringLiteral("/.tesyra/backup/default");
+        for (const QString& each : packages) {
+            QVERIFY2(learner.waitForLog(QStringLiteral("Download package %1 in").arg(each), at, 120000) >= 0,
+                     qPrintable(learner.log()));
+            QVERIFY(waitUntil([&] { return QFileInfo(home + QLatin1Char('/') + each + QStringLiteral(".zip")).size() > 0; },
+                              30000));
+        }
         QVERIFY(waitUntil([&] { return readFile(home + QStringLiteral("/tesyra.dat")).contains(kTopicName); }, 30000));
-        QVERIFY(QFileInfo(home + QLatin1Char('/') + package + QStringLiteral(".zip")).size() > 0);
         learner.screenshot(QStringLiteral("learner-02-downloaded"));
 
         // The kid opens it from the topic list, reads, ticks the right choice
@@ -490,8 +558,20 @@ private slots:
                                  60000),
                        learner, "learner-no-topic-list");
         learner.screenshot(QStringLiteral("learner-03-topics"));
+        // Two versions: the kid is asked which one, and takes the first.
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               learner.clickItem(kNewTopicRow, 8000);
+                               return !learner.waitFor(kPickerFirst, 8000).isEmpty();
+                           },
+                           60000, 0),
+                       learner, "learner-no-version-picker");
+        VERIFY_OR_SHOT(!learner.waitFor(kPickerSecond, 30000).isEmpty(), learner, "learner-no-second-version");
+        QVERIFY(learner.find(Item::text(QStringLiteral("Version 3"))).isEmpty());
+        learner.moveAway();
+        learner.screenshot(QStringLiteral("learner-03b-versions"));
         at = learner.mark();
-        VERIFY_OR_SHOT(learner.clickItem(kNewTopicRow), learner, "learner-no-topic-row");
+        VERIFY_OR_SHOT(learner.clickItem(kPickerFirst), learner, "learner-no-version-row");
         // The course and its first page, in either order.
         QVERIFY2(learner.waitForLog(QStringLiteral("Load %1 in").arg(package), at, 120000) >= 0,
                  qPrintable(learner.log()));
@@ -517,7 +597,7 @@ private slots:
         const QJsonObject results =
             readJson(school.root + QStringLiteral("/.tesyra/backup/student_1/") + package + QStringLiteral(".json"));
         const QJsonArray pages = results.value(QStringLiteral("pages")).toArray();
-        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.size(), 2);
         const QJsonObject page = pages.at(0).toObject();
         QVERIFY(page.value(QStringLiteral("seen")).toBool());
         const QJsonObject quiz = blockOf(page, QStringLiteral("quiz"));

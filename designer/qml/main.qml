@@ -78,12 +78,20 @@ FluidControls.ApplicationWindow {
         id: loginView
         objectName: "loginView"
         visible: false
+        contentMargin: 0
+        narrowWidthRatio: 0.9
+        lowHeightRatio: 0.8
+        // Closed only through Cancel or by the window after a sign-in.
+        closePolicy: Popup.NoAutoClose
     }
 
     AboutView {
         id: aboutView
         objectName: "aboutView"
         visible: false
+        maximumWidth: 800
+        heightRatio: 0.6
+        textsInCorners: true
     }
 
     Gui.UpdaterDialog {
@@ -242,7 +250,9 @@ FluidControls.ApplicationWindow {
 
     function showSettingsPage() {
         appInterface.sendScreenView("Designer/Settings");
-        showPage("qrc:/PageSettings.qml");
+        var page = showPage("qrc:/PageSettings.qml");
+        if (page)
+            page.homeScreenView = "Designer/Home";
     }
 
     function showWelcomePage() {

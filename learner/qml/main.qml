@@ -281,6 +281,10 @@ FluidControls.ApplicationWindow {
         updaterDialog.startCheckUpdate(false);
     }
 
+    function restart() {
+        appInterface.restart();
+    }
+
     function exit() {
         __commitReading();
         appInterface.saveTesyraModel();

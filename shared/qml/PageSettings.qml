@@ -4,6 +4,7 @@ import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
 import Qt.labs.settings 1.0
 import Fluid.Controls 1.0 as FluidControls
+import Tesyra.Gui 1.0 as Gui
 
 FluidControls.Page {
     id: pageSettings
@@ -11,6 +12,10 @@ FluidControls.Page {
     property list<FluidControls.Action> navActions
     // Narrow: the list fills the page and a panel opens as a page of its own.
     readonly property bool pageMode: width < 800
+    // The screen view sent on going back; each program names its own home.
+    property string homeScreenView: "Tesyra/Home"
+    // Off the stack: no panel starts loading while the page is torn down.
+    property bool __leaving: false
 
     objectName: "settings"
     title: qsTr("Settings")
@@ -26,7 +31,7 @@ FluidControls.Page {
 
     function __choose(index) {
         if (pageMode) {
-            window.showPage(panelModel.get(index).document);
+            window.showPage(Qt.resolvedUrl(panelModel.get(index).document));
         } else {
             panelList.currentIndex = index;
             panelView.currentIndex = index;
@@ -35,7 +40,7 @@ FluidControls.Page {
 
     onGoBack: {
         appInterface.saveTesyraConfiguration();
-        appInterface.sendScreenView("Designer/Home");
+        appInterface.sendScreenView(homeScreenView);
     }
 
     Component.onCompleted: {
@@ -52,11 +57,15 @@ FluidControls.Page {
             if (last >= 0 && last < panelModel.count)
                 panelView.currentIndex = last;
         } else {
+            // The list view would make its first row current by itself.
             panelList.currentIndex = -1;
         }
     }
 
-    Component.onDestruction: settingsPageSettings.lastIndex = panelList.currentIndex
+    StackView.onRemoved: __leaving = true
+
+    // In page mode no entry is selected.
+    Component.onDestruction: settingsPageSettings.lastIndex = pageMode ? -1 : panelList.currentIndex
 
     RowLayout {
         anchors.fill: parent
@@ -72,10 +81,10 @@ FluidControls.Page {
             Label {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 45
-                leftPadding: 16
+                leftPadding: Gui.Style.spacingLarge
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("Settings")
-                font.pixelSize: 20
+                font.pixelSize: Gui.Style.fontSizeLarge
                 font.weight: Font.Medium
             }
 
@@ -92,12 +101,13 @@ FluidControls.Page {
                 currentIndex: -1
                 model: panelModel
                 delegate: ItemDelegate {
+                    objectName: "panel_" + index
                     width: panelList.width
                     height: 50
-                    highlighted: ListView.isCurrentItem
+                    highlighted: ListView.isCurrentItem && !pageSettings.pageMode
                     onClicked: pageSettings.__choose(index)
                     contentItem: RowLayout {
-                        spacing: 16
+                        spacing: Gui.Style.spacingLarge
                         FluidControls.Icon {
                             source: model.image
                             size: 48
@@ -106,7 +116,7 @@ FluidControls.Page {
                         Label {
                             Layout.fillWidth: true
                             text: qsTr(model.title)
-                            font.pixelSize: 20
+                            font.pixelSize: Gui.Style.fontSizeLarge
                             font.weight: Font.Medium
                             elide: Text.ElideRight
                         }
@@ -135,7 +145,8 @@ FluidControls.Page {
                 model: panelModel
                 Loader {
                     asynchronous: true
-                    active: SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem
+                    active: !pageSettings.__leaving
+                            && (SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem)
                     source: Qt.resolvedUrl(model.document)
                 }
             }

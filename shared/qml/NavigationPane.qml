@@ -3,6 +3,7 @@ import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
 import Fluid.Controls 1.0 as FluidControls
+import Tesyra.Gui 1.0 as Gui
 
 // The window's drawer of the current page's navigation entries, in sections
 // by category. The window uses the drawer of the component module instead.
@@ -30,7 +31,7 @@ Drawer {
         Image {
             Layout.fillWidth: true
             Layout.preferredHeight: 120
-            Layout.margins: 16
+            Layout.margins: Gui.Style.spacingLarge
             source: "/images/tesyra/tesyra_logo.svg"
             fillMode: Image.PreserveAspectFit
             sourceSize.width: width
@@ -54,16 +55,16 @@ Drawer {
                 }
                 Label {
                     Layout.fillWidth: true
-                    leftPadding: 16
-                    topPadding: 8
-                    bottomPadding: 8
+                    leftPadding: Gui.Style.spacingLarge
+                    topPadding: Gui.Style.spacingSmall
+                    bottomPadding: Gui.Style.spacingSmall
                     text: section
                     color: Material.secondaryTextColor
                 }
             }
             delegate: ItemDelegate {
                 width: actionList.width
-                height: modelData.visible ? 40 : 0
+                height: modelData.visible ? Gui.Style.touchSize : 0
                 visible: modelData.visible
                 enabled: modelData.enabled
                 text: modelData.text

@@ -14,10 +14,16 @@ FluidControls.OverlayView {
     property int maximum_width: 350
     property var __userList: appInterface.getUserList()
 
+    // What the programs lay out differently: the margin around the fields,
+    // the share of a narrow window's width, and of a low window's height.
+    property int contentMargin: 15
+    property real narrowWidthRatio: 0.95
+    property real lowHeightRatio: 1
+
     readonly property int __wantedHeight: distant ? 450 : 400
 
-    width: window.width < 650 ? window.width * 0.95 : 600
-    height: window.height < __wantedHeight ? window.height : __wantedHeight
+    width: window.width < 650 ? window.width * narrowWidthRatio : 600
+    height: window.height < __wantedHeight ? window.height * lowHeightRatio : __wantedHeight
     dim: true
     modal: false
     closePolicy: Popup.CloseOnEscape
@@ -92,11 +98,16 @@ FluidControls.OverlayView {
                 property string password: ""
             }
 
+            // The login the window fixed for a renewed sign-in.
+            property string __forcedName: ""
+
             function resetForceUsername() {
+                __forcedName = "";
                 loginTextArea.enabled = true;
             }
 
             function forceUsername(name) {
+                __forcedName = name;
                 var password = passwordTextArea.text;
                 loginTextArea.currentIndex = -1;
                 loginTextArea.enabled = false;
@@ -140,6 +151,8 @@ FluidControls.OverlayView {
                 var login = loginTextArea.editText;
                 if (login === "")
                     login = loginTextArea.currentText;
+                if (!loginTextArea.enabled && __forcedName !== "")
+                    login = __forcedName;
                 var password = passwordTextArea.text;
                 if (login === "" || password === "") {
                     showWrongCredentials(qsTr("You are using wrong credentials"));
@@ -156,7 +169,8 @@ FluidControls.OverlayView {
             }
 
             function __opened() {
-                if (rememberSwitch.checked) {
+                // A fixed login is not replaced by the remembered one.
+                if (rememberSwitch.checked && loginTextArea.enabled) {
                     __selectLogin(loginSettings.username);
                     passwordTextArea.text = PasswordTool.decrypt(loginSettings.password);
                 }
@@ -200,7 +214,7 @@ FluidControls.OverlayView {
             Flickable {
                 id: flickable
                 anchors.fill: parent
-                anchors.margins: 15
+                anchors.margins: root.contentMargin
                 clip: true
                 contentWidth: width
                 contentHeight: Math.max(height, column.implicitHeight + 29)
@@ -378,7 +392,7 @@ FluidControls.OverlayView {
                             objectName: "warningLabel"
                             Layout.fillWidth: true
                             text: qsTr("You are using wrong credentials")
-                            color: "red"
+                            color: Gui.Style.errorColor
                             font.pointSize: 12
                             wrapMode: Text.WordWrap
                         }

@@ -59,7 +59,7 @@ FluidControls.Page {
                     Gui.TitleIcon {
                         Layout.fillWidth: true
                         text: qsTr("Scaling")
-                        image: "/images/action/zoom_in.svg"
+                        image: "qrc:/images/action/zoom_in.svg"
                         overlayColor: window.iconColor
                     }
 
@@ -87,9 +87,9 @@ FluidControls.Page {
                         text: qsTr("Restart to apply")
                         icon.source: "/images/alert/warning.svg"
                         icon.color: window.iconColor
-                        font.pixelSize: 14
+                        font.pixelSize: Gui.Style.fontSizeSmall
                         font.capitalization: Font.MixedCase
-                        // The author's edits are written before the program ends.
+                        // The window writes what it must keep before the program ends.
                         onClicked: window.restart()
                     }
                 }
@@ -108,7 +108,7 @@ FluidControls.Page {
                     Gui.TitleIcon {
                         Layout.fillWidth: true
                         text: qsTr("Language")
-                        image: "/images/action/language.svg"
+                        image: "qrc:/images/action/language.svg"
                         overlayColor: window.iconColor
                     }
 
@@ -139,7 +139,7 @@ FluidControls.Page {
                     Gui.TitleIcon {
                         Layout.fillWidth: true
                         text: qsTr("Developer Mode")
-                        image: "../images/device/developer_mode.svg"
+                        image: "qrc:/images/device/developer_mode.svg"
                         overlayColor: window.iconColor
                     }
 

@@ -11,6 +11,7 @@ import signal
 import socket
 import subprocess
 import sys
+import threading
 import time
 import unittest
 import zipfile
@@ -1145,6 +1146,23 @@ class FaultTest(ServiceTest):
         start = time.monotonic()
         self.assertEqual(self.call("/kid.php?action=get", {})["status"], 200)
         self.assertGreaterEqual(time.monotonic() - start, 0.45)
+
+    def test_log_tells_when_a_slow_answer_went_out(self):
+        self.service.control("POST", "log/clear")
+        self.service.fault(path="/kid.php?action=get", kind="slow", delay=1.0, count=1)
+        caller = threading.Thread(target=self.call, args=("/kid.php?action=get", {}))
+        caller.start()
+        try:
+            deadline = time.monotonic() + 20
+            entries = []
+            while not entries and time.monotonic() < deadline:
+                entries = self.service.log()
+            self.assertEqual([e["sent"] for e in entries], [False])
+        finally:
+            caller.join(30)
+        self.assertEqual([e["sent"] for e in self.service.log()], [True])
+        self.call("/kid.php?action=get", {})
+        self.assertEqual([e["sent"] for e in self.service.log()], [True, True])
 
     def test_never_ending_body(self):
         self.service.fault(path="/download/tesyra-setup-1.2.0.exe", kind="hang", sendBytes=1000)

@@ -1049,6 +1049,10 @@ class RequestLog:
         with self.lock:
             self.entries = []
 
+    def mark_sent(self, entry):
+        with self.lock:
+            entry["sent"] = True
+
 
 # ---------------------------------------------------------------------------
 # HTTP
@@ -1435,6 +1439,7 @@ class Handler(BaseHTTPRequestHandler):
             "contentType": ctype,
             "length": len(payload),
         }
+        entry["sent"] = False
         self.server.log.add(entry)
         try:
             if kind == "slow":
@@ -1445,6 +1450,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_bytes(code, payload, ctype, headers)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
+        # The answer's last byte went out (or the connection went first).
+        self.server.log.mark_sent(entry)
 
     def send_head(self, code, length, ctype, headers):
         self.send_response(code)

@@ -35,27 +35,25 @@ TestCase {
         var made = component.createObject(null);
         verify(made);
         // A late answer of an update check may reopen its dialog on a slow
-        // machine: it shows off the screen and lets every click through.
-        var list = made.contentData;
-        for (var i = 0; i < list.length; ++i) {
-            if (list[i] && list[i].objectName === "updaterDialog") {
-                list[i].modal = false;
-                list[i].dim = false;
-                list[i].closePolicy = 0;
-                list[i].x = -100000;
-                list[i].y = -100000;
-            }
-        }
+        // machine: it is set aside, off the screen.
+        verify(testSupport.setUpdaterAside(made));
         tryCompare(made, "__initialized", true, 30000);
         return made;
     }
 
+    // Hides and destroys the window; back once it is really gone (what it
+    // stores on destruction is then written).
     function closeWindow(made) {
         if (!made)
             return;
         made.visible = false;
+        // An object-typed property turns null once the window is gone.
+        var guard = Qt.createQmlObject("import QtQml 2.2; QtObject { property QtObject target }", testCase);
+        guard.target = made;
         made.destroy();
-        wait(50);
+        tryVerify(function () { return guard.target === null; }, 30000, "window destroyed");
+        guard.destroy();
+        testSupport.drainEvents();
     }
 
     // An object the window declares (popups, the sign-in client), by name.
@@ -122,10 +120,16 @@ TestCase {
         verify(waitForRendering(window.contentItem, 30000), "the window draws a frame");
     }
 
+    // The window once no popup is still opening or closing (a click would
+    // land in a closing dialog) and the page stack is at rest.
+    function waitForRest() {
+        tryVerify(function () { return testSupport.popupsAtRest(window) && !window.pageStack.busy; }, 30000,
+                  "popups and pages at rest");
+    }
+
     function shot(name) {
+        waitForRest();
         waitForFrame();
         verify(testSupport.saveWindow(window, testShotDir + "/" + name + ".png"));
-        // A click sent while a slow machine still ends the grab is lost.
-        wait(500);
     }
 }

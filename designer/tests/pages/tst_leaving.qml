@@ -82,7 +82,7 @@ Item {
             var home = signInToWorkspace();
             var editor = openEditedTopic(home, "Sortie " + data.tag);
             var path = editor.archivePath;
-            verify(!testSupport.fileExists(path));
+            verify(!testSupport.isFile(path));
             if (data.way === "close") {
                 window.close();
                 // The window stays while the editor writes the course.
@@ -92,7 +92,7 @@ Item {
                 window.disconnection();
                 tryCompare(window.pageStack, "depth", 1, 30000);
             }
-            verify(testSupport.fileExists(path));
+            verify(testSupport.isFile(path));
             compare(archivePages(path), 2);
             // The model on disk names the course's archive.
             var package_ = Tesyra.PathTool.getFileName(path).replace(/\..*$/, "");

@@ -256,7 +256,7 @@ Item {
             var id = topic.id;
             var archive = appInterface.getCourseOutputArchivePath(topic.courseQmlList[0].package);
             topic.destroy();
-            verify(testSupport.fileExists(archive));
+            verify(testSupport.isFile(archive));
             // Local edits, not uploaded.
             var copy = tesyraTopic.getTopic(id);
             copy.description = "Edited here";

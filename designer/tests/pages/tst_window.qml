@@ -37,9 +37,11 @@ Item {
             shot("designer_start");
             // Neither Escape nor a click outside closes the designer's sign-in view.
             compare(view.closePolicy, Popup.NoAutoClose);
+            verify(view.opened);
             mouseClick(window.contentItem, 5, window.contentItem.height - 5);
-            wait(100);
-            verify(view.visible);
+            // A closing popup is no longer opened from the start of its exit.
+            testSupport.drainEvents();
+            verify(view.visible && view.opened);
         }
 
         function test_wrong_password_stays_on_welcome_page() {
@@ -70,7 +72,7 @@ Item {
             // Disconnecting saves the author's model and shows the welcome page.
             window.disconnection();
             tryCompare(window.pageStack, "depth", 1, 30000);
-            verify(testSupport.fileExists(testSupport.backupPath() + "/" + authorMail + "/tesyra.dat"));
+            verify(testSupport.isFile(testSupport.backupPath() + "/" + authorMail + "/tesyra.dat"));
         }
 
         function test_sign_in_keeps_the_chosen_language() {
@@ -200,7 +202,9 @@ Item {
                 verify(!view.visible);
             } else {
                 tryCompare(view, "visible", true, 30000);
-                wait(300);
+                // No sign-in was asked of the service.
+                testSupport.drainEvents();
+                compare(testSupport.requestCount("/user.php", "login"), 0);
                 compare(window.pageStack.depth, 1);
             }
         }
@@ -222,7 +226,10 @@ Item {
             window.visibility = Window.Windowed;
             tryVerify(function () { return Number(testSupport.setting("state")) === Window.Windowed; }, 30000);
             window.visible = false;
-            wait(700);
+            compare(window.visibility, Window.Hidden);
+            // The window's settings write what is still pending when they go.
+            closeWindow(window);
+            window = null;
             compare(Number(testSupport.setting("state")), Window.Windowed);
         }
     }

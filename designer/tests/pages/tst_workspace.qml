@@ -230,8 +230,8 @@ Item {
             compare(copy.courseQmlList.length, 1);
             var copied = copy.courseQmlList[0].package;
             verify(copied !== "saisons_1");
-            verify(testSupport.fileExists(folder() + "/" + copied + ".zip"));
-            verify(testSupport.fileExists(modelFile()));
+            verify(testSupport.isFile(folder() + "/" + copied + ".zip"));
+            verify(testSupport.isFile(modelFile()));
             verify(testSupport.readFile(modelFile()).indexOf("Saisons (copy)") >= 0);
         }
 
@@ -333,10 +333,10 @@ Item {
             var stored = topic.courseQmlList[0].package;
             compare(stored === name, data.sameName, stored);
             var storedPath = appInterface.getCourseOutputArchivePath(stored);
-            verify(testSupport.fileExists(storedPath));
-            verify(testSupport.fileExists(path));
+            verify(testSupport.isFile(storedPath));
+            verify(testSupport.isFile(path));
             if (data.clash)
-                verify(testSupport.fileExists(target));
+                verify(testSupport.isFile(target));
             if (data.used) {
                 compare(tesyraTopic.topicQmlList[0].courseQmlList[0].package, name);
                 compare(testSupport.readFile(storedPath), testSupport.readFile(path));

@@ -91,7 +91,7 @@ function packageJson(name, pages) {
 }
 
 function writeCourse(testCase, name, pages) {
-    testCase.verify(testTools.writeArchive(appInterface.getCourseOutputArchivePath(name), packageJson(name, pages)));
+    testCase.verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath(name), packageJson(name, pages)));
 }
 
 // The program's main window, active, with the test case's keys going to it.
@@ -100,30 +100,13 @@ function openWindow(testCase) {
     testCase.compare(component.status, Component.Ready, component.errorString());
     var window = component.createObject(null);
     testCase.verify(window);
-    letUpdaterPass(window);
+    testCase.verify(testSupport.setUpdaterAside(window));
     testCase.parent = window.contentItem;
     window.requestActivate();
     testCase.tryCompare(window, "active", true, 30000);
     testCase.tryCompare(window.pageStack, "depth", 2, 30000);
     testCase.tryCompare(window.pageStack, "busy", false, 30000);
     return window;
-}
-
-// The start's update check may answer late on a slow machine (the stand-in
-// service knows an update): its dialog then shows off the screen and lets
-// every click through, so that it takes none of a test's.
-function letUpdaterPass(window) {
-    var list = window.contentData;
-    for (var i = 0; i < list.length; ++i) {
-        var dialog = list[i];
-        if (dialog && dialog.objectName === "updaterDialog") {
-            dialog.modal = false;
-            dialog.dim = false;
-            dialog.closePolicy = 0;
-            dialog.x = -100000;
-            dialog.y = -100000;
-        }
-    }
 }
 
 function closeWindow(testCase, window, root) {
@@ -212,18 +195,18 @@ function resultPath(kidName, packageName) {
 }
 
 function readResult(path) {
-    var text = testTools.readFile(path);
+    var text = testSupport.readFile(path);
     return text === "" ? null : JSON.parse(text);
 }
 
 // Objects that the main window declares, by their object names (the
 // window's ids are not reachable from a test document).
 function loginViewOf(window) {
-    return testTools.findObject(window, "loginView");
+    return testSupport.findObject(window, "loginView");
 }
 
 function connectionOf(window) {
-    return testTools.findObject(window, "managerConnection");
+    return testSupport.findObject(window, "managerConnection");
 }
 
 // Types text into the item that has the focus, one key at a time.

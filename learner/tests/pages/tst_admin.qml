@@ -17,7 +17,7 @@ Item {
         property var managerConnection: null
 
         function initTestCase() {
-            configuration.url = testTools.serviceUrl;
+            configuration.url = testSupport.serviceUrl;
             window = H.openWindow(testCase);
             loginView = H.loginViewOf(window);
             managerConnection = H.connectionOf(window);
@@ -29,7 +29,7 @@ Item {
         }
 
         function init() {
-            verify(testTools.resetService());
+            verify(testSupport.reset());
         }
 
         function cleanup() {
@@ -71,7 +71,7 @@ Item {
             verify(manager.enabled);
             compare(manager.login, managerConnection.login);
             compare(manager.token, managerConnection.token);
-            tryVerify(function () { return testTools.requestCount("/kid.php", "get") > 0; }, 30000);
+            tryVerify(function () { return testSupport.requestCount("/kid.php", "get") > 0; }, 30000);
         }
 
         function test_2_administrationLoadsCategoriesOncePerPass() {
@@ -80,10 +80,10 @@ Item {
             compare(page.title, "Administration");
             verify(page.enabled);
             verify(!window.__update_categories);
-            tryVerify(function () { return testTools.requestCount("/category.php", "get") > 0; }, 30000);
-            tryVerify(function () { return testTools.requestCount("/topic.php", "get") > 0; }, 30000);
-            var categories = testTools.requestCount("/category.php", "get");
-            var topics = testTools.requestCount("/topic.php", "get");
+            tryVerify(function () { return testSupport.requestCount("/category.php", "get") > 0; }, 30000);
+            tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > 0; }, 30000);
+            var categories = testSupport.requestCount("/category.php", "get");
+            var topics = testSupport.requestCount("/topic.php", "get");
             // A second visit in the same pass reloads the topics only. A reload
             // asks for the categories before the topics: once the topics are
             // asked for, a category request would be in.
@@ -92,9 +92,9 @@ Item {
             window.showAdminPage();
             tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.currentItem.objectName, "adminPage");
-            tryVerify(function () { return testTools.requestCount("/topic.php", "get") > topics; }, 30000,
+            tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > topics; }, 30000,
                       "the second visit reloads the topics");
-            compare(testTools.requestCount("/category.php", "get"), categories);
+            compare(testSupport.requestCount("/category.php", "get"), categories);
         }
 
         function test_3_administrationActionsFollowTheWidth_data() {
@@ -128,7 +128,7 @@ Item {
 
         function test_5_expiredTokenAsksForThePasswordAgain() {
             var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
-            verify(testTools.addFault(JSON.stringify({ "path": "/kid.php?action=get", "kind": "status",
+            verify(testSupport.addFault(JSON.stringify({ "path": "/kid.php?action=get", "kind": "status",
                                                        "status": 320, "count": 1 })));
             page.actions[1].trigger();
             tryCompare(loginView, "visible", true, 30000);

@@ -21,12 +21,12 @@ Item {
         readonly property string kid: "Inès"
 
         function initTestCase() {
-            var sources = testTools.translatedSources();
+            var sources = testSupport.translatedSources();
             verify(sources.length > 100, "catalogue sources: " + sources.length);
             english = F.englishSources(sources);
             ignoreTestCaseLoops();
-            verify(testTools.useLanguage("fr"), "French catalogues");
-            configuration.url = testTools.serviceUrl;
+            verify(testSupport.useLanguage("fr"), "French catalogues");
+            configuration.url = testSupport.serviceUrl;
             H.addKid(testCase, kid, "CE1");
             H.addTopic(testCase, "Lecture", "Français", ["french_1"]);
             var topics = tesyraTopic.topicQmlList;
@@ -44,7 +44,7 @@ Item {
         function cleanupTestCase() {
             H.closeWindow(testCase, window, root);
             ignoreTestCaseLoops();
-            testTools.useLanguage("en");
+            testSupport.useLanguage("en");
         }
 
         function ignoreTestCaseLoops() {
@@ -63,7 +63,7 @@ Item {
             var texts = shownTexts();
             verify(texts.length > 0, where + ": nothing shown");
             var left = F.englishLeft(texts, english);
-            verify(testTools.saveWindow(window, "french_" + where.replace(/ /g, "_")));
+            verify(testSupport.saveWindow(window, testShotDir + "/french_" + where.replace(/ /g, "_") + ".png"));
             compare(left.join(" | "), "", where + ": English left");
             return texts;
         }
@@ -73,7 +73,7 @@ Item {
             window.showWelcomePage();
             tryVerify(function () { return window.pageStack.depth === 1 && !window.pageStack.busy; }, 30000);
             checkFrench("welcome");
-            var about = testTools.findObject(window, "aboutView");
+            var about = testSupport.findObject(window, "aboutView");
             about.visible = true;
             tryCompare(about, "opened", true, 30000);
             var texts = checkFrench("about");
@@ -95,10 +95,10 @@ Item {
             // A change of language reaches the panel list too. (Retranslating
             // re-evaluates the test case's own bindings as well.)
             ignoreTestCaseLoops();
-            testTools.useLanguage("en");
+            testSupport.useLanguage("en");
             tryVerify(function () { return shownTexts().indexOf("General") >= 0; }, 30000, "retranslated to English");
             ignoreTestCaseLoops();
-            testTools.useLanguage("fr");
+            testSupport.useLanguage("fr");
             tryVerify(function () { return shownTexts().indexOf("Général") >= 0; }, 30000, "back in French");
             page.pop();
             H.waitForPage(testCase, window, "home");

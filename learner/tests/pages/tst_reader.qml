@@ -53,7 +53,7 @@ Item {
             H.addTopic(testCase, "Blocs", "Français", ["blocks_1"]);
             H.writeCourse(testCase, "blocks_1", [3, 2, 4]);
             H.addTopic(testCase, "Abîmé", "Français", ["broken_1"]);
-            verify(testTools.writeFile(appInterface.getCourseOutputArchivePath("broken_1"), "not an archive"));
+            verify(testSupport.writeFile(appInterface.getCourseOutputArchivePath("broken_1"), "not an archive"));
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
         }
@@ -96,7 +96,7 @@ Item {
 
         function test_1_keysTurnPagesAndCommit() {
             var path = H.resultPath(kid, "reader_1");
-            verify(testTools.removeFile(path));
+            verify(testSupport.removeFile(path));
             var packageView = H.openTopic(testCase, window, "Lecture");
             compare(pageText(packageView), "Page 1 of 6");
             tryVerify(function () { return packageView.activeFocus; }, 30000, "the package view takes the keys");
@@ -189,11 +189,11 @@ Item {
             var saved = H.readResult(path);
             for (var j = 0; j < 6; ++j)
                 verify(saved.pages[j].seen, "page " + j);
-            verify(testTools.removeFile(path));
+            verify(testSupport.removeFile(path));
             packageView.previousPage();
             waitForPage(packageView, 2);
             packageView.commitCurrentPage();
-            verify(!testTools.exists(path), "a page left unchanged writes no result file");
+            verify(!testSupport.exists(path), "a page left unchanged writes no result file");
             // A change is written again at once.
             typeAnswer(packageView, "3");
             packageView.commitCurrentPage();
@@ -232,7 +232,7 @@ Item {
                 pages.push({ "index": i, "rowNumber": 1, "columnNumber": 1, "seen": true,
                              "blocks": [{ "type": "input_text", "position": [1], "text": "earlier " + i }],
                              "lines": { "array": [stroke] } });
-            verify(testTools.writeFile(H.resultPath(kid, "merge_1"),
+            verify(testSupport.writeFile(H.resultPath(kid, "merge_1"),
                                        JSON.stringify({ "name": "merge_1", "width": 800, "height": 500,
                                                         "pages": pages })));
         }

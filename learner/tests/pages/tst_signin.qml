@@ -18,8 +18,8 @@ Item {
         readonly property string target: Qt.resolvedUrl("data/TargetPage.qml")
 
         function initTestCase() {
-            verify(testTools.serviceUrl.indexOf("http://127.0.0.1:") === 0);
-            configuration.url = testTools.serviceUrl;
+            verify(testSupport.serviceUrl.indexOf("http://127.0.0.1:") === 0);
+            configuration.url = testSupport.serviceUrl;
             window = H.openWindow(testCase);
             loginView = H.loginViewOf(window);
             managerConnection = H.connectionOf(window);
@@ -32,7 +32,7 @@ Item {
         }
 
         function init() {
-            verify(testTools.resetService());
+            verify(testSupport.reset());
         }
 
         function cleanup() {

@@ -29,7 +29,7 @@ Item {
                              "seen": seen[i] });
             var path = appInterface.getKidPackagePath(H.kidLocalId(kid), name);
             verify(path !== "");
-            verify(testTools.writeFile(path, JSON.stringify({ "name": name, "width": 800, "height": 500,
+            verify(testSupport.writeFile(path, JSON.stringify({ "name": name, "width": 800, "height": 500,
                                                               "pages": pages })));
         }
 

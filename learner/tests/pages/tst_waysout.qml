@@ -33,7 +33,7 @@ Item {
                                           "choices": ["4", "5"], "results": [true, false],
                                           "checked": [false, false] }] });
             }
-            verify(testTools.writeArchive(appInterface.getCourseOutputArchivePath(course),
+            verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath(course),
                                           JSON.stringify({ "name": course, "directory": "", "width": 800,
                                                            "height": 500, "pages": pages, "definitions": [] })));
         }
@@ -41,14 +41,14 @@ Item {
         // One window for every case (a window made after a kid was chosen
         // greets with the speech engine, which warns of having no sound device).
         function init() {
-            verify(testTools.removeFile(path()));
+            verify(testSupport.removeFile(path()));
             if (!window)
                 window = H.openWindow(testCase);
             H.waitForPage(testCase, window, "home");
         }
 
         function cleanup() {
-            testTools.blockWrites(path(), false);
+            testSupport.blockWrites(path(), false);
             if (!window.visible) {
                 window.show();
                 window.requestActivate();
@@ -121,7 +121,7 @@ Item {
         function leaveAnswered(way) {
             var packageView = openCourse();
             answer(packageView);
-            verify(!testTools.exists(path()), "nothing written before leaving");
+            verify(!testSupport.exists(path()), "nothing written before leaving");
             if (way === "close") {
                 window.close();
                 tryCompare(window, "visible", false, 30000);
@@ -129,7 +129,7 @@ Item {
                 window.showWelcomePage();
                 tryCompare(window.pageStack, "depth", 1, 30000);
             }
-            tryVerify(function () { return testTools.isFile(path()); }, 30000, "result file written");
+            tryVerify(function () { return testSupport.isFile(path()); }, 30000, "result file written");
             compare(savedFirstPage(), answered);
         }
 
@@ -175,14 +175,14 @@ Item {
 
         function test_3_failedSaveIsKept(data) {
             var packageView = openCourse();
-            verify(testTools.blockWrites(path(), true));
+            verify(testSupport.blockWrites(path(), true));
             answer(packageView);
             packageView.nextPage();
             var errorView = H.findChild(packageView, "errorView");
             tryCompare(errorView, "visible", true, 30000);
             verify(errorView.label.indexOf("The answers could not be saved.") === 0, errorView.label);
-            verify(!testTools.isFile(path()));
-            verify(testTools.blockWrites(path(), false));
+            verify(!testSupport.isFile(path()));
+            verify(testSupport.blockWrites(path(), false));
             if (data.way === "retry") {
                 mouseClick(H.findChild(errorView, "retryButton"));
             } else {
@@ -191,7 +191,7 @@ Item {
                 // A leave that changes nothing more writes what is still unsaved.
                 packageView.commitCurrentPage();
             }
-            tryVerify(function () { return testTools.isFile(path()); }, 30000, "result file written");
+            tryVerify(function () { return testSupport.isFile(path()); }, 30000, "result file written");
             compare(savedFirstPage(), answered);
             tryCompare(errorView, "visible", false, 30000);
             // The answers are still those shown.
@@ -237,7 +237,7 @@ Item {
             var calculatorAction = topic.actions[0];
             var drawAction = topic.actions[1];
             var eraseAction = topic.actions[2];
-            var penMenu = testTools.findObject(topic, "penMenu");
+            var penMenu = testSupport.findObject(topic, "penMenu");
             verify(penMenu);
             keyClick(Qt.Key_1, Qt.ControlModifier);
             tryCompare(penMenu, "visible", true, 30000);
@@ -269,7 +269,7 @@ Item {
         // A stroke from the left edge draws; the drawer, empty in a topic, stays in.
         function test_6_noDrawerOverTheReader() {
             openCourse();
-            var drawer = testTools.findObject(window, "navDrawer");
+            var drawer = testSupport.findObject(window, "navDrawer");
             verify(drawer);
             verify(!drawer.interactive, "no drawer drag on a page without drawer entries");
             window.pageStack.currentItem.actions[1].trigger();

@@ -88,7 +88,7 @@ Item {
 
         function test_hiddenViewIsMadeWhenShown(data) {
             window = H.openWindow(testCase);
-            var view = testTools.findObject(window, data.view);
+            var view = testSupport.findObject(window, data.view);
             verify(view);
             var host = view.contentItem ? view.contentItem : view;
             compare(H.findChild(host, data.child), null);
@@ -103,7 +103,7 @@ Item {
 
         function test_aboutViewIsMadeWhenShown() {
             window = H.openWindow(testCase);
-            var about = testTools.findObject(window, "aboutView");
+            var about = testSupport.findObject(window, "aboutView");
             verify(about);
             compare(H.findChild(about.contentItem, "aboutVersion"), null);
             about.visible = true;

@@ -1233,7 +1233,7 @@ Item {
             var path = appInterface.getCourseOutputArchivePath(course.package)
             topic.addCourse(course)
             course.destroy()
-            verify(testFiles.writeText(path, "not an archive"))
+            verify(testSupport.writeFile(path, "not an archive"))
             var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "packageLoaded" })
             verify(view.load(topic))
             topic.destroy()
@@ -1243,7 +1243,7 @@ Item {
             compare(view.packageModel.pageCount(), 0)
             view.pageEditor.newPage()
             verify(!view.save())
-            compare(testFiles.readText(path), "not an archive")
+            compare(testSupport.readFile(path), "not an archive")
         }
 
         // A save that cannot write the archive says so and keeps the edits

@@ -54,7 +54,7 @@ Item {
         when: windowShown
 
         function init() {
-            verify(testService.reset())
+            verify(testSupport.reset())
             downloadedSpy.clear()
             topicTokenSpy.clear()
             topicManager.visible = true
@@ -119,7 +119,7 @@ Item {
                 verify(topic)
                 for (var c = 0; c < topic.courseQmlList.length; ++c) {
                     var path = appInterface.getCourseOutputArchivePath(topic.courseQmlList[c].package)
-                    verify(testService.fileExists(path), path)
+                    verify(testSupport.fileSize(path) > 0, path)
                     ++archives
                 }
                 topic.destroy()
@@ -128,7 +128,7 @@ Item {
         }
 
         function test_invalid_token_signals_token_invalid() {
-            verify(testService.addFault(JSON.stringify({ "path": "/topic.php", "kind": "status", "status": 320, "count": 50 })))
+            verify(testSupport.addFault(JSON.stringify({ "path": "/topic.php", "kind": "status", "status": 320, "count": 50 })))
             topicManager.reload(false)
             tryVerify(function () { return topicTokenSpy.count >= 1 }, 30000)
         }
@@ -139,7 +139,7 @@ Item {
         when: windowShown
 
         function init() {
-            verify(testService.reset())
+            verify(testSupport.reset())
             kidDownloadedSpy.clear()
             kidUploadedSpy.clear()
             kidUpdatedSpy.clear()
@@ -180,7 +180,7 @@ Item {
             tryCompare(kidUploadedSpy, "count", 1, 30000)
             verify(kidNames().indexOf("Zoe") >= 0, kidNames())
             verify(tesyraKid.existsKid("Zoe"))
-            var data = JSON.parse(testService.data())
+            var data = JSON.parse(testSupport.serviceData())
             var added = null
             for (var i = 0; i < data.kids.length; ++i)
                 if (data.kids[i].name === "Zoe")
@@ -195,7 +195,7 @@ Item {
             tryCompare(kidRemovedSpy, "count", 1, 30000)
             verify(kidNames().indexOf("Zoé") < 0, kidNames())
             verify(!tesyraKid.existsKidFromDatabaseId(added.id))
-            data = JSON.parse(testService.data())
+            data = JSON.parse(testSupport.serviceData())
             for (var j = 0; j < data.kids.length; ++j)
                 verify(data.kids[j].id !== added.id)
         }
@@ -205,7 +205,7 @@ Item {
         function test_second_change_waits_for_the_first() {
             verify(kidManager.reload())
             tryCompare(kidDownloadedSpy, "count", 1, 30000)
-            verify(testService.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.5, "count": 1 })))
+            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.5, "count": 1 })))
             var second = null
             meanwhile.action = function () { second = kidManager.removeKid(1) }
             meanwhile.start()
@@ -215,7 +215,7 @@ Item {
             compare(kidRemovedSpy.count, 0)
             verify(kidNames().indexOf("Zoe") >= 0, kidNames())
             verify(kidNames().indexOf("Léa") >= 0, kidNames())
-            var kids = JSON.parse(testService.data()).kids
+            var kids = JSON.parse(testSupport.serviceData()).kids
             var ids = []
             for (var i = 0; i < kids.length; ++i)
                 ids.push(kids[i].id)
@@ -223,7 +223,7 @@ Item {
         }
 
         function test_invalid_token_signals_token_invalid() {
-            verify(testService.addFault(JSON.stringify({ "path": "/kid.php", "kind": "status", "status": 320, "count": 50 })))
+            verify(testSupport.addFault(JSON.stringify({ "path": "/kid.php", "kind": "status", "status": 320, "count": 50 })))
             kidManager.reload()
             tryVerify(function () { return kidTokenSpy.count >= 1 }, 30000)
         }
@@ -285,7 +285,7 @@ Item {
         property var made: null
 
         function init() {
-            verify(testService.reset())
+            verify(testSupport.reset())
             window.destroyedManagers = 0
             topicManager.visible = false
             kidManager.visible = false
@@ -301,8 +301,8 @@ Item {
         // A sign-in that answers after the delay; `skip` quick ones first.
         function slowLogin(delay, skip) {
             for (var i = 0; i < skip; ++i)
-                verify(testService.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "count": 1 })))
-            verify(testService.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": delay, "count": 1 })))
+                verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "count": 1 })))
+            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": delay, "count": 1 })))
         }
 
         function destroyIn(ms) {
@@ -311,8 +311,23 @@ Item {
             destroyer.start()
         }
 
+        // Once every sign-in the service was asked for has gone out and its
+        // answer has been delivered: what the answers would start is then
+        // in the service's log.
+        function waitForTheSignIns() {
+            tryVerify(function () {
+                var logins = testSupport.requests("/user.php", "login")
+                for (var i = 0; i < logins.length; ++i) {
+                    if (!logins[i].sent)
+                        return false
+                }
+                return logins.length > 0
+            }, 30000, "the sign-ins answered")
+            verify(testSupport.roundTrip())
+        }
+
         function serverTopicIds() {
-            var topics = JSON.parse(testService.data()).topics
+            var topics = JSON.parse(testSupport.serviceData()).topics
             var ids = []
             for (var i = 0; i < topics.length; ++i)
                 ids.push(topics[i].id)
@@ -349,8 +364,10 @@ Item {
                 verify(made.reload(true))
             }
             tryCompare(window, "destroyedManagers", 1, 30000)
+            var topicRequests = testSupport.requestCount("/topic.php")
             // The refresh ends; the request of the destroyed manager never goes out.
-            wait(3500)
+            waitForTheSignIns()
+            compare(testSupport.requestCount("/topic.php"), topicRequests)
             compare(serverTopicIds(), before)
         }
 
@@ -368,8 +385,9 @@ Item {
             // The dialog's answer asks for the new kid.
             keyClick(Qt.Key_Return)
             tryCompare(window, "destroyedManagers", 1, 30000)
-            wait(2500)
-            var kids = JSON.parse(testService.data()).kids
+            waitForTheSignIns()
+            compare(testSupport.requestCount("/kid.php", "add"), 0)
+            var kids = JSON.parse(testSupport.serviceData()).kids
             for (var i = 0; i < kids.length; ++i)
                 verify(kids[i].name !== "Z", "the kid of the destroyed manager was sent")
         }
@@ -380,7 +398,7 @@ Item {
         when: windowShown
 
         function test_check_then_download_shows_where_the_file_is() {
-            verify(testService.reset())
+            verify(testSupport.reset())
             verify(updaterDialog.startCheckUpdate(true))
             tryCompare(updaterDialog, "opened", true, 30000)
             verify(updaterDialog.message.indexOf("1.2.0") >= 0, updaterDialog.message)
@@ -388,7 +406,7 @@ Item {
             verify(download && download.visible)
             mouseClick(download)
             tryVerify(function () { return updaterDialog.downloadPath !== "" }, 30000)
-            verify(testService.fileExists(updaterDialog.downloadPath), updaterDialog.downloadPath)
+            verify(testSupport.fileSize(updaterDialog.downloadPath) > 0, updaterDialog.downloadPath)
             verify(updaterDialog.message.indexOf(updaterDialog.downloadPath) >= 0)
             // Never started by the dialog.
             verify(!updaterDialog.updater.updated)

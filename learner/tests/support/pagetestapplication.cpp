@@ -1,4 +1,4 @@
-#include "learner/tests/helper_pagetests.h"
+#include "pagetestapplication.h"
 
 #include <QCoreApplication>
 #include <QFile>

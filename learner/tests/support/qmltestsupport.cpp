@@ -1,0 +1,293 @@
+#include "qmltestsupport.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include "common/passwordtool.h"
+#include "core/packagewriter.h"
+#include "datamodel/package.h"
+#include "datamodel/tesyrapath.h"
+#include "helper_archivemaker.h"
+#include "helper_webservice.h"
+
+QmlTestSupport::QmlTestSupport(WebService* service, QObject* parent) : QObject(parent), m_service(service) {}
+
+void QmlTestSupport::publish(QQmlEngine* engine, const QString& shotFolder)
+{
+    m_engine = engine;
+    QQmlContext* root = engine->rootContext();
+    root->setContextProperty(QStringLiteral("testSupport"), this);
+    root->setContextProperty(QStringLiteral("testBaseUrl"), serviceUrl());
+    const QString binary = qEnvironmentVariable("TESYRA_BINARY_DIR");
+    QString shots;
+    if (!binary.isEmpty()) {
+        shots = binary + QLatin1Char('/') + shotFolder;
+        QDir().mkpath(shots);
+    }
+    root->setContextProperty(QStringLiteral("testShotDir"), shots);
+}
+
+QString QmlTestSupport::serviceUrl() const
+{
+    return m_service ? m_service->baseUrl() : QString();
+}
+
+bool QmlTestSupport::reset()
+{
+    return m_service && m_service->reset();
+}
+
+bool QmlTestSupport::addFault(const QString& json)
+{
+    return m_service && m_service->addFault(QJsonDocument::fromJson(json.toUtf8()).object());
+}
+
+bool QmlTestSupport::clearFaults()
+{
+    return m_service && m_service->clearFaults();
+}
+
+QString QmlTestSupport::serviceData() const
+{
+    return m_service ? QString::fromUtf8(QJsonDocument(m_service->data()).toJson(QJsonDocument::Compact)) : QString();
+}
+
+int QmlTestSupport::requestCount(const QString& path, const QString& action) const
+{
+    return m_service ? m_service->requests(path, action).size() : -1;
+}
+
+QVariantList QmlTestSupport::requests(const QString& path, const QString& action) const
+{
+    return m_service ? m_service->requests(path, action).toVariantList() : QVariantList();
+}
+
+bool QmlTestSupport::exists(const QString& path) const
+{
+    return QFileInfo::exists(path);
+}
+
+bool QmlTestSupport::isFile(const QString& path) const
+{
+    return QFileInfo(path).isFile();
+}
+
+double QmlTestSupport::fileSize(const QString& path) const
+{
+    const QFileInfo info(path);
+    return info.isFile() ? double(info.size()) : -1.0;
+}
+
+QString QmlTestSupport::readFile(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool QmlTestSupport::writeFile(const QString& path, const QString& text) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool QmlTestSupport::removeFile(const QString& path) const
+{
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+bool QmlTestSupport::makePath(const QString& path) const
+{
+    return QDir().mkpath(path);
+}
+
+QString QmlTestSupport::tempDir() const
+{
+    return QDir::tempPath();
+}
+
+double QmlTestSupport::modified(const QString& path) const
+{
+    const QFileInfo info(path);
+    return info.exists() ? double(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()) : -1.0;
+}
+
+bool QmlTestSupport::blockWrites(const QString& path, bool blocked) const
+{
+    const QFileInfo info(path);
+    QFile folder(info.absolutePath());
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (blocked) {
+        if (::geteuid() == 0 && !QDir().mkpath(path))
+            return false;
+        return folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    if (!folder.setPermissions(open))
+        return false;
+    return !info.isDir() || QDir(path).removeRecursively();
+}
+
+bool QmlTestSupport::writeArchive(const QString& path, const QString& json) const
+{
+    tesyra::datamodel::Package package;
+    QString error;
+    if (!package.fromJson(json.toUtf8(), &error)) {
+        qWarning("writeArchive: %s", qPrintable(error));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    tesyra::core::PackageWriter writer(path, package);
+    writer.start();
+    writer.wait();
+    return writer.getResult();
+}
+
+bool QmlTestSupport::makeArchive(const QString& path, const QString& dataJson) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return archivemaker::make(path, QJsonArray { archivemaker::file(QStringLiteral("data.json"), dataJson) });
+}
+
+QObject* QmlTestSupport::findObject(QObject* root, const QString& name) const
+{
+    return root ? root->findChild<QObject*>(name) : nullptr;
+}
+
+bool QmlTestSupport::setUpdaterAside(QObject* window) const
+{
+    if (!window)
+        return false;
+    // The window's own dialog first, as it declares it.
+    const QString name = QStringLiteral("updaterDialog");
+    QObject* dialog = window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    if (!dialog)
+        dialog = window->findChild<QObject*>(name);
+    if (!dialog)
+        return false;
+    dialog->setProperty("modal", false);
+    dialog->setProperty("dim", false);
+    dialog->setProperty("closePolicy", 0);
+    dialog->setProperty("x", -100000);
+    dialog->setProperty("y", -100000);
+    return true;
+}
+
+bool QmlTestSupport::popupsAtRest(QObject* root) const
+{
+    if (!root)
+        return true;
+    const QList<QObject*> objects = root->findChildren<QObject*>();
+    for (QObject* object : objects) {
+        bool popup = false;
+        for (const QMetaObject* meta = object->metaObject(); meta && !popup; meta = meta->superClass())
+            popup = qstrcmp(meta->className(), "QQuickPopup") == 0;
+        if (popup && object->property("visible").toBool() != object->property("opened").toBool())
+            return false;
+    }
+    return true;
+}
+
+void QmlTestSupport::drainEvents() const
+{
+    // Rounds in a row that found nothing to deliver; a worker thread (the
+    // network's) may post between two looks, so one idle round is not enough.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    int idle = 0;
+    for (int round = 0; round < 10000 && idle < 5; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool busy = dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+        idle = busy ? 0 : idle + 1;
+        if (!busy)
+            QThread::yieldCurrentThread();
+    }
+}
+
+bool QmlTestSupport::roundTrip()
+{
+    drainEvents();
+    if (!m_service)
+        return false;
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    // A control call: the service does not log it.
+    QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(serviceUrl() + QStringLiteral("/__control/log?since=2000000000"))));
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timeout.start(30000);
+    if (!reply->isFinished())
+        loop.exec();
+    const bool answered = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    reply->abort();
+    reply->deleteLater();
+    drainEvents();
+    return answered;
+}
+
+QVariant QmlTestSupport::setting(const QString& key) const
+{
+    return QSettings().value(key);
+}
+
+void QmlTestSupport::setSetting(const QString& key, const QVariant& value) const
+{
+    QSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+}
+
+void QmlTestSupport::removeSetting(const QString& key) const
+{
+    QSettings settings;
+    settings.remove(key);
+    settings.sync();
+}
+
+QString QmlTestSupport::backupPath() const
+{
+    return tesyra::datamodel::TesyraPath::getBackupPath();
+}
+
+QString QmlTestSupport::encrypt(const QString& text) const
+{
+    return tesyra::common::PasswordTool().encrypt(text);
+}
+
+QStringList QmlTestSupport::translatedSources() const
+{
+    return PageTestLanguage::translatedSources();
+}
+
+bool QmlTestSupport::useLanguage(const QString& language)
+{
+    return m_language.use(language, QStringLiteral(TESYRA_STAGE_QML_DIR), m_engine);
+}
+
+bool QmlTestSupport::saveWindow(QObject* window, const QString& path) const
+{
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    return quickWindow && QDir().mkpath(QFileInfo(path).absolutePath()) && quickWindow->grabWindow().save(path);
+}

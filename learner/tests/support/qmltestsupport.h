@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include "pagetestapplication.h"
+
+class QNetworkAccessManager;
+class QQmlEngine;
+class WebService;
+
+// What the Qt Quick test documents (module, learner and designer page
+// tests) need beyond QML, published to them as "testSupport": the control
+// calls and request log of the content web service stand-in, files and
+// archives, settings, languages, screenshots and the event queue.
+class QmlTestSupport : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString serviceUrl READ serviceUrl CONSTANT)
+public:
+    // service may be null: the service calls then answer false (or -1).
+    explicit QmlTestSupport(WebService* service = nullptr, QObject* parent = nullptr);
+
+    // Publishes this object as "testSupport", the service's address as
+    // "testBaseUrl" and <build>/<shotFolder> (made) as "testShotDir" to
+    // engine's documents; retranslations go to engine.
+    void publish(QQmlEngine* engine, const QString& shotFolder);
+
+    QString serviceUrl() const;
+
+    // The service stand-in: its data and faults, and its log of protocol
+    // requests since the last reset.
+    Q_INVOKABLE bool reset();
+    Q_INVOKABLE bool addFault(const QString& json);
+    Q_INVOKABLE bool clearFaults();
+    Q_INVOKABLE QString serviceData() const;
+    // Requests to path ("/topic.php") with action ("get"; empty: any).
+    Q_INVOKABLE int requestCount(const QString& path, const QString& action = QString()) const;
+    // The same requests as the service logged them (path, action, form,
+    // answer, and "sent" once the whole answer went out).
+    Q_INVOKABLE QVariantList requests(const QString& path, const QString& action = QString()) const;
+
+    // Files.
+    Q_INVOKABLE bool exists(const QString& path) const;
+    Q_INVOKABLE bool isFile(const QString& path) const;
+    // Size in bytes, -1 when there is no such file.
+    Q_INVOKABLE double fileSize(const QString& path) const;
+    Q_INVOKABLE QString readFile(const QString& path) const;
+    // Writes the whole text (folders made); false unless all of it was written.
+    Q_INVOKABLE bool writeFile(const QString& path, const QString& text) const;
+    // True when the file is gone (or never was).
+    Q_INVOKABLE bool removeFile(const QString& path) const;
+    Q_INVOKABLE bool makePath(const QString& path) const;
+    Q_INVOKABLE QString tempDir() const;
+    // Last change of the file in milliseconds, -1 when there is none.
+    Q_INVOKABLE double modified(const QString& path) const;
+    // Makes the folder of path refuse new files (read-only); as root, which
+    // writes into read-only folders all the same, a folder also stands in
+    // the file's place. Unblocked, both go again.
+    Q_INVOKABLE bool blockWrites(const QString& path, bool blocked) const;
+    // Packs the package document json (the form of "data.json") into a
+    // course archive at path, as the designer would.
+    Q_INVOKABLE bool writeArchive(const QString& path, const QString& json) const;
+    // A zip archive holding only "data.json" with the given text, as written
+    // by another tool (the text need not be a valid package).
+    Q_INVOKABLE bool makeArchive(const QString& path, const QString& dataJson) const;
+
+    // Objects.
+    // An object below root by its object name, items or not.
+    Q_INVOKABLE QObject* findObject(QObject* root, const QString& name) const;
+    // The start's update check may answer late on a slow machine (the
+    // stand-in service knows an update): the window's update dialog then
+    // shows off the screen and lets every click through, so that it takes
+    // none of a test's. False when the window has no such dialog.
+    Q_INVOKABLE bool setUpdaterAside(QObject* window) const;
+    // True when no popup below root is opening or closing: each is either
+    // shown and opened or hidden (its transitions are over).
+    Q_INVOKABLE bool popupsAtRest(QObject* root) const;
+    // Delivers what is queued (posted events, deferred deletions, queued
+    // calls, network answers already read) until the queue stays empty.
+    Q_INVOKABLE void drainEvents() const;
+    // drainEvents(), one request of its own to the service and back (the
+    // answers the service sent before are then in), and drainEvents() again.
+    // False when the service did not answer.
+    Q_INVOKABLE bool roundTrip();
+
+    // The program's settings store, folders and password form.
+    Q_INVOKABLE QVariant setting(const QString& key) const;
+    Q_INVOKABLE void setSetting(const QString& key, const QVariant& value) const;
+    Q_INVOKABLE void removeSetting(const QString& key) const;
+    Q_INVOKABLE QString backupPath() const;
+    Q_INVOKABLE QString encrypt(const QString& text) const;
+
+    // Languages.
+    Q_INVOKABLE QStringList translatedSources() const;
+    // Installs the staged catalogues of language and retranslates the pages.
+    Q_INVOKABLE bool useLanguage(const QString& language);
+
+    // The whole window as shown, overlays included, saved at path.
+    Q_INVOKABLE bool saveWindow(QObject* window, const QString& path) const;
+
+private:
+    WebService* m_service;
+    QQmlEngine* m_engine = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
+    PageTestLanguage m_language;
+};

@@ -1,7 +1,9 @@
 // The topic editor against the package manager and the data model:
 //   1. opening a course of 50 pages x 10 blocks in the editor (TopicView)
 //      and saving it, against the package manager's own load and save of
-//      the same archive (goal: at most 2x);
+//      the same archive (goal: at most 2x); the course holds what the
+//      editor shows: a picture for each of its 100 image blocks and a
+//      preview for each page, all packed in the archive;
 //   2. 1,000 undo and 1,000 redo steps of block moves in the editor,
 //      against the same 2,000 moves applied directly to the package
 //      (goal: at most 2x).
@@ -18,12 +20,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTextStream>
+
+#include <quazip/JlCompress.h>
 
 #include <algorithm>
 #include <memory>
@@ -59,7 +65,23 @@ QTextStream& out()
     return stream;
 }
 
-Block* makeBlock(int page, int index)
+// A picture of its own for every image, drawn once before the rounds.
+QString makePicture(const QString& path, int seed, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor::fromHsv((seed * 37) % 360, 160, 230));
+    for (int i = 0; i < 12; ++i) {
+        painter.setBrush(QColor::fromHsv((seed * 53 + i * 29) % 360, 200, 180));
+        painter.drawEllipse(QPoint((seed * 71 + i * 97) % size.width(), (seed * 43 + i * 61) % size.height()),
+                            size.width() / 8, size.height() / 8);
+    }
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(seed));
+    painter.end();
+    return image.save(path) ? path : QString();
+}
+
+Block* makeBlock(const QString& folder, int page, int index)
 {
     // Ten blocks on a 4 x 3 grid, one cell each.
     const QList<int> cells { index + 1 };
@@ -73,7 +95,8 @@ Block* makeBlock(int page, int index)
     }
     case 1: {
         auto* image = new BlockImage;
-        image->setImage(QStringLiteral("https://images.example/img_%1_%2.png").arg(page).arg(index));
+        image->setImage(makePicture(QStringLiteral("%1/images/img_%2_%3.png").arg(folder).arg(page).arg(index),
+                                    page * 10 + index, QSize(800, 600)));
         block = image;
         break;
     }
@@ -109,17 +132,23 @@ Block* makeBlock(int page, int index)
     return block;
 }
 
-Package makePackage(const QString& name)
+// A course in folder, whose media folders get the pictures.
+Package makePackage(const QString& name, const QString& folder)
 {
+    for (const char* media : { "images", "preview" })
+        QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(media));
     Package package;
     package.setName(name);
+    package.setDirectory(folder);
     for (int p = 0; p < cst_pages; ++p) {
         Page page;
         page.setName(QStringLiteral("Page %1").arg(p + 1));
+        page.setPreview(makePicture(QStringLiteral("%1/preview/preview_%2.jpeg").arg(folder).arg(p), 1000 + p,
+                                    QSize(320, 240)));
         page.setColumnNumber(4);
         page.setRowNumber(3);
         for (int b = 0; b < cst_blocks; ++b) {
-            std::unique_ptr<Block> block(makeBlock(p, b));
+            std::unique_ptr<Block> block(makeBlock(folder, p, b));
             page.blockList().add(block.get());
         }
         package.pageList().add(page);
@@ -224,7 +253,9 @@ int main(int argc, char** argv)
     const QString archive = facade.getCourseOutputArchivePath(name);
     const QString copyArchive = facade.getCourseOutputArchivePath(name + QStringLiteral("_copy"));
     {
-        Package package = makePackage(name);
+        const QString folder = TesyraPath::getTempPath() + QStringLiteral("/bench_editor_source");
+        QDir(folder).removeRecursively();
+        Package package = makePackage(name, folder);
         core::ManagerPackage manager;
         QSignalSpy written(&manager, &core::ManagerPackage::packageWrited);
         manager.save(archive, &package);
@@ -232,6 +263,23 @@ int main(int argc, char** argv)
             out() << "cannot write " << archive << Qt::endl;
             return 1;
         }
+        QDir(folder).removeRecursively();
+        // Every picture and preview went into the archive.
+        int images = 0;
+        int previews = 0;
+        for (const QString& entry : JlCompress::getFileList(archive)) {
+            images += entry.startsWith(QLatin1String("images/img_")) ? 1 : 0;
+            previews += entry.startsWith(QLatin1String("preview/preview_")) ? 1 : 0;
+        }
+        if (images != cst_pages * 2 || previews != cst_pages) {
+            out() << "the archive holds " << images << " pictures and " << previews << " previews" << Qt::endl;
+            return 1;
+        }
+        out() << QStringLiteral("course archive: %1 pictures, %2 previews, %3 MB")
+                     .arg(images)
+                     .arg(previews)
+                     .arg(QFileInfo(archive).size() / 1048576.0, 0, 'f', 1)
+              << Qt::endl;
     }
 
     QQmlEngine engine;

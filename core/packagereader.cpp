@@ -8,17 +8,13 @@
 #include <QSettings>
 #include <QUrl>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "common/logmanager.h"
 #include "common/safename.h"
 #include "common/translator.h"
 #include "core/settingskeys.h"
+#include "core/ziparchive.h"
 #include "datamodel/richtextbounds.h"
 
 namespace tesyra::core {
@@ -34,8 +30,6 @@ const PackageReader::Limits PackageReader::cst_default_limits {
 const qint64 PackageReader::cst_ratio_threshold = 1024 * 1024;
 
 namespace {
-
-constexpr qint64 cst_chunk = 256 * 1024;
 
 // The text after the last "/" or "\".
 QString lastComponent(const QString& path)
@@ -61,7 +55,7 @@ bool isWebReference(const QString& value)
 
 // An entry that must not be written: absolute, with a ".." component
 // (either separator), or a symbolic link.
-bool isUnsafeEntry(const QString& name, const QuaZipFileInfo64& info)
+bool isUnsafeEntry(const QString& name, const ZipReader::Entry& info)
 {
     if (isAbsolute(name))
         return true;
@@ -76,16 +70,8 @@ bool isUnsafeEntry(const QString& name, const QuaZipFileInfo64& info)
     if (info.isSymbolicLink())
         return true;
     // Made on Unix with a file type other than a regular file or a folder.
-    const quint32 type = (info.externalAttr >> 16) & 0170000u;
-    return (info.versionCreated >> 8) == 3 && type != 0 && type != 0100000u && type != 0040000u;
-}
-
-// QuaZip does not open an archive without entries: its end record is
-// then the first thing in the file.
-bool isEmptyArchive(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.size() >= 22 && file.read(4) == QByteArray("PK\x05\x06", 4);
+    const quint32 type = (info.externalAttributes >> 16) & 0170000u;
+    return (info.versionMadeBy >> 8) == 3 && type != 0 && type != 0100000u && type != 0040000u;
 }
 
 qint64 positiveSetting(const QSettings& settings, const QString& key, qint64 fallback)
@@ -177,52 +163,37 @@ void PackageReader::run()
 
 bool PackageReader::extract(const QString& target, QStringList& files, QStringList& folders)
 {
-    QuaZip zip(m_archivePath);
-    if (!QFileInfo(m_archivePath).isFile() || !zip.open(QuaZip::mdUnzip)) {
-        if (isEmptyArchive(m_archivePath))
-            setError(Translator::tr("Archive %1 is empty").arg(m_archivePath));
-        else
-            setError(Translator::tr("Cannot open archive file %1").arg(m_archivePath));
+    ZipReader zip(m_archivePath);
+    const ZipReader::Status status = zip.open();
+    if (status == ZipReader::Status::Empty) {
+        setError(Translator::tr("Archive %1 is empty").arg(m_archivePath));
         return false;
     }
-    if (!zip.goToFirstFile()) {
-        if (zip.getZipError() == UNZ_OK || zip.getZipError() == UNZ_END_OF_LIST_OF_FILE)
-            setError(Translator::tr("Archive %1 is empty").arg(m_archivePath));
-        else
-            setError(Translator::tr("Cannot read archive file %1").arg(m_archivePath));
-        zip.close();
+    if (status != ZipReader::Status::Ok) {
+        setError(Translator::tr("Cannot open archive file %1").arg(m_archivePath));
         return false;
     }
     setOutcome(true, QString());
 
     if (!makeFolder(target, QString(), folders)) {
         setError(Translator::tr("Cannot extract %1").arg(target));
-        zip.close();
         return false;
     }
 
     const QString prefix = target + QLatin1Char('/');
-    std::unique_ptr<char[]> buffer(new char[cst_chunk]);
-    const qint64 archiveSize = std::max<qint64>(1, QFileInfo(m_archivePath).size());
+    const qint64 archiveSize = std::max<qint64>(1, zip.archiveSize());
     qint64 totalWritten = 0;
     qint64 entries = 0;
     bool ok = true;
-    bool more = true;
-    for (; more && ok; more = zip.goToNextFile()) {
+    ZipReader::Entry info;
+    while (ok && zip.next(info)) {
         if (++entries > m_limits.maxEntries) {
             setError(Translator::tr("Cannot extract %1 : the archive holds more than %2 entries")
                          .arg(m_archivePath)
                          .arg(m_limits.maxEntries));
-            ok = false;
-            break;
+            return false;
         }
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info)) {
-            setError(Translator::tr("Cannot read archive file %1").arg(m_archivePath));
-            ok = false;
-            break;
-        }
-        const QString name = info.name;
+        const QString& name = info.name;
         if (isUnsafeEntry(name, info))
             continue;
         const QString path = QDir::cleanPath(prefix + name);
@@ -244,9 +215,8 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                     ok = false;
             }
             if (ok) {
-                QuaZipFile in(&zip);
                 QFile out(path);
-                ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
                     && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 files.append(path);
                 // The declared compressed size is bounded by the archive's.
@@ -254,16 +224,12 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                     std::max<qint64>(1, std::min<qint64>(qint64(info.compressedSize), archiveSize));
                 const bool document = relative == cst_data;
                 qint64 written = 0;
-                while (ok) {
-                    const qint64 count = in.read(buffer.get(), cst_chunk);
-                    if (count <= 0) {
-                        ok = count == 0 && in.atEnd();
-                        break;
-                    }
-                    ok = out.write(buffer.get(), count) == count;
+                QString limit;
+                ok = ok && zip.read(info, [&](const char* data, qint64 count) {
+                    if (out.write(data, count) != count)
+                        return false;
                     written += count;
                     totalWritten += count;
-                    QString limit;
                     if (totalWritten > m_limits.maxTotalSize)
                         limit = Translator::tr("the archive unpacks to more than %1 bytes").arg(m_limits.maxTotalSize);
                     else if (document && written > m_limits.maxDocumentSize)
@@ -271,18 +237,12 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                     else if (written > cst_ratio_threshold
                              && double(written) / double(compressed) > double(m_limits.maxRatio))
                         limit = Translator::tr("entry %1 expands more than %2 times").arg(name).arg(m_limits.maxRatio);
-                    if (!limit.isEmpty()) {
-                        in.close();
-                        out.close();
-                        setError(Translator::tr("Cannot extract %1 : %2").arg(m_archivePath, limit));
-                        zip.close();
-                        return false;
-                    }
-                }
-                if (in.isOpen()) {
-                    // Closing checks the entry's CRC.
-                    in.close();
-                    ok = ok && in.getZipError() == UNZ_OK;
+                    return limit.isEmpty();
+                });
+                if (!limit.isEmpty()) {
+                    out.close();
+                    setError(Translator::tr("Cannot extract %1 : %2").arg(m_archivePath, limit));
+                    return false;
                 }
                 if (out.isOpen()) {
                     out.close();
@@ -295,11 +255,10 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
         else if (isStopped())
             break;
     }
-    if (ok && !more && zip.getZipError() != UNZ_OK) {
+    if (ok && zip.damaged()) {
         setError(Translator::tr("Cannot read archive file %1").arg(m_archivePath));
         ok = false;
     }
-    zip.close();
     return ok;
 }
 

@@ -9,13 +9,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <quazip/JlCompress.h>
-#include <quazip/quazip.h>
-
 #include "common/logmanager.h"
 #include "common/pathtool.h"
 #include "common/translator.h"
 #include "core/webaddress.h"
+#include "core/ziparchive.h"
 
 namespace tesyra::core {
 
@@ -27,6 +25,26 @@ QString numberedName(const QString& name, int number)
     const int dot = name.indexOf(QLatin1Char('.'));
     const QString tag = QStringLiteral("_%1").arg(number);
     return dot < 0 ? name + tag : name.left(dot) + tag + name.mid(dot);
+}
+
+// Packs folder below root: its own entry (not for root), its folders, then
+// its files, each list by name.
+bool packFolder(ZipWriter& zip, const QDir& root, const QString& folder)
+{
+    if (folder != root.path() && !zip.addFolder(root.relativeFilePath(folder) + QLatin1Char('/'), folder))
+        return false;
+    const QDir dir(folder);
+    const QFileInfoList folders = dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& sub : folders) {
+        if (!packFolder(zip, root, sub.absoluteFilePath()))
+            return false;
+    }
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : files) {
+        if (!zip.addFile(root.relativeFilePath(file.absoluteFilePath()), file.absoluteFilePath()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -212,19 +230,14 @@ bool PackageWriter::compress(const QString& staging)
         file.cancelWriting();
         return false;
     }
-    QuaZip zip(&file);
-    zip.setAutoClose(false);
-    if (!zip.open(QuaZip::mdCreate)) {
-        file.cancelWriting();
-        return false;
-    }
     // The staging folder holds the document and the media folders; the
     // media come straight from their files, under their staged names.
-    bool packed = JlCompress::compressSubDir(&zip, staging, staging, true, QDir::Hidden);
+    ZipWriter zip(&file);
+    const QString root = QDir::cleanPath(QFileInfo(staging).absoluteFilePath());
+    bool packed = packFolder(zip, QDir(root), root);
     for (int i = 0; packed && i < m_entries.size() && !isStopped(); ++i)
-        packed = JlCompress::compressFile(&zip, m_entries.at(i).first, m_entries.at(i).second);
-    zip.close();
-    if (!packed || isStopped() || zip.getZipError() != ZIP_OK) {
+        packed = zip.addFile(m_entries.at(i).second, m_entries.at(i).first);
+    if (!packed || isStopped() || !zip.finish()) {
         file.cancelWriting();
         return false;
     }

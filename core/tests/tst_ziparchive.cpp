@@ -1,0 +1,437 @@
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/JlCompress.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <functional>
+
+#include "core/ziparchive.h"
+
+using tesyra::core::ZipReader;
+using tesyra::core::ZipWriter;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+// A folder of the kinds of files a course holds: an empty one, text that
+// compresses, media that does not and spans several read pieces, a name
+// with an accent.
+QMap<QString, QByteArray> courseFiles()
+{
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i)
+        text += "{\"block\": " + QByteArray::number(i) + ", \"text\": \"tree house river\"},\n";
+    return { { "data.json", text },
+             { "resources/empty.txt", QByteArray() },
+             { "images/été.png", randomBytes(3000, 1) },
+             { "videos/clip.mp4", randomBytes(700 * 1024, 2) },
+             { "images/zeros.bmp", QByteArray(600 * 1024, '\0') } };
+}
+
+struct Unpacked
+{
+    QStringList names;
+    QMap<QString, QByteArray> files;
+    bool ok = true;
+};
+
+Unpacked readAll(const QString& archive)
+{
+    Unpacked result;
+    ZipReader reader(archive);
+    if (reader.open() != ZipReader::Status::Ok) {
+        result.ok = false;
+        return result;
+    }
+    ZipReader::Entry entry;
+    while (reader.next(entry)) {
+        result.names << entry.name;
+        QByteArray data;
+        const bool read = reader.read(entry, [&](const char* bytes, qint64 size) {
+            data.append(bytes, int(size));
+            return true;
+        });
+        result.ok = result.ok && read;
+        if (!entry.name.endsWith('/'))
+            result.files.insert(entry.name, data);
+    }
+    result.ok = result.ok && !reader.damaged();
+    return result;
+}
+
+bool runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
+    const QByteArray text = process.readAll();
+    if (output)
+        *output = text;
+    if (!done || process.exitCode() != 0)
+        qWarning().noquote() << program << arguments.join(' ') << text;
+    return done && process.exitCode() == 0;
+}
+
+// Little-endian field of an archive's bytes.
+void patch32(QByteArray& bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+quint32 field32(const QByteArray& bytes, int at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+quint16 field16(const QByteArray& bytes, int at)
+{
+    return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
+}
+
+} // namespace
+
+class TestZipArchive : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_work;
+
+    QString makeFolder(const QString& name, const QMap<QString, QByteArray>& files)
+    {
+        const QString root = m_work.filePath(name);
+        QDir(root).removeRecursively();
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!writeFile(root + "/" + it.key(), it.value()))
+                return QString();
+        }
+        return root;
+    }
+
+    // The folder packed as the writer's callers pack it: every folder, then
+    // the files, by name.
+    bool pack(const QString& archive, const QString& root)
+    {
+        QSaveFile file(archive);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        ZipWriter writer(&file);
+        const std::function<bool(const QString&)> walk = [&](const QString& folder) {
+            const QDir dir(folder);
+            if (folder != root && !writer.addFolder(QDir(root).relativeFilePath(folder) + "/", folder))
+                return false;
+            for (const QFileInfo& sub : dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                if (!walk(sub.absoluteFilePath()))
+                    return false;
+            }
+            for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+                if (!writer.addFile(QDir(root).relativeFilePath(entry.absoluteFilePath()), entry.absoluteFilePath()))
+                    return false;
+            }
+            return true;
+        };
+        return walk(root) && writer.finish() && file.commit();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_work.isValid()); }
+
+    // What the writer packs is the folder's exact bytes for this reader,
+    // for QuaZip and for Info-ZIP, and byte for byte what QuaZip's
+    // compressor wrote for the same folder.
+    void roundTrip()
+    {
+        const QMap<QString, QByteArray> files = courseFiles();
+        const QString root = makeFolder("course", files);
+        QVERIFY(!root.isEmpty());
+        const QString archive = m_work.filePath("course.zip");
+        QVERIFY(pack(archive, root));
+
+        const Unpacked ours = readAll(archive);
+        QVERIFY(ours.ok);
+        QCOMPARE(ours.names, QStringList({ "images/", "images/zeros.bmp", "images/été.png", "resources/",
+                                           "resources/empty.txt", "videos/", "videos/clip.mp4", "data.json" }));
+        QCOMPARE(ours.files, files);
+
+        const QString quazipFolder = m_work.filePath("quazip");
+        QVERIFY(!JlCompress::extractDir(archive, quazipFolder).isEmpty());
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QCOMPARE(readFile(quazipFolder + "/" + it.key()), it.value());
+
+        const QString reference = m_work.filePath("reference.zip");
+        {
+            QSaveFile file(reference);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QuaZip zip(&file);
+            zip.setAutoClose(false);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            QVERIFY(JlCompress::compressSubDir(&zip, root, root, true, QDir::Hidden));
+            zip.close();
+            QCOMPARE(zip.getZipError(), ZIP_OK);
+            QVERIFY(file.commit());
+        }
+        QCOMPARE(readFile(archive).toHex(), readFile(reference).toHex());
+
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        if (unzip.isEmpty())
+            QSKIP("Info-ZIP unzip is not installed");
+        QVERIFY(runTool(unzip, { "-t", "-q", archive }));
+        const QString infoZipFolder = m_work.filePath("infozip");
+        QVERIFY(runTool(unzip, { "-q", archive, "-d", infoZipFolder }));
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QCOMPARE(readFile(infoZipFolder + "/" + it.key()), it.value());
+    }
+
+    // Archives of Info-ZIP's zip, stored and deflated, without and with
+    // the sizes after the data (a stream packed from a pipe).
+    void readsInfoZipArchives_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("deflated") << QStringList { "-q", "-r" };
+        QTest::newRow("stored") << QStringList { "-q", "-r", "-0" };
+        // Written to a pipe: the sizes follow the data.
+        QTest::newRow("streamed") << QStringList { "-q", "-r", "-" };
+    }
+
+    void readsInfoZipArchives()
+    {
+        QFETCH(QStringList, options);
+        const QString zip = QStandardPaths::findExecutable("zip");
+        if (zip.isEmpty())
+            QSKIP("Info-ZIP zip is not installed");
+        const QMap<QString, QByteArray> files = courseFiles();
+        const QString root = makeFolder("infozip-source", files);
+        const QString archive = m_work.filePath("infozip.zip");
+        QFile::remove(archive);
+        QProcess process;
+        process.setWorkingDirectory(root);
+        if (options.last() == "-") {
+            process.setStandardOutputFile(archive);
+            process.start(zip, options + QStringList { "." });
+        } else {
+            process.start(zip, options + QStringList { archive, "." });
+        }
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+
+        const Unpacked ours = readAll(archive);
+        QVERIFY(ours.ok);
+        QCOMPARE(ours.files, files);
+    }
+
+    // Past 65535 entries the writer adds the zip64 records, which this
+    // reader, QuaZip and Info-ZIP follow.
+    void manyEntries()
+    {
+        const QString folder = m_work.filePath("one-folder");
+        QVERIFY(QDir().mkpath(folder));
+        const QString archive = m_work.filePath("many.zip");
+        const int count = 70000;
+        {
+            QSaveFile file(archive);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            ZipWriter writer(&file);
+            for (int i = 0; i < count; ++i)
+                QVERIFY(writer.addFolder(QStringLiteral("f%1/").arg(i), folder));
+            QVERIFY(writer.finish());
+            QVERIFY(file.commit());
+        }
+        ZipReader reader(archive);
+        QCOMPARE(reader.open(), ZipReader::Status::Ok);
+        QCOMPARE(reader.entryCount(), quint64(count));
+        ZipReader::Entry entry;
+        int read = 0;
+        while (reader.next(entry)) {
+            QCOMPARE(entry.name, QStringLiteral("f%1/").arg(read));
+            ++read;
+        }
+        QVERIFY(!reader.damaged());
+        QCOMPARE(read, count);
+        QCOMPARE(JlCompress::getFileList(archive).size(), count);
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        if (!unzip.isEmpty())
+            QVERIFY(runTool(unzip, { "-t", "-q", archive }));
+    }
+
+    // Damaged and hostile archives: every case is refused at the step that
+    // meets the damage, never read past the archive's end.
+    void damage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        // Entries read before the damage, and the entry whose data fails.
+        QTest::addColumn<int>("goodEntries");
+        QTest::addColumn<int>("failingEntry");
+
+        const int ok = int(ZipReader::Status::Ok);
+        const int cannotOpen = int(ZipReader::Status::CannotOpen);
+        QTest::newRow("not an archive") << "garbage" << cannotOpen << 0 << -1;
+        QTest::newRow("too short") << "short" << cannotOpen << 0 << -1;
+        QTest::newRow("no entries") << "empty" << int(ZipReader::Status::Empty) << 0 << -1;
+        QTest::newRow("directory past its end record") << "directory offset" << cannotOpen << 0 << -1;
+        QTest::newRow("cut in the middle") << "truncated" << cannotOpen << 0 << -1;
+        QTest::newRow("a record's signature") << "central signature" << ok << 1 << -1;
+        QTest::newRow("a name past the directory") << "name length" << ok << 1 << -1;
+        QTest::newRow("data checksum") << "crc" << ok << 3 << 1;
+        QTest::newRow("declared size too small") << "size small" << ok << 3 << 1;
+        QTest::newRow("declared size too large") << "size large" << ok << 3 << 1;
+        QTest::newRow("compressed size past the archive") << "compressed size" << ok << 3 << 1;
+        QTest::newRow("local header past the archive") << "offset" << ok << 3 << 1;
+        QTest::newRow("local signature") << "local signature" << ok << 3 << 1;
+        QTest::newRow("encrypted") << "encrypted" << ok << 3 << 1;
+        QTest::newRow("unknown method") << "method" << ok << 3 << 1;
+    }
+
+    void damage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(int, goodEntries);
+        QFETCH(int, failingEntry);
+
+        // Three files: "a.txt", "b.txt" (deflated text), "c.bin".
+        const QString root = makeFolder("damage-source", { { "a.txt", "alpha alpha alpha alpha" },
+                                                            { "b.txt", QByteArray("beta ").repeated(200) },
+                                                            { "c.bin", randomBytes(500, 3) } });
+        const QString good = m_work.filePath("good.zip");
+        QVERIFY(pack(good, root));
+        QByteArray bytes = readFile(good);
+        const int end = bytes.size() - 22;
+        QCOMPARE(field32(bytes, end), quint32(0x06054b50));
+        const int directory = int(field32(bytes, end + 16));
+        // The second central record: after the first one and its name.
+        const int second = directory + 46 + field16(bytes, directory + 28);
+        const int secondLocal = int(field32(bytes, second + 42));
+
+        if (kind == "garbage")
+            bytes = QByteArray(4096, 'z');
+        else if (kind == "short")
+            bytes = bytes.left(10);
+        else if (kind == "empty")
+            bytes = QByteArray::fromHex("504b0506") + QByteArray(18, '\0');
+        else if (kind == "directory offset")
+            patch32(bytes, end + 16, quint32(end));
+        else if (kind == "truncated")
+            bytes = bytes.left(directory) + bytes.right(22);
+        else if (kind == "central signature")
+            bytes[second] = 'X';
+        else if (kind == "name length")
+            bytes[second + 29] = char(0xff);
+        else if (kind == "crc")
+            patch32(bytes, second + 16, field32(bytes, second + 16) ^ 1);
+        else if (kind == "size small")
+            patch32(bytes, second + 24, field32(bytes, second + 24) - 1);
+        else if (kind == "size large")
+            patch32(bytes, second + 24, field32(bytes, second + 24) + 1);
+        else if (kind == "compressed size")
+            patch32(bytes, second + 20, quint32(bytes.size()));
+        else if (kind == "offset")
+            patch32(bytes, second + 42, quint32(bytes.size() - 10));
+        else if (kind == "local signature")
+            bytes[secondLocal] = 'X';
+        else if (kind == "encrypted")
+            bytes[second + 8] = char(bytes[second + 8] | 1);
+        else if (kind == "method")
+            bytes[second + 10] = 12;
+
+        const QString archive = m_work.filePath("damaged.zip");
+        QVERIFY(writeFile(archive, bytes));
+        ZipReader reader(archive);
+        QCOMPARE(int(reader.open()), status);
+        if (status != int(ZipReader::Status::Ok))
+            return;
+        ZipReader::Entry entry;
+        int entries = 0;
+        while (reader.next(entry)) {
+            QByteArray data;
+            const bool read = reader.read(entry, [&](const char* piece, qint64 size) {
+                data.append(piece, int(size));
+                return true;
+            });
+            QCOMPARE(read, entries != failingEntry);
+            QVERIFY(!reader.refused());
+            if (read)
+                QCOMPARE(data, readFile(root + "/" + entry.name));
+            ++entries;
+        }
+        QCOMPARE(entries, goodEntries);
+        QCOMPARE(reader.damaged(), goodEntries < 3);
+    }
+
+    // A sink that refuses stops the entry at once, and the next entry reads
+    // as usual with the same stream.
+    void refusedPieceStopsTheEntry()
+    {
+        const QString root = makeFolder("refuse-source", { { "a.bin", QByteArray(2 << 20, 'a') },
+                                                            { "b.txt", "bravo" } });
+        const QString archive = m_work.filePath("refuse.zip");
+        QVERIFY(pack(archive, root));
+        ZipReader reader(archive);
+        QCOMPARE(reader.open(), ZipReader::Status::Ok);
+        ZipReader::Entry entry;
+        QVERIFY(reader.next(entry));
+        QCOMPARE(entry.name, QString("a.bin"));
+        int pieces = 0;
+        QVERIFY(!reader.read(entry, [&](const char*, qint64) { return ++pieces < 2; }));
+        QVERIFY(reader.refused());
+        QCOMPARE(pieces, 2);
+        QVERIFY(reader.next(entry));
+        QByteArray data;
+        QVERIFY(reader.read(entry, [&](const char* piece, qint64 size) {
+            data.append(piece, int(size));
+            return true;
+        }));
+        QVERIFY(!reader.refused());
+        QCOMPARE(data, QByteArray("bravo"));
+    }
+
+    // A file that cannot be read fails the writer, and every later call.
+    void writerFailures()
+    {
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        ZipWriter writer(&buffer);
+        QVERIFY(!writer.addFile("missing.txt", m_work.filePath("missing.txt")));
+        const QString present = m_work.filePath("present.txt");
+        QVERIFY(writeFile(present, "here"));
+        QVERIFY(!writer.addFile("present.txt", present));
+        QVERIFY(!writer.finish());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZipArchive)
+#include "tst_ziparchive.moc"

@@ -321,12 +321,7 @@ Item {
             }
         }
 
-        Label {
-            anchors.centerIn: parent
-            width: parent.width - 40
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font.pixelSize: Gui.Style.fontSizeMedium
+        ListEmptyLabel {
             visible: kidModel.count === 0 && !__busy
             text: __error !== "" ? __error : qsTr("No student yet: add one")
         }

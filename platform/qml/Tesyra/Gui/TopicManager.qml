@@ -411,12 +411,7 @@ Item {
             onToggled: manager.setSelected(model.databaseId, selected)
         }
 
-        Label {
-            anchors.centerIn: parent
-            width: parent.width - 40
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font.pixelSize: Gui.Style.fontSizeMedium
+        ListEmptyLabel {
             visible: topicModel.count === 0 && !manager.__loading
             text: manager.__error !== "" ? manager.__error : qsTr("No topic is available")
         }

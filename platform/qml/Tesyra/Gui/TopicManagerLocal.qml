@@ -118,12 +118,7 @@ ListView {
         onToggled: local.setSelected(model.id, selected)
     }
 
-    Label {
-        anchors.centerIn: parent
-        width: parent.width - 40
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        font.pixelSize: Gui.Style.fontSizeMedium
+    ListEmptyLabel {
         visible: localModel.count === 0
         text: qsTr("No topic of yours is on this computer")
     }

@@ -92,6 +92,7 @@ FluidControls.Page {
     Gui.TopicManager {
         id: topicManager
         objectName: "topicManagerComponent"
+        authoring: true
         anchors.fill: parent
         enabled: root.enabled
         baseUrl: configuration.url

@@ -29,100 +29,12 @@
 <context>
     <name>BlockEditor</name>
     <message>
-        <source>Add a choice</source>
-        <translation>Ajouter un choix</translation>
-    </message>
-    <message>
-        <source>Align left</source>
-        <translation>Aligner à gauche</translation>
-    </message>
-    <message>
-        <source>Align right</source>
-        <translation>Aligner à droite</translation>
-    </message>
-    <message>
-        <source>Answer %1</source>
-        <translation>Réponse %1</translation>
-    </message>
-    <message>
-        <source>Answer shown to the kid</source>
-        <translation>Réponse montrée à l'enfant</translation>
-    </message>
-    <message>
         <source>Background</source>
         <translation>Fond</translation>
     </message>
     <message>
-        <source>Bold</source>
-        <translation>Gras</translation>
-    </message>
-    <message>
-        <source>Border colour</source>
-        <translation>Couleur du bord</translation>
-    </message>
-    <message>
-        <source>Centre</source>
-        <translation>Centrer</translation>
-    </message>
-    <message>
-        <source>Choices (tick the right answers)</source>
-        <translation>Choix (cochez les bonnes réponses)</translation>
-    </message>
-    <message>
-        <source>Choices side by side</source>
-        <translation>Choix côte à côte</translation>
-    </message>
-    <message>
-        <source>Choose a video</source>
-        <translation>Choisir une vidéo</translation>
-    </message>
-    <message>
-        <source>Choose an image</source>
-        <translation>Choisir une image</translation>
-    </message>
-    <message>
-        <source>Description (optional)</source>
-        <translation>Description (facultative)</translation>
-    </message>
-    <message>
-        <source>Fit</source>
-        <translation>Ajuster</translation>
-    </message>
-    <message>
-        <source>Free answer</source>
-        <translation>Réponse libre</translation>
-    </message>
-    <message>
-        <source>Hint shown in the empty field</source>
-        <translation>Indication affichée dans le champ vide</translation>
-    </message>
-    <message>
         <source>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</source>
         <translation>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</translation>
-    </message>
-    <message>
-        <source>Italic</source>
-        <translation>Italique</translation>
-    </message>
-    <message>
-        <source>Link</source>
-        <translation>Lien</translation>
-    </message>
-    <message>
-        <source>No image</source>
-        <translation>Pas d'image</translation>
-    </message>
-    <message>
-        <source>None</source>
-        <translation>Aucune</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>One answer</source>
-        <translation>Une réponse</translation>
     </message>
     <message>
         <source>Please choose a video</source>
@@ -133,84 +45,46 @@
         <translation>Veuillez choisir une image</translation>
     </message>
     <message>
-        <source>Question</source>
-        <translation>Question</translation>
-    </message>
-    <message>
-        <source>Read only</source>
-        <translation>Lecture seule</translation>
-    </message>
-    <message>
-        <source>Remove choice</source>
-        <translation>Supprimer le choix</translation>
-    </message>
-    <message>
-        <source>Remove link</source>
-        <translation>Supprimer le lien</translation>
-    </message>
-    <message>
-        <source>Right answer</source>
-        <translation>Bonne réponse</translation>
-    </message>
-    <message>
-        <source>Right or wrong</source>
-        <translation>Vrai ou faux</translation>
-    </message>
-    <message>
-        <source>Several answers</source>
-        <translation>Plusieurs réponses</translation>
-    </message>
-    <message>
-        <source>Show the answer</source>
-        <translation>Montrer la réponse</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Taille</translation>
-    </message>
-    <message>
-        <source>Text colour</source>
-        <translation>Couleur du texte</translation>
-    </message>
-    <message>
-        <source>Text given at first</source>
-        <translation>Texte donné au départ</translation>
-    </message>
-    <message>
         <source>This file cannot be added to the course</source>
         <translation>Ce fichier ne peut pas être ajouté au cours</translation>
-    </message>
-    <message>
-        <source>Underline</source>
-        <translation>Souligné</translation>
-    </message>
-    <message>
-        <source>Video file or web address</source>
-        <translation>Fichier vidéo ou adresse web</translation>
     </message>
     <message>
         <source>Videos (*.mp4 *.webm *.ogv *.avi *.mkv *.mov)</source>
         <translation>Vidéos (*.mp4 *.webm *.ogv *.avi *.mkv *.mov)</translation>
     </message>
+</context>
+<context>
+    <name>BlockImageChooser</name>
     <message>
-        <source>Web address</source>
-        <translation>Adresse web</translation>
+        <source>Choose an image</source>
+        <translation>Choisir une image</translation>
     </message>
     <message>
-        <source>Web address opened from the image (optional)</source>
-        <translation>Adresse web ouverte depuis l'image (facultative)</translation>
+        <source>No image</source>
+        <translation>Pas d'image</translation>
     </message>
     <message>
-        <source>Write the text here</source>
-        <translation>Écrivez le texte ici</translation>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+</context>
+<context>
+    <name>BlockImageEditor</name>
+    <message>
+        <source>Actual size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Rogner</translation>
     </message>
     <message>
         <source>Fill mode</source>
         <translation>Remplissage</translation>
     </message>
     <message>
-        <source>Crop</source>
-        <translation>Rogner</translation>
+        <source>Fit</source>
+        <translation>Ajuster</translation>
     </message>
     <message>
         <source>Stretch</source>
@@ -221,16 +95,16 @@
         <translation>Répéter</translation>
     </message>
     <message>
-        <source>Tile vertically</source>
-        <translation>Répéter verticalement</translation>
-    </message>
-    <message>
         <source>Tile horizontally</source>
         <translation>Répéter horizontalement</translation>
     </message>
     <message>
-        <source>Actual size</source>
-        <translation>Taille réelle</translation>
+        <source>Tile vertically</source>
+        <translation>Répéter verticalement</translation>
+    </message>
+    <message>
+        <source>Web address opened from the image (optional)</source>
+        <translation>Adresse web ouverte depuis l'image (facultative)</translation>
     </message>
 </context>
 <context>
@@ -246,6 +120,25 @@
     <message>
         <source>Full screen</source>
         <translation>Plein écran</translation>
+    </message>
+</context>
+<context>
+    <name>BlockInputTextEditor</name>
+    <message>
+        <source>Border colour</source>
+        <translation>Couleur du bord</translation>
+    </message>
+    <message>
+        <source>Hint shown in the empty field</source>
+        <translation>Indication affichée dans le champ vide</translation>
+    </message>
+    <message>
+        <source>Text colour</source>
+        <translation>Couleur du texte</translation>
+    </message>
+    <message>
+        <source>Text given at first</source>
+        <translation>Texte donné au départ</translation>
     </message>
 </context>
 <context>
@@ -300,6 +193,17 @@
     </message>
 </context>
 <context>
+    <name>BlockLinkEditor</name>
+    <message>
+        <source>Read only</source>
+        <translation>Lecture seule</translation>
+    </message>
+    <message>
+        <source>Web address</source>
+        <translation>Adresse web</translation>
+    </message>
+</context>
+<context>
     <name>BlockLinkView</name>
     <message>
         <source>Only web addresses (http or https) can be opened.</source>
@@ -308,6 +212,65 @@
     <message>
         <source>No link</source>
         <translation>Aucun lien</translation>
+    </message>
+</context>
+<context>
+    <name>BlockQuizEditor</name>
+    <message>
+        <source>Add a choice</source>
+        <translation>Ajouter un choix</translation>
+    </message>
+    <message>
+        <source>Answer %1</source>
+        <translation>Réponse %1</translation>
+    </message>
+    <message>
+        <source>Answer shown to the kid</source>
+        <translation>Réponse montrée à l'enfant</translation>
+    </message>
+    <message>
+        <source>Choices (tick the right answers)</source>
+        <translation>Choix (cochez les bonnes réponses)</translation>
+    </message>
+    <message>
+        <source>Choices side by side</source>
+        <translation>Choix côte à côte</translation>
+    </message>
+    <message>
+        <source>Description (optional)</source>
+        <translation>Description (facultative)</translation>
+    </message>
+    <message>
+        <source>Free answer</source>
+        <translation>Réponse libre</translation>
+    </message>
+    <message>
+        <source>One answer</source>
+        <translation>Une réponse</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Remove choice</source>
+        <translation>Supprimer le choix</translation>
+    </message>
+    <message>
+        <source>Right answer</source>
+        <translation>Bonne réponse</translation>
+    </message>
+    <message>
+        <source>Right or wrong</source>
+        <translation>Vrai ou faux</translation>
+    </message>
+    <message>
+        <source>Several answers</source>
+        <translation>Plusieurs réponses</translation>
+    </message>
+    <message>
+        <source>Show the answer</source>
+        <translation>Montrer la réponse</translation>
     </message>
 </context>
 <context>
@@ -333,6 +296,61 @@
     </message>
 </context>
 <context>
+    <name>BlockTextEditor</name>
+    <message>
+        <source>Align left</source>
+        <translation>Aligner à gauche</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>Aligner à droite</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Gras</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>Centrer</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Italique</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Lien</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Remove link</source>
+        <translation>Supprimer le lien</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Text colour</source>
+        <translation>Couleur du texte</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Souligné</translation>
+    </message>
+    <message>
+        <source>Web address</source>
+        <translation>Adresse web</translation>
+    </message>
+    <message>
+        <source>Write the text here</source>
+        <translation>Écrivez le texte ici</translation>
+    </message>
+</context>
+<context>
     <name>BlockTextView</name>
     <message>
         <source>Read</source>
@@ -341,6 +359,17 @@
     <message>
         <source>Read aloud</source>
         <translation>Lire à voix haute</translation>
+    </message>
+</context>
+<context>
+    <name>BlockVideoChooser</name>
+    <message>
+        <source>Choose a video</source>
+        <translation>Choisir une vidéo</translation>
+    </message>
+    <message>
+        <source>Video file or web address</source>
+        <translation>Fichier vidéo ou adresse web</translation>
     </message>
 </context>
 <context>
@@ -1026,6 +1055,21 @@
         <source>No topic is available</source>
         <translation>Aucun sujet n'est disponible</translation>
     </message>
+    <message>
+        <source>Without date</source>
+        <translation>Sans date</translation>
+    </message>
+    <message>
+        <source>Tesyra Cloud</source>
+        <translation>Tesyra Cloud</translation>
+    </message>
+    <message>
+        <source>On this computer</source>
+        <translation>Sur cet ordinateur</translation>
+    </message>
+</context>
+<context>
+    <name>TopicManagerActions</name>
     <message numerus="yes">
         <source>%n topic(s) chosen</source>
         <translation>
@@ -1038,56 +1082,20 @@
         <translation>Télécharger</translation>
     </message>
     <message>
-        <source>Stop</source>
-        <translation>Arrêter</translation>
-    </message>
-    <message>
-        <source>Without date</source>
-        <translation>Sans date</translation>
-    </message>
-    <message>
-        <source>Remove from Tesyra Cloud</source>
-        <translation>Retirer de Tesyra Cloud</translation>
-    </message>
-    <message>
-        <source>Tesyra Cloud</source>
-        <translation>Tesyra Cloud</translation>
-    </message>
-    <message>
-        <source>On this computer</source>
-        <translation>Sur cet ordinateur</translation>
-    </message>
-    <message>
-        <source>on the service</source>
-        <translation>sur le service</translation>
-    </message>
-    <message>
-        <source>only on this computer</source>
-        <translation>seulement sur cet ordinateur</translation>
-    </message>
-    <message>
-        <source>No topic of yours is on this computer</source>
-        <translation>Aucun de tes sujets n&apos;est sur cet ordinateur</translation>
-    </message>
-    <message>
         <source>Remove from the service</source>
         <translation>Retirer du service</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
     </message>
     <message>
         <source>Upload</source>
         <translation>Envoyer</translation>
     </message>
-    <message numerus="yes">
-        <source>Do you want to remove %n topic(s) from the service? The copies on this computer are kept.</source>
-        <translation>
-            <numerusform>Veux-tu retirer %n sujet du service ? La copie sur cet ordinateur est gardée.</numerusform>
-            <numerusform>Veux-tu retirer %n sujets du service ? Les copies sur cet ordinateur sont gardées.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Replace the topics on this computer?</source>
-        <translation>Remplacer les sujets de cet ordinateur ?</translation>
-    </message>
+</context>
+<context>
+    <name>TopicManagerDownload</name>
     <message>
         <source>Already on this computer: %1. Downloading replaces them and their course archives; edits not uploaded yet are lost.</source>
         <translation>Déjà sur cet ordinateur : %1. Le téléchargement les remplace avec leurs archives de cours ; les modifications pas encore envoyées sont perdues.</translation>
@@ -1100,16 +1108,100 @@
         <source>Replace</source>
         <translation>Remplacer</translation>
     </message>
+    <message>
+        <source>Replace the topics on this computer?</source>
+        <translation>Remplacer les sujets de cet ordinateur ?</translation>
+    </message>
 </context>
 <context>
-    <name>TopicPageEditor</name>
+    <name>TopicManagerLocal</name>
+    <message>
+        <source>No topic of yours is on this computer</source>
+        <translation>Aucun de tes sujets n&apos;est sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>on the service</source>
+        <translation>sur le service</translation>
+    </message>
+    <message>
+        <source>only on this computer</source>
+        <translation>seulement sur cet ordinateur</translation>
+    </message>
+</context>
+<context>
+    <name>TopicManagerRemoval</name>
+    <message numerus="yes">
+        <source>Do you want to remove %n topic(s) from the service? The copies on this computer are kept.</source>
+        <translation>
+            <numerusform>Veux-tu retirer %n sujet du service ? La copie sur cet ordinateur est gardée.</numerusform>
+            <numerusform>Veux-tu retirer %n sujets du service ? Les copies sur cet ordinateur sont gardées.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove from Tesyra Cloud</source>
+        <translation>Retirer de Tesyra Cloud</translation>
+    </message>
+</context>
+<context>
+    <name>TopicPageBar</name>
+    <message>
+        <source>Background image</source>
+        <translation>Image de fond</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Colonnes</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</translation>
+    </message>
+    <message>
+        <source>Input text</source>
+        <translation>Texte à saisir</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Lien</translation>
+    </message>
+    <message>
+        <source>No image</source>
+        <translation>Pas d'image</translation>
+    </message>
+    <message>
+        <source>Page colour</source>
+        <translation>Couleur de la page</translation>
+    </message>
+    <message>
+        <source>Please choose an image</source>
+        <translation>Veuillez choisir une image</translation>
+    </message>
+    <message>
+        <source>Quiz</source>
+        <translation>Quiz</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Lignes</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
+    </message>
+</context>
+<context>
+    <name>TopicPageEditing</name>
     <message>
         <source>Answer %1</source>
         <translation>Réponse %1</translation>
-    </message>
-    <message>
-        <source>No page: add one</source>
-        <translation>Aucune page : ajoutez-en une</translation>
     </message>
     <message>
         <source>Page %1</source>
@@ -1133,6 +1225,36 @@
     </message>
 </context>
 <context>
+    <name>TopicPageEditor</name>
+    <message>
+        <source>No page: add one</source>
+        <translation>Aucune page : ajoutez-en une</translation>
+    </message>
+</context>
+<context>
+    <name>TopicPageList</name>
+    <message>
+        <source>Add page</source>
+        <translation>Ajouter une page</translation>
+    </message>
+    <message>
+        <source>Copy page</source>
+        <translation>Copier la page</translation>
+    </message>
+    <message>
+        <source>Move page down</source>
+        <translation>Descendre la page</translation>
+    </message>
+    <message>
+        <source>Move page up</source>
+        <translation>Monter la page</translation>
+    </message>
+    <message>
+        <source>Remove page</source>
+        <translation>Supprimer la page</translation>
+    </message>
+</context>
+<context>
     <name>TopicPageView</name>
     <message numerus="yes">
         <source>%n version(s)</source>
@@ -1145,80 +1267,47 @@
 <context>
     <name>TopicView</name>
     <message>
-        <source>Add page</source>
-        <translation>Ajouter une page</translation>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
     </message>
     <message>
-        <source>Background image</source>
-        <translation>Image de fond</translation>
+        <source>This course cannot be opened</source>
+        <translation>Ce cours ne peut pas être ouvert</translation>
     </message>
+    <message>
+        <source>This topic already has nine versions, the most it can have</source>
+        <translation>Ce sujet a déjà neuf versions, le plus qu’il puisse avoir</translation>
+    </message>
+    <message>
+        <source>The new version cannot be made</source>
+        <translation>La nouvelle version ne peut pas être créée</translation>
+    </message>
+</context>
+<context>
+    <name>TopicViewToolBar</name>
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
-    </message>
-    <message>
-        <source>Columns</source>
-        <translation>Colonnes</translation>
     </message>
     <message>
         <source>Copy block</source>
         <translation>Copier le bloc</translation>
     </message>
     <message>
-        <source>Copy page</source>
-        <translation>Copier la page</translation>
+        <source>Its pages are removed from the topic.</source>
+        <translation>Ses pages sont retirées du sujet.</translation>
     </message>
     <message>
-        <source>Image</source>
-        <translation>Image</translation>
-    </message>
-    <message>
-        <source>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)</translation>
-    </message>
-    <message>
-        <source>Input text</source>
-        <translation>Texte à saisir</translation>
-    </message>
-    <message>
-        <source>Link</source>
-        <translation>Lien</translation>
-    </message>
-    <message>
-        <source>Move page down</source>
-        <translation>Descendre la page</translation>
-    </message>
-    <message>
-        <source>Move page up</source>
-        <translation>Monter la page</translation>
-    </message>
-    <message>
-        <source>No image</source>
-        <translation>Pas d'image</translation>
-    </message>
-    <message>
-        <source>Page %1</source>
-        <translation>Page %1</translation>
-    </message>
-    <message>
-        <source>Page colour</source>
-        <translation>Couleur de la page</translation>
+        <source>New version</source>
+        <translation>Nouvelle version</translation>
     </message>
     <message>
         <source>Paste</source>
         <translation>Coller</translation>
     </message>
     <message>
-        <source>Please choose an image</source>
-        <translation>Veuillez choisir une image</translation>
-    </message>
-    <message>
         <source>Preview</source>
         <translation>Aperçu</translation>
-    </message>
-    <message>
-        <source>Quiz</source>
-        <translation>Quiz</translation>
     </message>
     <message>
         <source>Redo %1</source>
@@ -1229,24 +1318,12 @@
         <translation>Supprimer le bloc</translation>
     </message>
     <message>
-        <source>Remove page</source>
-        <translation>Supprimer la page</translation>
-    </message>
-    <message>
-        <source>Rows</source>
-        <translation>Lignes</translation>
+        <source>Remove version %1</source>
+        <translation>Supprimer la version %1</translation>
     </message>
     <message>
         <source>Save</source>
         <translation>Enregistrer</translation>
-    </message>
-    <message>
-        <source>Text</source>
-        <translation>Texte</translation>
-    </message>
-    <message>
-        <source>This course cannot be opened</source>
-        <translation>Ce cours ne peut pas être ouvert</translation>
     </message>
     <message>
         <source>Undo %1</source>
@@ -1255,30 +1332,6 @@
     <message>
         <source>Version %1</source>
         <translation>Version %1</translation>
-    </message>
-    <message>
-        <source>Video</source>
-        <translation>Vidéo</translation>
-    </message>
-    <message>
-        <source>New version</source>
-        <translation>Nouvelle version</translation>
-    </message>
-    <message>
-        <source>Remove version %1</source>
-        <translation>Supprimer la version %1</translation>
-    </message>
-    <message>
-        <source>Its pages are removed from the topic.</source>
-        <translation>Ses pages sont retirées du sujet.</translation>
-    </message>
-    <message>
-        <source>This topic already has nine versions, the most it can have</source>
-        <translation>Ce sujet a déjà neuf versions, le plus qu’il puisse avoir</translation>
-    </message>
-    <message>
-        <source>The new version cannot be made</source>
-        <translation>La nouvelle version ne peut pas être créée</translation>
     </message>
 </context>
 <context>

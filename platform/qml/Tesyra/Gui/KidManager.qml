@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 
 // The kids of the signed-in adult, on the content web service and on this
 // machine: listed, added, renamed and removed. The service is changed
@@ -19,10 +20,15 @@ Item {
     property string userLanguage: ""
     property string token: ""
     readonly property alias kidCount: kidModel.count
-    readonly property alias error: priv.error
-    readonly property alias busy: priv.busy
+    readonly property string error: __error
+    readonly property bool busy: __busy
     readonly property alias listView: list
     readonly property alias editDialog: dialog
+
+    property bool __busy: false
+    property string __error: ""
+    property var __pendingKid: null
+    property var __pending: []
 
     signal kidDownloaded()
     signal kidUploaded()
@@ -33,8 +39,8 @@ Item {
     function reload() {
         if (!enabled || baseUrl === "")
             return false
-        priv.error = ""
-        priv.start(listClient, function () { return listClient.download() })
+        __error = ""
+        __start(listClient, function () { return listClient.download() })
         return true
     }
 
@@ -67,121 +73,113 @@ Item {
 
     function addKid(name, classroom) {
         name = String(name).trim()
-        if (name === "" || priv.busy)
+        if (name === "" || __busy)
             return false
         var kid = kidComponent.createObject(null, { "name": name, "classroom": String(classroom).trim() })
         kid.teacherId = manager.userId
-        priv.error = ""
-        priv.pendingKid = kid
-        priv.start(kidClient, function () { return kidClient.addKid(kid) })
+        __error = ""
+        __pendingKid = kid
+        __start(kidClient, function () { return kidClient.addKid(kid) })
         return true
     }
 
     function renameKid(databaseId, name, classroom) {
         name = String(name).trim()
-        if (name === "" || priv.busy)
+        if (name === "" || __busy)
             return false
-        var kid = listClient.getKid(priv.localIdOf(databaseId))
+        var kid = listClient.getKid(__localIdOf(databaseId))
         if (!kid)
             return false
         kid.name = name
         kid.classroom = String(classroom).trim()
-        priv.error = ""
-        priv.pendingKid = kid
-        priv.start(kidClient, function () { return kidClient.updateKid(kid) })
+        __error = ""
+        __pendingKid = kid
+        __start(kidClient, function () { return kidClient.updateKid(kid) })
         return true
     }
 
     function removeKid(databaseId) {
-        if (priv.busy)
+        if (__busy)
             return false
-        priv.error = ""
-        priv.start(kidClient, function () { return kidClient.removeKid(databaseId) })
+        __error = ""
+        __start(kidClient, function () { return kidClient.removeKid(databaseId) })
         return true
     }
 
-    QtObject {
-        id: priv
-        property bool busy: false
-        property string error: ""
-        property var pendingKid: null
-        property var pending: []
+    // Busy from the call on; the request itself starts after the
+    // handler that asked for it has returned: its token refresh runs a
+    // nested event loop, in which the object of a running handler could
+    // be destroyed.
+    function __start(client, call) {
+        __busy = true
+        var queue = __pending
+        queue.push({ "client": client, "call": call })
+        __pending = queue
+        Qt.callLater(__request)
+    }
 
-        // Busy from the call on; the request itself starts after the
-        // handler that asked for it has returned: its token refresh runs a
-        // nested event loop, in which the object of a running handler could
-        // be destroyed.
-        function start(client, call) {
-            busy = true
-            var queue = pending
-            queue.push({ "client": client, "call": call })
-            pending = queue
-            Qt.callLater(priv.request)
+    function __request() {
+        while (__pending.length > 0) {
+            var queue = __pending
+            var next = queue.shift()
+            __pending = queue
+            var started = next.call()
+            // The manager may be gone when the call returns.
+            if (!manager)
+                return
+            if (!started && !next.client.running)
+                __fail("")
         }
+    }
 
-        function request() {
-            while (pending.length > 0) {
-                var queue = pending
-                var next = queue.shift()
-                pending = queue
-                var started = next.call()
-                // The manager may be gone when the call returns.
-                if (!manager)
-                    return
-                if (!started && !next.client.running)
-                    fail("")
-            }
+    function __localIdOf(databaseId) {
+        var kids = listClient.kidQmlList
+        for (var i = 0; i < kids.length; ++i) {
+            if (kids[i].databaseId === databaseId)
+                return kids[i].id
         }
+        return -1
+    }
 
-        function localIdOf(databaseId) {
-            var kids = listClient.kidQmlList
+    function __hasModel() {
+        return typeof tesyraKid !== "undefined" && tesyraKid
+    }
+
+    // The service's kids into the machine's model: new ones added,
+    // known ones updated; kids only on the machine stay.
+    function __storeKids() {
+        var kids = listClient.kidQmlList
+        if (__hasModel()) {
             for (var i = 0; i < kids.length; ++i) {
-                if (kids[i].databaseId === databaseId)
-                    return kids[i].id
+                var k = kids[i]
+                if (tesyraKid.existsKidFromDatabaseId(k.databaseId))
+                    tesyraKid.updateKidFromDatabaseId(k.databaseId, k)
+                else
+                    tesyraKid.addKid(k)
             }
-            return -1
         }
+        __fill()
+    }
 
-        function hasModel() {
-            return typeof tesyraKid !== "undefined" && tesyraKid
-        }
+    function __fill() {
+        kidModel.clear()
+        var kids = listClient.kidQmlList
+        for (var i = 0; i < kids.length; ++i)
+            kidModel.append({ "databaseId": kids[i].databaseId, "name": kids[i].name,
+                              "classroom": kids[i].classroom })
+    }
 
-        // The service's kids into the machine's model: new ones added,
-        // known ones updated; kids only on the machine stay.
-        function storeKids() {
-            var kids = listClient.kidQmlList
-            if (hasModel()) {
-                for (var i = 0; i < kids.length; ++i) {
-                    var k = kids[i]
-                    if (tesyraKid.existsKidFromDatabaseId(k.databaseId))
-                        tesyraKid.updateKidFromDatabaseId(k.databaseId, k)
-                    else
-                        tesyraKid.addKid(k)
-                }
-            }
-            fill()
-        }
+    function __dropPending() {
+        if (__pendingKid)
+            __pendingKid.destroy()
+        __pendingKid = null
+    }
 
-        function fill() {
-            kidModel.clear()
-            var kids = listClient.kidQmlList
-            for (var i = 0; i < kids.length; ++i)
-                kidModel.append({ "databaseId": kids[i].databaseId, "name": kids[i].name,
-                                  "classroom": kids[i].classroom })
-        }
-
-        function dropPending() {
-            if (pendingKid)
-                pendingKid.destroy()
-            pendingKid = null
-        }
-
-        function fail(text) {
-            busy = false
-            dropPending()
-            if (text !== "")
-                error = text
-        }
+    function __fail(text) {
+        __busy = false
+        __dropPending()
+        if (text !== "")
+            __error = text
     }
 
     ListModel {
@@ -199,11 +197,11 @@ Item {
         login: manager.login
         password: manager.password
         onKidListDownloaded: {
-            priv.busy = false
-            priv.storeKids()
+            __busy = false
+            __storeKids()
             manager.kidDownloaded()
         }
-        onErrorChanged: if (error !== "") priv.fail(error)
+        onErrorChanged: if (error !== "") __fail(error)
         onTokenInvalid: manager.tokenInvalid()
     }
 
@@ -214,34 +212,34 @@ Item {
         password: manager.password
 
         onKidAdded: {
-            var kid = priv.pendingKid
-            priv.pendingKid = null
+            var kid = __pendingKid
+            __pendingKid = null
             if (kid) {
                 kid.databaseId = id
-                if (priv.hasModel() && !tesyraKid.existsKidFromDatabaseId(id))
+                if (__hasModel() && !tesyraKid.existsKidFromDatabaseId(id))
                     tesyraKid.addKid(kid)
                 listClient.add(kid)
                 kid.destroy()
             }
-            priv.busy = false
-            priv.fill()
+            __busy = false
+            __fill()
             manager.kidUploaded()
         }
         onKidUpdated: {
-            var kid = priv.pendingKid
-            priv.pendingKid = null
+            var kid = __pendingKid
+            __pendingKid = null
             if (kid) {
-                if (priv.hasModel() && tesyraKid.existsKidFromDatabaseId(kid.databaseId))
+                if (__hasModel() && tesyraKid.existsKidFromDatabaseId(kid.databaseId))
                     tesyraKid.updateKidFromDatabaseId(kid.databaseId, kid)
                 listClient.setKid(kid.id, kid)
                 kid.destroy()
             }
-            priv.busy = false
-            priv.fill()
+            __busy = false
+            __fill()
             manager.kidUpdated()
         }
         onKidRemoved: {
-            if (priv.hasModel()) {
+            if (__hasModel()) {
                 var local = tesyraKid.getKidFromDatabaseId(id)
                 if (local) {
                     tesyraKid.removeKid(local.id)
@@ -249,11 +247,11 @@ Item {
                 }
             }
             listClient.removeFromDatabaseId(id)
-            priv.busy = false
-            priv.fill()
+            __busy = false
+            __fill()
             manager.kidRemoved()
         }
-        onErrorChanged: if (error !== "") priv.fail(error)
+        onErrorChanged: if (error !== "") __fail(error)
         onTokenInvalid: manager.tokenInvalid()
     }
 
@@ -272,7 +270,7 @@ Item {
             width: list.width
             height: 64
             highlighted: ListView.isCurrentItem
-            enabled: manager.enabled && !priv.busy
+            enabled: manager.enabled && !__busy
             onClicked: list.currentIndex = index
             contentItem: Item {
                 Column {
@@ -283,7 +281,7 @@ Item {
                         width: parent.width
                         textFormat: Text.PlainText
                         text: model.name
-                        font.pixelSize: 18
+                        font.pixelSize: Gui.Style.fontSizeMedium
                         font.bold: true
                         elide: Text.ElideRight
                     }
@@ -291,7 +289,7 @@ Item {
                         width: parent.width
                         textFormat: Text.PlainText
                         text: model.classroom
-                        font.pixelSize: 14
+                        font.pixelSize: Gui.Style.fontSizeSmall
                         opacity: 0.7
                         visible: text !== ""
                         elide: Text.ElideRight
@@ -323,20 +321,15 @@ Item {
             }
         }
 
-        Label {
-            anchors.centerIn: parent
-            width: parent.width - 40
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font.pixelSize: 18
-            visible: kidModel.count === 0 && !priv.busy
-            text: priv.error !== "" ? priv.error : qsTr("No student yet: add one")
+        ListEmptyLabel {
+            visible: kidModel.count === 0 && !__busy
+            text: __error !== "" ? __error : qsTr("No student yet: add one")
         }
     }
 
     BusyIndicator {
         anchors.centerIn: parent
-        running: priv.busy
+        running: __busy
         visible: running
         width: 96
         height: 96
@@ -346,9 +339,9 @@ Item {
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.margins: 12
-        visible: priv.error !== "" && kidModel.count > 0
-        color: Material.color(Material.Red)
-        text: priv.error
+        visible: __error !== "" && kidModel.count > 0
+        color: Gui.Style.errorColor
+        text: __error
     }
 
     Dialog {
@@ -380,7 +373,7 @@ Item {
                 width: parent.width
                 placeholderText: qsTr("Name")
                 selectByMouse: true
-                font.pixelSize: 18
+                font.pixelSize: Gui.Style.fontSizeMedium
                 onAccepted: dialog.accept()
             }
             TextField {
@@ -389,7 +382,7 @@ Item {
                 width: parent.width
                 placeholderText: qsTr("Class")
                 selectByMouse: true
-                font.pixelSize: 18
+                font.pixelSize: Gui.Style.fontSizeMedium
                 onAccepted: dialog.accept()
             }
         }

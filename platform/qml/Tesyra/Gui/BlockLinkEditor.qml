@@ -1,0 +1,36 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Layouts 1.12
+
+// The editor of a link block: the web address and whether the page it
+// shows can be followed further.
+ColumnLayout {
+    id: linkEditor
+
+    // The BlockEditor this editor is part of.
+    property var editor: null
+
+    spacing: 6
+
+    function load(block) {
+        linkField.text = block.link
+        linkReadOnly.checked = block.readOnly
+    }
+
+    function apply(block) {
+        block.link = linkField.text.trim()
+        block.readOnly = linkReadOnly.checked
+    }
+
+    TextField {
+        id: linkField
+        objectName: "linkField"
+        Layout.fillWidth: true
+        placeholderText: qsTr("Web address")
+        selectByMouse: true
+    }
+    CheckBox {
+        id: linkReadOnly
+        text: qsTr("Read only")
+    }
+}

@@ -1,0 +1,152 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+// The tab of a topic manager with the author's topics of this machine:
+// the new ones and the author's own (an administrator's: all), to upload
+// with their course archives. A topic of the author that the service has
+// is updated, any other one is added as a new topic of the author.
+ListView {
+    id: local
+
+    // The TopicManager this tab belongs to.
+    property var manager: null
+    readonly property alias uploader: uploader
+    readonly property int selectedCount: __selectedCount
+    readonly property bool uploading: __uploading
+
+    property var __selected: ({})
+    property int __selectedCount: 0
+    property bool __uploading: false
+    property int __added: 0
+    property int __updated: 0
+
+    function setSelected(id, selected) {
+        var map = __selected
+        if (selected)
+            map[id] = true
+        else
+            delete map[id]
+        __selected = map
+        for (var i = 0; i < localModel.count; ++i) {
+            if (localModel.get(i).id === id)
+                localModel.setProperty(i, "selected", selected)
+        }
+        __count()
+    }
+
+    function startUpload() {
+        if (manager.__busy() || __selectedCount === 0 || typeof tesyraTopic === "undefined")
+            return false
+        uploader.clean()
+        uploader.language = manager.userLanguage
+        var added = 0
+        var updated = 0
+        for (var id in __selected) {
+            var topic = tesyraTopic.getTopic(Number(id))
+            if (!topic)
+                continue
+            if (topic.databaseId >= 0 && topic.authorId === manager.userId)
+                ++updated
+            else
+                ++added
+            uploader.addTopic(topic)
+            topic.destroy()
+        }
+        if (added + updated === 0)
+            return false
+        __added = added
+        __updated = updated
+        manager.__error = ""
+        __uploading = true
+        uploader.start()
+        return true
+    }
+
+    // The machine's topics the user may send: new ones and the user's own.
+    function fill() {
+        localModel.clear()
+        if (!manager.authoring || typeof tesyraTopic === "undefined" || !tesyraTopic)
+            return
+        var topics = tesyraTopic.topicQmlList
+        var kept = {}
+        for (var i = 0; i < topics.length; ++i) {
+            var t = topics[i]
+            if (t.databaseId >= 0 && t.authorId !== manager.userId && !manager.isAdmin)
+                continue
+            if (!manager.__matchesText([t.name, t.category, t.description]))
+                continue
+            var chosen = __selected[t.id] === true
+            if (chosen)
+                kept[t.id] = true
+            localModel.append({
+                "id": t.id,
+                "databaseId": t.databaseId,
+                "name": t.name,
+                "category": t.category,
+                "description": t.getDescriptionLine(),
+                "date": manager.__dateText(t),
+                "count": t.courseQmlList.length,
+                "selected": chosen
+            })
+        }
+        __selected = kept
+        __count()
+    }
+
+    function __count() {
+        var n = 0
+        for (var id in __selected)
+            ++n
+        __selectedCount = n
+    }
+
+    clip: true
+    model: localModel
+    spacing: 4
+    ScrollBar.vertical: ScrollBar { }
+    delegate: TopicManagerRow {
+        objectName: "localTopic_" + model.name
+        width: local.width
+        minimumHeight: 64
+        enabled: local.manager.enabled && !local.manager.__busy()
+        name: model.name
+        details: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
+                 + " \u2022 " + (model.databaseId >= 0 ? qsTr("on the service") : qsTr("only on this computer"))
+        selected: model.selected
+        onToggled: local.setSelected(model.id, selected)
+    }
+
+    ListEmptyLabel {
+        visible: localModel.count === 0
+        text: qsTr("No topic of yours is on this computer")
+    }
+
+    ListModel {
+        id: localModel
+    }
+
+    Tesyra.ManagerUpload {
+        id: uploader
+        baserUrl: local.manager.baseUrl
+        login: local.manager.login
+        password: local.manager.password
+        applicationInterface: typeof appInterface !== "undefined" ? appInterface : null
+        onTokenInvalid: local.manager.tokenInvalid()
+        onFinished: {
+            local.__uploading = false
+            if (uploader.error !== "")
+                local.manager.__fail(uploader.error)
+            var ok = uploader.result
+            if (ok)
+                local.__selected = ({})
+            local.fill()
+            local.manager.__downloadTopics()
+            if (ok && local.__added > 0)
+                local.manager.topicUploaded()
+            if (ok && local.__updated > 0)
+                local.manager.topicUpdated()
+        }
+    }
+}

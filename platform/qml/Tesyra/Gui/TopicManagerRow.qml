@@ -1,0 +1,81 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
+
+// One topic of a topic manager's list: a check box, the topic's name, a line
+// of details and its description when it has one. A click or the box asks
+// for the other choice through toggled().
+ItemDelegate {
+    id: row
+
+    property string name: ""
+    property string details: ""
+    property string description: ""
+    property bool selected: false
+    property int minimumHeight: 76
+
+    signal toggled(bool selected)
+
+    height: Math.max(minimumHeight, column.implicitHeight + 16)
+    highlighted: selected
+    onClicked: row.toggled(!selected)
+
+    CheckBox {
+        id: box
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        checked: row.selected
+        onToggled: row.toggled(checked)
+        indicator: Rectangle {
+            x: box.leftPadding
+            y: (box.height - height) / 2
+            width: 28
+            height: 28
+            radius: 4
+            border.width: 2
+            border.color: box.checked ? box.Material.accent : Gui.Style.iconColor
+            color: box.checked ? box.Material.accent : "transparent"
+            Text {
+                anchors.centerIn: parent
+                text: "\u2713"
+                color: "white"
+                font.pixelSize: Gui.Style.fontSizeLarge
+                font.bold: true
+                visible: box.checked
+            }
+        }
+    }
+    Column {
+        id: column
+        anchors.left: box.right
+        anchors.right: parent.right
+        anchors.rightMargin: Gui.Style.spacingMedium
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Label {
+            width: parent.width
+            textFormat: Text.PlainText
+            text: row.name
+            font.pixelSize: Gui.Style.fontSizeMedium
+            font.bold: true
+            elide: Text.ElideRight
+        }
+        Label {
+            width: parent.width
+            textFormat: Text.PlainText
+            text: row.details
+            font.pixelSize: Gui.Style.fontSizeSmall
+            opacity: 0.7
+            elide: Text.ElideRight
+        }
+        Label {
+            width: parent.width
+            textFormat: Text.PlainText
+            text: row.description
+            font.pixelSize: Gui.Style.fontSizeSmall
+            elide: Text.ElideRight
+            visible: text !== ""
+        }
+    }
+}

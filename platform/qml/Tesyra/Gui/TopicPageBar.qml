@@ -1,0 +1,72 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+// The current page's grid, colour and background image in the topic
+// editor, and the blocks to add to it.
+Flow {
+    id: pageBar
+
+    // The TopicPageEditor whose current page is set here.
+    property var pageEditor: null
+    spacing: 6
+    enabled: pageEditor !== null && pageBar.pageEditor.currentPage !== null
+
+    Label { text: qsTr("Columns"); height: 40; verticalAlignment: Label.AlignVCenter }
+    SpinBox {
+        id: columnBox
+        objectName: "columnBox"
+        from: 1
+        to: 12
+        value: pageBar.pageEditor.revision >= 0 && pageBar.pageEditor.currentPage ? pageBar.pageEditor.currentPage.columnNumber : 1
+        onValueModified: pageBar.pageEditor.setColumnCount(value)
+    }
+    Label { text: qsTr("Rows"); height: 40; verticalAlignment: Label.AlignVCenter }
+    SpinBox {
+        id: rowBox
+        objectName: "rowBox"
+        from: 1
+        to: 12
+        value: pageBar.pageEditor.revision >= 0 && pageBar.pageEditor.currentPage ? pageBar.pageEditor.currentPage.rowNumber : 1
+        onValueModified: pageBar.pageEditor.setRowCount(value)
+    }
+    ColorPicker {
+        text: qsTr("Page colour")
+        color: pageBar.pageEditor.revision >= 0 && pageBar.pageEditor.currentPage ? pageBar.pageEditor.currentPage.backgroundColor : ""
+        onPicked: pageBar.pageEditor.setPageColor(color)
+    }
+    Button {
+        text: qsTr("Background image")
+        flat: true
+        onClicked: pageImageDialog.open()
+    }
+    Button {
+        text: qsTr("No image")
+        flat: true
+        visible: pageBar.pageEditor.revision >= 0 && pageBar.pageEditor.currentPage !== null
+                 && pageBar.pageEditor.currentPage.backgroundImage !== ""
+        onClicked: pageBar.pageEditor.setPageImage("")
+    }
+    Repeater {
+        model: [
+            { kind: "text", label: qsTr("Text") },
+            { kind: "image", label: qsTr("Image") },
+            { kind: "video", label: qsTr("Video") },
+            { kind: "link", label: qsTr("Link") },
+            { kind: "input_text", label: qsTr("Input text") },
+            { kind: "quiz", label: qsTr("Quiz") }
+        ]
+        Button {
+            text: "+ " + modelData.label
+            onClicked: pageBar.pageEditor.newBlock(modelData.kind)
+        }
+    }
+
+    Tesyra.FileOpenDialog {
+        id: pageImageDialog
+        title: qsTr("Please choose an image")
+        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)")]
+        onAccepted: pageBar.pageEditor.choosePageImage(String(fileUrl))
+    }
+}

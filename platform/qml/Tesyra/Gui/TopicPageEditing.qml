@@ -1,0 +1,372 @@
+import QtQuick 2.12
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+import "TopicPageGrid.js" as Grid
+
+// The editing logic of the page editor, apart from its view. The author's
+// gestures become steps (or macros) on the undo stack; the stack's
+// commands then call the eleven model functions (through the editor, which
+// they are given), and these copy what they keep into the package and
+// never keep or destroy the objects they are given.
+QtObject {
+    id: editing
+
+    // The TopicPageEditor whose package is edited.
+    property var editor: null
+
+    readonly property var __model: editor ? editor.packageModel : null
+    readonly property var __stack: editor ? editor.undoStack : null
+
+    // --- Model functions the undo commands call ---------------------------
+
+    function addBlock(pageId, block) {
+        if (!__model || !block || editor.pageIndexOf(pageId) < 0)
+            return
+        editor.detach()
+        __model.addBlock(pageId, block)
+        editor.changed(pageId)
+    }
+
+    function removeBlock(pageId, blockId) {
+        if (!__model || editor.pageIndexOf(pageId) < 0)
+            return
+        editor.detach()
+        __model.removeBlock(pageId, blockId)
+        if (editor.selectedBlockId === blockId)
+            editor.selectedBlockId = -1
+        editor.changed(pageId)
+    }
+
+    // Only the block's place on the grid changes.
+    function resizeBlock(pageId, block) {
+        var page = editor.pageById(pageId)
+        if (!page || !block)
+            return
+        if (page === editor.currentPage) {
+            // The shown block is the stored one: its cells change in place.
+            var shown = editor.shownBlock(block.id)
+            if (shown) {
+                shown.position = block.position
+                editor.changed(pageId, block.id, true)
+                return
+            }
+        }
+        var stored = page.getBlock(block.id)
+        if (!stored)
+            return
+        stored.position = block.position
+        __model.updateBlock(pageId, stored)
+        stored.destroy()
+        editor.changed(pageId, block.id, true)
+    }
+
+    function updateBlock(pageId, block) {
+        if (!__model || !block || editor.pageIndexOf(pageId) < 0)
+            return
+        __model.updateBlock(pageId, block)
+        editor.changed(pageId, block.id)
+    }
+
+    function addPage(page, index) {
+        if (!__model || !page)
+            return
+        var at = Math.max(0, Math.min(index, __model.pageCount()))
+        editor.detach()
+        var stored = __model.insertPage(at, page)
+        if (stored)
+            stored.destroy()
+        editor.currentIndex = at
+        editor.changed(-1)
+    }
+
+    // flag: true when an added page is taken back (the page before it
+    // becomes current), false when a page is removed as an edit (the page
+    // that takes its place becomes current).
+    function removePageAt(index, flag) {
+        if (!__model || index < 0 || index >= __model.pageCount())
+            return
+        editor.detach()
+        __model.removePageAt(index)
+        var count = __model.pageCount()
+        if (count === 0)
+            editor.currentIndex = -1
+        else if (flag)
+            editor.currentIndex = Math.max(0, Math.min(index - 1, count - 1))
+        else
+            editor.currentIndex = Math.min(index, count - 1)
+        editor.changed(-1)
+    }
+
+    function movePage(page, index) {
+        if (!__model || !page)
+            return
+        var at = Math.max(0, Math.min(index, __model.pageCount() - 1))
+        editor.detach()
+        __model.movePage(page.id, at)
+        editor.currentIndex = editor.pageIndexOf(page.id)
+        editor.changed(-1)
+    }
+
+    function updateColumnCount(pageId, count) {
+        if (!__model || count < 1 || editor.pageIndexOf(pageId) < 0)
+            return
+        __model.updateColumnCount(pageId, count)
+        editor.changed(pageId)
+    }
+
+    function updateRowCount(pageId, count) {
+        if (!__model || count < 1 || editor.pageIndexOf(pageId) < 0)
+            return
+        __model.updateRowCount(pageId, count)
+        editor.changed(pageId)
+    }
+
+    function updatePageColor(pageId, color) {
+        if (!__model || editor.pageIndexOf(pageId) < 0)
+            return
+        __model.updatePageColor(pageId, String(color))
+        editor.changed(pageId)
+    }
+
+    function updatePageImage(pageId, image) {
+        if (!__model || editor.pageIndexOf(pageId) < 0)
+            return
+        __model.updatePageImage(pageId, String(image))
+        editor.changed(pageId)
+    }
+
+    // --- Author gestures, each one step (or one macro) on the stack -------
+
+    function newPage() {
+        if (!__model || !__stack)
+            return
+        var current = editor.currentPage
+        var page = __model.getNewPage()
+        page.name = qsTr("Page %1").arg(editor.pageCount() + 1)
+        if (current) {
+            page.columnNumber = current.columnNumber
+            page.rowNumber = current.rowNumber
+        }
+        __stack.addPage(editor, page, editor.currentIndex + 1)
+        page.destroy()
+    }
+
+    function deleteCurrentPage() {
+        var current = editor.currentPage
+        if (!current || !__stack)
+            return
+        var copy = __model.getPage(current.id)
+        __stack.removePage(editor, copy, editor.currentIndex)
+        copy.destroy()
+    }
+
+    function moveCurrentPage(to) {
+        var current = editor.currentPage
+        if (!current || !__stack || to < 0 || to >= editor.pageCount() || to === editor.currentIndex)
+            return
+        var copy = __model.getPage(current.id)
+        __stack.movePage(editor, copy, editor.currentIndex, to)
+        copy.destroy()
+    }
+
+    // A new block of a kind in the first free cell of the current page.
+    // Returns its id, or -1.
+    function newBlock(type) {
+        var page = editor.currentPage
+        if (!page || !__stack)
+            return -1
+        var block = Gui.EditorSupport.newBlock(type)
+        if (!block)
+            return -1
+        var cols = page.columnNumber
+        var cell = Grid.freeCell(page)
+        var row = Math.floor(cell / cols), column = cell % cols
+        block.setPositionFromCorner(cols, row, row, column, column)
+        if (type === "quiz") {
+            block.question = qsTr("Question")
+            block.addChoice(qsTr("Answer %1").arg(1), true)
+            block.addChoice(qsTr("Answer %1").arg(2), false)
+        }
+        var id = block.id
+        __stack.addBlock(editor, page.id, block)
+        block.destroy()
+        editor.selectedBlockId = id
+        return id
+    }
+
+    function deleteBlock(blockId) {
+        var page = editor.currentPage
+        if (!page || !__stack)
+            return
+        var copy = page.getBlock(blockId)
+        if (!copy)
+            return
+        __stack.removeBlock(editor, page.id, copy)
+        copy.destroy()
+    }
+
+    // Places a block on the cells row .. row + rowSpan - 1 and column ..
+    // column + columnSpan - 1 of the current page (clipped to the grid).
+    function placeBlock(blockId, row, column, rowSpan, columnSpan) {
+        var page = editor.currentPage
+        if (!page || !__stack)
+            return false
+        var place = Grid.clampedPlace(page, row, column, rowSpan, columnSpan)
+        var before = page.getBlock(blockId)
+        if (!before)
+            return false
+        var after = page.getBlock(blockId)
+        var moved = after.setPositionFromCorner(page.columnNumber, place.row, place.row + place.rowSpan - 1,
+                                                place.column, place.column + place.columnSpan - 1)
+        if (moved)
+            __stack.resizeBlock(editor, page.id, before, after)
+        before.destroy()
+        after.destroy()
+        return moved
+    }
+
+    // Stores an edited copy of a block of the current page as one step; the
+    // caller keeps its copy.
+    function changeBlock(after) {
+        var page = editor.currentPage
+        if (!page || !__stack || !after)
+            return false
+        var before = page.getBlock(after.id)
+        if (!before)
+            return false
+        var same = before.compare(after)
+        if (!same)
+            __stack.updateBlock(editor, page.id, before, after)
+        before.destroy()
+        return !same
+    }
+
+    // New grid sizes keep every block on the cells it covered, clipped to
+    // the new grid: one step of several edits.
+    function regrid(columns, rows) {
+        var page = editor.currentPage
+        if (!page || !__stack || columns < 1 || rows < 1)
+            return
+        var lastColumns = page.columnNumber, lastRows = page.rowNumber
+        if (columns === lastColumns && rows === lastRows)
+            return
+        var pageId = page.id
+        __stack.beginMacro(columns !== lastColumns ? qsTr("update column count") : qsTr("update row count"))
+        var blocks = page.blockQmlList
+        var ids = []
+        for (var i = 0; i < blocks.length; ++i)
+            ids.push(blocks[i].id)
+        for (var k = 0; k < ids.length; ++k) {
+            var current = editor.pageById(pageId)
+            var before = current.getBlock(ids[k])
+            var rect = Grid.blockRect(before, lastColumns)
+            if (!rect) {
+                before.destroy()
+                continue
+            }
+            var r0 = Math.min(rect.row, rows - 1), c0 = Math.min(rect.column, columns - 1)
+            var r1 = Math.min(rect.row + rect.rowSpan - 1, rows - 1)
+            var c1 = Math.min(rect.column + rect.columnSpan - 1, columns - 1)
+            var after = current.getBlock(ids[k])
+            if (after.setPositionFromCorner(columns, r0, r1, c0, c1))
+                __stack.resizeBlock(editor, pageId, before, after)
+            before.destroy()
+            after.destroy()
+        }
+        if (columns !== lastColumns)
+            __stack.updateColumnCount(editor, pageId, lastColumns, columns)
+        if (rows !== lastRows)
+            __stack.updateRowCount(editor, pageId, lastRows, rows)
+        __stack.endMacro()
+    }
+
+    function setPageColor(color) {
+        var page = editor.currentPage
+        if (!page || !__stack || String(color) === page.backgroundColor)
+            return
+        __stack.updatePageColor(editor, page.id, page.backgroundColor, String(color))
+    }
+
+    function setPageImage(image) {
+        var page = editor.currentPage
+        if (!page || !__stack || String(image) === page.backgroundImage)
+            return
+        __stack.updatePageImage(editor, page.id, page.backgroundImage, String(image))
+    }
+
+    // --- Clipboard ----------------------------------------------------------
+
+    function copyBlock(blockId) {
+        var page = editor.currentPage
+        if (!page || !page.existsBlock(blockId))
+            return false
+        var copy = page.getBlock(blockId)
+        Tesyra.Clipboard.clear()
+        Tesyra.Clipboard.addBlock(copy)
+        Tesyra.Clipboard.writeBlockData()
+        copy.destroy()
+        return true
+    }
+
+    // The blocks on the clipboard join the current page with new ids, as one
+    // step. Returns the number of blocks pasted.
+    function pasteBlocks() {
+        var page = editor.currentPage
+        if (!page || !__stack || !Tesyra.Clipboard.hasBlock())
+            return 0
+        Tesyra.Clipboard.readBlockData()
+        var blocks = Tesyra.Clipboard.blockQmlList
+        // Never more blocks than the page has cells left for; a full page
+        // takes one, a cell away from its original.
+        var room = Math.max(1, page.columnNumber * page.rowNumber - page.blockQmlList.length)
+        var count = Math.min(blocks.length, room)
+        if (count === 0)
+            return 0
+        var pageId = page.id
+        var last = -1
+        var pasted = 0
+        // The page is shown again once, when every block is in.
+        editor.beginBatch()
+        __stack.beginMacro(qsTr("paste blocks"))
+        try {
+            for (var i = 0; i < count; ++i) {
+                var copy = Gui.EditorSupport.copyBlock(blocks[i])
+                if (!copy)
+                    continue
+                copy.id = copy.getNewId()
+                copy.databaseId = -1
+                Grid.placePasted(copy, editor.pageById(pageId))
+                last = copy.id
+                __stack.addBlock(editor, pageId, copy)
+                copy.destroy()
+                ++pasted
+            }
+        } finally {
+            __stack.endMacro()
+            editor.endBatch()
+        }
+        editor.selectedBlockId = last
+        return pasted
+    }
+
+    function copyCurrentPage() {
+        if (!editor.currentPage)
+            return false
+        Tesyra.Clipboard.writePage(editor.currentPage)
+        return true
+    }
+
+    // The page on the clipboard is inserted after the current page, with
+    // new ids.
+    function pastePage() {
+        if (!__model || !__stack || !Tesyra.Clipboard.hasPage())
+            return false
+        var page = Tesyra.Clipboard.readPage()
+        if (!page)
+            return false
+        Gui.EditorSupport.renewIds(page)
+        __stack.addPage(editor, page, editor.currentIndex + 1)
+        page.destroy()
+        return true
+    }
+}

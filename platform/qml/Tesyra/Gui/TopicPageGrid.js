@@ -1,0 +1,107 @@
+.pragma library
+.import "Util.js" as Util
+
+// The grid of a page in the page editor: which cells its blocks cover and
+// where a block fits. A block's position is the list of the cells it
+// covers, numbered from 1 row by row.
+
+// The grid rectangle of a block: {row, column, rowSpan, columnSpan}.
+function blockRect(block, columns) {
+    if (!block)
+        return null
+    var cells = []
+    var position = block.position
+    for (var i = 0; i < position.length; ++i)
+        cells.push(position[i])
+    return Util.cellRect(cells, columns)
+}
+
+// A free cell of the page (from 0), else the first one.
+function freeCell(page) {
+    var used = {}
+    var blocks = page.blockQmlList
+    for (var i = 0; i < blocks.length; ++i) {
+        var cells = blocks[i].position
+        for (var j = 0; j < cells.length; ++j)
+            used[cells[j]] = true
+    }
+    var total = page.columnNumber * page.rowNumber
+    for (var c = 1; c <= total; ++c) {
+        if (!used[c])
+            return c - 1
+    }
+    return 0
+}
+
+function fitsGrid(block, page) {
+    var total = page.columnNumber * page.rowNumber
+    var cells = block.position
+    if (cells.length === 0)
+        return false
+    for (var i = 0; i < cells.length; ++i) {
+        if (cells[i] < 1 || cells[i] > total)
+            return false
+    }
+    return true
+}
+
+// Whether the cells row .. row + rowSpan - 1, column .. column +
+// columnSpan - 1 hold no block of the page.
+function cellsFree(page, row, column, rowSpan, columnSpan) {
+    var cols = page.columnNumber
+    var blocks = page.blockQmlList
+    for (var i = 0; i < blocks.length; ++i) {
+        var cells = blocks[i].position
+        for (var j = 0; j < cells.length; ++j) {
+            var r = Math.floor((cells[j] - 1) / cols), c = (cells[j] - 1) % cols
+            if (r >= row && r < row + rowSpan && c >= column && c < column + columnSpan)
+                return false
+        }
+    }
+    return true
+}
+
+// The place of a pasted block: its own cells when they are free, else
+// the first free place of the grid for its size, else its cells one
+// cell further (a full page). A block larger than the grid is cut to it.
+function placePasted(block, page) {
+    var cols = page.columnNumber, rows = page.rowNumber
+    var rect = fitsGrid(block, page) ? blockRect(block, cols) : null
+    var rowSpan = rect ? rect.rowSpan : 1, columnSpan = rect ? rect.columnSpan : 1
+    rowSpan = Math.max(1, Math.min(rowSpan, rows))
+    columnSpan = Math.max(1, Math.min(columnSpan, cols))
+    if (rect && cellsFree(page, rect.row, rect.column, rowSpan, columnSpan))
+        return
+    for (var r = 0; r + rowSpan <= rows; ++r) {
+        for (var c = 0; c + columnSpan <= cols; ++c) {
+            if (cellsFree(page, r, c, rowSpan, columnSpan)) {
+                block.setPositionFromCorner(cols, r, r + rowSpan - 1, c, c + columnSpan - 1)
+                return
+            }
+        }
+    }
+    var row = rect ? rect.row : 0, column = rect ? rect.column : 0
+    if (column + columnSpan < cols)
+        column += 1
+    else if (row + rowSpan < rows)
+        row += 1
+    else if (column > 0)
+        column -= 1
+    else if (row > 0)
+        row -= 1
+    block.setPositionFromCorner(cols, row, row + rowSpan - 1, column, column + columnSpan - 1)
+}
+
+// A place of row .. row + rowSpan - 1 and column .. column + columnSpan - 1
+// moved and cut to lie inside the page's grid.
+function clampedPlace(page, row, column, rowSpan, columnSpan) {
+    var cols = page.columnNumber, rows = page.rowNumber
+    rowSpan = Math.max(1, Math.min(rowSpan, rows))
+    columnSpan = Math.max(1, Math.min(columnSpan, cols))
+    return {
+        row: Math.max(0, Math.min(row, rows - rowSpan)),
+        column: Math.max(0, Math.min(column, cols - columnSpan)),
+        rowSpan: rowSpan,
+        columnSpan: columnSpan
+    }
+}

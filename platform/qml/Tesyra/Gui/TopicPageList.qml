@@ -1,0 +1,125 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import QtQuick.Layouts 1.12
+import Tesyra.Gui 1.0 as Gui
+import "Util.js" as Util
+
+// The pages of the course in the topic editor, with the buttons that add,
+// remove, move and copy them.
+Pane {
+    id: pagePane
+
+    // The TopicPageEditor whose pages are listed.
+    property var pageEditor: null
+    readonly property alias listView: pageList
+
+    padding: 6
+    clip: true
+    Material.elevation: 2
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 4
+
+        ListView {
+            id: pageList
+            objectName: "pageList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 4
+            model: pagePane.pageEditor.revision >= 0 ? pagePane.pageEditor.pageCount() : 0
+            currentIndex: pagePane.pageEditor.currentIndex
+            ScrollBar.vertical: ScrollBar { }
+            delegate: ItemDelegate {
+                width: pageList.width
+                height: 60
+                highlighted: index === pagePane.pageEditor.currentIndex
+                property var page: null
+                Component.onCompleted: page = pagePane.pageEditor.pageAt(index)
+                Connections {
+                    target: pageEditor
+                    function onRevisionChanged() { page = pagePane.pageEditor.pageAt(index) }
+                }
+                contentItem: RowLayout {
+                    spacing: 6
+                    Rectangle {
+                        Layout.preferredWidth: 56
+                        Layout.preferredHeight: 42
+                        color: page && page.backgroundColor !== "" ? page.backgroundColor : "white"
+                        border.color: "#9e9e9e"
+                        Image {
+                            anchors.fill: parent
+                            anchors.margins: 1
+                            fillMode: Image.PreserveAspectFit
+                            asynchronous: true
+                            cache: false
+                            // A preview is drawn on the first save: until then there is no file.
+                            source: page && page.preview !== "" && Gui.EditorSupport.fileExists(page.preview)
+                                    ? Util.toUrl(page.preview) : ""
+                            visible: status === Image.Ready
+                        }
+                        Label {
+                            anchors.centerIn: parent
+                            text: index + 1
+                            color: Gui.Style.secondaryTextColor
+                        }
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        textFormat: Text.PlainText
+                        text: page ? page.name : ""
+                        elide: Label.ElideRight
+                    }
+                }
+                onClicked: {
+                    pagePane.pageEditor.commitEdits()
+                    pagePane.pageEditor.setCurrentIndex(index)
+                    pageList.forceActiveFocus()
+                }
+            }
+        }
+
+        // The page actions wrap onto as many rows as the pane needs.
+        Flow {
+            objectName: "pageButtons"
+            Layout.fillWidth: true
+            spacing: 0
+            Gui.ToolButton {
+                objectName: "addPageButton"
+                icon.source: "qrc:/images/content/add.svg"
+                tooltip: qsTr("Add page")
+                onClicked: pagePane.pageEditor.newPage()
+            }
+            Gui.ToolButton {
+                objectName: "removePageButton"
+                icon.source: "qrc:/images/content/remove.svg"
+                enabled: pagePane.pageEditor.currentPage !== null
+                tooltip: qsTr("Remove page")
+                onClicked: pagePane.pageEditor.deleteCurrentPage()
+            }
+            Gui.ToolButton {
+                objectName: "pageUpButton"
+                icon.source: "qrc:/images/navigation/arrow_upward.svg"
+                enabled: pagePane.pageEditor.currentIndex > 0
+                tooltip: qsTr("Move page up")
+                onClicked: pagePane.pageEditor.moveCurrentPage(pagePane.pageEditor.currentIndex - 1)
+            }
+            Gui.ToolButton {
+                objectName: "pageDownButton"
+                icon.source: "qrc:/images/navigation/arrow_downward.svg"
+                enabled: pagePane.pageEditor.currentIndex >= 0 && pagePane.pageEditor.currentIndex < pagePane.pageEditor.pageCount() - 1
+                tooltip: qsTr("Move page down")
+                onClicked: pagePane.pageEditor.moveCurrentPage(pagePane.pageEditor.currentIndex + 1)
+            }
+            Gui.ToolButton {
+                objectName: "copyPageButton"
+                icon.source: "qrc:/images/content/content_copy.svg"
+                enabled: pagePane.pageEditor.currentPage !== null
+                tooltip: qsTr("Copy page")
+                onClicked: pagePane.pageEditor.copyCurrentPage()
+            }
+        }
+    }
+}

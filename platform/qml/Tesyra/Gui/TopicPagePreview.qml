@@ -1,0 +1,72 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import Tesyra.Gui 1.0 as Gui
+import "Util.js" as Util
+
+// The current page of the topic editor as a kid sees it.
+Popup {
+    id: previewPopup
+
+    // The TopicPageEditor whose current page is shown.
+    property var pageEditor: null
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? parent.width * 0.85 : 800
+    height: parent ? parent.height * 0.85 : 600
+    modal: true
+    padding: 0
+    readonly property alias previewLayout: previewLayout
+    property var blocks: []
+    // A copy of the current page: what a kid does in the preview (ticks,
+    // answers) never reaches the course.
+    property var pageCopy: null
+    function release() {
+        previewRepeater.model = 0
+        blocks = []
+        if (pageCopy)
+            pageCopy.destroy()
+        pageCopy = null
+    }
+    onOpened: {
+        release()
+        var page = previewPopup.pageEditor.currentPage
+        if (!page)
+            return
+        pageCopy = page.clone()
+        previewLayout.columns = Math.max(1, pageCopy.columnNumber)
+        previewLayout.rows = Math.max(1, pageCopy.rowNumber)
+        var list = []
+        var pageBlocks = pageCopy.blockQmlList
+        for (var i = 0; i < pageBlocks.length; ++i)
+            list.push(pageBlocks[i])
+        blocks = list
+        previewRepeater.model = list.length
+        previewLayout.refresh()
+    }
+    onClosed: release()
+
+    Rectangle {
+        anchors.fill: parent
+        color: previewPopup.pageEditor.currentPage && previewPopup.pageEditor.currentPage.backgroundColor !== ""
+               ? previewPopup.pageEditor.currentPage.backgroundColor : "white"
+        Image {
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectCrop
+            source: previewPopup.pageEditor.currentPage ? Util.toUrl(previewPopup.pageEditor.currentPage.backgroundImage) : ""
+            visible: source != ""
+        }
+        Gui.BlockLayout {
+            id: previewLayout
+            anchors.fill: parent
+            Repeater {
+                id: previewRepeater
+                model: 0
+                delegate: Gui.BlockItem {
+                    __block: index < previewPopup.blocks.length ? previewPopup.blocks[index] : null
+                    editable: false
+                }
+                onItemAdded: previewLayout.scheduleRefresh()
+            }
+        }
+    }
+}

@@ -9,14 +9,17 @@
 
 #include "core/core_global.h"
 
+class QuaZip;
+class QIODevice;
+
 namespace tesyra::core {
 
-// Reads the entries of a zip archive: the central directory is read once,
-// front to back, through a window of its own, and the data of every entry
-// is read in large pieces and inflated with one stream that is reset
-// between entries. Stored and deflated entries are read; any other method
-// and encrypted entries fail. Every size and offset is checked against the
-// archive's before it is used.
+// Reads the entries of a zip archive through QuaZip: the central directory
+// is walked front to back once, and the data of every entry is taken raw
+// from the archive in large pieces and inflated with one stream that is
+// reset between entries. Stored and deflated entries are read; any other
+// method and encrypted entries fail. The data's size and checksum are
+// checked against the directory's.
 class TESYRA_CORE_EXPORT ZipReader
 {
 public:
@@ -25,7 +28,7 @@ public:
         QString name;
         quint64 compressedSize = 0;
         quint64 size = 0;
-        // Of the entry's local header, from the start of the archive.
+        // Of the entry's record in the central directory.
         quint64 offset = 0;
         quint32 crc = 0;
         quint32 externalAttributes = 0;
@@ -45,9 +48,8 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // Opens the archive and reads its end record: CannotOpen for a missing
-    // file or one without a consistent end record, Empty for an archive
-    // without entries.
+    // Opens the archive: CannotOpen for a missing file or one QuaZip cannot
+    // open, Empty for an archive without entries.
     Status open();
     quint64 entryCount() const { return m_entryCount; }
     qint64 archiveSize() const { return m_archiveSize; }
@@ -64,37 +66,27 @@ public:
     bool refused() const { return m_refused; }
 
 private:
-    bool readAt(quint64 offset, char* data, qint64 size);
-    // Makes size bytes of the central directory from m_next on available in
-    // the window.
-    const uchar* window(qint64 size);
+    bool readEntry(const Entry& entry, const Sink& sink);
 
-    QFile m_file;
+    QString m_path;
+    std::unique_ptr<QuaZip> m_zip;
     qint64 m_archiveSize = 0;
-    // Bytes before the archive proper (a program it is appended to).
-    quint64 m_before = 0;
     quint64 m_entryCount = 0;
     quint64 m_entriesRead = 0;
-    quint64 m_next = 0;
-    quint64 m_directoryEnd = 0;
-    QByteArray m_window;
-    quint64 m_windowStart = 0;
     bool m_damaged = false;
     bool m_refused = false;
+    QByteArray m_name;
     QByteArray m_in;
     QByteArray m_out;
     struct Inflater;
     std::unique_ptr<Inflater> m_inflater;
 };
 
-// Writes a zip archive into an open device, entry by entry, as QuaZip's
-// compressor lays it out: every file deflated at the default level with one
-// stream that is reset between entries, its checksum and sizes in its local
-// header and in a descriptor after the data. A file that deflates into one
-// piece goes out in one write with its header; the header of a larger one
-// gets its checksum and sizes afterwards (on a device that can seek).
-// Archives of more than 4 GB, or with more than 65535 entries, get the
-// zip64 records.
+// Writes a zip archive into an open device through QuaZip, entry by entry,
+// laid out as QuaZip's own compressor does: every file deflated at the
+// default level, by one stream of ours that is reset between entries, and
+// handed to QuaZip raw with its checksum and size. Large files get zip64
+// records.
 class TESYRA_CORE_EXPORT ZipWriter
 {
 public:
@@ -113,21 +105,13 @@ public:
     bool finish();
 
 private:
-    struct Written;
+    bool start();
     bool packFile(const QString& name, const QString& path);
     bool packFolder(const QString& name, const QString& path);
-    // The local header of entry at the current position, then size bytes of data.
-    bool writeLocal(Written& entry, const QByteArray& name, const char* data, qint64 size);
-    // The central directory record of entry.
-    void record(const Written& entry, const QByteArray& name);
-    bool put(const QByteArray& bytes);
 
     QIODevice* m_device;
-    // Where the archive starts in the device, and the bytes written since.
-    quint64 m_base = 0;
-    quint64 m_position = 0;
-    QByteArray m_directory;
-    quint64 m_entries = 0;
+    std::unique_ptr<QuaZip> m_zip;
+    bool m_started = false;
     bool m_failed = false;
     QByteArray m_in;
     QByteArray m_out;

@@ -3,7 +3,6 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
-import "TopicOverview.js" as Overview
 
 // The topics of the content web service, with their categories, sorted by
 // date or by category. The adult ticks topics and downloads them, with
@@ -82,7 +81,7 @@ Item {
         if (typeof filter === "boolean")
             priv.localFilter = filter
         else
-            priv.textFilter = Tesyra.PathTool.removeAccents(String(filter === undefined || filter === null ? "" : filter)).toLowerCase().trim()
+            priv.textFilter = String(filter === undefined || filter === null ? "" : filter).trim()
         priv.fill()
         priv.fillLocal()
     }
@@ -298,13 +297,7 @@ Item {
         }
 
         function matchesText(fields) {
-            if (textFilter === "")
-                return true
-            for (var i = 0; i < fields.length; ++i) {
-                if (Tesyra.PathTool.removeAccents(String(fields[i])).toLowerCase().indexOf(textFilter) >= 0)
-                    return true
-            }
-            return false
+            return Gui.Texts.matches(textFilter, fields)
         }
 
         // The machine's topics the user may send: new ones and the user's own.
@@ -418,7 +411,7 @@ Item {
             var d = topic.updateDateTime
             if (!d || isNaN(d.getTime()))
                 d = topic.creationDateTime
-            return Overview.dateText(d)
+            return Gui.Texts.dateText(d)
         }
 
         function fill() {

@@ -53,6 +53,13 @@ Item {
             block = null
         }
 
+        function shoot(name) {
+            item.Window.window.update()
+            waitForRendering(item)
+            if (testShotDir !== "")
+                grabImage(item).save(testShotDir + "/touch_" + name + ".png")
+        }
+
         function findByName(parent, name) {
             if (!parent)
                 return null
@@ -116,6 +123,8 @@ Item {
             var corner = mark.mapToItem(repeater.itemAt(1), 2, 2)
             mouseClick(repeater.itemAt(1), corner.x, corner.y)
             verify(repeater.itemAt(1).checked)
+            if (data.kind === 1 || data.horizontal)
+                shoot(data.horizontal ? "quiz_side_by_side" : "quiz_one_answer")
         }
 
         function test_video_controls() {
@@ -126,6 +135,7 @@ Item {
             var slider = findByName(player, "positionSlider")
             verifyTouchSize(play, "play button")
             verifyTouchSize(slider, "position slider")
+            shoot("video")
         }
 
         function test_full_screen_button() {

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
 import Fluid.Controls 1.0 as FluidControls
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 
 FluidControls.Page {
     id: pageHome
@@ -68,24 +69,15 @@ FluidControls.Page {
         refresh();
     }
 
-    function __keep(filter, classroom, name) {
-        if (filter === "")
-            return true;
-        var f = filter.toLowerCase();
-        if (Tesyra.PathTool.removeAccents(classroom).toLowerCase().indexOf(f) >= 0)
-            return true;
-        return Tesyra.PathTool.removeAccents(name.trim()).toLowerCase().indexOf(f) >= 0;
-    }
-
     function refresh() {
-        var filter = Tesyra.PathTool.removeAccents(searchField.searchText);
+        var filter = searchField.searchText;
         refreshScrolbar.value = kidScrollBar.position;
         kidModel.clear();
         tesyraKid.sortByName();
         var kids = tesyraKid.kidQmlList;
         for (var i = 0; i < kids.length; ++i) {
             var kid = kids[i];
-            if (__keep(filter, kid.classroom, kid.name)) {
+            if (Gui.Texts.matches(filter, [kid.classroom, kid.name])) {
                 kidModel.append({
                     "id": kid.id,
                     "databaseId": kid.databaseId,
@@ -161,7 +153,7 @@ FluidControls.Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("Please choose an account")
-            font.pixelSize: 22
+            font.pixelSize: Gui.Style.fontSizeTitle
         }
 
         ListView {
@@ -217,7 +209,7 @@ FluidControls.Page {
                         textFormat: Text.PlainText
                         text: model.name
                         color: "white"
-                        font.pixelSize: 18
+                        font.pixelSize: Gui.Style.fontSizeMedium
                         elide: Text.ElideRight
                     }
                     Image {

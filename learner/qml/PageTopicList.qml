@@ -75,24 +75,15 @@ FluidControls.Page {
         refresh();
     }
 
-    function __keep(filter, category, name) {
-        if (filter === "")
-            return true;
-        var f = filter.toLowerCase();
-        if (Tesyra.PathTool.removeAccents(category).toLowerCase().indexOf(f) >= 0)
-            return true;
-        return Tesyra.PathTool.removeAccents(name.trim()).toLowerCase().indexOf(f) >= 0;
-    }
-
     function refresh() {
-        var filter = Tesyra.PathTool.removeAccents(searchField.searchText);
+        var filter = searchField.searchText;
         refreshScrolbar.value = topicScrollBar.position;
         topicListModel.clear();
         var topics = tesyraTopic.topicQmlList;
         var rows = [];
         for (var i = 0; i < topics.length; ++i) {
             var topic = topics[i];
-            if (__keep(filter, topic.category, topic.name)) {
+            if (Gui.Texts.matches(filter, [topic.category, topic.name])) {
                 rows.push({
                     "id": topic.id,
                     "databaseId": topic.databaseId,
@@ -243,7 +234,7 @@ FluidControls.Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("Please choose a topic")
-            font.pixelSize: 22
+            font.pixelSize: Gui.Style.fontSizeTitle
         }
 
         ListView {

@@ -44,6 +44,7 @@ Item {
     }
 
     RoundButton {
+        objectName: "fullScreenButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 6

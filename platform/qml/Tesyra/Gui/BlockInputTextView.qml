@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // An input-text block: the kid types an answer; commit() stores it in the
 // block's text.
@@ -30,7 +31,7 @@ Item {
             // A finger dragging over the field moves the page; it selects
             // only with a mouse.
             selectByMouse: !(view.host && view.host.isMobile)
-            font.pixelSize: 18
+            font.pixelSize: Gui.Style.fontSizeMedium
             color: view.block && view.block.foregroundColor !== "" ? view.block.foregroundColor
                                                                   : Material.foreground
             background: Rectangle {

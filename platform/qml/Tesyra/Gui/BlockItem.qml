@@ -397,7 +397,7 @@ Item {
                             spacing: 6
                             Label {
                                 text: qsTr("Block %1").arg(blockItem.kindName())
-                                font.pixelSize: 18
+                                font.pixelSize: Gui.Style.fontSizeMedium
                                 font.bold: true
                             }
                             Flickable {

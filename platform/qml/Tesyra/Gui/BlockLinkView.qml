@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import QtQuick.Controls.impl 2.12
 import "Util.js" as Util
+import Tesyra.Gui 1.0 as Gui
 
 // A link block: a large button that opens the web address in the window's
 // web page. Only http and https addresses are opened.
@@ -42,7 +43,7 @@ Item {
             enabled: !(view.host && view.host.locked)
             icon.source: "qrc:/images/content/link.svg"
             text: view.link === "" ? qsTr("No link") : view.link
-            font.pixelSize: 16
+            font.pixelSize: Gui.Style.fontSizeBody
             font.capitalization: Font.MixedCase
             onClicked: view.open()
             // The address is data: shown as plain text, never as markup.

@@ -28,7 +28,7 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             textFormat: Text.RichText
-            font.pixelSize: 20
+            font.pixelSize: Gui.Style.fontSizeLarge
             font.bold: true
             text: view.block ? Gui.ContentSupport.safeHtml(view.block.question, view.courseFolder) : ""
         }
@@ -38,7 +38,7 @@ Item {
             Label {
                 width: parent.width
                 elide: Text.ElideRight
-                font.pixelSize: 16
+                font.pixelSize: Gui.Style.fontSizeBody
                 readonly property bool isRight: view.block ? view.block.getResult(index) : false
                 color: isRight ? "#2e7d32" : Material.foreground
                 font.bold: isRight
@@ -50,9 +50,9 @@ Item {
         Label {
             width: parent.width
             visible: view.freeAnswer
-            font.pixelSize: 16
+            font.pixelSize: Gui.Style.fontSizeBody
             font.italic: true
-            color: "#757575"
+            color: Gui.Style.secondaryTextColor
             elide: Text.ElideRight
             textFormat: Text.PlainText
             text: qsTr("Free answer: %1").arg(view.block ? view.block.answer : "")

@@ -91,7 +91,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
-                font.pixelSize: 20
+                font.pixelSize: Gui.Style.fontSizeLarge
                 font.bold: true
                 text: view.block ? Gui.ContentSupport.safeHtml(view.block.question, view.courseFolder) : ""
                 visible: text !== ""
@@ -112,7 +112,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
-                font.pixelSize: 16
+                font.pixelSize: Gui.Style.fontSizeBody
                 text: view.block ? Gui.ContentSupport.safeHtml(view.block.description, view.courseFolder) : ""
                 visible: text !== ""
             }
@@ -134,7 +134,7 @@ Item {
                                : column.width
                         height: Math.max(56, implicitHeight)
                         text: modelData
-                        font.pixelSize: 18
+                        font.pixelSize: Gui.Style.fontSizeMedium
                         checked: index < view.ticks.length && view.ticks[index] === true
                         enabled: !(view.host && view.host.locked)
                         onToggled: view.setTick(index, checked)
@@ -153,17 +153,17 @@ Item {
                         indicator: Rectangle {
                             x: choice.width - width - choice.rightPadding
                             y: (choice.height - height) / 2
-                            width: 32
-                            height: 32
-                            radius: view.exclusive ? 16 : 5
+                            width: Gui.Style.touchSize
+                            height: Gui.Style.touchSize
+                            radius: view.exclusive ? width / 2 : 5
                             border.width: 2
-                            border.color: choice.checked ? choice.Material.accent : "#757575"
+                            border.color: choice.checked ? choice.Material.accent : Gui.Style.iconColor
                             color: choice.checked ? choice.Material.accent : "transparent"
                             Text {
                                 anchors.centerIn: parent
                                 text: "\u2713"
                                 color: "white"
-                                font.pixelSize: 22
+                                font.pixelSize: Gui.Style.fontSizeHeadline
                                 font.bold: true
                                 visible: choice.checked
                             }
@@ -184,7 +184,7 @@ Item {
                 sourceComponent: Component {
                     TextField {
                         placeholderText: qsTr("Write your answer here")
-                        font.pixelSize: 18
+                        font.pixelSize: Gui.Style.fontSizeMedium
                         selectByMouse: !(view.host && view.host.isMobile)
                         readOnly: view.host ? view.host.locked : false
                         text: view.block ? view.block.freeAnswer : ""
@@ -214,7 +214,7 @@ Item {
                     Label {
                         wrapMode: Text.Wrap
                         textFormat: Text.RichText
-                        font.pixelSize: 16
+                        font.pixelSize: Gui.Style.fontSizeBody
                         text: view.block ? Gui.ContentSupport.safeHtml(view.block.getAnswer(), view.courseFolder) : ""
                     }
                 }

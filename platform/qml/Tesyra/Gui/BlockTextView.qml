@@ -81,7 +81,7 @@ Item {
             activeFocusOnPress: false
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.Wrap
-            font.pixelSize: 18
+            font.pixelSize: Gui.Style.fontSizeMedium
             color: Material.foreground
             text: view.block ? Gui.ContentSupport.safeHtml(view.block.text, view.courseFolder) : ""
             onLinkActivated: view.openLink(link)

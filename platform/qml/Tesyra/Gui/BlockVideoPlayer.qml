@@ -35,6 +35,7 @@ Item {
 
         RoundButton {
             id: playButton
+            objectName: "playButton"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             width: 48
@@ -49,6 +50,7 @@ Item {
         }
 
         Slider {
+            objectName: "positionSlider"
             anchors.left: playButton.right
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import QtScxml 5.8
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 
 // A pocket calculator over the calculator state machine: the keys send
 // its events, the display shows what it announces. It can be dragged by
@@ -85,7 +86,7 @@ Pane {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Calculator")
-                        font.pixelSize: 18
+                        font.pixelSize: Gui.Style.fontSizeMedium
                         font.bold: true
                     }
                     MouseArea {
@@ -121,7 +122,7 @@ Pane {
                         anchors.margins: 8
                         horizontalAlignment: Text.AlignRight
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 32
+                        font.pixelSize: Gui.Style.fontSizeHuge
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 12
                         elide: Text.ElideLeft
@@ -155,7 +156,7 @@ Pane {
                             width: keys.keyWidth
                             height: keys.keyHeight
                             text: modelData.label
-                            font.pixelSize: 24
+                            font.pixelSize: Gui.Style.fontSizeHeadline
                             highlighted: modelData.event === "EQUALS"
                             focusPolicy: Qt.NoFocus
                             onClicked: calculator.press(modelData.event)

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // A colour button: a swatch that opens a palette of colours. picked(color)
 // carries the chosen colour as "#rrggbb" ("" for none when allowNone).
@@ -22,7 +23,7 @@ Button {
         width: 22
         height: 22
         radius: 4
-        border.color: "#757575"
+        border.color: Gui.Style.iconColor
         color: picker.color !== "" ? picker.color : "transparent"
     }
     onClicked: paletteMenu.open()
@@ -41,7 +42,7 @@ Button {
                     height: 30
                     radius: 4
                     color: modelData
-                    border.color: "#757575"
+                    border.color: Gui.Style.iconColor
                     MouseArea {
                         anchors.fill: parent
                         onClicked: {

@@ -43,7 +43,7 @@ Page {
             Label {
                 width: parent.width
                 wrapMode: Text.Wrap
-                font.pixelSize: 28
+                font.pixelSize: Gui.Style.fontSizeDisplay
                 font.bold: true
                 textFormat: Text.PlainText
                 text: page.title
@@ -62,7 +62,7 @@ Page {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
-                font.pixelSize: 20
+                font.pixelSize: Gui.Style.fontSizeLarge
                 id: definitionLabel
                 objectName: "definitionText"
                 text: Gui.ContentSupport.safeHtml(page.definition, page.courseFolder)

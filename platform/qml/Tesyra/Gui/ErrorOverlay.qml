@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // A failure text shown over the view until the user closes it; setting an
 // empty label hides it.
@@ -44,7 +45,7 @@ Rectangle {
                     width: parent.width - 52
                     anchors.verticalCenter: parent.verticalCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 18
+                    font.pixelSize: Gui.Style.fontSizeMedium
                     text: overlay.label
                 }
             }

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // A failure shown over the view, with retry and close.
 Rectangle {
@@ -33,7 +34,7 @@ Rectangle {
             Label {
                 width: parent.width
                 wrapMode: Text.Wrap
-                font.pixelSize: 18
+                font.pixelSize: Gui.Style.fontSizeMedium
                 color: Material.color(Material.Red)
                 text: errorView.label
             }

@@ -1,12 +1,13 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // The languages of the program; getCurrentCode() gives the chosen code.
 // Starts on the program's current language.
 ComboBox {
     id: combo
     textRole: "name"
-    font.pixelSize: 16
+    font.pixelSize: Gui.Style.fontSizeBody
 
     model: ListModel {
         ListElement { code: "en"; name: "English" }

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // The navigation drawer: the current page's navActions, grouped under
 // their category, each triggered when chosen.
@@ -104,7 +105,7 @@ Drawer {
                 icon.source: entry.icon && entry.icon.source !== undefined ? entry.icon.source
                              : (entry.iconSource !== undefined ? entry.iconSource : "")
                 enabled: entry.enabled !== false
-                font.pixelSize: 16
+                font.pixelSize: Gui.Style.fontSizeBody
                 onClicked: pane.triggerAction(entry)
             }
         }

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import QtGraphicalEffects 1.12
+import Tesyra.Gui 1.0 as Gui
 
 // A centred icon with a text and a sub-text, for empty or welcome screens.
 // Children are placed under the texts.
@@ -52,7 +53,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 26
+            font.pixelSize: Gui.Style.fontSizeHeadline
             text: placeholder.text
             visible: text !== ""
         }
@@ -62,7 +63,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 18
+            font.pixelSize: Gui.Style.fontSizeMedium
             opacity: 0.7
             text: placeholder.subText
             visible: text !== ""

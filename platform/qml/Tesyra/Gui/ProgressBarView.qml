@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // Progress of a long task over the view: a text, a bar (0 to 100, or
 // indeterminate) and a cancel button.
@@ -35,7 +36,7 @@ Rectangle {
             Label {
                 width: parent.width
                 wrapMode: Text.Wrap
-                font.pixelSize: 18
+                font.pixelSize: Gui.Style.fontSizeMedium
                 text: progressView.text
             }
             ProgressBar {

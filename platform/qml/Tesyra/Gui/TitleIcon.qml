@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import QtGraphicalEffects 1.12
+import Tesyra.Gui 1.0 as Gui
 
 // A heading: an icon tinted by overlayColor and a text.
 Item {
@@ -49,7 +50,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: title.text
             color: title.color
-            font.pixelSize: 18
+            font.pixelSize: Gui.Style.fontSizeMedium
             font.bold: true
             elide: Text.ElideRight
             width: Math.min(implicitWidth, Math.max(0, title.width - title.iconSize - 10))

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import com.tesyra 1.0 as Tesyra
 import "TopicOverview.js" as Overview
+import Tesyra.Gui 1.0 as Gui
 
 // The workspace's topics in rows under their category, categories and names
 // in alphabetical order. The search text comes from the workspace page's
@@ -15,7 +16,7 @@ Item {
 
     function refresh() {
         var text = typeof searchField !== "undefined" && searchField ? searchField.searchText : ""
-        var rows = Overview.rows(Tesyra.PathTool, tesyraTopic.topicQmlList, text)
+        var rows = Overview.rows(tesyraTopic.topicQmlList, text)
         rows.sort(function (a, b) { return a.category.localeCompare(b.category) || a.name.localeCompare(b.name) })
         topicModel.clear()
         for (var i = 0; i < rows.length; ++i)
@@ -83,7 +84,7 @@ Item {
                     width: parent.width
                     textFormat: Text.PlainText
                     text: model.name
-                    font.pixelSize: 17
+                    font.pixelSize: Gui.Style.fontSizeMedium
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                 }

@@ -3,7 +3,6 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
-import "TopicOverview.js" as Overview
 
 // The topics of the content web service, with their categories, sorted by
 // date or by category. The adult ticks topics and downloads them, with
@@ -92,7 +91,7 @@ Item {
         if (typeof filter === "boolean")
             __localFilter = filter
         else
-            __textFilter = Tesyra.PathTool.removeAccents(String(filter === undefined || filter === null ? "" : filter)).toLowerCase().trim()
+            __textFilter = String(filter === undefined || filter === null ? "" : filter).trim()
         __fill()
         localList.fill()
     }
@@ -202,13 +201,7 @@ Item {
     }
 
     function __matchesText(fields) {
-        if (__textFilter === "")
-            return true
-        for (var i = 0; i < fields.length; ++i) {
-            if (Tesyra.PathTool.removeAccents(String(fields[i])).toLowerCase().indexOf(__textFilter) >= 0)
-                return true
-        }
-        return false
+        return Gui.Texts.matches(__textFilter, fields)
     }
 
     function __removalFinished(removedCount) {
@@ -256,7 +249,7 @@ Item {
         var d = topic.updateDateTime
         if (!d || isNaN(d.getTime()))
             d = topic.creationDateTime
-        return Overview.dateText(d)
+        return Gui.Texts.dateText(d)
     }
 
     function __fill() {

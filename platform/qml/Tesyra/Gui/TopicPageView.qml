@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import com.tesyra 1.0 as Tesyra
 import "TopicOverview.js" as Overview
+import Tesyra.Gui 1.0 as Gui
 
 // The workspace's topics as cards, the latest changed first. The search text
 // comes from the workspace page's search bar (`searchField`). A click opens
@@ -16,7 +17,7 @@ Item {
 
     function refresh() {
         var text = typeof searchField !== "undefined" && searchField ? searchField.searchText : ""
-        var rows = Overview.rows(Tesyra.PathTool, tesyraTopic.topicQmlList, text)
+        var rows = Overview.rows(tesyraTopic.topicQmlList, text)
         rows.sort(function (a, b) { return b.dateValue - a.dateValue || a.name.localeCompare(b.name) })
         topicModel.clear()
         for (var i = 0; i < rows.length; ++i)
@@ -66,7 +67,7 @@ Item {
                         width: parent.width
                         textFormat: Text.PlainText
                         text: model.name
-                        font.pixelSize: 18
+                        font.pixelSize: Gui.Style.fontSizeMedium
                         font.bold: true
                         elide: Text.ElideRight
                     }
@@ -92,7 +93,7 @@ Item {
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
                     text: [model.date, qsTr("%n version(s)", "", model.count)].filter(function (s) { return s !== "" }).join(" \u2022 ")
-                    font.pixelSize: 12
+                    font.pixelSize: Gui.Style.fontSizeCaption
                     opacity: 0.7
                 }
                 MouseArea {

@@ -85,7 +85,7 @@ Dialog {
             Label {
                 width: parent.width
                 wrapMode: Text.Wrap
-                font.pixelSize: 16
+                font.pixelSize: Gui.Style.fontSizeBody
                 text: priv.message
             }
             Label {

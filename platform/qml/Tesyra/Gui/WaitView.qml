@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // A busy overlay with a text; it takes every click while shown.
 Rectangle {
@@ -40,7 +41,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: "white"
-                font.pixelSize: 20
+                font.pixelSize: Gui.Style.fontSizeLarge
                 text: wait.label
             }
         }

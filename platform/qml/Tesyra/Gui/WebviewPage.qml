@@ -69,7 +69,7 @@ Page {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 20
+            font.pixelSize: Gui.Style.fontSizeLarge
             text: priv.errorText
         }
     }

@@ -1,0 +1,38 @@
+.pragma library
+.import com.tesyra 1.0 as Tesyra
+
+// The texts every list of the programs builds the same way: the search
+// filter over names, categories and classrooms, and the date of a row.
+
+// A text as the search compares it: accents removed, lower-cased.
+function searchKey(text) {
+    var s = text === undefined || text === null ? "" : String(text)
+    return Tesyra.PathTool.removeAccents(s).toLowerCase()
+}
+
+// Whether a row with these fields stays under the search text: an empty
+// search keeps every row; otherwise one field, trimmed, holds the search
+// text, letter case and accents aside.
+function matches(searchText, fields) {
+    var key = searchKey(searchText)
+    if (key === "")
+        return true
+    for (var i = 0; i < fields.length; ++i) {
+        var field = fields[i] === undefined || fields[i] === null ? "" : String(fields[i])
+        if (searchKey(field.trim()).indexOf(key) >= 0)
+            return true
+    }
+    return false
+}
+
+function isValidDate(d) {
+    return d !== undefined && d !== null && d instanceof Date && !isNaN(d.getTime())
+}
+
+// The date of a row in the module's lists: the day in the short form of the
+// interface language (month names included); "" without a valid date. The
+// learner's topic rows take the facade's getDateTime instead, which gives
+// the same text for any day but today.
+function dateText(d) {
+    return isValidDate(d) ? d.toLocaleDateString(Qt.locale(), 1 /* Locale.ShortFormat */) : ""
+}

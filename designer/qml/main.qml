@@ -44,6 +44,7 @@ ProgramWindow {
         contentMargin: 0
         narrowWidthRatio: 0.9
         lowHeightRatio: 0.8
+        keepsPassword: true
         // Closed only through Cancel or by the window after a sign-in.
         closePolicy: Popup.NoAutoClose
     }

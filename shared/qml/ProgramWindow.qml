@@ -16,7 +16,7 @@ import Tesyra.Gui 1.0 as Gui
 FluidControls.ApplicationWindow {
     id: window
 
-    property string iconColor: "#757575"
+    property string iconColor: Gui.Style.iconColor
     readonly property bool isFullScreen: visibility === Window.FullScreen
     property bool __initialized: false
     property bool __reconnection_mode: false

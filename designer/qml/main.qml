@@ -11,33 +11,8 @@ import Fluid.Controls 1.0 as FluidControls
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 
-FluidControls.ApplicationWindow {
+ProgramWindow {
     id: window
-
-    property string iconColor: "#757575"
-    property bool __initialized: false
-    property bool __update_categories: true
-    readonly property bool isFullScreen: visibility === Window.FullScreen
-    property bool __reconnection_mode: false
-
-    width: 900
-    height: 800
-    visible: true
-    title: Qt.application.displayName
-    appBar.maxActionCount: 10
-
-    Material.primary: Material.LightBlue
-    Material.accent: Material.Blue
-    Universal.accent: "#0050EF"
-
-    Settings {
-        id: windowsSettings
-        property int state: Window.Maximized
-        property alias x: window.x
-        property alias y: window.y
-        property alias width: window.width
-        property alias height: window.height
-    }
 
     // The account the designer signs in with by itself in debug mode; both
     // empty by default, the password kept scrambled.
@@ -45,18 +20,6 @@ FluidControls.ApplicationWindow {
         id: debugAccountSettings
         property string debug_account_mail: ""
         property string debug_account_password: ""
-    }
-
-    Component {
-        id: webPageComponent
-        Gui.WebviewPage {
-            readOnly: true
-        }
-    }
-
-    Component {
-        id: definitionComponent
-        Gui.DefinitionPage {}
     }
 
     Gui.NavigationPane {
@@ -81,6 +44,7 @@ FluidControls.ApplicationWindow {
         contentMargin: 0
         narrowWidthRatio: 0.9
         lowHeightRatio: 0.8
+        keepsPassword: true
         // Closed only through Cancel or by the window after a sign-in.
         closePolicy: Popup.NoAutoClose
     }
@@ -126,15 +90,6 @@ FluidControls.ApplicationWindow {
         // another).
     }
 
-    Tesyra.ElapsedTimer {
-        id: elapsedTimer
-    }
-
-    FluidControls.SnackBar {
-        id: snackBar
-        fullWidth: false
-    }
-
     function __signInResult() {
         if (managerConnection.connected) {
             appInterface.login = managerConnection.getLogin();
@@ -159,47 +114,12 @@ FluidControls.ApplicationWindow {
         }
     }
 
-    function findPage(name) {
-        return pageStack.find(function (item) { return item.objectName === name; });
-    }
-
-    function updateConfiguration() {
-        appInterface.updateConfiguration();
-    }
-
-    function setFullScreen(fullscreen) {
-        if (fullscreen)
-            showFullScreen();
-        else
-            showMaximized();
-    }
-
-    function toggleFullScreen() {
-        setFullScreen(visibility !== Window.FullScreen);
-    }
-
     function reconnect(distant) {
         __reconnection_mode = true;
         loginView.forceUsername(managerConnection.getLogin());
         managerConnection.localConnection = !distant;
         loginView.distant = distant;
         loginView.visible = true;
-    }
-
-    function showNotification(message) {
-        snackBar.open(message);
-    }
-
-    function loadPageHome() {
-        var page = findPage("home");
-        if (page)
-            page.load();
-    }
-
-    function refreshPageHome() {
-        var page = findPage("home");
-        if (page)
-            page.refresh();
     }
 
     // Answers true when no open topic editor has edits to write. Otherwise
@@ -321,15 +241,8 @@ FluidControls.ApplicationWindow {
         appInterface.saveTesyraModel();
     }
 
-    onVisibilityChanged: {
-        if (__initialized && visibility !== Window.Hidden)
-            windowsSettings.state = visibility;
-    }
-
     Component.onCompleted: {
-        var state = windowsSettings.state;
-        visibility = state === Window.Minimized ? Window.Maximized : state;
-        __initialized = true;
+        __restoreWindowState();
         var mail = debugAccountSettings.debug_account_mail;
         var password = Tesyra.PasswordTool.decrypt(debugAccountSettings.debug_account_password);
         if (configuration.debugMode && mail !== "" && password !== "") {

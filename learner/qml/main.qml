@@ -10,38 +10,14 @@ import Fluid.Controls 1.0 as FluidControls
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 
-FluidControls.ApplicationWindow {
+ProgramWindow {
     id: window
 
-    property string iconColor: "#757575"
     property color whiteColor: "white"
     property color blackColor: "black"
     property color backgroundColor: Material.theme === Material.Dark ? "#56595d" : "white"
-    readonly property bool isFullScreen: visibility === Window.FullScreen
-    property bool __initialized: false
-    property bool __reconnection_mode: false
     property string __connection_target_page: ""
     property int __connection_target_index: 0
-    property bool __update_categories: true
-
-    width: 900
-    height: 800
-    visible: true
-    title: Qt.application.displayName
-    appBar.maxActionCount: 10
-
-    Material.primary: Material.LightBlue
-    Material.accent: Material.Blue
-    Universal.accent: "#0050EF"
-
-    Settings {
-        id: windowsSettings
-        property int state: Window.Maximized
-        property alias x: window.x
-        property alias y: window.y
-        property alias width: window.width
-        property alias height: window.height
-    }
 
     Tesyra.StatusBar {
         color: "#03A9F4"
@@ -52,18 +28,6 @@ FluidControls.ApplicationWindow {
         sequence: Qt.platform.os === "osx" ? "Ctrl+Meta+F" : "F11"
         autoRepeat: false
         onActivated: toggleFullScreen()
-    }
-
-    Component {
-        id: webPageComponent
-        Gui.WebviewPage {
-            readOnly: true
-        }
-    }
-
-    Component {
-        id: definitionComponent
-        Gui.DefinitionPage {}
     }
 
     Gui.NavigationPane {
@@ -134,15 +98,6 @@ FluidControls.ApplicationWindow {
             configuration.language = language;
         }
         onUserIdChanged: console.log("============ Current user changed => " + userId)
-    }
-
-    Tesyra.ElapsedTimer {
-        id: elapsedTimer
-    }
-
-    FluidControls.SnackBar {
-        id: snackBar
-        fullWidth: false
     }
 
     // An adult who goes back from the signed-in pages to the kids' welcome
@@ -223,26 +178,10 @@ FluidControls.ApplicationWindow {
             pageStack.pop();
     }
 
-    function findPage(name) {
-        return pageStack.find(function (item) { return item.objectName === name; });
-    }
-
     function selectKid(kidId) {
         var page = findPage("topicList");
         if (page)
             page.selectKid(kidId);
-    }
-
-    function refreshPageHome() {
-        var page = findPage("home");
-        if (page)
-            page.refresh();
-    }
-
-    function loadPageHome() {
-        var page = findPage("home");
-        if (page && typeof page.load === "function")
-            page.load();
     }
 
     function connection(page, index) {
@@ -291,34 +230,10 @@ FluidControls.ApplicationWindow {
         appInterface.exit();
     }
 
-    function setFullScreen(fullscreen) {
-        if (fullscreen)
-            showFullScreen();
-        else
-            showMaximized();
-    }
-
-    function toggleFullScreen() {
-        setFullScreen(visibility !== Window.FullScreen);
-    }
-
-    function showNotification(message) {
-        snackBar.open(message);
-    }
-
-    function updateConfiguration() {
-        appInterface.updateConfiguration();
-    }
-
     function changePassword() {
     }
 
     function changeLanguage() {
-    }
-
-    onVisibilityChanged: {
-        if (__initialized && visibility !== Window.Hidden)
-            windowsSettings.state = visibility;
     }
 
     onClosing: {
@@ -327,9 +242,7 @@ FluidControls.ApplicationWindow {
     }
 
     Component.onCompleted: {
-        var state = windowsSettings.state;
-        visibility = state === Window.Minimized ? Window.Maximized : state;
-        __initialized = true;
+        __restoreWindowState();
         checkUpdate();
         textSpeech.say(" ");
     }

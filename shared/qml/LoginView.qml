@@ -19,6 +19,10 @@ FluidControls.OverlayView {
     property int contentMargin: 15
     property real narrowWidthRatio: 0.95
     property real lowHeightRatio: 1
+    // Without Remember the learner's view forgets the password as it closes
+    // (the next one at the computer types it again); the designer's keeps it
+    // for the author's renewed sign-in.
+    property bool keepsPassword: false
 
     readonly property int __wantedHeight: distant ? 450 : 400
 
@@ -193,7 +197,7 @@ FluidControls.OverlayView {
             // as the view starts to close: a view opened again before its
             // closing ends keeps what is typed into it.
             function __closing() {
-                if (!rememberSwitch.checked)
+                if (!rememberSwitch.checked && !root.keepsPassword)
                     passwordTextArea.clear();
             }
 

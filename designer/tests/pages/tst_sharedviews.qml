@@ -151,6 +151,25 @@ Item {
             tryCompare(about, "visible", false, 30000);
         }
 
+        // Without Remember the designer's view keeps the password it held,
+        // for the author's renewed sign-in.
+        function test_sign_in_view_keeps_the_password_when_closed() {
+            var view = windowObject("loginView");
+            view.resetForceUsername();
+            view.visible = true;
+            tryCompare(view, "opened", true, 30000);
+            compare(findChild(window.overlay, "rememberSwitch").checked, false);
+            var field = findChild(window.overlay, "passwordTextArea");
+            field.text = "Kept-Pass-1";
+            mouseClick(findChild(window.overlay, "cancelButton"));
+            tryCompare(view, "visible", false, 30000);
+            view.visible = true;
+            tryCompare(view, "opened", true, 30000);
+            compare(field.text, "Kept-Pass-1");
+            view.visible = false;
+            tryCompare(view, "visible", false, 30000);
+        }
+
         function test_sign_in_view_layout() {
             var view = windowObject("loginView");
             resize(600, 300);

@@ -1,0 +1,104 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import QtQuick.Controls.Material 2.3
+import QtQuick.Controls.Universal 2.3
+import QtQuick.Window 2.10
+import Qt.labs.settings 1.0
+import Fluid.Controls 1.0 as FluidControls
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
+
+// The application window both programs' main documents build on: the
+// window's look, its state kept from one run to the next, and the window
+// functions that are the same in both. The objects a program's own code
+// reaches by id (sign-in client, views, drawer) are declared in its main
+// document.
+FluidControls.ApplicationWindow {
+    id: window
+
+    property string iconColor: Gui.Style.iconColor
+    readonly property bool isFullScreen: visibility === Window.FullScreen
+    property bool __initialized: false
+    property bool __reconnection_mode: false
+    property bool __update_categories: true
+    readonly property Component webPageComponent: Gui.WebviewPage {
+        readOnly: true
+    }
+    readonly property Component definitionComponent: Gui.DefinitionPage {}
+
+    width: 900
+    height: 800
+    visible: true
+    title: Qt.application.displayName
+    appBar.maxActionCount: 10
+
+    Material.primary: Material.LightBlue
+    Material.accent: Material.Blue
+    Universal.accent: "#0050EF"
+
+    Settings {
+        id: windowsSettings
+        property int state: Window.Maximized
+        property alias x: window.x
+        property alias y: window.y
+        property alias width: window.width
+        property alias height: window.height
+    }
+
+    Tesyra.ElapsedTimer {
+        id: elapsedTimer
+    }
+
+    FluidControls.SnackBar {
+        id: snackBar
+        fullWidth: false
+    }
+
+    function findPage(name) {
+        return pageStack.find(function (item) { return item.objectName === name; });
+    }
+
+    function loadPageHome() {
+        var page = findPage("home");
+        if (page && typeof page.load === "function")
+            page.load();
+    }
+
+    function refreshPageHome() {
+        var page = findPage("home");
+        if (page)
+            page.refresh();
+    }
+
+    function setFullScreen(fullscreen) {
+        if (fullscreen)
+            showFullScreen();
+        else
+            showMaximized();
+    }
+
+    function toggleFullScreen() {
+        setFullScreen(visibility !== Window.FullScreen);
+    }
+
+    function showNotification(message) {
+        snackBar.open(message);
+    }
+
+    function updateConfiguration() {
+        appInterface.updateConfiguration();
+    }
+
+    onVisibilityChanged: {
+        if (__initialized && visibility !== Window.Hidden)
+            windowsSettings.state = visibility;
+    }
+
+    // The first step of each program's completion: the visibility of the
+    // last run comes back (maximised instead of minimised).
+    function __restoreWindowState() {
+        var state = windowsSettings.state;
+        visibility = state === Window.Minimized ? Window.Maximized : state;
+        __initialized = true;
+    }
+}

@@ -61,6 +61,7 @@ FluidControls.ApplicationWindow {
 
     Gui.NavigationPane {
         id: navDrawer
+        page: pageStack.currentItem
     }
 
     initialPage: PageWelcome {

@@ -69,6 +69,7 @@ FluidControls.ApplicationWindow {
     Gui.NavigationPane {
         id: navDrawer
         objectName: "navDrawer"
+        page: pageStack.currentItem
     }
 
     initialPage: PageWelcome {

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // A failure shown over the view, with retry and close.
 Rectangle {
@@ -34,7 +35,7 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.Wrap
                 font.pixelSize: 18
-                color: Material.color(Material.Red)
+                color: Gui.Style.errorColor
                 text: errorView.label
             }
             Row {

@@ -342,12 +342,11 @@ Item {
         height: 96
     }
 
-    Label {
+    InlineError {
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.margins: 12
         visible: priv.error !== "" && kidModel.count > 0
-        color: Material.color(Material.Red)
         text: priv.error
     }
 

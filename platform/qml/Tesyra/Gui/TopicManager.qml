@@ -936,11 +936,9 @@ Item {
                         uploader.stop()
                 }
             }
-            Label {
+            InlineError {
                 width: parent.width
-                wrapMode: Text.Wrap
                 visible: priv.error !== "" && (topicModel.count > 0 || manager.currentTab === 1)
-                color: Material.color(Material.Red)
                 text: priv.error
             }
         }

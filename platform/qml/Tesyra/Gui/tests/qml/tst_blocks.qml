@@ -453,6 +453,8 @@ Item {
                 verify(item.kindItem.message !== "")
             if (data.tag === "https")
                 shoot("link")
+            if (data.tag === "file")
+                shoot("link_refused")
         }
 
         function test_video_sources_data() {

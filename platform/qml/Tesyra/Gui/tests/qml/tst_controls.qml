@@ -242,6 +242,8 @@ Item {
             tryVerify(function () { return ran.length === 1 }, 30000, "the work ran")
             verify(ran[0], "shown and drawn when the work ran")
             compare(findChild(workWaitView, "waitLabel").text, "Reading the course")
+            if (testShotDir !== "")
+                grabImage(root).save(testShotDir + "/wait_view.png")
             workWaitView.hide()
             verify(!workWaitView.visible)
             verify(!workWaitView.drawn)

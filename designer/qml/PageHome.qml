@@ -298,8 +298,7 @@ FluidControls.Page {
             return null;
         }
         var topic = tesyraTopic.getTopic(id);
-        waitView.label = qsTr("Loading topic data ...");
-        waitView.visible = true;
+        waitView.show(qsTr("Loading topic data ..."));
         elapsedTimer.restart();
         var editor = pageStack.push(topicView);
         if (editor) {
@@ -320,10 +319,28 @@ FluidControls.Page {
             });
             editor.load(topic);
         }
-        waitView.visible = false;
+        __hideWaitAfterLoad(editor);
         appInterface.sendScreenView(["Designer", topic.category, topic.name].join("/"));
         topic.destroy();
         return editor;
+    }
+
+    // The wait lasts while the editor reads the course, and ends as well
+    // when the editor leaves the page stack meanwhile.
+    function __hideWaitAfterLoad(editor) {
+        if (!editor || !editor.loading) {
+            waitView.hide();
+            return;
+        }
+        var check = function () {
+            if (editor.loading && pageStack.currentItem === editor)
+                return;
+            editor.loadingChanged.disconnect(check);
+            pageStack.currentItemChanged.disconnect(check);
+            waitView.hide();
+        };
+        editor.loadingChanged.connect(check);
+        pageStack.currentItemChanged.connect(check);
     }
 
     function removeTopic(topic) {
@@ -382,6 +399,12 @@ FluidControls.Page {
     Gui.TopicPageView {
         id: topicPageView
         objectName: "topicPageView"
+        searchText: searchField.searchText
+        onOpenRequested: pageHome.openTopicById(id)
+        onEditRequested: pageHome.editTopic(topic)
+        onRenameRequested: pageHome.renameTopic(topic)
+        onDuplicateRequested: pageHome.duplicateTopic(topic)
+        onRemoveRequested: pageHome.removeTopic(topic)
         visible: true
         anchors.top: searchField.expanded ? searchField.bottom : parent.top
         anchors.topMargin: 9
@@ -394,6 +417,12 @@ FluidControls.Page {
     Gui.TopicListView {
         id: topicListView
         objectName: "topicListView"
+        searchText: searchField.searchText
+        onOpenRequested: pageHome.openTopicById(id)
+        onEditRequested: pageHome.editTopic(topic)
+        onRenameRequested: pageHome.renameTopic(topic)
+        onDuplicateRequested: pageHome.duplicateTopic(topic)
+        onRemoveRequested: pageHome.removeTopic(topic)
         visible: false
         anchors.top: searchField.expanded ? searchField.bottom : parent.top
         anchors.topMargin: 9

@@ -55,10 +55,9 @@ FluidControls.Page {
     }
 
     function updateCategories() {
-        waitView.label = qsTr("Downloading categories ...");
-        waitView.visible = true;
+        waitView.show(qsTr("Downloading categories ..."));
         if (!categoryManager.download(managerConnection.userLanguage))
-            waitView.visible = false;
+            waitView.hide();
     }
 
     function __load() {
@@ -80,11 +79,11 @@ FluidControls.Page {
                 if (!tesyraCategory.existsCategory(list[i].name))
                     tesyraCategory.addCategory(list[i]);
             }
-            waitView.visible = false;
+            waitView.hide();
         }
-        onErrorChanged: waitView.visible = false
+        onErrorChanged: waitView.hide()
         onTokenInvalid: {
-            waitView.visible = false;
+            waitView.hide();
             window.reconnect(true);
         }
     }

@@ -24,6 +24,7 @@ ProgramWindow {
 
     Gui.NavigationPane {
         id: navDrawer
+        page: pageStack.currentItem
     }
 
     initialPage: PageWelcome {

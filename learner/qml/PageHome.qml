@@ -56,7 +56,7 @@ FluidControls.Page {
             window.showTopicListPage();
             window.selectKid(kidId);
             logManager.benchmarkLog("Open student in %1 ms".arg(elapsedTimer.elapsed));
-            waitView.visible = false;
+            waitView.hide();
         }
     }
 
@@ -100,10 +100,8 @@ FluidControls.Page {
     }
 
     function openKid(id) {
-        waitView.label = qsTr("Loading student ...");
-        waitView.visible = true;
         openKidTimer.kidId = id;
-        openKidTimer.restart();
+        waitView.show(qsTr("Loading student ..."), function () { openKidTimer.restart(); });
     }
 
     onVisibleChanged: refresh()

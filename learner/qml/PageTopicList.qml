@@ -55,7 +55,7 @@ FluidControls.Page {
         id: openTopicTimer
         property int topicId: -1
         property int version: -1
-        // Only lets the wait view come up: the topic opens on the next pass of the event loop.
+        // Started once the wait view is drawn: the topic opens on the next pass of the event loop.
         interval: 0
         repeat: false
         onTriggered: pageTopicList.__openTopicNow(topicId, version)
@@ -129,11 +129,9 @@ FluidControls.Page {
     }
 
     function openTopic(id, version) {
-        topicWaitView.label = qsTr("Loading topic data ...");
-        topicWaitView.visible = true;
         openTopicTimer.topicId = id;
         openTopicTimer.version = version;
-        openTopicTimer.restart();
+        topicWaitView.show(qsTr("Loading topic data ..."), function () { openTopicTimer.restart(); });
     }
 
     function __openTopicNow(id, version) {
@@ -151,7 +149,7 @@ FluidControls.Page {
         } else {
             logManager.debugLog(qsTr("Cannot open topic '%1' : no found").arg(id));
         }
-        topicWaitView.visible = false;
+        topicWaitView.hide();
     }
 
     function updateTopic(id) {

@@ -28,6 +28,9 @@ Rectangle {
     property bool __synchronous: false
     // Set while reload() adds the blocks: the page is not complete before all are added.
     property bool __adding: false
+    // The course the page belongs to, for its glossary and pictures: the
+    // package view that makes the page holds it as currentPackage.
+    property var coursePackage: typeof currentPackage !== "undefined" ? currentPackage : null
 
     signal drawChanged()
     signal fullscreenRequested(bool enable)
@@ -102,7 +105,8 @@ Rectangle {
         var incubator = blockComponent.incubateObject(blockLayout, {
             "__block": block,
             "editable": false,
-            "isMobile": __isMobile
+            "isMobile": __isMobile,
+            "coursePackage": coursePackage
         }, __synchronous ? Qt.Synchronous : Qt.Asynchronous);
         if (incubator.status === Component.Ready) {
             __blockReady(incubator.object);
@@ -123,6 +127,8 @@ Rectangle {
         item.locked = __draw_enabled || __eraser_enabled;
         item.fullscreenRequested.connect(__blockFullscreenRequested);
         item.selectionRequested.connect(selectionRequested);
+        item.linkRequested.connect(window.showWebPage);
+        item.definitionRequested.connect(window.showDefinitionPage);
         ++__loaded_count;
         __checkLoaded();
     }

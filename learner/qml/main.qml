@@ -33,6 +33,7 @@ ProgramWindow {
     Gui.NavigationPane {
         id: navDrawer
         objectName: "navDrawer"
+        page: pageStack.currentItem
     }
 
     initialPage: PageWelcome {

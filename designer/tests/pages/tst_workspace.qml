@@ -348,5 +348,85 @@ Item {
             verify(!home.addTopicFromArchive(""));
             compare(tesyraTopic.topicCount(), 0);
         }
+
+        // The first card of the overview by date, once it is laid out (the
+        // card of an earlier row may still be there until then).
+        function shownCard(overview) {
+            home.actions[3].trigger();
+            verify(overview.visible);
+            var card = null;
+            tryVerify(function () {
+                card = overview.gridView.itemAtIndex(0);
+                return card !== null && card.width > 0 && card.height > 0
+                        && card.topicId === overview.gridView.model.get(0).id;
+            }, 30000, "the first card");
+            return card;
+        }
+
+        // A click on a card opens the topic. The window's wait view is up
+        // while the editor reads the course, is drawn, and goes once the
+        // course is read.
+        function test_card_click_opens_topic_behind_the_wait_view() {
+            addTopic("Océans", ["oceans_1"]);
+            home.refreshNow();
+            var overview = findChild(home, "topicPageView");
+            compare(overview.count, 1);
+            var waitView = windowObject("waitView");
+            var drawn = 0;
+            var count = function () {
+                if (waitView.drawn)
+                    ++drawn;
+            };
+            waitView.drawnChanged.connect(count);
+            var depth = window.pageStack.depth;
+            var card = shownCard(overview);
+            mouseClick(card);
+            compare(window.pageStack.depth, depth + 1);
+            var editor = window.pageStack.currentItem;
+            verify(editor.loading);
+            verify(waitView.visible);
+            compare(findChild(waitView, "waitLabel").text, "Loading topic data ...");
+            tryCompare(editor, "loading", false, 30000);
+            tryCompare(waitView, "visible", false, 30000);
+            waitView.drawnChanged.disconnect(count);
+            compare(drawn, 1);
+            compare(editor.topicName, "Océans");
+            tryCompare(window.pageStack, "busy", false, 30000);
+            window.pageStack.pop();
+            tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        // The actions of a card's menu reach the page's functions with the
+        // model's topic.
+        function test_card_menu_renames_through_the_page() {
+            addTopic("Planètes", []);
+            home.refreshNow();
+            var overview = findChild(home, "topicPageView");
+            compare(overview.count, 1);
+            var card = shownCard(overview);
+            var button = findChild(card, "topicMenuButton");
+            verify(button, "menu button");
+            mouseClick(button);
+            var item = null;
+            tryVerify(function () {
+                item = findChild(window.overlay, "renameItem");
+                return item !== null && item.visible;
+            }, 30000, "rename entry");
+            mouseClick(item);
+            // The page's rename dialog opens with the topic's name.
+            var field = null;
+            tryVerify(function () {
+                field = findChild(window.overlay, "inputTextField");
+                return field !== null && field.visible && field.text === "Planètes";
+            }, 30000, "rename dialog");
+            field.text = "Les planètes";
+            var ok = null;
+            tryVerify(function () {
+                ok = findButton(window.overlay, "OK");
+                return ok !== null;
+            }, 30000, "OK button");
+            mouseClick(ok);
+            compare(topicNames(), ["Les planètes"]);
+        }
     }
 }

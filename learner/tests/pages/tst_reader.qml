@@ -54,6 +54,15 @@ Item {
             H.writeCourse(testCase, "blocks_1", [3, 2, 4]);
             H.addTopic(testCase, "Abîmé", "Français", ["broken_1"]);
             verify(testSupport.writeFile(appInterface.getCourseOutputArchivePath("broken_1"), "not an archive"));
+            H.addTopic(testCase, "Liens", "Sciences", ["links_1"]);
+            verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath("links_1"), JSON.stringify({
+                "name": "links_1", "directory": "", "width": 800, "height": 500,
+                "definitions": [{ "name": "Volcan", "description": "Une montagne qui crache de la lave.", "image": "" }],
+                "pages": [{ "index": 0, "rowNumber": 1, "columnNumber": 2, "background": "white", "seen": false,
+                            "blocks": [{ "type": "link", "position": [1], "file": "https://example.org/volcans" },
+                                       { "type": "text", "position": [2],
+                                         "text": "<p style=\"font-size:32px\">Un <a href=\"tesyra://definition/Volcan\">volcan</a></p>" }] }]
+            })));
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
         }
@@ -302,6 +311,58 @@ Item {
             compare(backs.length, 1, "one Back button");
             mouseClick(backs[0]);
             tryCompare(window.pageStack, "depth", depth, 30000);
+        }
+
+        // The point of a text item over the link to the given address.
+        function linkPoint(textItem, href) {
+            for (var y = 2; y < textItem.height; y += 4)
+                for (var x = 2; x < textItem.width; x += 4)
+                    if (textItem.linkAt(x, y) === href)
+                        return Qt.point(x, y);
+            return null;
+        }
+
+        // A link block opens its address in the window's web page, a
+        // glossary link of a text the course's definition page; Back
+        // returns to the course each time.
+        function test_10_linksOpenTheWindowsPages() {
+            var packageView = H.openTopic(testCase, window, "Liens");
+            var pageView = H.currentPageView(packageView);
+            var link = null;
+            var text = null;
+            for (var i = 0; i < pageView.__items.length; ++i) {
+                if (pageView.__items[i].kind === "link")
+                    link = pageView.__items[i];
+                else if (pageView.__items[i].kind === "text")
+                    text = pageView.__items[i];
+            }
+            verify(link && text);
+            var topic = window.pageStack.currentItem;
+            var depth = window.pageStack.depth;
+            mouseClick(H.findChild(link, "linkText"));
+            tryCompare(window.pageStack, "depth", depth + 1, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            compare(String(window.pageStack.currentItem.url), "https://example.org/volcans");
+            window.back();
+            tryCompare(window.pageStack, "depth", depth, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            compare(window.pageStack.currentItem, topic);
+
+            var textItem = text.kindItem.textItem;
+            var p = null;
+            tryVerify(function () {
+                p = linkPoint(textItem, "tesyra://definition/Volcan");
+                return p !== null;
+            }, 30000, "the glossary link is shown");
+            mouseClick(textItem, p.x, p.y);
+            tryCompare(window.pageStack, "depth", depth + 1, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            var definition = window.pageStack.currentItem;
+            compare(definition.title, "Volcan");
+            verify(definition.definitionLabel.text.indexOf("crache de la lave") >= 0, definition.definitionLabel.text);
+            window.back();
+            tryCompare(window.pageStack, "depth", depth, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
         }
 
         // A page counts as loaded only once every block of it has its item,

@@ -14,9 +14,10 @@ import Tesyra.Gui 1.0 as Gui
 // isMobile marks a touch screen: no hover tool tips, a drag over a text
 // field moves the page instead of selecting, and the on-screen keyboard
 // goes away when the block is left.
-// A text block's glossary links ("tesyra://definition/<name>") open the
-// definition in the window's showDefinitionPage; the glossary is the
-// package the enclosing page shows, reached by name as currentPackage.
+// The item reaches nothing of the program that shows it: the page gives it
+// the package it shows (coursePackage) and carries out what it asks for, a
+// web address to open (linkRequested) or a glossary entry to show
+// (definitionRequested, from a text's "tesyra://definition/<name>" links).
 Item {
     id: blockItem
 
@@ -32,6 +33,12 @@ Item {
     // Editing form only.
     property bool selected: false
     property string mediaFolder: ""
+    // The package the page shows: its glossary answers the texts'
+    // definition links, and its folder holds the course's pictures when
+    // mediaFolder is empty.
+    property var coursePackage: null
+    readonly property string courseFolder: mediaFolder !== "" ? mediaFolder
+        : (coursePackage && coursePackage.directory ? String(coursePackage.directory) : "")
     readonly property bool editing: priv.editorOpen
     readonly property var blockEditor: editingLoader.item ? editingLoader.item.blockEditor : null
     readonly property bool editorOpened: editingLoader.item && editingLoader.item.popup
@@ -39,6 +46,10 @@ Item {
 
     signal fullscreenRequested(int id, bool enable)
     signal selectionRequested(int id)
+    // Requests the page carries out (the window's showWebPage and
+    // showDefinitionPage).
+    signal linkRequested(string url)
+    signal definitionRequested(string title, string definition, string image)
     // Editing form: the block on other cells, an edited copy (owned by the
     // sender, copied by the receiver), removal and copy.
     signal geometryRequested(int id, int row, int column, int rowSpan, int columnSpan)

@@ -5,8 +5,9 @@ import QtQuick.Controls.impl 2.12
 import "Util.js" as Util
 import Tesyra.Gui 1.0 as Gui
 
-// A link block: a large button that opens the web address in the window's
-// web page. Only http and https addresses are opened.
+// A link block: a large button that asks the page (through the block item's
+// linkRequested) to open the web address. Only http and https addresses are
+// asked for.
 Item {
     id: view
     property var block: null
@@ -22,11 +23,10 @@ Item {
             return false
         }
         message = ""
-        if (typeof window !== "undefined" && window && window.showWebPage) {
-            window.showWebPage(link)
-            return true
-        }
-        return false
+        if (!host)
+            return false
+        host.linkRequested(link)
+        return true
     }
 
     Column {
@@ -71,13 +71,10 @@ Item {
             }
         }
 
-        Label {
+        InlineError {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            visible: view.message !== ""
             text: view.message
-            color: Material.color(Material.Red)
         }
     }
 }

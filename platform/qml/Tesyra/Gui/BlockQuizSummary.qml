@@ -13,9 +13,7 @@ Item {
     readonly property bool freeAnswer: block ? block.kind === 3 : false
 
     // The unpacked course whose pictures the texts may show.
-    readonly property string courseFolder: host && host.mediaFolder ? host.mediaFolder
-        : (typeof currentPackage !== "undefined" && currentPackage && currentPackage.directory
-           ? String(currentPackage.directory) : "")
+    readonly property string courseFolder: host ? host.courseFolder : ""
 
     clip: true
 

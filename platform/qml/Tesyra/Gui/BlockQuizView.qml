@@ -21,9 +21,7 @@ Item {
     readonly property Item freeAnswerField: freeLoader.item
     readonly property alias choiceRepeater: choiceRepeater
     // The unpacked course whose pictures the texts may show.
-    readonly property string courseFolder: host && host.mediaFolder ? host.mediaFolder
-        : (typeof currentPackage !== "undefined" && currentPackage && currentPackage.directory
-           ? String(currentPackage.directory) : "")
+    readonly property string courseFolder: host ? host.courseFolder : ""
 
     function choiceCount() {
         return block ? block.choices.length : 0

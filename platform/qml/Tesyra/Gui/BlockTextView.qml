@@ -11,9 +11,7 @@ Item {
     property Item host: null
     readonly property alias textItem: label
     // The unpacked course whose pictures the texts may show.
-    readonly property string courseFolder: host && host.mediaFolder ? host.mediaFolder
-        : (typeof currentPackage !== "undefined" && currentPackage && currentPackage.directory
-           ? String(currentPackage.directory) : "")
+    readonly property string courseFolder: host ? host.courseFolder : ""
 
     function speak() {
         if (typeof textSpeech === "undefined" || !textSpeech || !block)
@@ -30,16 +28,16 @@ Item {
         }
         if (!Util.isWebUrl(link))
             return
-        if (typeof window !== "undefined" && window && window.showWebPage)
-            window.showWebPage(link)
+        if (host)
+            host.linkRequested(link)
     }
 
     // The package whose page shows this block, for its glossary.
     function glossary() {
-        if (typeof currentPackage === "undefined" || !currentPackage
-                || typeof currentPackage.existsDefinition !== "function")
+        var package_ = host ? host.coursePackage : null
+        if (!package_ || typeof package_.existsDefinition !== "function")
             return null
-        return currentPackage
+        return package_
     }
 
     // Shows the glossary entry a link names; a name the glossary does not
@@ -47,12 +45,12 @@ Item {
     function openDefinition(link) {
         var names = Util.definitionNames(link)
         var package_ = glossary()
-        if (!package_ || typeof window === "undefined" || !window || !window.showDefinitionPage)
+        if (!package_)
             return false
         for (var i = 0; i < names.length; ++i) {
             if (package_.existsDefinition(names[i])) {
-                window.showDefinitionPage(names[i], package_.getDefinitionText(names[i]),
-                                          package_.getDefinitionImage(names[i]))
+                host.definitionRequested(names[i], package_.getDefinitionText(names[i]),
+                                         package_.getDefinitionImage(names[i]))
                 return true
             }
         }

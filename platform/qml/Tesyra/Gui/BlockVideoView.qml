@@ -3,8 +3,9 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import "Util.js" as Util
 
-// A video block. A course video file is played here; a web address opens
-// in the window's web page. Anything else is refused with a message.
+// A video block. A course video file is played here; for a web address the
+// page is asked to open it (the block item's linkRequested). Anything else
+// is refused with a message.
 Item {
     id: view
     property var block: null
@@ -20,8 +21,8 @@ Item {
     }
 
     function openWeb() {
-        if (isWeb && typeof window !== "undefined" && window && window.showWebPage)
-            window.showWebPage(source)
+        if (isWeb && host)
+            host.linkRequested(source)
     }
 
     Rectangle {

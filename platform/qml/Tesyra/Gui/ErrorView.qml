@@ -35,7 +35,7 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.Wrap
                 font.pixelSize: Gui.Style.fontSizeMedium
-                color: Material.color(Material.Red)
+                color: Gui.Style.errorColor
                 text: errorView.label
             }
             Row {

@@ -335,12 +335,11 @@ Item {
         height: 96
     }
 
-    Label {
+    InlineError {
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.margins: 12
         visible: __error !== "" && kidModel.count > 0
-        color: Gui.Style.errorColor
         text: __error
     }
 

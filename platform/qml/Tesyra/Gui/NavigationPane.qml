@@ -8,22 +8,22 @@ import Tesyra.Gui 1.0 as Gui
 Drawer {
     id: pane
 
-    // The actions listed; by default those of the page on top of the
-    // window's page stack.
-    property var actions: (typeof pageStack !== "undefined" && pageStack && pageStack.currentItem
-                           && pageStack.currentItem.navActions) ? pageStack.currentItem.navActions : []
+    // The page the window shows (the window sets it to its page stack's
+    // current item); while it is being drawn on the drawer does not open.
+    property var page: null
+    // The actions listed; by default the page's navActions.
+    property var actions: page && page.navActions ? page.navActions : []
 
     // The actions shown, in their order; the list's model holds their
     // categories, by which it makes its sections.
     property var __shown: []
-    readonly property var __page: typeof pageStack !== "undefined" && pageStack ? pageStack.currentItem : null
 
     width: 300
     height: parent ? parent.height : 0
     modal: true
     // No drag from the edge where there is nothing to choose, nor while the
     // page is being drawn on (a stroke near the edge would pull the drawer).
-    interactive: actions.length > 0 && !(__page && __page.__drawing === true)
+    interactive: actions.length > 0 && !(page && page.__drawing === true)
     edge: Qt.LeftEdge
 
     onActionsChanged: __fill()

@@ -6,17 +6,28 @@ import "TopicOverview.js" as Overview
 import Tesyra.Gui 1.0 as Gui
 
 // The workspace's topics in rows under their category, categories and names
-// in alphabetical order. The search text comes from the workspace page's
-// search bar (`searchField`).
+// in alphabetical order, filtered by the page's searchText. A click asks for
+// the topic to be opened; the row's menu, a right click or a long press offer
+// the other actions, each a request the page carries out.
 Item {
     id: view
+
+    // What the page gives: the text the topics are filtered by.
+    property string searchText: ""
+
+    // What the page is asked to do with a topic: open the one with this
+    // local id, or edit, rename, duplicate or remove the model's topic.
+    signal openRequested(int id)
+    signal editRequested(var topic)
+    signal renameRequested(var topic)
+    signal duplicateRequested(var topic)
+    signal removeRequested(var topic)
 
     readonly property alias count: topicModel.count
     readonly property alias listView: list
 
     function refresh() {
-        var text = typeof searchField !== "undefined" && searchField ? searchField.searchText : ""
-        var rows = Overview.rows(tesyraTopic.topicQmlList, text)
+        var rows = Overview.rows(tesyraTopic.topicQmlList, searchText)
         rows.sort(function (a, b) { return a.category.localeCompare(b.category) || a.name.localeCompare(b.name) })
         topicModel.clear()
         for (var i = 0; i < rows.length; ++i)
@@ -29,6 +40,11 @@ Item {
 
     TopicActionMenu {
         id: actionMenu
+        onOpenRequested: view.openRequested(topic.id)
+        onEditRequested: view.editRequested(topic)
+        onRenameRequested: view.renameRequested(topic)
+        onDuplicateRequested: view.duplicateRequested(topic)
+        onRemoveRequested: view.removeRequested(topic)
     }
 
     ListView {
@@ -56,21 +72,22 @@ Item {
         }
 
         delegate: ItemDelegate {
+            id: row
+            // The row's topic id, for the handlers of the controls inside
+            // (in a button's handler `model` is not the row's).
+            readonly property int topicId: model.id
             width: list.width
             height: 64
-            onClicked: {
-                if (typeof pageHome !== "undefined" && pageHome)
-                    pageHome.openTopicById(model.id)
-            }
+            onClicked: view.openRequested(row.topicId)
             onPressAndHold: {
-                actionMenu.topicId = model.id
+                actionMenu.topicId = row.topicId
                 actionMenu.popup()
             }
             MouseArea {
                 anchors.fill: parent
                 acceptedButtons: Qt.RightButton
                 onClicked: {
-                    actionMenu.topicId = model.id
+                    actionMenu.topicId = row.topicId
                     actionMenu.popup()
                 }
             }
@@ -103,7 +120,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.source: "qrc:/images/navigation/more_vert.svg"
                 onClicked: {
-                    actionMenu.topicId = model.id
+                    actionMenu.topicId = row.topicId
                     actionMenu.popup()
                 }
             }

@@ -83,11 +83,9 @@ Pane {
                     card.uploader.stop()
             }
         }
-        Label {
+        InlineError {
             width: parent.width
-            wrapMode: Text.Wrap
             visible: card.manager.error !== "" && (card.manager.topicCount > 0 || card.manager.currentTab === 1)
-            color: Gui.Style.errorColor
             text: card.manager.error
         }
     }

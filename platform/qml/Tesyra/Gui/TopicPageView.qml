@@ -5,28 +5,33 @@ import com.tesyra 1.0 as Tesyra
 import "TopicOverview.js" as Overview
 import Tesyra.Gui 1.0 as Gui
 
-// The workspace's topics as cards, the latest changed first. The search text
-// comes from the workspace page's search bar (`searchField`). A click opens
-// the topic; the card's menu, a right click or a long press offer the other
-// actions.
+// The workspace's topics as cards, the latest changed first, filtered by the
+// page's searchText. A click asks for the topic to be opened; the card's
+// menu, a right click or a long press offer the other actions, each a
+// request the page carries out.
 Item {
     id: view
+
+    // What the page gives: the text the topics are filtered by.
+    property string searchText: ""
+
+    // What the page is asked to do with a topic: open the one with this
+    // local id, or edit, rename, duplicate or remove the model's topic.
+    signal openRequested(int id)
+    signal editRequested(var topic)
+    signal renameRequested(var topic)
+    signal duplicateRequested(var topic)
+    signal removeRequested(var topic)
 
     readonly property alias count: topicModel.count
     readonly property alias gridView: grid
 
     function refresh() {
-        var text = typeof searchField !== "undefined" && searchField ? searchField.searchText : ""
-        var rows = Overview.rows(tesyraTopic.topicQmlList, text)
+        var rows = Overview.rows(tesyraTopic.topicQmlList, searchText)
         rows.sort(function (a, b) { return b.dateValue - a.dateValue || a.name.localeCompare(b.name) })
         topicModel.clear()
         for (var i = 0; i < rows.length; ++i)
             topicModel.append(rows[i])
-    }
-
-    function __open(id) {
-        if (typeof pageHome !== "undefined" && pageHome)
-            pageHome.openTopicById(id)
     }
 
     ListModel {
@@ -35,6 +40,11 @@ Item {
 
     TopicActionMenu {
         id: actionMenu
+        onOpenRequested: view.openRequested(topic.id)
+        onEditRequested: view.editRequested(topic)
+        onRenameRequested: view.renameRequested(topic)
+        onDuplicateRequested: view.duplicateRequested(topic)
+        onRemoveRequested: view.removeRequested(topic)
     }
 
     GridView {
@@ -48,6 +58,10 @@ Item {
         ScrollBar.vertical: ScrollBar { }
 
         delegate: Item {
+            id: cell
+            // The row's topic id, for the handlers of the controls inside
+            // (in a button's handler `model` is not the row's).
+            readonly property int topicId: model.id
             width: grid.cellWidth
             height: grid.cellHeight
 
@@ -104,14 +118,14 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: {
                         if (mouse.button === Qt.RightButton) {
-                            actionMenu.topicId = model.id
+                            actionMenu.topicId = cell.topicId
                             actionMenu.popup()
                         } else {
-                            view.__open(model.id)
+                            view.openRequested(cell.topicId)
                         }
                     }
                     onPressAndHold: {
-                        actionMenu.topicId = model.id
+                        actionMenu.topicId = cell.topicId
                         actionMenu.popup()
                     }
                 }
@@ -123,7 +137,7 @@ Item {
                     anchors.rightMargin: -8
                     icon.source: "qrc:/images/navigation/more_vert.svg"
                     onClicked: {
-                        actionMenu.topicId = model.id
+                        actionMenu.topicId = cell.topicId
                         actionMenu.popup()
                     }
                 }

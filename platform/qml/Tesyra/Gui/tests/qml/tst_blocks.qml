@@ -6,25 +6,17 @@ import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 
 Item {
-    id: window
+    id: root
     width: 900
     height: 700
 
-    property var openedPages: []
-    function showWebPage(url) {
-        var list = openedPages.slice()
-        list.push(String(url))
-        openedPages = list
-    }
-    property var openedDefinitions: []
-    function showDefinitionPage(title, definition, image) {
-        var list = openedDefinitions.slice()
-        list.push([String(title), String(definition), String(image)])
-        openedDefinitions = list
-    }
+    // The package a page of the learner shows, with its glossary; every
+    // block item is given it.
+    Tesyra.Package { id: coursePackage }
 
-    // The package a page of the learner shows, with its glossary.
-    Tesyra.Package { id: currentPackage }
+    // What the block items ask their page to do.
+    SignalSpy { id: linkSpy; signalName: "linkRequested" }
+    SignalSpy { id: definitionSpy; signalName: "definitionRequested" }
 
     Item {
         id: stage
@@ -53,8 +45,12 @@ Item {
             if (setup)
                 setup(block)
             item = itemComponent.createObject(stage, { "__block": block, "width": stage.width, "height": stage.height,
-                                                       "isMobile": isMobile === true })
+                                                       "isMobile": isMobile === true, "coursePackage": coursePackage })
             verify(item)
+            linkSpy.clear()
+            linkSpy.target = item
+            definitionSpy.clear()
+            definitionSpy.target = item
             item.Window.window.update()
             waitForRendering(item)
             return item
@@ -68,8 +64,22 @@ Item {
             if (block)
                 block.destroy()
             block = null
-            window.openedPages = []
-            window.openedDefinitions = []
+            linkSpy.target = null
+            linkSpy.clear()
+            definitionSpy.target = null
+            definitionSpy.clear()
+        }
+
+        // The web addresses the item asked to open, in order.
+        function openedPages() {
+            return linkSpy.signalArguments.map(function (args) { return String(args[0]) })
+        }
+
+        // The glossary entries the item asked to show: title, text, picture.
+        function openedDefinitions() {
+            return definitionSpy.signalArguments.map(function (args) {
+                return [String(args[0]), String(args[1]), String(args[2])]
+            })
         }
 
         function shoot(name) {
@@ -121,9 +131,9 @@ Item {
         }
 
         function test_text_links(data) {
-            currentPackage.clean()
-            currentPackage.setDefinition("Volcano", "A mountain that spits lava.", "/course/definitions/volcano.png")
-            currentPackage.setDefinition("lava flow", "Molten rock running down.", "")
+            coursePackage.clean()
+            coursePackage.setDefinition("Volcano", "A mountain that spits lava.", "/course/definitions/volcano.png")
+            coursePackage.setDefinition("lava flow", "Molten rock running down.", "")
             show(textBlock, function (b) {
                 b.text = "<p style=\"font-size:28px\">See <a href=\"" + data.href + "\">this link</a> here.</p>"
             })
@@ -132,17 +142,17 @@ Item {
             verify(p, "link shown")
             mouseClick(textItem, p.x, p.y)
             wait(50)
-            compare(window.openedDefinitions.length, data.definition ? 1 : 0)
+            compare(openedDefinitions().length, data.definition ? 1 : 0)
             if (data.definition)
-                compare(window.openedDefinitions[0], data.definition)
-            compare(window.openedPages.length, data.page ? 1 : 0)
+                compare(openedDefinitions()[0], data.definition)
+            compare(openedPages().length, data.page ? 1 : 0)
             if (data.page)
-                compare(window.openedPages[0], data.page)
+                compare(openedPages()[0], data.page)
         }
 
         function test_locked_text_opens_no_link() {
-            currentPackage.clean()
-            currentPackage.setDefinition("Volcano", "A mountain that spits lava.", "")
+            coursePackage.clean()
+            coursePackage.setDefinition("Volcano", "A mountain that spits lava.", "")
             show(textBlock, function (b) {
                 b.text = "<p style=\"font-size:28px\">See <a href=\"tesyra://definition/Volcano\">volcano</a>.</p>"
             })
@@ -152,7 +162,7 @@ Item {
             verify(p)
             mouseClick(textItem, p.x, p.y)
             wait(50)
-            compare(window.openedDefinitions.length, 0)
+            compare(openedDefinitions().length, 0)
         }
 
         function test_image_block_fits_the_picture() {
@@ -195,7 +205,7 @@ Item {
                 compare(label.textFormat, Text.PlainText)
                 compare(label.text, markup)
                 mouseClick(item, item.width / 2, item.height / 2)
-                compare(window.openedPages.length, 0)
+                compare(openedPages().length, 0)
             }
             shoot("markup_" + data.kind)
         }
@@ -221,7 +231,7 @@ Item {
         }
 
         function test_course_html_pictures(data) {
-            currentPackage.directory = testDataDir
+            coursePackage.directory = testDataDir
             var html = "<p>a<img src=\"" + data.src + "\" width=\"20\">b</p>"
             var safe = Gui.ContentSupport.safeHtml(html, testDataDir)
             if (data.kept === "") {
@@ -249,7 +259,7 @@ Item {
             verify(shown.indexOf("etc/passwd") < 0, shown)
             if (data.kept !== "" && data.kept.indexOf("http:") !== 0)
                 verify(shown.indexOf("picture.png") >= 0, shown)
-            currentPackage.directory = ""
+            coursePackage.directory = ""
         }
 
         // Every other way rich text loads a file is left out.
@@ -436,13 +446,15 @@ Item {
         function test_link_opens_web_addresses_only(data) {
             show(linkBlock, function (b) { b.link = data.link })
             mouseClick(item, item.width / 2, item.height / 2)
-            compare(window.openedPages.length, data.opened ? 1 : 0)
+            compare(openedPages().length, data.opened ? 1 : 0)
             if (data.opened)
-                compare(window.openedPages[0], data.link)
+                compare(openedPages()[0], data.link)
             else
                 verify(item.kindItem.message !== "")
             if (data.tag === "https")
                 shoot("link")
+            if (data.tag === "file")
+                shoot("link_refused")
         }
 
         function test_video_sources_data() {
@@ -462,7 +474,7 @@ Item {
             compare(item.kindItem.player !== null, data.file)
             if (data.web) {
                 item.kindItem.openWeb()
-                compare(window.openedPages.length, 1)
+                compare(openedPages().length, 1)
                 shoot("video_web")
             }
         }

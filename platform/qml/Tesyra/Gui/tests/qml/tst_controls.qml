@@ -5,12 +5,12 @@ import QtTest 1.12
 import Tesyra.Gui 1.0 as Gui
 
 Item {
-    id: window
+    id: root
     width: 900
     height: 700
 
     StackView {
-        id: pageStack
+        id: stack
         anchors.fill: parent
         initialItem: Item {
             property list<Action> navActions: [
@@ -45,7 +45,15 @@ Item {
         Gui.ProgressBarView { id: progressView; visible: false }
         Gui.ErrorView { id: errorView; visible: false }
         Gui.WaitView { id: waitView }
+        Gui.WaitView { id: workWaitView }
     }
+    Item {
+        id: hiddenHost
+        anchors.fill: parent
+        visible: false
+        Gui.WaitView { id: hiddenWaitView }
+    }
+    Gui.InlineError { id: inlineError; x: 10; y: 660; width: 300 }
     Gui.Placeholder {
         id: placeholder
         x: 500; y: 100; width: 300; height: 300
@@ -60,7 +68,7 @@ Item {
     Gui.LanguageComboBox { id: languages; x: 10; y: 520 }
     Gui.SwitchIcon { id: switchIcon; x: 300; y: 520; text: "Debug" }
     Gui.TextField { id: textField; x: 500; y: 520; width: 200; placeholderText: "E-mail" }
-    Gui.NavigationPane { id: navDrawer }
+    Gui.NavigationPane { id: navDrawer; page: stack.currentItem }
     Component { id: topicDialogComponent; Gui.TopicDialog { } }
 
     SignalSpy { id: clickSpy; target: toolButton; signalName: "clicked" }
@@ -71,6 +79,7 @@ Item {
     SignalSpy { id: switchSpy; target: switchIcon; signalName: "checkedChanged" }
     SignalSpy { id: activatedSpy; target: languages; signalName: "activated" }
     SignalSpy { id: triggeredSpy; target: secondAction; signalName: "triggered" }
+    SignalSpy { id: drawnSpy; target: workWaitView; signalName: "drawnChanged" }
 
     TestCase {
         name: "Controls"
@@ -92,7 +101,7 @@ Item {
         // find any window to open popup in").
         function test_tool_button_tip_after_leaving_window() {
             var tip = buttonLoader.ToolTip.toolTip
-            mouseMove(window, 1, 1)
+            mouseMove(root, 1, 1)
             tryVerify(function () { return !tip.visible }, 30000)
             buttonLoader.active = true
             var button = buttonLoader.item
@@ -103,7 +112,7 @@ Item {
             buttonLoader.active = false
             wait(100)
             verify(!tip.visible)
-            mouseMove(window, 1, 1)
+            mouseMove(root, 1, 1)
         }
 
         function test_web_page_refuses_other_schemes_data() {
@@ -132,7 +141,7 @@ Item {
         // picture in one is shown as written, never loaded.
         function test_topic_dialog_lists_category_names_as_plain_text() {
             var markup = "<img src=\"file://" + testDataDir + "/picture.png\">Science"
-            var dialog = topicDialogComponent.createObject(window, { parent: window })
+            var dialog = topicDialogComponent.createObject(root, { parent: root })
             verify(dialog)
             dialog.refresh([{ name: markup, databaseId: 1 }, { name: "Maths", databaseId: 2 }])
             dialog.open()
@@ -147,7 +156,7 @@ Item {
             compare(row.contentItem.text, markup)
             if (testShotDir !== "") {
                 waitForRendering(box.popup.contentItem)
-                grabImage(window).save(testShotDir + "/topic_dialog_categories.png")
+                grabImage(root).save(testShotDir + "/topic_dialog_categories.png")
             }
             box.popup.close()
             dialog.close()
@@ -222,6 +231,60 @@ Item {
             mouseClick(toolButton)
             compare(clickSpy.count, before)
             waitView.visible = false
+        }
+
+        // Work given to show() starts once the overlay is on the screen.
+        function test_wait_view_runs_work_once_drawn() {
+            var ran = []
+            workWaitView.show("Reading the course", function () { ran.push(workWaitView.visible && workWaitView.drawn) })
+            verify(workWaitView.visible)
+            compare(ran.length, 0)
+            tryVerify(function () { return ran.length === 1 }, 30000, "the work ran")
+            verify(ran[0], "shown and drawn when the work ran")
+            compare(findChild(workWaitView, "waitLabel").text, "Reading the course")
+            if (testShotDir !== "")
+                grabImage(root).save(testShotDir + "/wait_view.png")
+            workWaitView.hide()
+            verify(!workWaitView.visible)
+            verify(!workWaitView.drawn)
+        }
+
+        // A wait that ends before the overlay was drawn still shows once.
+        function test_wait_view_short_wait_is_drawn() {
+            drawnSpy.clear()
+            workWaitView.show("Opening")
+            workWaitView.hide()
+            verify(workWaitView.visible)
+            tryCompare(workWaitView, "visible", false, 30000)
+            compare(drawnSpy.count, 2)
+            // Shown again, it waits for a new frame.
+            workWaitView.show("Opening again")
+            verify(!workWaitView.drawn)
+            tryCompare(workWaitView, "drawn", true, 30000)
+            workWaitView.hide()
+            verify(!workWaitView.visible)
+        }
+
+        // Nothing is drawn for a view that is not shown: the work runs at
+        // once and hide() takes it down at once.
+        function test_wait_view_not_on_screen_holds_nothing_back() {
+            var ran = false
+            hiddenWaitView.show("Hidden", function () { ran = true })
+            verify(ran)
+            hiddenWaitView.hide()
+            hiddenHost.visible = true
+            verify(!hiddenWaitView.visible)
+            hiddenHost.visible = false
+        }
+
+        function test_inline_error() {
+            inlineError.text = ""
+            verify(!inlineError.visible)
+            inlineError.text = "The server cannot be reached"
+            verify(inlineError.visible)
+            compare(inlineError.color, Gui.Style.errorColor)
+            compare(inlineError.textFormat, Text.PlainText)
+            inlineError.text = ""
         }
 
         function test_placeholder_members() {

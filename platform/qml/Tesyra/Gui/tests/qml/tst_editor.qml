@@ -9,7 +9,7 @@ import Tesyra.Gui 1.0 as Gui
 // macros and the undo limit, the clipboard between two editors, the block
 // editors and saving into the course archive.
 Item {
-    id: window
+    id: root
     width: 1280
     height: 800
 
@@ -47,7 +47,7 @@ Item {
 
         // An editor on a new topic: a new course with one empty page.
         function openEditor(name, limit) {
-            var view = viewComponent.createObject(window, limit === undefined ? {} : { undoLimit: limit })
+            var view = viewComponent.createObject(root, limit === undefined ? {} : { undoLimit: limit })
             verify(view)
             var list = views
             list.push(view)
@@ -859,7 +859,7 @@ Item {
 
         // At nine versions no other can be made, and the editor says so.
         function test_nine_versions() {
-            var view = viewComponent.createObject(window)
+            var view = viewComponent.createObject(root)
             var list = views
             list.push(view)
             views = list
@@ -1015,7 +1015,7 @@ Item {
             verify(view.save())
             savedSpy.wait(20000)
             var topic = view.getCurrentTopic()
-            var again = viewComponent.createObject(window)
+            var again = viewComponent.createObject(root)
             var list = views
             list.push(again)
             views = list
@@ -1185,7 +1185,7 @@ Item {
         // A topic with two courses: changing the course saves the edits of
         // the one left, and each course keeps its own pages.
         function test_two_courses() {
-            var view = viewComponent.createObject(window)
+            var view = viewComponent.createObject(root)
             var list = views
             list.push(view)
             views = list
@@ -1221,7 +1221,7 @@ Item {
         // A course whose archive cannot be read is not opened, and nothing
         // is written over that archive.
         function test_broken_archive_is_not_overwritten() {
-            var view = viewComponent.createObject(window)
+            var view = viewComponent.createObject(root)
             var list = views
             list.push(view)
             views = list

@@ -6,7 +6,7 @@ import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 
 Item {
-    id: window
+    id: root
     width: 1300
     height: 800
 
@@ -246,7 +246,7 @@ Item {
             isAdmin: true
             userId: 1
             userLanguage: "fr"
-            Component.onDestruction: window.destroyedManagers += 1
+            Component.onDestruction: root.destroyedManagers += 1
         }
     }
 
@@ -261,7 +261,7 @@ Item {
             isConnected: true
             userId: 1
             userLanguage: "fr"
-            Component.onDestruction: window.destroyedManagers += 1
+            Component.onDestruction: root.destroyedManagers += 1
         }
     }
 
@@ -286,14 +286,14 @@ Item {
 
         function init() {
             verify(testSupport.reset())
-            window.destroyedManagers = 0
+            root.destroyedManagers = 0
             topicManager.visible = false
             kidManager.visible = false
         }
 
         function cleanup() {
             destroyer.stop()
-            if (made && window.destroyedManagers === 0)
+            if (made && root.destroyedManagers === 0)
                 made.destroy()
             made = null
         }
@@ -344,7 +344,7 @@ Item {
         }
 
         function test_topic_manager(data) {
-            made = topicManagerComponent.createObject(window)
+            made = topicManagerComponent.createObject(root)
             verify(made)
             verify(made.reload(false))
             tryCompare(made, "loading", false, 30000)
@@ -363,7 +363,7 @@ Item {
                 destroyIn(1000)
                 verify(made.reload(true))
             }
-            tryCompare(window, "destroyedManagers", 1, 30000)
+            tryCompare(root, "destroyedManagers", 1, 30000)
             var topicRequests = testSupport.requestCount("/topic.php")
             // The refresh ends; the request of the destroyed manager never goes out.
             waitForTheSignIns()
@@ -372,7 +372,7 @@ Item {
         }
 
         function test_kid_manager() {
-            made = kidManagerComponent.createObject(window)
+            made = kidManagerComponent.createObject(root)
             verify(made)
             made.addNew()
             tryCompare(made.editDialog, "opened", true, 30000)
@@ -384,7 +384,7 @@ Item {
             destroyIn(300)
             // The dialog's answer asks for the new kid.
             keyClick(Qt.Key_Return)
-            tryCompare(window, "destroyedManagers", 1, 30000)
+            tryCompare(root, "destroyedManagers", 1, 30000)
             waitForTheSignIns()
             compare(testSupport.requestCount("/kid.php", "add"), 0)
             var kids = JSON.parse(testSupport.serviceData()).kids
@@ -413,7 +413,7 @@ Item {
             if (testShotDir !== "") {
                 updaterDialog.contentItem.Window.window.update()
                 waitForRendering(updaterDialog.contentItem)
-                grabImage(window).save(testShotDir + "/updater.png")
+                grabImage(root).save(testShotDir + "/updater.png")
             }
             mouseClick(findChild(updaterDialog.contentItem, "closeButton"))
             tryCompare(updaterDialog, "visible", false, 30000)

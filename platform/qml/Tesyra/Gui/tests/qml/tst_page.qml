@@ -7,7 +7,7 @@ import Tesyra.Gui 1.0 as Gui
 // A page as the learner's page view builds it: a zoom item whose body holds
 // the grid of blocks and the painter over them.
 Item {
-    id: window
+    id: root
     width: 1000
     height: 700
 
@@ -91,12 +91,12 @@ Item {
             painter.enableDraw(true)
             painter.setDrawStyle(1, "yellow", 30)
             quiz.locked = true
-            var p0 = painter.mapToItem(window, 560, 120)
-            var p1 = painter.mapToItem(window, 900, 140)
-            mousePress(window, p0.x, p0.y)
-            mouseMove(window, (p0.x + p1.x) / 2, (p0.y + p1.y) / 2)
-            mouseMove(window, p1.x, p1.y)
-            mouseRelease(window, p1.x, p1.y)
+            var p0 = painter.mapToItem(root, 560, 120)
+            var p1 = painter.mapToItem(root, 900, 140)
+            mousePress(root, p0.x, p0.y)
+            mouseMove(root, (p0.x + p1.x) / 2, (p0.y + p1.y) / 2)
+            mouseMove(root, p1.x, p1.y)
+            mouseRelease(root, p1.x, p1.y)
             compare(painter.count, 1)
             var lines = painter.getCurrentLineList()
             var line = lines.qmlList[0]
@@ -112,13 +112,13 @@ Item {
             waitForRendering(zoom)
             wait(100)
             if (testShotDir !== "")
-                grabImage(window).save(testShotDir + "/page.png")
+                grabImage(root).save(testShotDir + "/page.png")
             zoom.zoomIn()
             zoom.zoomIn()
             zoom.Window.window.update()
             waitForRendering(zoom)
             if (testShotDir !== "")
-                grabImage(window).save(testShotDir + "/page_zoomed.png")
+                grabImage(root).save(testShotDir + "/page_zoomed.png")
         }
     }
 }

@@ -77,7 +77,7 @@ ProgramWindow {
         onErrorChanged: {
             if (error !== "")
                 loginView.showWrongCredentials(error);
-            waitView.visible = false;
+            waitView.hide();
         }
         onTokenChanged: {
             if (token !== "")
@@ -104,14 +104,14 @@ ProgramWindow {
                 loadPageHome();
                 __reconnection_mode = false;
             }
-            waitView.visible = false;
+            waitView.hide();
             checkUpdate();
         } else if (managerConnection.localConnection) {
             appInterface.sendScreenView("Designer/Welcome");
             showWelcomePage();
-            waitView.visible = false;
+            waitView.hide();
         } else {
-            waitView.visible = false;
+            waitView.hide();
         }
     }
 

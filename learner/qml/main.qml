@@ -81,12 +81,12 @@ ProgramWindow {
                         showAdminPage();
                 }
             }
-            waitView.visible = false;
+            waitView.hide();
         }
         onErrorChanged: {
             if (error !== "")
                 loginView.showWrongCredentials(error);
-            waitView.visible = false;
+            waitView.hide();
         }
         onTokenChanged: {
             if (token !== "")

@@ -161,8 +161,7 @@ FluidControls.OverlayView {
                 if (login === "" || password === "") {
                     showWrongCredentials(qsTr("You are using wrong credentials"));
                 } else {
-                    waitView.label = qsTr("Connection ...");
-                    waitView.visible = true;
+                    waitView.show(qsTr("Connection ..."));
                     appInterface.addUser(login);
                     var shown = loginTextArea.editText;
                     root.__userList = appInterface.getUserList();

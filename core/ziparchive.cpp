@@ -255,7 +255,6 @@ bool ZipReader::next(Entry& entry)
     entry.size = u32(record + 24);
     entry.externalAttributes = u32(record + 38);
     entry.offset = u32(record + 42);
-    const quint32 startDisk = u16(record + 34);
 
     // The zip64 extra field holds, in this order, the values stored as all ones.
     const uchar* extra = record + cst_central_size + nameLength;
@@ -289,10 +288,6 @@ bool ZipReader::next(Entry& entry)
     entry.name = (entry.flags & cst_flag_utf8) ? QString::fromUtf8(name) : nameCodec()->toUnicode(name);
     m_next += quint64(recordSize);
     ++m_entriesRead;
-    if (startDisk != 0) {
-        m_damaged = true;
-        return false;
-    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -104,12 +105,14 @@ Course makeSmallCourse(const QString& folder, int count)
     Course course;
     course.name = QStringLiteral("%1 small files").arg(count);
     Random random(7);
-    QDir().mkpath(folder);
+    // Only media in the course's own media folders are packed.
+    QDir().mkpath(folder + "/images");
+    course.package.setDirectory(folder);
     const int perPage = 20;
     for (int p = 0; p * perPage < count; ++p) {
         Page page;
         for (int i = p * perPage; i < std::min(count, (p + 1) * perPage); ++i) {
-            const QString path = QStringLiteral("%1/picture %2.svg").arg(folder).arg(i);
+            const QString path = QStringLiteral("%1/images/picture %2.svg").arg(folder).arg(i);
             const QByteArray data = smallContent(random, 500 + int(random.next() % 3500));
             writeFile(path, data);
             course.bytes += data.size();
@@ -128,7 +131,8 @@ Course makeMediaCourse(const QString& folder, int megabytes)
 {
     Course course;
     Random random(11);
-    QDir().mkpath(folder);
+    QDir().mkpath(folder + "/videos");
+    course.package.setDirectory(folder);
     const qint64 fileSize = 5LL * 1024 * 1024;
     const int count = std::max(1, int((qint64(megabytes) * 1024 * 1024) / fileSize));
     course.name = QStringLiteral("%1 MB of media").arg(count * fileSize / (1024 * 1024));
@@ -136,7 +140,7 @@ Course makeMediaCourse(const QString& folder, int megabytes)
     Page page;
     for (int i = 0; i < count; ++i) {
         random.fill(data.data(), data.size());
-        const QString path = QStringLiteral("%1/clip%2.mp4").arg(folder).arg(i);
+        const QString path = QStringLiteral("%1/videos/clip%2.mp4").arg(folder).arg(i);
         writeFile(path, data);
         course.bytes += data.size();
         ++course.files;
@@ -239,6 +243,14 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
     // zip packs exactly the folder the writer packed.
     removeAll(layout);
     figures.ok = runProgram(unzipProgram, { "-q", archive, "-d", layout }) && figures.ok;
+    // Every file of the course went into the archive.
+    int packed = 0;
+    for (QDirIterator it(layout, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++packed;
+    if (packed != course.files + 1) {
+        out << "  the archive holds " << packed << " files, not " << course.files + 1 << Qt::endl;
+        figures.ok = false;
+    }
     for (int r = 0; r < runs; ++r) {
         if (r > 0)
             pack();

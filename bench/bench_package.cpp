@@ -7,7 +7,7 @@
 // size multiplies the number of pages (1: 200 pages, 34 MB of text; 5 for a
 // package five times larger; 0.1 for a quick run under a profiler); rounds
 // is the number of timed runs of each figure (at least 5), of which the
-// median is shown; a figure and its baseline are timed in turn. Sizes beyond
+// median and min-max are shown; a figure and its baseline are timed in turn. Sizes beyond
 // the reader's page limit raise it through its setting. Prints one
 // line per figure, the read and write ratios last. Build in Release for
 // figures that mean something.
@@ -152,10 +152,28 @@ double median(int rounds, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-// Median times of two works timed in turn, round after round, so that a
-// change in the machine's load weighs on both alike.
-std::pair<double, double> medians(int rounds, const std::function<void()>& first,
-                                  const std::function<void()>& second)
+// The median, fastest and slowest of a work's rounds, in milliseconds.
+struct Timing
+{
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+QTextStream& operator<<(QTextStream& out, const Timing& timing)
+{
+    return out << timing.median << " ms [" << timing.min << "-" << timing.max << "]";
+}
+
+Timing timingOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return { times[times.size() / 2], times.front(), times.back() };
+}
+
+// Timings of two works timed in turn, round after round, so that a change
+// in the machine's load weighs on both alike.
+std::pair<Timing, Timing> medians(int rounds, const std::function<void()>& first, const std::function<void()>& second)
 {
     std::vector<double> firstTimes;
     std::vector<double> secondTimes;
@@ -163,9 +181,7 @@ std::pair<double, double> medians(int rounds, const std::function<void()>& first
         firstTimes.push_back(median(1, first));
         secondTimes.push_back(median(1, second));
     }
-    std::sort(firstTimes.begin(), firstTimes.end());
-    std::sort(secondTimes.begin(), secondTimes.end());
-    return { firstTimes[firstTimes.size() / 2], secondTimes[secondTimes.size() / 2] };
+    return { timingOf(firstTimes), timingOf(secondTimes) };
 }
 
 // Resident and peak resident memory of this process, in bytes.
@@ -272,16 +288,16 @@ int main(int argc, char** argv)
     }
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
-    out << "read: Package::fromJson " << read << " ms, QJsonDocument::fromJson " << parse << " ms, ratio "
-        << read / parse << '\n';
-    out << "compare (copy): Package::operator== " << compareCopy << " ms, QJsonDocument::fromJson " << parse
-        << " ms, ratio " << compareCopy / parse << '\n';
+    out << "read: Package::fromJson " << read << ", QJsonDocument::fromJson " << parse << ", ratio "
+        << read.median / parse.median << '\n';
+    out << "compare (copy): Package::operator== " << compareCopy << " ms, QJsonDocument::fromJson " << parse.median
+        << " ms, ratio " << compareCopy / parse.median << '\n';
     out << "compare (read apart): Package::operator== " << compareSeparate << " ms, QJsonDocument::fromJson "
-        << parse << " ms, ratio " << compareSeparate / parse << '\n';
+        << parse.median << " ms, ratio " << compareSeparate / parse.median << '\n';
     out << "read peak memory: " << readPeak / 1048576.0 << " MiB, parse alone " << parsePeak / 1048576.0
         << " MiB, beyond the parse " << double(readPeak - parsePeak) / bytes.size() << "x the file size\n";
-    out << "read: ratio " << read / parse << '\n';
-    out << "write: Package::toJson " << write << " ms, QJsonDocument::toJson " << serialise << " ms, ratio "
-        << write / serialise << '\n';
+    out << "read: ratio " << read.median / parse.median << '\n';
+    out << "write: Package::toJson " << write << ", QJsonDocument::toJson " << serialise << ", ratio "
+        << write.median / serialise.median << '\n';
     return 0;
 }

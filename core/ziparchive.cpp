@@ -142,7 +142,7 @@ bool ZipReader::next(Entry& entry)
         m_name.resize(cst_name_max + 1);
     unz_file_info64 info {};
     if (unzGetCurrentFileInfo64(file, &info, m_name.data(), uLong(m_name.size()), nullptr, 0, nullptr, 0) != UNZ_OK
-        || info.size_filename > uLong(cst_name_max) || info.disk_num_start != 0) {
+        || info.size_filename > uLong(cst_name_max)) {
         m_damaged = true;
         return false;
     }

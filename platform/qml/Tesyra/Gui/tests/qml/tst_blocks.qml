@@ -131,7 +131,7 @@ Item {
             var p = linkPoint(textItem, data.href)
             verify(p, "link shown")
             mouseClick(textItem, p.x, p.y)
-            wait(50)
+            testSupport.drainEvents()
             compare(window.openedDefinitions.length, data.definition ? 1 : 0)
             if (data.definition)
                 compare(window.openedDefinitions[0], data.definition)
@@ -151,7 +151,7 @@ Item {
             var p = linkPoint(textItem, "tesyra://definition/Volcano")
             verify(p)
             mouseClick(textItem, p.x, p.y)
-            wait(50)
+            testSupport.drainEvents()
             compare(window.openedDefinitions.length, 0)
         }
 

@@ -101,7 +101,7 @@ Item {
             var start = Date.now()
             while (Date.now() - start < button.ToolTip.delay + 100) { }
             buttonLoader.active = false
-            wait(100)
+            testSupport.drainEvents()
             verify(!tip.visible)
             mouseMove(window, 1, 1)
         }

@@ -118,10 +118,10 @@ void TestHtmlFuzz::linearInput()
     const QString small = prefix + unit.repeated(n) + suffix;
     const QString large = prefix + unit.repeated(8 * n) + suffix;
     parseUs(large); // warm up the allocator
-    // The best of three runs, so that a busy machine does not decide.
+    // The best of five runs, so that a busy machine does not decide.
     qint64 a = parseUs(small);
     qint64 b = parseUs(large);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         a = qMin(a, parseUs(small));
         b = qMin(b, parseUs(large));
     }

@@ -1,5 +1,6 @@
-// The designer's type table: the learner's without the three types only the
-// learner's pages use.
+// The designer's types: what its pages declare or name (found in their
+// sources) can be made, and the three types only the learner's pages use
+// are not there.
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScopedPointer>
@@ -7,42 +8,79 @@
 
 #include "core/applicationinterface.h"
 #include "learner/startup/qmltypes.h"
+#include "pagetypes.h"
 
 class TestDesignerQmlTypes : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void table_data();
-    void table();
+    void learnerOnlyTypes_data();
+    void learnerOnlyTypes();
+    void pageTypes_data();
+    void pageTypes();
 };
 
-void TestDesignerQmlTypes::table_data()
+void TestDesignerQmlTypes::learnerOnlyTypes_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("registered");
-    QTest::newRow("TopicStatus") << "TopicStatus" << false;
-    QTest::newRow("StatusBar") << "StatusBar" << false;
-    QTest::newRow("CalculatorStateMachine") << "CalculatorStateMachine" << false;
-    QTest::newRow("ElapsedTimer") << "ElapsedTimer" << true;
-    QTest::newRow("ManagerUpload") << "ManagerUpload" << true;
-    QTest::newRow("ApplicationUpdater") << "ApplicationUpdater" << true;
-    QTest::newRow("KidSettings") << "KidSettings" << true;
+    QTest::newRow("TopicStatus") << "TopicStatus";
+    QTest::newRow("StatusBar") << "StatusBar";
+    QTest::newRow("CalculatorStateMachine") << "CalculatorStateMachine";
 }
 
-void TestDesignerQmlTypes::table()
+void TestDesignerQmlTypes::learnerOnlyTypes()
 {
     QFETCH(QString, type);
-    QFETCH(bool, registered);
     tesyra::core::ApplicationInterface facade;
     QQmlEngine engine;
     tesyra::startup::publishToEngine(engine, facade, tesyra::startup::Program::Designer);
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.12\nimport com.tesyra 1.0\n" + type.toUtf8() + " {}", QUrl("qrc:/t.qml"));
     QScopedPointer<QObject> object(component.create());
-    QCOMPARE(bool(object), registered);
-    if (!registered)
-        QVERIFY2(component.errorString().contains(QStringLiteral("is not a type")), qPrintable(component.errorString()));
+    QVERIFY(!object);
+    QVERIFY2(component.errorString().contains(QStringLiteral("is not a type")), qPrintable(component.errorString()));
+}
+
+void TestDesignerQmlTypes::pageTypes_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("created");
+    const QString source = qEnvironmentVariable("TESYRA_SOURCE_DIR");
+    const PageTypes types = PageTypes::scan(source, QStringLiteral("designer"));
+    // The scan reached the pages and the editor's components.
+    if (!types.files.contains(source + QStringLiteral("/designer/qml/main.qml"))
+        || !types.files.contains(source + QStringLiteral("/platform/qml/Tesyra/Gui/TopicView.qml"))
+        || !types.created.contains(QStringLiteral("ManagerUpload")))
+        QTest::newRow("the designer's pages") << QString() << true;
+    QStringList created(types.created.begin(), types.created.end());
+    QStringList referenced(types.referenced.begin(), types.referenced.end());
+    created.sort();
+    referenced.sort();
+    for (const QString& type : qAsConst(created))
+        QTest::newRow(qPrintable(QStringLiteral("create ") + type)) << type << true;
+    for (const QString& type : qAsConst(referenced))
+        QTest::newRow(qPrintable(QStringLiteral("name ") + type)) << type << false;
+}
+
+// What the pages declare can be made, what they name resolves.
+void TestDesignerQmlTypes::pageTypes()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, created);
+    QVERIFY2(!type.isEmpty(), "the scan did not find the designer's pages");
+    tesyra::core::ApplicationInterface facade;
+    QQmlEngine engine;
+    tesyra::startup::publishToEngine(engine, facade, tesyra::startup::Program::Designer);
+    QQmlComponent component(&engine);
+    component.setData(created ? PageTypes::creatingDocument(type) : PageTypes::referencingDocument(type),
+                      QUrl(QStringLiteral("qrc:/test.qml")));
+    QScopedPointer<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    if (created)
+        QVERIFY(object->property("object").value<QObject*>());
+    else
+        QVERIFY(!object->property("value").isNull());
 }
 
 QTEST_MAIN(TestDesignerQmlTypes)

@@ -31,20 +31,21 @@ qint64 importMs(const QString &html, QTextDocument *doc)
     return timer.elapsed();
 }
 
-// CPU time of this thread, so that other processes on a busy machine do not count.
-qint64 threadCpuMs()
+// CPU time of this thread in microseconds, so that other processes on a
+// busy machine do not count.
+qint64 threadCpuUs()
 {
     timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-qint64 parseMs(const QString &html)
+qint64 parseUs(const QString &html)
 {
-    const qint64 start = threadCpuMs();
+    const qint64 start = threadCpuUs();
     Parser parser;
     parser.parse(html, nullptr);
-    return threadCpuMs() - start;
+    return threadCpuUs() - start;
 }
 
 } // namespace
@@ -104,25 +105,29 @@ void TestHtmlFuzz::linearInput_data()
 
 // Eight times the input may take at most about eight times as long
 // (quadratic work would take 64 times as long); the bound leaves room for a
-// busy machine.
+// busy machine. The inputs are sized so that the small one still takes
+// milliseconds, well above the clock's and the floor's resolution: a
+// quadratic reader would need 64 times its time for the large one and fail
+// the bound of 40 times.
 void TestHtmlFuzz::linearInput()
 {
     QFETCH(QString, unit);
     QFETCH(QString, prefix);
     QFETCH(QString, suffix);
-    const int n = 12500;
+    const int n = 3000;
     const QString small = prefix + unit.repeated(n) + suffix;
     const QString large = prefix + unit.repeated(8 * n) + suffix;
-    parseMs(large); // warm up the allocator
-    // The best of three runs, so that a busy machine does not decide.
-    qint64 a = parseMs(small);
-    qint64 b = parseMs(large);
-    for (int i = 0; i < 2; ++i) {
-        a = qMin(a, parseMs(small));
-        b = qMin(b, parseMs(large));
+    parseUs(large); // warm up the allocator
+    // The best of five runs, so that a busy machine does not decide.
+    qint64 a = parseUs(small);
+    qint64 b = parseUs(large);
+    for (int i = 0; i < 4; ++i) {
+        a = qMin(a, parseUs(small));
+        b = qMin(b, parseUs(large));
     }
-    a = qMax<qint64>(a, 10);
-    QVERIFY2(b < a * 40, qPrintable(QStringLiteral("%1 ms for n, %2 ms for 8n").arg(a).arg(b)));
+    // Below a millisecond a scheduler tick could decide.
+    a = qMax<qint64>(a, 1000);
+    QVERIFY2(b < a * 40, qPrintable(QStringLiteral("%1 us for n, %2 us for 8n").arg(a).arg(b)));
 }
 
 void TestHtmlFuzz::oversizedSpans()

@@ -1,4 +1,5 @@
-// The learner's type table and context properties as the pages see them.
+// The learner's types and context properties as the pages see them: every
+// type of the module that the pages declare or name, found in their sources.
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -9,6 +10,7 @@
 #include "common/logmanager.h"
 #include "core/applicationinterface.h"
 #include "learner/startup/qmltypes.h"
+#include "pagetypes.h"
 
 namespace {
 
@@ -30,8 +32,9 @@ class TestQmlTypes : public QObject
 
 private slots:
     void initTestCase();
-    void creatable_data();
-    void creatable();
+    void pageTypes_data();
+    void pageTypes();
+    void pageTypesAreFound();
     void designerTypesArePresent();
     void configurationApplicationIsNotCreatable();
     void valueListsHaveNoMembers();
@@ -48,61 +51,49 @@ void TestQmlTypes::initTestCase()
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 }
 
-void TestQmlTypes::creatable_data()
+void TestQmlTypes::pageTypes_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("className");
-    const QList<QPair<QString, QString>> rows = {
-        { "ElapsedTimer", "tesyra::common::ElapsedTimer" },
-        { "User", "tesyra::datamodel::User" },
-        { "Course", "tesyra::datamodel::Course" },
-        { "Category", "tesyra::datamodel::Category" },
-        { "CategoryList", "QObject" },
-        { "Topic", "tesyra::datamodel::Topic" },
-        { "Language", "tesyra::datamodel::Language" },
-        { "Package", "tesyra::datamodel::Package" },
-        { "Page", "tesyra::datamodel::Page" },
-        { "Line", "tesyra::datamodel::Line" },
-        { "LineList", "tesyra::datamodel::LineList" },
-        { "Block", "tesyra::datamodel::Block" },
-        { "BlockImage", "tesyra::datamodel::BlockImage" },
-        { "BlockText", "tesyra::datamodel::BlockText" },
-        { "BlockVideo", "tesyra::datamodel::BlockVideo" },
-        { "BlockLink", "tesyra::datamodel::BlockLink" },
-        { "BlockInputText", "tesyra::datamodel::BlockInputText" },
-        { "BlockQuiz", "tesyra::datamodel::BlockQuiz" },
-        { "Device", "tesyra::datamodel::Device" },
-        { "DeviceList", "QObject" },
-        { "Kid", "tesyra::datamodel::Kid" },
-        { "KidList", "QObject" },
-        { "KidSettings", "tesyra::datamodel::KidSettings" },
-        { "ManagerConnection", "tesyra::core::ManagerConnection" },
-        { "ManagerCategory", "tesyra::core::ManagerCategory" },
-        { "ManagerTopic", "tesyra::core::ManagerTopic" },
-        { "ManagerTopicList", "tesyra::core::ManagerTopicList" },
-        { "ManagerCourse", "tesyra::core::ManagerCourse" },
-        { "ManagerPackage", "tesyra::core::ManagerPackage" },
-        { "ManagerKid", "tesyra::core::ManagerKid" },
-        { "ManagerKidList", "tesyra::core::ManagerKidList" },
-        { "TopicStatus", "tesyra::core::TopicStatus" },
-        { "ManagerUpload", "tesyra::core::ManagerUpload" },
-        { "ManagerDownload", "tesyra::core::ManagerDownload" },
-        { "ApplicationUpdater", "tesyra::core::ApplicationUpdater" },
-    };
-    for (const auto& row : rows)
-        QTest::newRow(qPrintable(row.first)) << row.first << row.second;
+    QTest::addColumn<bool>("created");
+    const PageTypes types = PageTypes::scan(qEnvironmentVariable("TESYRA_SOURCE_DIR"), QStringLiteral("learner"));
+    QStringList created(types.created.begin(), types.created.end());
+    QStringList referenced(types.referenced.begin(), types.referenced.end());
+    created.sort();
+    referenced.sort();
+    for (const QString& type : qAsConst(created))
+        QTest::newRow(qPrintable(QStringLiteral("create ") + type)) << type << true;
+    for (const QString& type : qAsConst(referenced))
+        QTest::newRow(qPrintable(QStringLiteral("name ") + type)) << type << false;
 }
 
-void TestQmlTypes::creatable()
+// What the pages declare can be made, what they name resolves.
+void TestQmlTypes::pageTypes()
 {
     QFETCH(QString, type);
-    QFETCH(QString, className);
+    QFETCH(bool, created);
     QQmlEngine engine;
     tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Learner);
-    QString errors;
-    QScopedPointer<QObject> object(create(engine, type.toUtf8() + " {}", &errors));
-    QVERIFY2(object, qPrintable(errors));
-    QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
+    QQmlComponent component(&engine);
+    component.setData(created ? PageTypes::creatingDocument(type) : PageTypes::referencingDocument(type),
+                      QUrl(QStringLiteral("qrc:/test.qml")));
+    QScopedPointer<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    if (created)
+        QVERIFY(object->property("object").value<QObject*>());
+    else
+        QVERIFY(!object->property("value").isNull());
+}
+
+// The scan reads the pages and the module components they reach.
+void TestQmlTypes::pageTypesAreFound()
+{
+    const QString source = qEnvironmentVariable("TESYRA_SOURCE_DIR");
+    const PageTypes types = PageTypes::scan(source, QStringLiteral("learner"));
+    QVERIFY(types.files.contains(source + QStringLiteral("/learner/qml/main.qml")));
+    QVERIFY(types.files.contains(source + QStringLiteral("/platform/qml/Tesyra/Gui/TopicManager.qml")));
+    for (const char* type : { "ElapsedTimer", "ManagerConnection", "ManagerPackage", "TopicStatus", "Kid" })
+        QVERIFY2(types.created.contains(QLatin1String(type)), type);
+    QVERIFY(types.referenced.contains(QStringLiteral("PathTool")));
 }
 
 void TestQmlTypes::designerTypesArePresent()

@@ -65,7 +65,48 @@ Item {
             return testSupport.backupPath() + "/" + authorMail;
         }
 
+        // The signed-in workspace with the topic "Volcans", as a case that
+        // needs it finds it whatever ran before.
+        function workspace() {
+            if (appInterface.login === "") {
+                mouseClick(findChild(window.header, "connectionAction"));
+                // The update check may or may not come again: its dialog is off
+                // the screen and takes no click.
+                signIn(authorMail, authorPassword, true);
+                tryVerify(function () { return homePage() !== null; }, 30000);
+                // Its dialog is closed once the check is over.
+                var updater = windowObject("updaterDialog");
+                var quiet = 0;
+                tryVerify(function () {
+                    if (updater.opened)
+                        updater.close();
+                    quiet = updater.visible || updater.updater.running ? 0 : quiet + 1;
+                    return quiet >= 3;
+                }, 30000, "update check over");
+            }
+            window.showHomePage();
+            tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; }, 30000);
+            home = homePage();
+            if (tesyraTopic.topicCount() === 0) {
+                var topic = topicComponent.createObject(root, { "name": "Volcans", "category": "Sciences" });
+                verify(testSupport.makeArchive(folder() + "/volcans_1.zip", "{}"));
+                var course = courseComponent.createObject(root, { "version": 1, "package": "volcans_1" });
+                verify(topic.addCourse(course));
+                course.destroy();
+                verify(tesyraTopic.addTopic(topic));
+                topic.destroy();
+                home.refreshNow();
+            }
+            tryCompare(findChild(home, "topicPageView"), "count", 1, 30000);
+        }
+
         function test_1_welcome_sign_in_and_about() {
+            // The window as it starts, signed out.
+            if (appInterface.login !== "") {
+                closeWindow(window);
+                appInterface.login = "";
+                window = createWindow();
+            }
             var view = windowObject("loginView");
             tryCompare(view, "opened", true, 30000);
             checkFrench("sign-in");
@@ -92,32 +133,8 @@ Item {
         }
 
         function test_2_workspace_and_dialogs() {
-            mouseClick(findChild(window.header, "connectionAction"));
-            // The update check may or may not come again: its dialog is off
-            // the screen and takes no click.
-            signIn(authorMail, authorPassword, true);
-            tryVerify(function () { return homePage() !== null; }, 30000);
-            tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; }, 30000);
-            home = homePage();
-            // Its dialog is closed once the check is over.
-            var updater = windowObject("updaterDialog");
-            var quiet = 0;
-            tryVerify(function () {
-                if (updater.opened)
-                    updater.close();
-                quiet = updater.visible || updater.updater.running ? 0 : quiet + 1;
-                return quiet >= 3;
-            }, 30000, "update check over");
+            workspace();
             compare(appInterface.language, "fr");
-            var topic = topicComponent.createObject(root, { "name": "Volcans", "category": "Sciences" });
-            verify(testSupport.makeArchive(folder() + "/volcans_1.zip", "{}"));
-            var course = courseComponent.createObject(root, { "version": 1, "package": "volcans_1" });
-            verify(topic.addCourse(course));
-            course.destroy();
-            verify(tesyraTopic.addTopic(topic));
-            topic.destroy();
-            home.refreshNow();
-            tryCompare(findChild(home, "topicPageView"), "count", 1, 30000);
             checkFrench("workspace");
             home.actions[4].trigger();
             checkFrench("workspace by category");
@@ -137,6 +154,7 @@ Item {
         }
 
         function test_3_settings() {
+            workspace();
             window.showSettingsPage();
             tryCompare(window.pageStack, "busy", false, 30000);
             var texts = checkFrench("settings");
@@ -146,6 +164,7 @@ Item {
         }
 
         function test_4_topic_editor_and_block_editors() {
+            workspace();
             var editor = home.openTopicById(tesyraTopic.topicQmlList[0].id);
             verify(editor);
             tryCompare(window.pageStack, "busy", false, 30000);
@@ -196,6 +215,7 @@ Item {
         }
 
         function test_5_server_page() {
+            workspace();
             window.showTopicManagerPage();
             tryCompare(window.pageStack, "busy", false, 30000);
             var page = window.pageStack.currentItem;

@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
@@ -409,8 +410,17 @@ QString startDemoService(QProcess& server, const QString& seed)
 
 bool settled(Driver& driver, const QRect& area)
 {
-    const QImage first = driver.grab();
-    QThread::msleep(300);
-    const QImage second = driver.grab();
-    return !first.isNull() && first.copy(area) == second.copy(area);
+    // A shot older than this belongs to an earlier poll.
+    constexpr qint64 kPollGapMs = 2000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QImage shot = driver.grab();
+    if (shot.isNull())
+        return false;
+    const QImage part = shot.copy(area);
+    const bool same = area == driver.m_settleArea && now - driver.m_settleTime < kPollGapMs
+                      && !driver.m_settleShot.isNull() && driver.m_settleShot == part;
+    driver.m_settleShot = part;
+    driver.m_settleArea = area;
+    driver.m_settleTime = now;
+    return same;
 }

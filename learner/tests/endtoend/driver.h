@@ -100,6 +100,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_locatorFolder;
     QString m_log;
     QString m_window;
+
+    friend bool settled(Driver& driver, const QRect& area);
+    // The screenshot of the last settled() call, its area and when.
+    QImage m_settleShot;
+    QRect m_settleArea;
+    qint64 m_settleTime = 0;
 };
 
 // Starts the service stand-in on a free loopback port with the seed file
@@ -118,8 +124,9 @@ int inkIn(const QImage& image, const QRect& area);
 int limeIn(const QImage& image, const QRect& area);
 // The pixel at is within a small distance of colour.
 bool colourNear(const QImage& image, QPoint at, const QColor& colour);
-// The same pixels in area on two screenshots taken a moment apart: page
-// transitions are over.
+// The same pixels in area on this screenshot and on the one the call before
+// took (while polling, a poll apart): page transitions are over. The first
+// call of a poll, or one long after the call before, only takes its shot.
 bool settled(Driver& driver, const QRect& area);
 
 // On failure, a screenshot named name shows what the display held.

@@ -116,7 +116,7 @@ function closeWindow(testCase, window, root) {
     while (window.pageStack.depth > 2) {
         window.pageStack.currentItem.pop(null, true);
         testCase.tryCompare(window.pageStack, "busy", false, 30000);
-        testCase.wait(300);
+        testSupport.drainEvents();
     }
     // No loader of the window may still be making its item.
     testCase.tryVerify(function () {
@@ -133,8 +133,7 @@ function closeWindow(testCase, window, root) {
     guard.destroy();
     // What the teardown posted (deferred deletions, queued calls) is delivered
     // before the engine goes.
-    for (var round = 0; round < 3; ++round)
-        testCase.wait(0);
+    testSupport.drainEvents();
 }
 
 // Opens the kid's topic list from the home page, as a click on the row does.

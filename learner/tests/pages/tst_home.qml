@@ -86,6 +86,56 @@ Item {
             tryCompare(window, "active", true, 30000);
         }
 
+        // Every case starts on the home page at rest: later pages popped,
+        // the search bar and the sign-in view closed, what the last case
+        // dropped deleted.
+        function init() {
+            // The welcome page moves on by itself after the start.
+            tryVerify(function () { return window.pageStack.depth >= 2 && !window.pageStack.busy; }, 30000,
+                      "past the welcome page");
+            while (window.pageStack.depth > 2) {
+                window.pageStack.currentItem.pop(null, true);
+                tryCompare(window.pageStack, "busy", false, 30000);
+            }
+            var bar = findChild(window.pageStack.currentItem, "searchField");
+            if (bar)
+                bar.close();
+            var login = testSupport.findObject(window, "loginView");
+            if (login && login.visible)
+                login.visible = false;
+            tryVerify(function () { return testSupport.popupsAtRest(window) && !window.pageStack.busy; }, 30000,
+                      "popups and pages at rest");
+            testSupport.drainEvents();
+        }
+
+        // Topics a case added go with it.
+        property var addedTopics: []
+
+        function cleanup() {
+            for (var i = 0; i < addedTopics.length; ++i) {
+                var topics = tesyraTopic.topicQmlList;
+                for (var j = 0; j < topics.length; ++j) {
+                    if (topics[j].name === addedTopics[i])
+                        verify(tesyraTopic.removeTopic(topics[j].id));
+                }
+            }
+            addedTopics = [];
+        }
+
+        // The topic list of Zoé, opened from the home page.
+        function openZoe() {
+            var page = window.pageStack.currentItem;
+            compare(page.objectName, "home");
+            var list = findChild(page, "kidListView");
+            var row = null;
+            tryVerify(function () { row = findChild(list.contentItem, "kidRow_Zoé"); return row !== null; }, 30000,
+                      "the row of Zoé");
+            mouseClick(row);
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            return window.pageStack.currentItem;
+        }
+
         function cleanupTestCase() {
             // The window goes before the engine that made it.
             if (window) {
@@ -95,7 +145,7 @@ Item {
             }
         }
 
-        function test_1_welcomeLeadsHome() {
+        function test_welcomeLeadsHome() {
             // The welcome page moves on to the home page by itself.
             tryCompare(window.pageStack, "depth", 2, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);
@@ -128,7 +178,7 @@ Item {
             return headers.map(function (h) { return h.text; });
         }
 
-        function test_2_kidsSortedAndGrouped() {
+        function test_kidsSortedAndGrouped() {
             var list = findChild(window.pageStack.currentItem, "kidListView");
             compare(list.section.property, "classroom");
             // Rows follow the kids' order by name; a header starts wherever
@@ -139,7 +189,7 @@ Item {
             compare(headersShown(list), runs);
         }
 
-        function test_3_filterWithAccents_data() {
+        function test_filterWithAccents_data() {
             return [
                 { tag: "name without accent", text: "elodie", names: ["Élodie"] },
                 { tag: "name with accent", text: "Zoé", names: ["Zoé"] },
@@ -150,7 +200,7 @@ Item {
             ];
         }
 
-        function test_3_filterWithAccents(data) {
+        function test_filterWithAccents(data) {
             var page = window.pageStack.currentItem;
             var bar = findChild(page, "searchField");
             bar.open();
@@ -168,18 +218,8 @@ Item {
             compare(kidNames().length, 4);
         }
 
-        function test_4_openKid() {
-            // Rows of the earlier filterings are gone by now.
-            wait(200);
-            var page = window.pageStack.currentItem;
-            var list = findChild(page, "kidListView");
-            var row = null;
-            tryVerify(function () { row = findChild(list.contentItem, "kidRow_Zoé"); return row !== null; }, 30000,
-                      "the row of Zoé");
-            mouseClick(row);
-            tryCompare(window.pageStack, "depth", 3, 30000);
-            tryCompare(window.pageStack, "busy", false, 30000);
-            var topicList = window.pageStack.currentItem;
+        function test_openKid() {
+            var topicList = openZoe();
             compare(topicList.objectName, "topicList");
             compare(topicList.title, "Hello Zoé");
             verify(appInterface.getCurrentKidId() !== -1);
@@ -195,8 +235,8 @@ Item {
             return row;
         }
 
-        function test_5_versionPicker() {
-            var page = window.pageStack.currentItem;
+        function test_versionPicker() {
+            openZoe();
             var row = topicRow("Les fractions");
             verify(row);
             mouseClick(row);
@@ -212,7 +252,8 @@ Item {
             compare(window.pageStack.depth, 3);
         }
 
-        function test_6_singleCourseOpensTopic() {
+        function test_singleCourseOpensTopic() {
+            openZoe();
             var row = topicRow("Le cycle de l'eau");
             verify(row);
             mouseClick(row);
@@ -230,10 +271,11 @@ Item {
         // A topic that arrives later (a download) joins the rows of its
         // category; a new category comes after the others. Filtered rows
         // keep the grouping.
-        function test_6a_laterTopicJoinsItsCategory() {
-            var page = window.pageStack.currentItem;
+        function test_laterTopicJoinsItsCategory() {
+            var page = openZoe();
             compare(page.objectName, "topicList");
             var list = findChild(page, "topicListView");
+            addedTopics = ["Les angles", "Les volcans", "Les plantes"];
             addTopic("Les angles", "Maths", 1);
             addTopic("Les volcans", "Géographie", 1);
             addTopic("Les plantes", "Sciences", 1);
@@ -258,7 +300,7 @@ Item {
             compare(list.model.count, 5);
         }
 
-        function test_7_fullScreenKey() {
+        function test_fullScreenKey() {
             keyClick(Qt.Key_F11);
             tryCompare(window, "visibility", Window.FullScreen, 30000);
             verify(window.isFullScreen);
@@ -267,7 +309,7 @@ Item {
             verify(!window.isFullScreen);
         }
 
-        function test_8_connectionShowsSignIn() {
+        function test_connectionShowsSignIn() {
             window.reconnect(true);
             verify(window.__reconnection_mode);
             var login = findChild(window.contentItem, "loginTextArea");

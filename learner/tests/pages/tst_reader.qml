@@ -71,6 +71,23 @@ Item {
             H.closeWindow(testCase, window, root);
         }
 
+        // Every case starts on the topic list with no result of "Lecture"
+        // yet; a case that needs earlier answers writes them first.
+        function init() {
+            compare(window.pageStack.currentItem.objectName, "topicList");
+            verify(testSupport.removeFile(H.resultPath(kid, "reader_1")));
+        }
+
+        // The result of "Lecture" as a kid's earlier visits left it: the
+        // first pages seen, the answer of the first page given.
+        function writeEarlierVisit(seenPages, firstAnswer) {
+            var result = JSON.parse(H.packageJson("reader_1", [1, 1, 1, 1, 1, 1]));
+            for (var i = 0; i < seenPages; ++i)
+                result.pages[i].seen = true;
+            result.pages[0].blocks[0].text = firstAnswer;
+            verify(testSupport.writeFile(H.resultPath(kid, "reader_1"), JSON.stringify(result)));
+        }
+
         function cleanup() {
             // Back to the topic list between cases.
             while (window.pageStack.depth > 3) {
@@ -103,9 +120,8 @@ Item {
             }, 30000);
         }
 
-        function test_1_keysTurnPagesAndCommit() {
+        function test_keysTurnPagesAndCommit() {
             var path = H.resultPath(kid, "reader_1");
-            verify(testSupport.removeFile(path));
             var packageView = H.openTopic(testCase, window, "Lecture");
             compare(pageText(packageView), "Page 1 of 6");
             tryVerify(function () { return packageView.activeFocus; }, 30000, "the package view takes the keys");
@@ -130,11 +146,12 @@ Item {
             verify(!saved.pages[3].seen);
             // The first page has no previous one: the key changes nothing.
             keyClick(Qt.Key_Left);
-            wait(100);
+            testSupport.drainEvents();
             compare(H.swipeViewOf(packageView).currentIndex, 0);
+            verify(!H.swipeViewOf(packageView).contentItem.moving);
         }
 
-        function test_2_swipeCommitsTheAnswer() {
+        function test_swipeCommitsTheAnswer() {
             var path = H.resultPath(kid, "reader_1");
             var packageView = H.openTopic(testCase, window, "Lecture");
             typeAnswer(packageView, "Paris");
@@ -149,15 +166,16 @@ Item {
             verify(saved.pages[0].seen);
         }
 
-        function test_3_answersComeBack() {
+        function test_answersComeBack() {
             // The answer of the earlier visit is shown again.
+            writeEarlierVisit(1, "Paris");
             var packageView = H.openTopic(testCase, window, "Lecture");
             var pageView = H.currentPageView(packageView);
             compare(pageView.getCurrentPage().blockQmlList[0].text, "Paris");
             tryCompare(pageView.__items[0].kindItem.field, "text", "Paris", 30000);
         }
 
-        function test_4_onlyThreePagesLive() {
+        function test_onlyThreePagesLive() {
             var packageView = H.openTopic(testCase, window, "Lecture");
             tryVerify(function () { return String(H.activeLoaders(packageView)) === "0,1"; }, 30000);
             benchmarks = [];
@@ -181,14 +199,16 @@ Item {
             packageView.nextPage();
             waitForPage(packageView, 5);
             packageView.nextPage();
-            wait(100);
+            testSupport.drainEvents();
             compare(swipe.currentIndex, 5);
+            verify(!swipe.contentItem.moving);
             verify(!H.findChild(packageView, "nextButton").enabled);
             compare(pageText(packageView), "Page 6 of 6");
         }
 
-        function test_5_unchangedPagesWriteNothing() {
+        function test_unchangedPagesWriteNothing() {
             var path = H.resultPath(kid, "reader_1");
+            writeEarlierVisit(6, "Paris");
             var packageView = H.openTopic(testCase, window, "Lecture");
             // Every page was seen before: turning them changes nothing.
             for (var i = 0; i < 3; ++i) {
@@ -212,7 +232,7 @@ Item {
             compare(saved.pages[0].blocks[0].text, "Paris");
         }
 
-        function test_6_backWithCalculatorKeepsThePage() {
+        function test_backWithCalculatorKeepsThePage() {
             var path = H.resultPath(kid, "reader_1");
             var packageView = H.openTopic(testCase, window, "Lecture");
             var topic = window.pageStack.currentItem;
@@ -257,7 +277,7 @@ Item {
             return { "texts": texts, "seen": page.seen, "strokes": strokes };
         }
 
-        function test_7_earlierAnswers_data() {
+        function test_earlierAnswers_data() {
             return [
                 // Same pages: the page whose block count agrees keeps its
                 // answer; strokes and seen flags come back on every page.
@@ -271,7 +291,7 @@ Item {
             ];
         }
 
-        function test_7_earlierAnswers(data) {
+        function test_earlierAnswers(data) {
             writeEarlier(data.pages);
             var packageView = H.openTopic(testCase, window, "Fusion");
             compare(shownPage(packageView), data.first);
@@ -284,7 +304,7 @@ Item {
 
         // A course that cannot be read says so in one sentence, alone on
         // the screen, and the kid gets out with Close and Back.
-        function test_9_brokenCourse() {
+        function test_brokenCourse() {
             var list = window.pageStack.currentItem;
             var depth = window.pageStack.depth;
             list.openTopic(H.topicLocalId("Abîmé"), -1);
@@ -368,7 +388,7 @@ Item {
         // A page counts as loaded only once every block of it has its item,
         // whether it was made at once (the page shown first) or between
         // frames (a neighbour turned to).
-        function test_8_pageLoadedWithAllItsBlocks() {
+        function test_pageLoadedWithAllItsBlocks() {
             itemsWhenLoaded = {};
             var packageView = H.openTopic(testCase, window, "Blocs");
             var counts = [3, 2, 4];

@@ -69,7 +69,7 @@ Item {
 
         // Known logins are listed as plain text: a picture in one is shown
         // as written, never loaded.
-        function test_0_knownLoginsArePlainText() {
+        function test_knownLoginsArePlainText() {
             var markup = "<img src=\"file:///usr/share/pixmaps/debian-logo.png\">ann@example.org";
             appInterface.addUser(markup);
             loginView.__userList = appInterface.getUserList();
@@ -88,7 +88,7 @@ Item {
             name.popup.close();
         }
 
-        function test_1_wrongPasswordStaysOnThePage() {
+        function test_wrongPasswordStaysOnThePage() {
             window.connection(target, 2);
             verify(!managerConnection.localConnection);
             signIn("teacher@tesyra.test", "not-the-password");
@@ -100,7 +100,7 @@ Item {
             compare(window.pageStack.currentItem.objectName, "home");
         }
 
-        function test_2_targetPageWithIndex() {
+        function test_targetPageWithIndex() {
             window.connection(target, 2);
             signIn("teacher@tesyra.test", "Teacher-Pass-1", true);
             tryCompare(managerConnection, "connected", true, 30000);
@@ -110,14 +110,14 @@ Item {
             verify(!H.findChild(loginView.contentItem, "warningView").visible);
         }
 
-        function test_3_targetPageWithoutIndex() {
+        function test_targetPageWithoutIndex() {
             window.connection(target);
             signIn("teacher@tesyra.test", "Teacher-Pass-1");
             H.waitForPage(testCase, window, "target");
             compare(window.pageStack.currentItem.indexes, []);
         }
 
-        function test_4_emptyTargetLeadsToAdministration() {
+        function test_emptyTargetLeadsToAdministration() {
             window.connection("");
             signIn("admin@tesyra.test", "Admin-Pass-2");
             H.waitForPage(testCase, window, "adminPage");
@@ -127,7 +127,7 @@ Item {
             verify(!window.__update_categories);
         }
 
-        function test_5_reconnectionKeepsThePage() {
+        function test_reconnectionKeepsThePage() {
             window.connection(target, 1);
             signIn("teacher@tesyra.test", "Teacher-Pass-1");
             H.waitForPage(testCase, window, "target");
@@ -146,13 +146,15 @@ Item {
             H.typeText(testCase, "Teacher-Pass-1");
             keyClick(Qt.Key_Return);
             tryCompare(loginView, "visible", false, 30000);
-            wait(200);
+            // What the answer started has been delivered: the page stayed.
+            verify(testSupport.roundTrip());
             compare(window.pageStack.depth, depth);
+            verify(!window.pageStack.busy);
             compare(window.pageStack.currentItem.indexes, [1]);
         }
 
         // The user name field has the keys as soon as the view is open.
-        function test_7_typingRightAfterOpening() {
+        function test_typingRightAfterOpening() {
             window.connection(target, 3);
             tryCompare(loginView, "opened", true, 30000);
             var name = H.findChild(loginView.contentItem, "loginTextArea");
@@ -167,13 +169,14 @@ Item {
             compare(window.pageStack.currentItem.indexes, [3]);
         }
 
-        function test_6_cancelOnAdministrationGoesHome() {
+        function test_cancelOnAdministrationGoesHome() {
             window.connection("");
             signIn("admin@tesyra.test", "Admin-Pass-2");
             H.waitForPage(testCase, window, "adminPage");
             var page = window.pageStack.currentItem;
             // A sign-in view cancelled while the page is shown.
             window.reconnect(true);
+            tryCompare(loginView, "opened", true, 30000);
             mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
             tryCompare(loginView, "visible", false, 30000);
             verify(!page.enabled);
@@ -187,7 +190,7 @@ Item {
             mouseClick(button);
         }
 
-        function test_7_goingBackSignsTheAdultOut() {
+        function test_goingBackSignsTheAdultOut() {
             var remember = H.findChild(loginView.contentItem, "rememberSwitch");
             compare(remember.checked, false);
             window.connection("");
@@ -211,10 +214,13 @@ Item {
             var field = H.findChild(loginView.contentItem, "passwordTextArea");
             compare(name.editText, "teacher@tesyra.test");
             compare(field.text, "", "the password is not kept without Remember");
-            // Login without typing the password opens nothing.
+            // Login without typing the password opens nothing and asks
+            // nothing of the service.
+            var logins = testSupport.requestCount("/user.php", "login");
             mouseClick(H.findChild(loginView.contentItem, "loginButton"));
             tryCompare(H.findChild(loginView.contentItem, "warningView"), "visible", true, 30000);
-            wait(200);
+            verify(testSupport.roundTrip());
+            compare(testSupport.requestCount("/user.php", "login"), logins);
             verify(!managerConnection.connected);
             compare(window.pageStack.currentItem, welcome);
             mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
@@ -223,7 +229,7 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-        function test_8_rememberKeepsThePassword() {
+        function test_rememberKeepsThePassword() {
             var remember = H.findChild(loginView.contentItem, "rememberSwitch");
             window.connection("");
             tryCompare(loginView, "opened", true, 30000);
@@ -246,7 +252,7 @@ Item {
             compare(field.text, "");
         }
 
-        function test_9_serverBannerIconInThePrimaryColour() {
+        function test_serverBannerIconInThePrimaryColour() {
             window.reconnect(true);
             tryCompare(loginView, "opened", true, 30000);
             var icon = H.findChild(loginView.contentItem, "serverBannerIcon");

@@ -141,7 +141,7 @@ Item {
             var p = linkPoint(textItem, data.href)
             verify(p, "link shown")
             mouseClick(textItem, p.x, p.y)
-            wait(50)
+            testSupport.drainEvents()
             compare(openedDefinitions().length, data.definition ? 1 : 0)
             if (data.definition)
                 compare(openedDefinitions()[0], data.definition)
@@ -161,7 +161,7 @@ Item {
             var p = linkPoint(textItem, "tesyra://definition/Volcano")
             verify(p)
             mouseClick(textItem, p.x, p.y)
-            wait(50)
+            testSupport.drainEvents()
             compare(openedDefinitions().length, 0)
         }
 

@@ -110,7 +110,7 @@ Item {
             var start = Date.now()
             while (Date.now() - start < button.ToolTip.delay + 100) { }
             buttonLoader.active = false
-            wait(100)
+            testSupport.drainEvents()
             verify(!tip.visible)
             mouseMove(root, 1, 1)
         }

@@ -314,16 +314,27 @@ Item {
         // Once every sign-in the service was asked for has gone out and its
         // answer has been delivered: what the answers would start is then
         // in the service's log.
+        // Answers the log number of the last sign-in.
         function waitForTheSignIns() {
+            var last = -1
             tryVerify(function () {
                 var logins = testSupport.requests("/user.php", "login")
                 for (var i = 0; i < logins.length; ++i) {
                     if (!logins[i].sent)
                         return false
+                    last = Math.max(last, logins[i].seq)
                 }
                 return logins.length > 0
             }, 30000, "the sign-ins answered")
             verify(testSupport.roundTrip())
+            return last
+        }
+
+        // Requests to path (with action, if given) the service received after
+        // the request of log number seq.
+        function requestsAfter(seq, path, action) {
+            return testSupport.requests(path, action).filter(function (entry) { return entry.seq > seq })
+                .map(function (entry) { return entry.action })
         }
 
         function serverTopicIds() {
@@ -364,10 +375,9 @@ Item {
                 verify(made.reload(true))
             }
             tryCompare(root, "destroyedManagers", 1, 30000)
-            var topicRequests = testSupport.requestCount("/topic.php")
             // The refresh ends; the request of the destroyed manager never goes out.
-            waitForTheSignIns()
-            compare(testSupport.requestCount("/topic.php"), topicRequests)
+            var login = waitForTheSignIns()
+            compare(requestsAfter(login, "/topic.php"), [])
             compare(serverTopicIds(), before)
         }
 
@@ -385,8 +395,8 @@ Item {
             // The dialog's answer asks for the new kid.
             keyClick(Qt.Key_Return)
             tryCompare(root, "destroyedManagers", 1, 30000)
-            waitForTheSignIns()
-            compare(testSupport.requestCount("/kid.php", "add"), 0)
+            var login = waitForTheSignIns()
+            compare(requestsAfter(login, "/kid.php"), [])
             var kids = JSON.parse(testSupport.serviceData()).kids
             for (var i = 0; i < kids.length; ++i)
                 verify(kids[i].name !== "Z", "the kid of the destroyed manager was sent")

@@ -48,41 +48,14 @@
 #include "datamodel/tesyramodel.h"
 #include "datamodel/topic.h"
 #include "datamodel/user.h"
-
-// The editing and QML support types come from the GUI library; each is
-// registered once its header is part of the build.
-#if __has_include("gui/undostack.h")
-#include "gui/undostack.h"
-#define TESYRA_HAS_UNDOSTACK 1
-#endif
-#if __has_include("gui/filedialog.h")
-#include "gui/filedialog.h"
-#define TESYRA_HAS_FILEDIALOG 1
-#endif
-#if __has_include("gui/documenthandler.h")
-#include "gui/documenthandler.h"
-#define TESYRA_HAS_DOCUMENTHANDLER 1
-#endif
-#if __has_include("gui/statusbar.h")
-#include "gui/statusbar.h"
-#define TESYRA_HAS_STATUSBAR 1
-#endif
-#if __has_include("gui/multipincharea.h")
-#include "gui/multipincharea.h"
-#define TESYRA_HAS_MULTIPINCHAREA 1
-#endif
-#if __has_include("gui/calculatorstatemachine.h")
 #include "gui/calculatorstatemachine.h"
-#define TESYRA_HAS_CALCULATOR 1
-#endif
-#if __has_include("gui/clipboard.h")
 #include "gui/clipboard.h"
-#define TESYRA_HAS_CLIPBOARD 1
-#endif
-#if __has_include("gui/iconprovider.h")
+#include "gui/documenthandler.h"
+#include "gui/filedialog.h"
 #include "gui/iconprovider.h"
-#define TESYRA_HAS_ICONPROVIDER 1
-#endif
+#include "gui/multipincharea.h"
+#include "gui/statusbar.h"
+#include "gui/undostack.h"
 
 namespace tesyra::startup {
 
@@ -101,8 +74,12 @@ void singleton(const char* name, QObject* (*factory)(QQmlEngine*, QJSEngine*))
 }
 
 // A value list without a meta-object of its own: QML can create one and sees
-// the members of QObject only. It keeps the pointer type name it was declared
-// with, instead of the "QObject*" that its inherited meta-object would give.
+// the members of QObject only. No public registration call can do this:
+// qmlRegisterType<T>() names the pointer and list meta-types after the
+// meta-object's class, here "QObject*" and "QQmlListProperty<QObject>", so Qt
+// warns of a clash at every registration and files the QML type under the
+// meta-type of QObject* itself. The record is filled in by hand with the
+// list's own meta-types instead.
 template <typename T>
 void valueList(const char* name, const char* listTypeName)
 {
@@ -177,36 +154,22 @@ void registerQmlTypes(Program program)
     creatable<core::ManagerUpload>("ManagerUpload");
     creatable<core::ManagerDownload>("ManagerDownload");
     creatable<core::ApplicationUpdater>("ApplicationUpdater");
-#ifdef TESYRA_HAS_UNDOSTACK
     creatable<gui::UndoStack>("UndoStack");
-#endif
-#ifdef TESYRA_HAS_FILEDIALOG
     creatable<gui::FileOpenDialog>("FileOpenDialog");
     creatable<gui::FileSaveDialog>("FileSaveDialog");
-#endif
-#ifdef TESYRA_HAS_DOCUMENTHANDLER
     creatable<gui::DocumentHandler>("DocumentHandler");
-#endif
-#ifdef TESYRA_HAS_STATUSBAR
     if (learner)
         creatable<gui::StatusBar>("StatusBar");
-#endif
-#ifdef TESYRA_HAS_MULTIPINCHAREA
     creatable<gui::MultiPinchArea>("MultiPinchArea");
-#endif
-#ifdef TESYRA_HAS_CALCULATOR
     if (learner)
         creatable<CalculatorStateMachine>("CalculatorStateMachine");
-#endif
     qmlRegisterUncreatableType<datamodel::ConfigurationApplication>(
         cst_module_uri, cst_module_major, cst_module_minor, "ConfigurationApplication",
         QStringLiteral("ConfigurationApplication (from module core) may not be created directly."));
     singleton<common::PasswordTool>("PasswordTool", &common::PasswordTool::qmlInstance);
     singleton<common::PathTool>("PathTool", &common::PathTool::qmlInstance);
     singleton<common::Geometry>("Geometry", &common::Geometry::qmlInstance);
-#ifdef TESYRA_HAS_CLIPBOARD
     singleton<gui::Clipboard>("Clipboard", &gui::Clipboard::qmlInstance);
-#endif
 }
 
 void registerAllQmlTypes(Program program)
@@ -235,15 +198,9 @@ void publishToEngine(QQmlEngine& engine, core::ApplicationInterface& facade, Pro
     registerQmlTypes(program);
 }
 
-bool installImageProvider(QQmlEngine& engine)
+void installImageProvider(QQmlEngine& engine)
 {
-#ifdef TESYRA_HAS_ICONPROVIDER
     engine.addImageProvider(QStringLiteral("iconProvider"), new gui::IconProvider());
-    return true;
-#else
-    Q_UNUSED(engine)
-    return false;
-#endif
 }
 
 } // namespace tesyra::startup

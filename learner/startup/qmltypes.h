@@ -35,7 +35,7 @@ void registerAllQmlTypes(Program program);
 void publishToEngine(QQmlEngine& engine, core::ApplicationInterface& facade, Program program);
 
 // Adds the file-icon image provider "iconProvider" to the engine, which
-// owns it from then on. False when this build has no icon provider.
-bool installImageProvider(QQmlEngine& engine);
+// owns it from then on.
+void installImageProvider(QQmlEngine& engine);
 
 } // namespace tesyra::startup

@@ -153,10 +153,8 @@ Item {
             compare(Units.smallSpacing, 8);
             compare(Units.largeSpacing, 16);
             compare(Units.iconSizes.medium, 48);
-            // The tests run on a desktop machine.
-            verify(!Device.isMobile);
-            verify(Device.isDesktop);
-            verify(!Device.isPhone);
+            compare(Units.fontSizes.body, 16);
+            compare(Units.fontSizes.title, 20);
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
+import Fluid.Core 1.0
 
 // A modal question or message with a title, a text, optional content below
 // the text and standard buttons. Enter or Return accepts it.
@@ -29,7 +30,7 @@ Dialog {
         Column {
             id: column
             width: dialog.availableWidth
-            spacing: 16
+            spacing: Units.largeSpacing
 
             Label {
                 width: parent.width

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import QtQuick.Controls.impl 2.3
 import QtQuick.Layouts 1.3
+import Fluid.Core 1.0
 import "." as Fluid
 
 // The window's tool bar: the current page's left action, title and actions.
@@ -75,10 +76,10 @@ ToolBar {
         Label {
             objectName: "appBarTitle"
             Layout.fillWidth: true
-            leftPadding: leftButton.visible ? 8 : 16
+            leftPadding: leftButton.visible ? Units.smallSpacing : Units.largeSpacing
             textFormat: Text.PlainText
             text: appBar.page && appBar.page.title !== undefined ? appBar.page.title : ""
-            font.pixelSize: 20
+            font.pixelSize: Units.fontSizes.title
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
@@ -143,8 +144,8 @@ ToolBar {
         x: parent ? parent.width - width - 4 : 0
         y: 4
         padding: 0
-        topPadding: 8
-        bottomPadding: 8
+        topPadding: Units.smallSpacing
+        bottomPadding: Units.smallSpacing
 
         // The entries are made the first time the menu opens.
         contentItem: Loader {

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
+import Fluid.Core 1.0
 
 // An image with a line of text and a smaller line below it, centred, for an
 // empty or first screen. Children are placed over it (a mouse area, say).
@@ -9,7 +10,7 @@ Item {
 
     property string text
     property string subText
-    property ActionIcon icon: ActionIcon { width: 96; height: 96 }
+    property ActionIcon icon: ActionIcon { width: Units.iconSizes.huge; height: Units.iconSizes.huge }
 
     implicitWidth: Math.max(image.width, textLabel.implicitWidth, subTextLabel.implicitWidth)
     implicitHeight: column.implicitHeight
@@ -18,7 +19,7 @@ Item {
         id: column
         width: parent.width
         anchors.centerIn: parent
-        spacing: 16
+        spacing: Units.largeSpacing
 
         Icon {
             id: image
@@ -35,7 +36,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            font.pixelSize: 24
+            font.pixelSize: Units.fontSizes.headline
             text: placeholder.text
             visible: text !== ""
         }
@@ -44,7 +45,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            font.pixelSize: 16
+            font.pixelSize: Units.fontSizes.body
             color: Material.secondaryTextColor
             text: placeholder.subText
             visible: text !== ""

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
+import Fluid.Core 1.0
 
 // A search field that opens from a button at the top right of its parent.
 // Typing changes searchText; Enter or Return confirms it with search(text).
@@ -34,7 +35,7 @@ Item {
         id: openButton
         objectName: "searchOpenButton"
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: Units.smallSpacing
         anchors.verticalCenter: parent.verticalCenter
         visible: !searchBar.expanded
         flat: true
@@ -47,7 +48,7 @@ Item {
         id: panel
         objectName: "searchPanel"
         anchors.fill: parent
-        anchors.margins: 8
+        anchors.margins: Units.smallSpacing
         visible: searchBar.expanded
         padding: 0
         Material.elevation: 2
@@ -67,7 +68,7 @@ Item {
             objectName: "searchField"
             anchors.left: closeButton.right
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: Units.largeSpacing
             anchors.verticalCenter: parent.verticalCenter
             placeholderText: searchBar.placeHolderText
             selectByMouse: true

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
+import Fluid.Core 1.0
 
 // A short message at the bottom of the window that goes away by itself.
 Popup {
@@ -39,7 +40,7 @@ Popup {
     contentItem: Label {
         id: label
         color: "white"
-        font.pixelSize: 14
+        font.pixelSize: Units.fontSizes.small
         wrapMode: Text.WordWrap
         verticalAlignment: Text.AlignVCenter
     }

@@ -90,6 +90,7 @@ void TestQmlTypes::pageTypesAreFound()
     const QString source = qEnvironmentVariable("TESYRA_SOURCE_DIR");
     const PageTypes types = PageTypes::scan(source, QStringLiteral("learner"));
     QVERIFY(types.files.contains(source + QStringLiteral("/learner/qml/main.qml")));
+    QVERIFY(types.files.contains(source + QStringLiteral("/shared/qml/LoginView.qml")));
     QVERIFY(types.files.contains(source + QStringLiteral("/platform/qml/Tesyra/Gui/TopicManager.qml")));
     for (const char* type : { "ElapsedTimer", "ManagerConnection", "ManagerPackage", "TopicStatus", "Kid" })
         QVERIFY2(types.created.contains(QLatin1String(type)), type);

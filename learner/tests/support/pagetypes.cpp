@@ -10,10 +10,13 @@ PageTypes PageTypes::scan(const QString& sourceDir, const QString& program)
     PageTypes types;
     const QString module = sourceDir + QStringLiteral("/platform/qml/Tesyra/Gui");
     QStringList queue;
-    QDirIterator pages(sourceDir + QLatin1Char('/') + program + QStringLiteral("/qml"),
-                       { QStringLiteral("*.qml"), QStringLiteral("*.js") }, QDir::Files, QDirIterator::Subdirectories);
-    while (pages.hasNext())
-        queue << pages.next();
+    // The program's own documents and those both programs share.
+    for (const QString& folder : { program + QStringLiteral("/qml"), QStringLiteral("shared/qml") }) {
+        QDirIterator pages(sourceDir + QLatin1Char('/') + folder, { QStringLiteral("*.qml"), QStringLiteral("*.js") },
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (pages.hasNext())
+            queue << pages.next();
+    }
     QSet<QString> seen(queue.begin(), queue.end());
     // A component of the module, qualified in the pages, plain inside the
     // module, and the module's scripts.

@@ -185,6 +185,9 @@ bool QmlTestSupport::setUpdaterAside(QObject* window) const
         dialog = window->findChild<QObject*>(name);
     if (!dialog)
         return false;
+    // A dialog centred in its parent stays where it is: unseen, it does not
+    // cover the pages in the screenshots.
+    dialog->setProperty("opacity", 0.0);
     dialog->setProperty("modal", false);
     dialog->setProperty("dim", false);
     dialog->setProperty("closePolicy", 0);

@@ -24,13 +24,29 @@ Item {
         property var atFirstPage: null
         // Every value the page stack's busy flag took during an open.
         property var busyValues: []
+        // Frames begun between the first page shown and the end of the
+        // package view's loading (-1 before the first page).
+        property int framesWhileAdding: -1
+        property bool allAdded: false
 
         Connections {
             target: logManager
             function onBenchmark(message) {
                 testCase.benchmarks.push(message);
-                if (testCase.atFirstPage === null && /^Load page 0 in/.test(message))
+                if (testCase.atFirstPage === null && /^Load page 0 in/.test(message)) {
                     testCase.atFirstPage = testCase.packageState();
+                    testCase.framesWhileAdding = 0;
+                }
+                if (/^Load long_1 in/.test(message))
+                    testCase.allAdded = true;
+            }
+        }
+
+        Connections {
+            target: testCase.window
+            function onAfterAnimating() {
+                if (testCase.framesWhileAdding >= 0 && !testCase.allAdded)
+                    ++testCase.framesWhileAdding;
             }
         }
 
@@ -58,6 +74,8 @@ Item {
             benchmarks = [];
             atFirstPage = null;
             busyValues = [];
+            framesWhileAdding = -1;
+            allAdded = false;
         }
 
         function cleanup() {
@@ -141,6 +159,8 @@ Item {
             compare(atFirstPage.loaders, 2);
             compare(atFirstPage.made, "0");
             compare(atFirstPage.loaded, false);
+            // The first page was painted before the other loaders were all made.
+            verify(framesWhileAdding > 0, "frames while adding: " + framesWhileAdding);
             // Then one loader per page, and page views for the first page
             // and its neighbour only.
             var swipe = H.swipeViewOf(packageView);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The learner's measurements, on the staged Release build, under Xvfb.
 
-    bench/learner.py [--build DIR] [--rounds N] [--start-only]
+    bench/learner.py [--build DIR] [--rounds N] [--start-only | --open-only]
 
 (1) cold start to the first frame of the welcome page against gcompris-qt
     (from Debian; installed here when missing, for this script only) to its
@@ -17,7 +17,8 @@ with it its QML and shader caches, from its first round on.
 
 It configures and builds DIR (default build-release/) with the benchmarks,
 re-runs itself under xvfb-run when there is no display, and prints the three
-ratios last (only the first with --start-only). Never run by ctest.
+ratios last (only the first with --start-only, the last two with
+--open-only). Never run by ctest.
 """
 import argparse
 import datetime
@@ -183,6 +184,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build-release"))
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--start-only", action="store_true", help="measure the first frame (1) only")
+    parser.add_argument("--open-only", action="store_true", help="measure the opening of a course (2) only")
     options = parser.parse_args()
     # The copied trees link to the staged folders: an absolute path.
     options.build = os.path.abspath(options.build)
@@ -197,7 +199,7 @@ def main():
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QTWEBENGINE_DISABLE_SANDBOX="1", LANG="C.UTF-8",
                LC_ALL="C.UTF-8")
     env.pop("QT_SCALE_FACTOR", None)
-    gcompris_program = gcompris()
+    gcompris_program = None if options.open_only else gcompris()
 
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as folder:
         # Each program gets a home of its own, made once before the rounds.
@@ -207,13 +209,15 @@ def main():
                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                        XDG_CACHE_HOME=os.path.join(home, ".cache"))
 
-        start_tree = tree(folder, stage, "start")
-        run(demo_tool, "home", start_tree)
-        (tesyra_frame, tesyra_times), (gcompris_frame, gcompris_times) = first_frames(
-            os.path.join(bench_bin, "bench_firstframe"),
-            [(os.path.join(start_tree, "bin", "tesyra"), ["-p"]), (gcompris_program, [])], run_env, options.rounds)
-        print("first frame: tesyra %s ms %s, gcompris-qt %s ms %s" % (tesyra_frame, tesyra_times, gcompris_frame,
-                                                                       gcompris_times))
+        if not options.open_only:
+            start_tree = tree(folder, stage, "start")
+            run(demo_tool, "home", start_tree)
+            (tesyra_frame, tesyra_times), (gcompris_frame, gcompris_times) = first_frames(
+                os.path.join(bench_bin, "bench_firstframe"),
+                [(os.path.join(start_tree, "bin", "tesyra"), ["-p"]), (gcompris_program, [])], run_env,
+                options.rounds)
+            print("first frame: tesyra %s ms %s, gcompris-qt %s ms %s" % (tesyra_frame, tesyra_times,
+                                                                           gcompris_frame, gcompris_times))
         if options.start_only:
             print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
             return
@@ -279,7 +283,8 @@ def main():
                                                                                inner_ms / load_ms))
         print("resident memory: after 3 pages %d KiB, after %d pages %d KiB" % (rss_three, PAGES, rss_all))
 
-    print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
+    if not options.open_only:
+        print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
     print("ratio open (learner / package manager, goal <= 1.5): %.2f" % (open_ms / load_ms))
     print("ratio memory (200 pages / 3 pages, goal <= 1.2): %.2f" % (rss_all / rss_three))
 

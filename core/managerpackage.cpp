@@ -1,13 +1,18 @@
 #include "core/managerpackage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
+
+#include <functional>
 
 #include "common/logmanager.h"
 #include "common/pathtool.h"
@@ -42,6 +47,57 @@ bool isZipArchive(const QByteArray& head)
     return head.startsWith(QByteArrayLiteral("PK\x03\x04")) || head.startsWith(QByteArrayLiteral("PK\x05\x06"));
 }
 
+// The unpack folder of load() for an archive: the temporary folder's entry
+// named after the archive's base name, emptied.
+void clearUnpackFolder(const QString& folder)
+{
+    QFileInfo existing(folder);
+    if (existing.isSymLink())
+        QFile::remove(folder);
+    else if (existing.isDir())
+        QDir(folder).removeRecursively();
+    else if (existing.exists())
+        QFile::remove(folder);
+}
+
+// The read a preload() started, until a load() takes it or it is dropped.
+// Only the thread of the manager that started it takes or drops it.
+struct PendingRead
+{
+    const QObject* owner = nullptr;
+    PackageReader* reader = nullptr;
+    QString archive;
+    QString folder;
+    qint64 size = -1;
+    QDateTime modified;
+};
+
+QMutex g_pendingMutex;
+PendingRead g_pending;
+
+void deleteReader(PackageReader* reader)
+{
+    if (!reader)
+        return;
+    reader->stop();
+    reader->wait();
+    delete reader;
+}
+
+// Takes the pending read out when this thread may and test agrees; an
+// empty one otherwise.
+PendingRead takePendingIf(const std::function<bool(const PendingRead&)>& test)
+{
+    QMutexLocker lock(&g_pendingMutex);
+    if (!g_pending.reader || g_pending.owner->thread() != QThread::currentThread() || !test(g_pending))
+        return PendingRead();
+    PendingRead pending = g_pending;
+    g_pending = PendingRead();
+    return pending;
+}
+
+
+
 } // namespace
 
 ManagerPackage::ManagerPackage(QObject* parent)
@@ -53,6 +109,7 @@ ManagerPackage::~ManagerPackage()
 {
     stopReader();
     stopWriter();
+    deleteReader(takePendingIf([this](const PendingRead& pending) { return pending.owner == this; }).reader);
 }
 
 bool ManagerPackage::isSafeFileName(const QString& name)
@@ -86,6 +143,7 @@ void ManagerPackage::stopWork()
 {
     stopReader();
     stopWriter();
+    deleteReader(takePendingIf([this](const PendingRead& pending) { return pending.owner == this; }).reader);
 }
 
 void ManagerPackage::stopReader()
@@ -304,8 +362,11 @@ void ManagerPackage::endRead(bool download)
     reader->wait();
     const bool result = reader->getResult();
     const QString error = reader->getError();
-    if (result)
-        m_package = reader->getPackage();
+    if (result) {
+        // The reader's copy is made on this thread, where the pages must live.
+        datamodel::Package package = reader->getPackage();
+        m_package.swap(package);
+    }
     delete reader;
 
     if (result) {
@@ -333,16 +394,54 @@ bool ManagerPackage::load(const QString& filename)
         return false;
     }
     const QString folder = datamodel::TesyraPath::getTempPath() + QDir::separator() + name;
-    QFileInfo existing(folder);
-    if (existing.isSymLink())
-        QFile::remove(folder);
-    else if (existing.isDir())
-        QDir(folder).removeRecursively();
-    else if (existing.exists())
-        QFile::remove(folder);
-
+    const QFileInfo archive(filename);
+    const PendingRead ahead = takePendingIf([&](const PendingRead& pending) { return pending.folder == folder; });
+    if (ahead.reader) {
+        // Read ahead from the same archive, unchanged since: taken over.
+        if (ahead.archive == filename && archive.size() == ahead.size && archive.lastModified() == ahead.modified) {
+            adoptReader(ahead.reader);
+            return true;
+        }
+        deleteReader(ahead.reader);
+    }
+    clearUnpackFolder(folder);
     startReader(filename, folder, false);
     return true;
+}
+
+bool ManagerPackage::preload(const QString& filename)
+{
+    const QString name = QFileInfo(filename).baseName();
+    if (!isSafeFileName(name))
+        return false;
+    deleteReader(takePendingIf([](const PendingRead&) { return true; }).reader);
+    const QString folder = datamodel::TesyraPath::getTempPath() + QDir::separator() + name;
+    clearUnpackFolder(folder);
+    const QFileInfo archive(filename);
+    auto* reader = new PackageReader(filename, folder);
+    {
+        QMutexLocker lock(&g_pendingMutex);
+        g_pending = PendingRead { this, reader, filename, folder, archive.size(), archive.lastModified() };
+    }
+    reader->start();
+    return true;
+}
+
+void ManagerPackage::adoptReader(PackageReader* reader)
+{
+    stopReader();
+    m_packageReader = reader;
+    const quint64 serial = ++m_readerSerial;
+    const auto done = [this, serial] {
+        if (serial == m_readerSerial)
+            packageReadSimple();
+    };
+    connect(reader, &QThread::finished, this, done);
+    // Ended before the connection: its end is taken on the next pass (a
+    // second call finds no reader).
+    if (reader->isFinished())
+        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+    emit progressChanged(-1);
 }
 
 bool ManagerPackage::save(const QString& filename, datamodel::Package* package)
@@ -434,6 +533,14 @@ bool ManagerPackage::saveJson(const QString& filename, datamodel::Package* packa
 datamodel::Package* ManagerPackage::getPackage()
 {
     return new datamodel::Package(m_package);
+}
+
+void ManagerPackage::takePackage(datamodel::Package* package)
+{
+    if (refuseNull(package))
+        return;
+    package->swap(m_package);
+    m_package.clean();
 }
 
 bool ManagerPackage::compare(datamodel::Package* package)

@@ -53,6 +53,13 @@ public:
     // Packs the package and sends it as the course's new archive.
     Q_INVOKABLE bool upload(int courseId, tesyra::datamodel::Package* package);
     Q_INVOKABLE bool load(const QString& filename);
+    // Starts unpacking and reading the archive now for the next load() of
+    // the same unchanged file by any manager of this thread, which then
+    // takes the read over instead of starting its own: a page can start a
+    // read before the view that shows the package exists. Signals nothing
+    // itself; a newer preload, a load of the same folder or the end of this
+    // manager drops a read nobody took. False when the name makes no folder.
+    Q_INVOKABLE bool preload(const QString& filename);
     // A new package without parent, owned by the caller, or null when the
     // file cannot be read.
     Q_INVOKABLE tesyra::datamodel::Package* loadJson(const QString& filename);
@@ -62,6 +69,9 @@ public:
     Q_INVOKABLE bool saveJson(const QString& filename, tesyra::datamodel::Package* package);
     // A new copy without parent, owned by the caller.
     Q_INVOKABLE tesyra::datamodel::Package* getPackage();
+    // Hands the package over to package without a copy: package gets the
+    // content (its own goes) and the manager's package is left clean.
+    Q_INVOKABLE void takePackage(tesyra::datamodel::Package* package);
     Q_INVOKABLE bool compare(tesyra::datamodel::Package* package);
     Q_INVOKABLE bool compare(tesyra::datamodel::Package* package1, tesyra::datamodel::Package* package2);
     Q_INVOKABLE void merge(tesyra::datamodel::Package* package);
@@ -104,6 +114,8 @@ private:
     void sendArchive(const datamodel::Course& course);
     void endRead(bool download);
     void startReader(const QString& archive, const QString& folder, bool download);
+    // Makes a read started by preload() this manager's load.
+    void adoptReader(PackageReader* reader);
     void stopReader();
     void stopWriter();
     // Takes the ended writer's outcome and deletes it; false when there is

@@ -154,7 +154,7 @@ void PackageReader::run()
             makeFolder(target, folder, folders);
         readDocument(target, package);
         QMutexLocker lock(&m_mutex);
-        m_package = package;
+        m_package.swap(package);
     }
 
     common::LogManager::GetInstance().benchmarkLog(

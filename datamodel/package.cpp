@@ -10,6 +10,8 @@
 #include <QQmlEngine>
 #include <QSettings>
 
+#include <utility>
+
 namespace tesyra::datamodel {
 
 namespace {
@@ -177,6 +179,25 @@ void Package::merge(Package* other)
 {
     if (other)
         *this = *other;
+}
+
+void Package::swap(Package& other)
+{
+    if (this == &other)
+        return;
+    const int id = this->id();
+    const int databaseId = this->databaseId();
+    setId(other.id());
+    setDatabaseId(other.databaseId());
+    other.setId(id);
+    other.setDatabaseId(databaseId);
+    m_name.swap(other.m_name);
+    m_directory.swap(other.m_directory);
+    std::swap(m_width, other.m_width);
+    std::swap(m_height, other.m_height);
+    m_pageList.ref().swap(other.m_pageList.ref());
+    m_resourcesList.swap(other.m_resourcesList);
+    m_definitionList.ref().swap(other.m_definitionList.ref());
 }
 
 void Package::mergeAnswers(Package* other)

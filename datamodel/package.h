@@ -106,6 +106,11 @@ public slots:
 public:
     Q_INVOKABLE void clean() override;
     Q_INVOKABLE void merge(tesyra::datamodel::Package* other);
+    // Exchanges the whole content with other's without copying a page; the
+    // signals are those of merge (the identifiers' only). The pages keep
+    // their addresses, now inside the other package: both packages must
+    // belong to one thread.
+    void swap(Package& other);
     Q_INVOKABLE void mergeAnswers(tesyra::datamodel::Package* other);
     Q_INVOKABLE bool compare(tesyra::datamodel::Package* other);
     // The pages returned below are new copies without parent, owned by the

@@ -113,6 +113,12 @@ QStringList pageColours(const Package& package)
     return colours;
 }
 
+// The reads of the archive "ahead.zip" logged.
+int reads(const LogLines& lines)
+{
+    return lines.benchmarks.filter(QRegularExpression(QStringLiteral("^Read ahead in \\d+ ms$"))).size();
+}
+
 // Whole-text match where "*" stands for any run of characters.
 bool matches(const QString& pattern, const QString& text)
 {
@@ -694,6 +700,151 @@ private slots:
         QCOMPARE(const_cast<Package&>(read).getQuestionCount(), 1);
         QCOMPARE(const_cast<Package&>(read).getGoodAnswerCount(), 1);
         QCOMPARE(read.pageList().at(2).lineList().size(), 1);
+    }
+
+    // The package read is handed on whole: the receiver gets every page and
+    // the manager keeps nothing of it; copies handed out stay the caller's.
+    void takePackageHandsTheReadOver()
+    {
+        ManagerPackage manager;
+        QSignalSpy written(&manager, &ManagerPackage::packageWrited);
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        Package made = makePackage({ "#010101", "#020202", "#030303" });
+        const QString archive = m_work + QStringLiteral("/lesson.zip");
+        QVERIFY(manager.save(archive, &made));
+        QVERIFY(waitFor(written));
+        QVERIFY(manager.load(archive));
+        QVERIFY(waitFor(red));
+
+        std::unique_ptr<Package> copy(manager.getPackage());
+        Package target = makePackage({ "#ffffff" });
+        manager.takePackage(&target);
+        QVERIFY(target == *copy);
+        QCOMPARE(pageColours(target), QStringList({ "#010101", "#020202", "#030303" }));
+        QCOMPARE(target.name(), QStringLiteral("lesson"));
+        QCOMPARE(target.getGoodAnswerCount(), 1);
+        QCOMPARE(target.pageList().at(2).lineList().size(), 1);
+        QCOMPARE(manager.get_package().pageList().size(), 0);
+        QCOMPARE(manager.get_package().name(), QString());
+
+        // The caller's copy is its own: changing it changes nothing else.
+        copy->removePageAt(0);
+        copy->setName(QStringLiteral("changed"));
+        QCOMPARE(target.pageCount(), 3);
+        QCOMPARE(target.name(), QStringLiteral("lesson"));
+        // Pages of the package handed on belong to this thread.
+        QCOMPARE(target.pageList().at(0).thread(), QThread::currentThread());
+        QCOMPARE(target.pageList().at(0).blockList().at(0)->thread(), QThread::currentThread());
+
+        // Nothing to hand on: the receiver is left clean.
+        manager.takePackage(&target);
+        QCOMPARE(target.pageCount(), 0);
+        manager.takePackage(nullptr);
+        QCOMPARE(manager.get_error(), QStringLiteral("Package is empty (internal error)"));
+    }
+
+    void preloadIsTakenOverByTheLoad_data()
+    {
+        QTest::addColumn<bool>("readEnded");
+        QTest::newRow("load while the read goes on") << false;
+        QTest::newRow("load after the read ended") << true;
+    }
+
+    // A read started ahead by one manager is the read of another manager's
+    // load of the same archive: the archive is unpacked and read once, and
+    // the load signals as its own read would.
+    void preloadIsTakenOverByTheLoad()
+    {
+        QFETCH(bool, readEnded);
+        Package made = makePackage({ "#010101", "#020202" });
+        const QString archive = m_work + QStringLiteral("/ahead.zip");
+        {
+            ManagerPackage writer;
+            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
+            QVERIFY(writer.save(archive, &made));
+            QVERIFY(waitFor(written));
+        }
+        LogLines lines;
+        ManagerPackage ahead;
+        ManagerPackage manager;
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        QSignalSpy aheadRed(&ahead, &ManagerPackage::packageRed);
+        QSignalSpy progress(&manager, &WebApiManager::progressChanged);
+        QVERIFY(ahead.preload(archive));
+        if (readEnded) {
+            QTRY_COMPARE_WITH_TIMEOUT(reads(lines), 1, 20000);
+        }
+        QVERIFY(manager.load(archive));
+        QVERIFY(waitFor(red));
+        QVERIFY(settle(manager));
+        QCOMPARE(red.size(), 1);
+        QCOMPARE(aheadRed.size(), 0);
+        QCOMPARE(progress.first().first().toInt(), -1);
+        QCOMPARE(pageColours(manager.get_package()), QStringList({ "#010101", "#020202" }));
+        QCOMPARE(manager.get_package().name(), QStringLiteral("ahead"));
+        QCOMPARE(manager.get_error(), QString());
+        QCOMPARE(reads(lines), 1);
+
+        // Taken once: the next load reads the archive again.
+        QVERIFY(manager.load(archive));
+        QVERIFY(red.wait(20000));
+        QCOMPARE(reads(lines), 2);
+    }
+
+    // A read ahead is not taken when its archive changed since, when the
+    // load is of another archive of the same base name, nor after the
+    // manager that started it went; each load then reads afresh.
+    void preloadNotTaken()
+    {
+        const QString archive = m_work + QStringLiteral("/ahead.zip");
+        const auto write = [&](const QString& path, const QStringList& colours) {
+            ManagerPackage writer;
+            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
+            Package made = makePackage(colours);
+            return writer.save(path, &made) && waitFor(written) && writer.get_error().isEmpty();
+        };
+        QVERIFY(write(archive, { "#010101" }));
+        LogLines lines;
+        ManagerPackage manager;
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        {
+            // The archive is replaced after the read ahead.
+            ManagerPackage ahead;
+            QVERIFY(ahead.preload(archive));
+            QTRY_COMPARE_WITH_TIMEOUT(reads(lines), 1, 20000);
+            QVERIFY(write(archive, { "#020202", "#030303" }));
+            QVERIFY(manager.load(archive));
+            QVERIFY(waitFor(red));
+            QCOMPARE(pageColours(manager.get_package()), QStringList({ "#020202", "#030303" }));
+            QCOMPARE(reads(lines), 2);
+        }
+        {
+            // Another archive unpacking into the same folder.
+            const QString other = m_work + QStringLiteral("/other");
+            QVERIFY(QDir().mkpath(other));
+            QVERIFY(write(other + QStringLiteral("/ahead.zip"), { "#040404" }));
+            ManagerPackage ahead;
+            QVERIFY(ahead.preload(other + QStringLiteral("/ahead.zip")));
+            QVERIFY(manager.load(archive));
+            QVERIFY(red.wait(20000));
+            QCOMPARE(pageColours(manager.get_package()), QStringList({ "#020202", "#030303" }));
+            QVERIFY(settle(ahead));
+        }
+        {
+            // The manager that read ahead is gone: its read went with it.
+            auto ahead = std::make_unique<ManagerPackage>();
+            QVERIFY(ahead->preload(archive));
+            ahead.reset();
+            const int before = red.size();
+            QVERIFY(manager.load(archive));
+            QVERIFY(red.wait(20000));
+            QCOMPARE(red.size(), before + 1);
+            QCOMPARE(pageColours(manager.get_package()), QStringList({ "#020202", "#030303" }));
+        }
+        // A name that makes no folder is not read ahead.
+        ManagerPackage ahead;
+        QVERIFY(!ahead.preload(m_work + QStringLiteral("/.zip")));
+        QCOMPARE(ahead.get_error(), QString());
     }
 
     void loadFailures()

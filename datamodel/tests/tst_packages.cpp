@@ -334,6 +334,39 @@ private slots:
         QVERIFY(package.name().isEmpty() && package.directory().isEmpty());
     }
 
+    // A swap hands the whole content over both ways without copying: the
+    // pages stay where they were in memory, now in the other package.
+    void swapExchangesTheContent()
+    {
+        Package course = makeCourse();
+        course.setWidth(800);
+        course.resourcesList() << QStringLiteral("r1");
+        answer(course);
+        const Package courseCopy(course);
+        Package other(QStringLiteral("other"), nullptr);
+        other.pageList().add(makePage(9));
+        other.setDatabaseId(5);
+        const Package otherCopy(other);
+        const Page* firstPage = &course.pageList().at(0);
+        const Block* firstBlock = course.pageList().at(0).blockList().at(0);
+
+        QSignalSpy name(&course, &Package::nameChanged);
+        QSignalSpy pages(&course, &Package::pageListChanged);
+        course.swap(other);
+        QVERIFY(other == courseCopy);
+        QVERIFY(course == otherCopy);
+        QCOMPARE(&other.pageList().at(0), firstPage);
+        QCOMPARE(other.pageList().at(0).blockList().at(0), firstBlock);
+        QCOMPARE(name.size(), 0);
+        QCOMPARE(pages.size(), 0);
+
+        course.swap(course);
+        QVERIFY(course == otherCopy);
+        course.swap(other);
+        QVERIFY(course == courseCopy);
+        QVERIFY(other == otherCopy);
+    }
+
     void setters()
     {
         Package package;

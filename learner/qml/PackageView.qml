@@ -26,6 +26,15 @@ Item {
     // in currentPackage, and the next leave (or the error view's retry)
     // writes them again.
     property bool __saveFailed: false
+    // The number of pages shown; their loaders may still be being added.
+    property int __pageCount: 0
+    // The pages whose loaders are still to be added, from __laterPage on
+    // (null when none are).
+    property var __laterPages: null
+    property int __laterPage: 0
+    readonly property int __pagesPerPass: 20
+    // Set from the first page shown until every page has its loader.
+    property bool __addingPages: false
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
 
     signal currentPageChanged(int index)
@@ -49,40 +58,29 @@ Item {
     Tesyra.ManagerPackage {
         id: packageManager
         baseUrl: configuration.url
-        onProgressChanged: {
-            if (progress === -1) {
-                progressView.indeterminate = true;
-            } else {
-                progressView.indeterminate = false;
-                progressView.value = progress;
-            }
-        }
+        onProgressChanged: loadOverlay.setProgress(progress)
         onErrorChanged: {
             // The details, paths included, go to the log: a kid reads one
             // plain sentence, and the failure takes the progress's place.
-            errorView.label = error !== "" ? qsTr("This course cannot be opened") : "";
-            errorView.visible = error !== "";
+            loadOverlay.setError(error !== "" ? qsTr("This course cannot be opened") : "");
             if (error !== "")
-                progressView.visible = false;
+                loadOverlay.hideProgress();
         }
         onPackageRed: {
-            progressView.visible = false;
-            errorView.visible = false;
+            loadOverlay.hideProgress();
+            loadOverlay.hideError();
             elapsedTimer.restart();
-            var copy = packageManager.getPackage();
-            packageView.loadData(copy);
+            // The package read is handed over, not copied: nothing else keeps it.
+            packageManager.takePackage(initialPackage);
+            packageView.__showInitialPackage();
             packageView.refresh();
-            if (copy)
-                copy.destroy();
         }
     }
 
     function load(path) {
         clean();
         __currentPath = path;
-        errorView.visible = false;
-        progressView.text = qsTr("Loading data in progress ...");
-        progressView.visible = true;
+        loadOverlay.showProgress(qsTr("Loading data in progress ..."));
         elapsedTimer.restart();
         packageManager.load(path);
         __readSavedResults(path);
@@ -116,7 +114,7 @@ Item {
     // while the view is torn down.
     function leave() {
         __leaving = true;
-        swipeView.__updateLoaders();
+        swipeView.updateLoaders();
     }
 
     function reload() {
@@ -126,6 +124,14 @@ Item {
 
     function loadData(packageData) {
         initialPackage.merge(packageData);
+        __showInitialPackage();
+    }
+
+    // The rest of loadData once initialPackage holds the package: the kid's
+    // earlier answers, the copy shown, and the pages. The loaders of the
+    // pages that can be seen first (the first page and its neighbour) are
+    // made at once; the others follow once the first page is shown.
+    function __showInitialPackage() {
         var resultPath = __resultPath(initialPackage.name);
         if (resultPath !== "") {
             var saved;
@@ -146,54 +152,76 @@ Item {
         var pages = currentPackage.pageQmlList;
         if (pages.length > 0) {
             logManager.benchmarkLog("Load %1 pages ...".arg(pages.length));
-            swipeView.__filling = true;
-            for (var i = 0; i < pages.length; ++i)
-                addPageToView(pages[i]);
-            swipeView.__filling = false;
+            __pageCount = pages.length;
+            __laterPages = pages;
+            __laterPage = Math.min(2, pages.length);
+            __addingPages = __laterPage < pages.length;
+            swipeView.addPages(pages, 0, __laterPage);
             refresh();
             swipeView.setCurrentIndex(0);
-            swipeView.__indexChanged();
-            logManager.benchmarkLog("Load %1 in %2 ms".arg(currentPackage.name).arg(elapsedTimer.elapsed));
-            __loaded = true;
+            swipeView.announceCurrentIndex();
             // The keys turn the pages of the course just shown.
             packageView.forceActiveFocus();
+            if (__laterPage < pages.length)
+                Qt.callLater(__addLaterPages);
+            else
+                __pagesAdded();
         }
+    }
+
+    // Adds the page loaders that loadData left for later, a few per pass of
+    // the event loop (the pass paints the pages shown meanwhile).
+    function __addLaterPages() {
+        if (__leaving || !__laterPages)
+            return;
+        var from = __laterPage;
+        var to = Math.min(from + __pagesPerPass, __laterPages.length);
+        __laterPage = to;
+        swipeView.addPages(__laterPages, from, to);
+        if (to < __laterPages.length)
+            Qt.callLater(__addLaterPages);
+        else
+            __pagesAdded();
+    }
+
+    function __pagesAdded() {
+        __laterPages = null;
+        refresh();
+        logManager.benchmarkLog("Load %1 in %2 ms".arg(currentPackage.name).arg(elapsedTimer.elapsed));
+        __loaded = true;
+        // The neighbours of the page shown may come now.
+        __addingPages = false;
     }
 
     function clean() {
         __currentPath = "";
-        if (__loaded) {
-            pageText.text = "";
-            smallPageText.text = "";
-            for (var i = swipeView.count - 1; i >= 0; --i) {
-                var item = swipeView.takeItem(i);
-                if (item)
-                    item.destroy();
-            }
-            swipeView.__lastIndex = -1;
-            swipeView.__live = [];
-            swipeView.__loadedIndex = -1;
+        if (__loaded || swipeView.count > 0) {
+            statusBar.text = "";
+            phoneButtons.text = "";
+            swipeView.removeAll();
             initialPackage.clean();
             currentPackage.clean();
         }
+        __laterPages = null;
+        __laterPage = 0;
+        __addingPages = false;
+        __pageCount = 0;
         __loaded = false;
     }
 
     function refresh() {
-        var count = swipeView.count;
-        if (count > 0) {
+        if (__pageCount > 0) {
             var current = swipeView.currentIndex + 1;
-            pageText.text = qsTr("Page %1 of %2").arg(current).arg(count);
-            smallPageText.text = "Page\n%1/%2".arg(current).arg(count);
+            statusBar.text = qsTr("Page %1 of %2").arg(current).arg(__pageCount);
+            phoneButtons.text = "Page\n%1/%2".arg(current).arg(__pageCount);
         } else {
-            pageText.text = qsTr("No page");
-            smallPageText.text = "";
+            statusBar.text = qsTr("No page");
+            phoneButtons.text = "";
         }
     }
 
     function addPageToView(page) {
-        var loader = pageLoaderComponent.createObject(swipeView, { "__page": page });
-        swipeView.addItem(loader);
+        swipeView.addPage(page);
     }
 
     function commitCurrentPage() {
@@ -225,16 +253,15 @@ Item {
         elapsedTimer.restart();
         if (!packageManager.saveJson(path, currentPackage)) {
             __saveFailed = true;
-            errorView.label = qsTr("The answers could not be saved. They will be saved again when the page is left.")
-                              + "\n" + packageManager.error;
-            errorView.visible = true;
+            loadOverlay.setError(qsTr("The answers could not be saved. They will be saved again when the page is left.")
+                                 + "\n" + packageManager.error);
             return false;
         }
         initialPackage.merge(currentPackage);
         logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
         if (__saveFailed) {
             __saveFailed = false;
-            errorView.visible = false;
+            loadOverlay.hideError();
         }
         return true;
     }
@@ -251,26 +278,18 @@ Item {
             swipeView.decrementCurrentIndex();
     }
 
-    function __forEachPageView(callback) {
-        for (var i = 0; i < swipeView.count; ++i) {
-            var zoom = swipeView.getPageView(i);
-            if (zoom)
-                callback(zoom.pageItem, zoom);
-        }
-    }
-
     function enableDraw(enable) {
         __draw_enabled = enable;
-        __forEachPageView(function (pageItem) { pageItem.enableDraw(enable); });
+        swipeView.forEachPageView(function (pageItem) { pageItem.enableDraw(enable); });
     }
 
     function enableEraser(enable) {
         __eraser_enabled = enable;
-        __forEachPageView(function (pageItem) { pageItem.enableEraser(enable); });
+        swipeView.forEachPageView(function (pageItem) { pageItem.enableEraser(enable); });
     }
 
     function setDrawStyle(type, color, width) {
-        __forEachPageView(function (pageItem) { pageItem.setDrawStyle(type, color, width); });
+        swipeView.forEachPageView(function (pageItem) { pageItem.setDrawStyle(type, color, width); });
     }
 
     function zoomIn() {
@@ -292,7 +311,7 @@ Item {
     }
 
     function setFullscreen(enable) {
-        __forEachPageView(function (pageItem, zoom) {
+        swipeView.forEachPageView(function (pageItem, zoom) {
             zoom.resetZoom();
             pageItem.setFullscreen(enable);
         });
@@ -326,7 +345,7 @@ Item {
     }
 
     function __lockAll(lock) {
-        __forEachPageView(function (pageItem) { pageItem.locked(lock); });
+        swipeView.forEachPageView(function (pageItem) { pageItem.locked(lock); });
     }
 
     Keys.onUpPressed: previousPage()
@@ -339,292 +358,59 @@ Item {
         goBack();
     }
 
-    Component {
-        id: zoomComponent
-
-        Gui.ZoomItem {
-            id: zoomItem
-            readonly property alias pageItem: pageItem
-            // The index of the swipe item that holds it.
-            property int __index: -1
-            clip: true
-            color: packageView.Material.background
-            minimumScale: 0
-            contentItemWidth: currentPackage.width
-            contentItemHeight: currentPackage.height
-            interactive: !packageView.__draw_enabled && !packageView.__eraser_enabled
-            onCurrentScaleChanged: pageItem.updateScale(currentScale)
-            onActiveChanged: packageView.__lockAll(active)
-
-            body: PageView {
-                id: pageItem
-                width: currentPackage.width
-                height: currentPackage.height
-                onFullscreenRequested: {
-                    zoomItem.resetZoom();
-                    packageView.fullscreenRequested(enable);
-                }
-                onLoadedChanged: Qt.callLater(swipeView.__pageLoaded, zoomItem.__index)
-            }
-        }
-    }
-
-    Component {
-        id: pageLoaderComponent
-
-        // Made inactive; the swipe view switches the loaders of the current
-        // page and its neighbours on and off (__updateLoaders).
-        Loader {
-            id: pageLoader
-            property var __page: null
-            active: false
-            asynchronous: true
-            sourceComponent: zoomComponent
-            onLoaded: {
-                var pageItem = item.pageItem;
-                item.__index = SwipeView.index;
-                var current = SwipeView.index === swipeView.currentIndex;
-                if (!pageItem.loaded) {
-                    // The page the kid waits for is made at once, its neighbours bit by bit.
-                    pageItem.__synchronous = current;
-                    pageItem.load(__page, true);
-                    pageItem.enableDraw(packageView.__draw_enabled);
-                    pageItem.enableEraser(packageView.__eraser_enabled);
-                }
-                if (current) {
-                    pageItem.activate();
-                    item.resetZoom();
-                }
-                // Later: a loader's state must not change while loaders are being switched.
-                Qt.callLater(swipeView.__pageLoaded, SwipeView.index);
-            }
-            onActiveChanged: {
-                if (!active && __page)
-                    logManager.benchmarkLog("Unload page %1".arg(__page.id));
-            }
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
-        SwipeView {
+        PackagePages {
             id: swipeView
             objectName: "swipeView"
-            property int __lastIndex: -1
-            // Index of the current page once its page view has loaded.
-            property int __loadedIndex: -1
-            // Indexes of the active page loaders.
-            property var __live: []
-            // Set while the loaders of a package are being added.
-            property bool __filling: false
-
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            currentIndex: 0
-            interactive: !packageView.__draw_enabled && !packageView.__eraser_enabled
-            focus: false
-
-            function getPageView(index) {
-                if (index < 0 || index >= count)
-                    return null;
-                var loader = itemAt(index);
-                return loader && loader.status === Loader.Ready ? loader.item : null;
-            }
-
-            function getCurrentPageView() {
-                return getPageView(currentIndex);
-            }
-
-            // Only the current page and, once it has loaded, its two
-            // neighbours are held. The current one is made at once (the kid
-            // waits for it), the neighbours bit by bit between frames.
-            function __updateLoaders() {
-                if (__filling)
-                    return;
-                var wanted = [];
-                var loader;
-                if (!packageView.__leaving && currentIndex >= 0 && currentIndex < count) {
-                    wanted.push(currentIndex);
-                    loader = itemAt(currentIndex);
-                    loader.asynchronous = false;
-                    loader.active = true;
-                    var zoom = getCurrentPageView();
-                    // A neighbour still making its blocks that became current is finished now.
-                    if (zoom && !zoom.pageItem.loaded)
-                        zoom.pageItem.finishLoading();
-                    if (zoom && zoom.pageItem.loaded) {
-                        if (currentIndex > 0)
-                            wanted.push(currentIndex - 1);
-                        if (currentIndex + 1 < count)
-                            wanted.push(currentIndex + 1);
-                    }
-                }
-                for (var i = 0; i < __live.length; ++i) {
-                    if (wanted.indexOf(__live[i]) < 0) {
-                        loader = itemAt(__live[i]);
-                        if (loader)
-                            loader.active = false;
-                    }
-                }
-                __live = wanted;
-                for (var j = 1; j < wanted.length; ++j) {
-                    loader = itemAt(wanted[j]);
-                    if (!loader.active) {
-                        loader.asynchronous = true;
-                        loader.active = true;
-                    }
-                }
-            }
-
-            function __pageLoaded(index) {
-                if (index !== currentIndex)
-                    return;
-                var zoom = getCurrentPageView();
-                if (zoom && zoom.pageItem.loaded)
-                    __loadedIndex = index;
-            }
-
-            on__LoadedIndexChanged: __updateLoaders()
-
-            function forceCommit() {
-                for (var i = 0; i < count; ++i) {
-                    var zoom = getPageView(i);
-                    if (zoom) {
-                        zoom.pageItem.forceCommit();
-                        var page = zoom.pageItem.getCurrentPage();
-                        currentPackage.updatePage(page.id, page);
-                    }
-                }
-            }
-
-            function __indexChanged() {
-                if (currentIndex < 0 || __filling)
-                    return;
+            shownPackage: currentPackage
+            drawEnabled: packageView.__draw_enabled
+            eraserEnabled: packageView.__eraser_enabled
+            leaving: packageView.__leaving
+            neighboursHeld: packageView.__addingPages
+            onCurrentPageShown: {
                 elapsedTimer.restart();
-                __updateLoaders();
-                var last = getPageView(__lastIndex);
-                if (last && last.pageItem.loaded)
-                    last.pageItem.deactivate();
                 packageView.refresh();
-                __lastIndex = currentIndex;
-                var current = getCurrentPageView();
-                if (current)
-                    current.pageItem.activate();
-                packageView.currentPageChanged(currentIndex);
+                packageView.currentPageChanged(index);
                 packageView.zoomFit();
-                __pageLoaded(currentIndex);
             }
-
-            onCurrentIndexChanged: __indexChanged()
-
-            Component.onCompleted: {
-                if (contentItem && contentItem.keyNavigationEnabled !== undefined)
-                    contentItem.keyNavigationEnabled = false;
-            }
-
-            Connections {
-                target: swipeView.contentItem
-                function onMovementStarted() { packageView.commitCurrentPage(); }
-            }
+            onPageFullscreenRequested: packageView.fullscreenRequested(enable)
+            onZoomActiveChanged: packageView.__lockAll(active)
+            onSwipeStarted: packageView.commitCurrentPage()
         }
 
-        Rectangle {
+        PackageStatusBar {
             id: statusBar
-            objectName: "statusBar"
             Layout.fillWidth: true
             Layout.preferredHeight: 50
             visible: !packageView.__phoneLayout
-            color: packageView.Material.primary
-
-            RowLayout {
-                anchors.fill: parent
-                ToolButton {
-                    id: previousButton
-                    objectName: "previousButton"
-                    Layout.preferredWidth: 48
-                    Layout.preferredHeight: 48
-                    icon.source: "qrc:/images/navigation/chevron_left.svg"
-                    icon.width: 48
-                    icon.height: 48
-                    icon.color: "white"
-                    enabled: swipeView.currentIndex > 0
-                    onClicked: packageView.previousPage()
-                }
-                Label {
-                    id: pageText
-                    objectName: "pageText"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    color: "white"
-                    font.pixelSize: 20
-                }
-                ToolButton {
-                    id: nextButton
-                    objectName: "nextButton"
-                    Layout.preferredWidth: 48
-                    Layout.preferredHeight: 48
-                    icon.source: "qrc:/images/navigation/chevron_right.svg"
-                    icon.width: 48
-                    icon.height: 48
-                    icon.color: "white"
-                    enabled: swipeView.currentIndex < swipeView.count - 1
-                    onClicked: packageView.nextPage()
-                }
-            }
+            previousEnabled: swipeView.currentIndex > 0
+            nextEnabled: swipeView.currentIndex < swipeView.count - 1
+            onPreviousClicked: packageView.previousPage()
+            onNextClicked: packageView.nextPage()
         }
     }
 
-    // Phones in landscape: round buttons in the lower corners instead of the bar.
-    Item {
+    PackagePhoneButtons {
+        id: phoneButtons
         anchors.fill: parent
         visible: packageView.__phoneLayout
-
-        RoundButton {
-            width: 64
-            height: 64
-            anchors.left: parent.left
-            anchors.bottom: parent.bottom
-            anchors.margins: 9
-            icon.source: "qrc:/images/navigation/chevron_left.svg"
-            enabled: swipeView.currentIndex > 0
-            onClicked: packageView.previousPage()
-        }
-        Label {
-            id: smallPageText
-            anchors.right: parent.right
-            anchors.bottom: phoneNext.top
-            anchors.margins: 9
-            horizontalAlignment: Text.AlignHCenter
-        }
-        RoundButton {
-            id: phoneNext
-            width: 64
-            height: 64
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 9
-            icon.source: "qrc:/images/navigation/chevron_right.svg"
-            enabled: swipeView.currentIndex < swipeView.count - 1
-            onClicked: packageView.nextPage()
-        }
+        previousEnabled: swipeView.currentIndex > 0
+        nextEnabled: swipeView.currentIndex < swipeView.count - 1
+        onPreviousClicked: packageView.previousPage()
+        onNextClicked: packageView.nextPage()
     }
 
-    Gui.ProgressBarView {
-        id: progressView
-        objectName: "courseProgress"
+    PackageLoadOverlay {
+        id: loadOverlay
         anchors.fill: parent
-        visible: false
+        // Above the empty area below: its presses go to the failure's buttons.
+        z: 950
         onCanceled: packageManager.stop()
-    }
-
-    Gui.ErrorView {
-        id: errorView
-        objectName: "errorView"
-        anchors.fill: parent
-        visible: false
         // After a failed save, retry writes the answers again; reading the
         // archive again would drop them.
         onRestarted: {
@@ -637,7 +423,6 @@ Item {
                 packageView.reload();
             }
         }
-        onClosed: progressView.visible = false
     }
 
     // A press on the empty area of the view (the margin around the page, a
@@ -657,7 +442,7 @@ Item {
     }
 
     function __emptyAreaPressed(x, y) {
-        if (errorView.visible || progressView.visible)
+        if (loadOverlay.shown)
             return;
         var zoom = swipeView.getCurrentPageView();
         if (zoom) {

@@ -66,6 +66,12 @@ FluidControls.Page {
         visible: false
     }
 
+    // Reads the archive of the course being opened from the tap on; the
+    // course's package view takes the read over.
+    Tesyra.ManagerPackage {
+        id: coursePreload
+    }
+
     function reset() {
         topicListModel.clear();
     }
@@ -129,16 +135,31 @@ FluidControls.Page {
     }
 
     function openTopic(id, version) {
+        __preloadCourse(id, version);
         openTopicTimer.topicId = id;
         openTopicTimer.version = version;
         topicWaitView.show(qsTr("Loading topic data ..."), function () { openTopicTimer.restart(); });
+    }
+
+    function __preloadCourse(id, version) {
+        if (!tesyraTopic.existsTopic(id))
+            return;
+        var topic = tesyraTopic.getTopic(id);
+        var shown = version < 0 ? topic.getFirstVersion() : version;
+        if (topic.existsCourseVersion(shown)) {
+            var course = topic.getCourseVersion(shown);
+            coursePreload.preload(appInterface.getCourseOutputArchivePath(course.package));
+            course.destroy();
+        }
+        topic.destroy();
     }
 
     function __openTopicNow(id, version) {
         if (tesyraTopic.existsTopic(id)) {
             elapsedTimer.restart();
             var topic = tesyraTopic.getTopic(id);
-            var page = window.pageStack.push(pageTopicComponent);
+            // No transition: the course is being read meanwhile.
+            var page = window.pageStack.push(pageTopicComponent, {}, StackView.Immediate);
             if (version < 0)
                 version = topic.getFirstVersion();
             page.load(topic, version);

@@ -16,8 +16,8 @@ Gui.ToolButton {
 
     signal statusChanged()
 
-    width: 24
-    height: 24
+    width: Gui.Style.touchIconSize
+    height: Gui.Style.touchIconSize
     enabled: true
     tooltip: "%1/%2".arg(goodAnswerCount).arg(questionCount)
 

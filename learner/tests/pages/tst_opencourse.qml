@@ -1,0 +1,219 @@
+import QtQuick 2.10
+import QtQuick.Window 2.10
+import QtTest 1.2
+import "helpers.js" as H
+
+// Opening a long course: the archive is read from the tap on, the topic
+// page comes without a transition, and the first page is shown before the
+// loaders of pages that cannot be seen yet are made.
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    TestCase {
+        id: testCase
+        name: "OpenCourse"
+        when: windowShown
+
+        readonly property string kid: "Léa"
+        readonly property int pageCount: 200
+        property var window: null
+        property var benchmarks: []
+        // What the package view held when its first page said it had loaded.
+        property var atFirstPage: null
+        // Every value the page stack's busy flag took during an open.
+        property var busyValues: []
+        // Frames begun between the first page shown and the end of the
+        // package view's loading (-1 before the first page).
+        property int framesWhileAdding: -1
+        property bool allAdded: false
+
+        Connections {
+            target: logManager
+            function onBenchmark(message) {
+                testCase.benchmarks.push(message);
+                if (testCase.atFirstPage === null && /^Load page 0 in/.test(message)) {
+                    testCase.atFirstPage = testCase.packageState();
+                    testCase.framesWhileAdding = 0;
+                }
+                if (/^Load long_1 in/.test(message))
+                    testCase.allAdded = true;
+            }
+        }
+
+        Connections {
+            target: testCase.window
+            function onAfterAnimating() {
+                if (testCase.framesWhileAdding >= 0 && !testCase.allAdded)
+                    ++testCase.framesWhileAdding;
+            }
+        }
+
+        Connections {
+            target: testCase.window ? testCase.window.pageStack : null
+            function onBusyChanged() { testCase.busyValues.push(testCase.window.pageStack.busy); }
+        }
+
+        function initTestCase() {
+            H.addKid(testCase, kid, "CE1");
+            H.addTopic(testCase, "Long", "Sciences", ["long_1"]);
+            var pages = [];
+            for (var i = 0; i < pageCount; ++i)
+                pages.push(1);
+            H.writeCourse(testCase, "long_1", pages);
+            window = H.openWindow(testCase);
+            H.openKid(testCase, window, kid);
+        }
+
+        function cleanupTestCase() {
+            H.closeWindow(testCase, window, root);
+        }
+
+        function init() {
+            benchmarks = [];
+            atFirstPage = null;
+            busyValues = [];
+            framesWhileAdding = -1;
+            allAdded = false;
+        }
+
+        function cleanup() {
+            while (window.pageStack.depth > 3) {
+                window.pageStack.currentItem.pop(null, true);
+                tryCompare(window.pageStack, "busy", false, 30000);
+            }
+        }
+
+        function currentPackageView() {
+            var topic = window ? window.pageStack.currentItem : null;
+            return topic && topic.objectName === "topic" ? H.findChild(topic, "packageView") : null;
+        }
+
+        // The page loaders, the zoom items made (one per page view), and
+        // whether the package view says it has loaded.
+        function packageState() {
+            var packageView = currentPackageView();
+            if (!packageView)
+                return null;
+            var swipe = H.swipeViewOf(packageView);
+            var made = [];
+            for (var i = 0; i < swipe.count; ++i) {
+                if (swipe.itemAt(i).item)
+                    made.push(i);
+            }
+            return { "loaders": swipe.count, "made": String(made), "loaded": packageView.__loaded };
+        }
+
+        function readLines() {
+            return benchmarks.filter(function (line) { return /^Read long_1 in \d+ ms$/.test(line); });
+        }
+
+        function openLong() {
+            var list = window.pageStack.currentItem;
+            compare(list.objectName, "topicList");
+            list.openTopic(H.topicLocalId("Long"), -1);
+            return list;
+        }
+
+        function waitShown() {
+            var packageView = null;
+            tryVerify(function () {
+                packageView = currentPackageView();
+                return packageView !== null && packageView.__loaded && H.currentPageView(packageView) !== null;
+            }, 30000, "the course is shown");
+            return packageView;
+        }
+
+        function test_readStartsOnTheTap() {
+            // A stale unpack folder of the course goes as soon as the read
+            // starts: on the tap, before the topic page is there.
+            var folder = appInterface.getPackagePath() + "/long_1";
+            verify(testTools.writeFile(folder + "/stale.txt", "old"));
+            var depth = window.pageStack.depth;
+            openLong();
+            compare(window.pageStack.depth, depth, "the topic page comes later");
+            verify(!testTools.exists(folder + "/stale.txt"), "the read started on the tap");
+            var packageView = waitShown();
+            // The package view took that read over instead of reading again.
+            compare(readLines().length, 1, benchmarks.join("\n"));
+            compare(H.findChild(packageView, "pageText").text, "Page 1 of " + pageCount);
+        }
+
+        function test_pageWithoutTransition() {
+            openLong();
+            tryCompare(window.pageStack, "depth", 4, 30000);
+            var topic = window.pageStack.currentItem;
+            compare(topic.objectName, "topic");
+            compare(topic.x, 0, "the page stands in place at once");
+            waitShown();
+            compare(busyValues.indexOf(true), -1, "the page stack never animated");
+        }
+
+        function test_firstPageBeforeTheOtherLoaders() {
+            openLong();
+            var packageView = waitShown();
+            // When the first page was shown, only the loaders of the pages
+            // that can be seen first were made, and only its page view.
+            verify(atFirstPage, benchmarks.join("\n"));
+            compare(atFirstPage.loaders, 2);
+            compare(atFirstPage.made, "0");
+            compare(atFirstPage.loaded, false);
+            // The first page was painted before the other loaders were all made.
+            verify(framesWhileAdding > 0, "frames while adding: " + framesWhileAdding);
+            // Then one loader per page, and page views for the first page
+            // and its neighbour only.
+            var swipe = H.swipeViewOf(packageView);
+            compare(swipe.count, pageCount);
+            for (var i = 0; i < pageCount; ++i)
+                compare(swipe.itemAt(i).__page.id, i);
+            tryVerify(function () { return packageState().made === "0,1"; }, 30000);
+            var order = benchmarks.filter(function (line) {
+                return /^Load (page 0 in|\d+ pages|long_1 in)/.test(line);
+            });
+            compare(order.length, 3, benchmarks.join("\n"));
+            verify(/^Load 200 pages/.test(order[0]) && /^Load page 0 in/.test(order[1])
+                   && /^Load long_1 in/.test(order[2]), order.join("\n"));
+
+            // Turning pages keeps at most three page views.
+            for (var page = 1; page <= 12; ++page) {
+                keyClick(Qt.Key_Right);
+                tryCompare(swipe, "currentIndex", page, 30000);
+                tryVerify(function () { return H.currentPageView(packageView) !== null; }, 30000);
+                verify(packageState().made.split(",").length <= 3, packageState().made);
+            }
+            tryVerify(function () { return packageState().made === "11,12,13"; }, 30000);
+            compare(H.findChild(packageView, "pageText").text, "Page 13 of " + pageCount);
+        }
+
+        // The kid turns to the next page and goes back while the loaders
+        // of the later pages are still being added.
+        function test_turnAndLeaveWhileAdding() {
+            var list = openLong();
+            // One pass of the event loop at a time, so that the kid acts on
+            // the first page shown, not once everything is there.
+            var packageView = null;
+            for (var pass = 0; pass < 100000; ++pass) {
+                packageView = currentPackageView();
+                if (packageView !== null && H.currentPageView(packageView) !== null)
+                    break;
+                wait(0);
+            }
+            verify(H.currentPageView(packageView), "the first page is shown");
+            verify(!packageView.__loaded, "the later loaders are still being added");
+            var swipe = H.swipeViewOf(packageView);
+            verify(swipe.count < pageCount);
+            packageView.nextPage();
+            tryCompare(swipe, "currentIndex", 1, 30000);
+            tryVerify(function () { return H.currentPageView(packageView) !== null; }, 30000);
+            window.pageStack.currentItem.pop();
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            compare(window.pageStack.currentItem, list);
+            // The course opens again as before.
+            openLong();
+            packageView = waitShown();
+            compare(H.swipeViewOf(packageView).count, pageCount);
+        }
+    }
+}

@@ -129,11 +129,11 @@ Item {
             // A stale unpack folder of the course goes as soon as the read
             // starts: on the tap, before the topic page is there.
             var folder = appInterface.getPackagePath() + "/long_1";
-            verify(testTools.writeFile(folder + "/stale.txt", "old"));
+            verify(testSupport.writeFile(folder + "/stale.txt", "old"));
             var depth = window.pageStack.depth;
             openLong();
             compare(window.pageStack.depth, depth, "the topic page comes later");
-            verify(!testTools.exists(folder + "/stale.txt"), "the read started on the tap");
+            verify(!testSupport.exists(folder + "/stale.txt"), "the read started on the tap");
             var packageView = waitShown();
             // The package view took that read over instead of reading again.
             compare(readLines().length, 1, benchmarks.join("\n"));

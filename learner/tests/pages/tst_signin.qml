@@ -141,9 +141,13 @@ Item {
             verify(!name.enabled);
             compare(name.currentText, "teacher@tesyra.test");
             var field = H.findChild(loginView.contentItem, "passwordTextArea");
+            // Opened: the view has put the keys where they go, so nothing
+            // typed is selected over afterwards.
+            tryCompare(loginView, "opened", true, 30000);
             tryVerify(function () { return field.activeFocus; }, 30000);
             field.text = "";
             H.typeText(testCase, "Teacher-Pass-1");
+            compare(field.text, "Teacher-Pass-1");
             keyClick(Qt.Key_Return);
             tryCompare(loginView, "visible", false, 30000);
             // What the answer started has been delivered: the page stayed.

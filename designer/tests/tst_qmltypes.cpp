@@ -53,14 +53,7 @@ void TestDesignerQmlTypes::pageTypes_data()
         || !types.files.contains(source + QStringLiteral("/platform/qml/Tesyra/Gui/TopicView.qml"))
         || !types.created.contains(QStringLiteral("ManagerUpload")))
         QTest::newRow("the designer's pages") << QString() << true;
-    QStringList created(types.created.begin(), types.created.end());
-    QStringList referenced(types.referenced.begin(), types.referenced.end());
-    created.sort();
-    referenced.sort();
-    for (const QString& type : qAsConst(created))
-        QTest::newRow(qPrintable(QStringLiteral("create ") + type)) << type << true;
-    for (const QString& type : qAsConst(referenced))
-        QTest::newRow(qPrintable(QStringLiteral("name ") + type)) << type << false;
+    types.addRows();
 }
 
 // What the pages declare can be made, what they name resolves.

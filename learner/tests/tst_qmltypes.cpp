@@ -56,14 +56,7 @@ void TestQmlTypes::pageTypes_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("created");
     const PageTypes types = PageTypes::scan(qEnvironmentVariable("TESYRA_SOURCE_DIR"), QStringLiteral("learner"));
-    QStringList created(types.created.begin(), types.created.end());
-    QStringList referenced(types.referenced.begin(), types.referenced.end());
-    created.sort();
-    referenced.sort();
-    for (const QString& type : qAsConst(created))
-        QTest::newRow(qPrintable(QStringLiteral("create ") + type)) << type << true;
-    for (const QString& type : qAsConst(referenced))
-        QTest::newRow(qPrintable(QStringLiteral("name ") + type)) << type << false;
+    types.addRows();
 }
 
 // What the pages declare can be made, what they name resolves.

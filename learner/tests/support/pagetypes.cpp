@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtTest>
 
 PageTypes PageTypes::scan(const QString& sourceDir, const QString& program)
 {
@@ -66,4 +67,16 @@ QByteArray PageTypes::referencingDocument(const QString& type)
 {
     return "import QtQml 2.12\nimport com.tesyra 1.0 as Tesyra\nQtObject { property var value: Tesyra."
         + type.toUtf8() + " }\n";
+}
+
+void PageTypes::addRows() const
+{
+    QStringList made(created.begin(), created.end());
+    QStringList named(referenced.begin(), referenced.end());
+    made.sort();
+    named.sort();
+    for (const QString& type : qAsConst(made))
+        QTest::newRow(qPrintable(QStringLiteral("create ") + type)) << type << true;
+    for (const QString& type : qAsConst(named))
+        QTest::newRow(qPrintable(QStringLiteral("name ") + type)) << type << false;
 }

@@ -18,6 +18,9 @@ struct PageTypes
     QStringList files;
 
     static PageTypes scan(const QString& sourceDir, const QString& program);
+    // One test row per type, sorted: "create <type>" rows, then "name
+    // <type>" rows, each with the type and whether it is created.
+    void addRows() const;
     // A document that declares one object of type inside an Item.
     static QByteArray creatingDocument(const QString& type);
     // A document whose property "value" holds Tesyra.<type>.

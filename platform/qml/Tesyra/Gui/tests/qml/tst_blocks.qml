@@ -374,10 +374,13 @@ Item {
             }
         }
 
+        // Each click a double-click interval after the one before: a second
+        // click on the same spot would be taken as a double click.
         function clickChoice(index) {
             var delegate = item.kindItem.choiceRepeater.itemAt(index)
             verify(delegate)
-            mouseClick(delegate)
+            mouseClick(delegate, delegate.width / 2, delegate.height / 2, Qt.LeftButton, Qt.NoModifier,
+                       Qt.styleHints.mouseDoubleClickInterval + 1)
         }
 
         function test_quiz_commit_writes_ticks_data() {

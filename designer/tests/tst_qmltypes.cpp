@@ -65,15 +65,8 @@ void TestDesignerQmlTypes::pageTypes()
     tesyra::core::ApplicationInterface facade;
     QQmlEngine engine;
     tesyra::startup::publishToEngine(engine, facade, tesyra::startup::Program::Designer);
-    QQmlComponent component(&engine);
-    component.setData(created ? PageTypes::creatingDocument(type) : PageTypes::referencingDocument(type),
-                      QUrl(QStringLiteral("qrc:/test.qml")));
-    QScopedPointer<QObject> object(component.create());
-    QVERIFY2(object, qPrintable(component.errorString()));
-    if (created)
-        QVERIFY(object->property("object").value<QObject*>());
-    else
-        QVERIFY(!object->property("value").isNull());
+    const QString error = PageTypes::make(engine, type, created);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 QTEST_MAIN(TestDesignerQmlTypes)

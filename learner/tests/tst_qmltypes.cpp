@@ -66,15 +66,8 @@ void TestQmlTypes::pageTypes()
     QFETCH(bool, created);
     QQmlEngine engine;
     tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Learner);
-    QQmlComponent component(&engine);
-    component.setData(created ? PageTypes::creatingDocument(type) : PageTypes::referencingDocument(type),
-                      QUrl(QStringLiteral("qrc:/test.qml")));
-    QScopedPointer<QObject> object(component.create());
-    QVERIFY2(object, qPrintable(component.errorString()));
-    if (created)
-        QVERIFY(object->property("object").value<QObject*>());
-    else
-        QVERIFY(!object->property("value").isNull());
+    const QString error = PageTypes::make(engine, type, created);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 // The scan reads the pages and the module components they reach.

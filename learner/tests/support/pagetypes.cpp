@@ -3,7 +3,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRegularExpression>
+#include <QScopedPointer>
 #include <QtTest>
 
 PageTypes PageTypes::scan(const QString& sourceDir, const QString& program)
@@ -79,4 +82,16 @@ void PageTypes::addRows() const
         QTest::newRow(qPrintable(QStringLiteral("create ") + type)) << type << true;
     for (const QString& type : qAsConst(named))
         QTest::newRow(qPrintable(QStringLiteral("name ") + type)) << type << false;
+}
+
+QString PageTypes::make(QQmlEngine& engine, const QString& type, bool created)
+{
+    QQmlComponent component(&engine);
+    component.setData(created ? creatingDocument(type) : referencingDocument(type), QUrl(QStringLiteral("qrc:/test.qml")));
+    QScopedPointer<QObject> object(component.create());
+    if (!object)
+        return component.errorString();
+    if (created ? !object->property("object").value<QObject*>() : object->property("value").isNull())
+        return QStringLiteral("%1 holds nothing").arg(type);
+    return QString();
 }

@@ -73,11 +73,36 @@ Item {
 
         property var window: null
 
+        // A window shown and drawn; one made for a case goes with the case.
+        function shownWindow(forCase) {
+            var made = forCase ? createTemporaryObject(windowComponent, root) : windowComponent.createObject(root);
+            verify(made);
+            made.contentItem.Window.window.update();
+            waitForRendering(made.contentItem);
+            return made;
+        }
+
+        // One window for the file: every case starts on its first page, with
+        // what the cases change put back.
+        function initTestCase() {
+            window = shownWindow(false);
+        }
+
+        function cleanupTestCase() {
+            window.destroy();
+        }
+
         function init() {
-            window = createTemporaryObject(windowComponent, root);
-            verify(window);
-            window.contentItem.Window.window.update();
-            waitForRendering(window.contentItem);
+            window.pageStack.pop(null, StackView.Immediate);
+            compare(window.pageStack.depth, 1);
+            verify(!window.pageStack.busy);
+            compare(window.appBar.maxActionCount, 2);
+        }
+
+        function cleanup() {
+            // No button of a later case starts under the pointer.
+            mouseMove(window.contentItem, window.contentItem.width - 1, window.contentItem.height - 1);
+            window.pageStack.pop(null, StackView.Immediate);
         }
 
         function findChild(item, name) {
@@ -198,6 +223,8 @@ Item {
         }
 
         function test_overflowMenu() {
+            // A window whose menu has never opened.
+            var window = shownWindow(true);
             var page = window.pageStack.push(pageComponent);
             tryCompare(window.pageStack, "busy", false);
             var spy = createTemporaryObject(spyComponent, root, { target: page.actions[3], signalName: "triggered" });
@@ -232,6 +259,35 @@ Item {
             tryCompare(window.pageStack, "busy", false);
             keyClick(Qt.Key_1, Qt.ControlModifier);
             compare(spy.count, 1);
+        }
+
+        // A page that leaves takes its shortcuts along: the next page with
+        // the same shortcut gets it, whether the first left with its
+        // transition or at once.
+        function test_shortcutOfNextPage_data() {
+            return [
+                { tag: "transition", operation: StackView.Transition },
+                { tag: "immediate", operation: StackView.Immediate }
+            ];
+        }
+
+        function test_shortcutOfNextPage(data) {
+            window.requestActivate();
+            tryCompare(window, "active", true);
+            var first = window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            var firstSpy = createTemporaryObject(spyComponent, root, { target: first.firstAction, signalName: "triggered" });
+            keyClick(Qt.Key_1, Qt.ControlModifier);
+            compare(firstSpy.count, 1);
+            window.pageStack.pop(null, data.operation);
+            tryCompare(window.pageStack, "busy", false);
+            compare(window.pageStack.depth, 1);
+            var next = window.pageStack.push(pageComponent);
+            tryCompare(window.pageStack, "busy", false);
+            var spy = createTemporaryObject(spyComponent, root, { target: next.firstAction, signalName: "triggered" });
+            keyClick(Qt.Key_1, Qt.ControlModifier);
+            compare(spy.count, 1);
+            verify(next.firstAction.checked);
         }
 
         function test_toolTip() {

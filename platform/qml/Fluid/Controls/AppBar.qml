@@ -127,6 +127,23 @@ ToolBar {
             }
         }
 
+        // Each action's shortcut, held by an item of the bar's row: made
+        // apart from the window's items, they stood in the way of the same
+        // shortcut of a later page. The items are hidden: no room is kept.
+        Repeater {
+            model: appBar.__allActions
+            delegate: Item {
+                visible: false
+                Shortcut {
+                    readonly property var fluidAction: modelData
+                    sequence: fluidAction.shortcut !== undefined ? fluidAction.shortcut : ""
+                    enabled: fluidAction.shortcut !== undefined && fluidAction.enabled && fluidAction.visible
+                    autoRepeat: false
+                    onActivated: fluidAction.trigger(this)
+                }
+            }
+        }
+
         ToolButton {
             id: overflowButton
             objectName: "appBarOverflowButton"
@@ -179,17 +196,6 @@ ToolBar {
                     }
                 }
             }
-        }
-    }
-
-    Instantiator {
-        model: appBar.__allActions
-        delegate: Shortcut {
-            readonly property var fluidAction: modelData
-            sequence: fluidAction.shortcut !== undefined ? fluidAction.shortcut : ""
-            enabled: fluidAction.shortcut !== undefined && fluidAction.enabled && fluidAction.visible
-            autoRepeat: false
-            onActivated: fluidAction.trigger(this)
         }
     }
 }

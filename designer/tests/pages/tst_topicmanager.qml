@@ -171,7 +171,7 @@ Item {
             verify(component.localCount >= 1);
             component.setLocalSelected(localId, true);
             compare(component.__uploadCount, 1);
-            waitForRendering(component);
+            waitForFrame();
             shot("manager_upload_chosen");
             mouseClick(findChild(component, "uploadButton"));
             verify(component.uploading);

@@ -129,7 +129,10 @@ Item {
             verify(icon && icon.visible);
             var primary = view.Material.primary;
             verify(Qt.colorEqual(icon.color, primary), String(icon.color));
-            waitForRendering(icon);
+            tryCompare(icon, "status", Image.Ready, 30000);
+            // A frame drawn with the icon in it (a window at rest draws none
+            // of its own).
+            waitForFrame();
             // The window as drawn, at the icon's place.
             var image = grabImage(window.overlay);
             var corner = icon.mapToItem(window.overlay, 0, 0);

@@ -14,34 +14,70 @@ Item {
         id: testCase
         name: "Settings"
 
+        // The designer's window as it starts signed out, with its sign-in
+        // view put away.
+        function welcomeWindow() {
+            configuration.debugMode = false;
+            appInterface.login = "";
+            var made = createWindow();
+            var view = null;
+            for (var i = 0; i < made.contentData.length && !view; ++i) {
+                if (made.contentData[i] && made.contentData[i].objectName === "loginView")
+                    view = made.contentData[i];
+            }
+            tryCompare(view, "opened", true, 30000);
+            mouseClick(findChild(made.overlay, "cancelButton"));
+            tryCompare(view, "visible", false, 30000);
+            return made;
+        }
+
+        // One window for the cases: each starts on the welcome page at the
+        // same size with no view open and no settings page stored.
+        function initTestCase() {
+            window = welcomeWindow();
+        }
+
+        function cleanupTestCase() {
+            closeWindow(window);
+            window = null;
+        }
+
         function init() {
             verify(testSupport.reset());
             testSupport.removeSetting("lastIndex");
-            configuration.debugMode = false;
-            appInterface.login = "";
-            window = createWindow();
-            // A size an earlier test left in the settings store is put back.
             resize(1000, 800);
-            // The sign-in view the designer opens at start is put away.
-            var view = windowObject("loginView");
-            tryCompare(view, "opened", true, 30000);
-            mouseClick(findChild(window.overlay, "cancelButton"));
-            tryCompare(view, "visible", false, 30000);
+            compare(window.pageStack.depth, 1);
+            verify(testSupport.popupsAtRest(window));
+            verify(!windowObject("loginView").visible);
+            verify(!windowObject("aboutView").visible);
         }
 
         function cleanup() {
-            closeWindow(window);
-            window = null;
+            for (var name of ["aboutView", "loginView"]) {
+                var view = windowObject(name);
+                view.visible = false;
+                tryCompare(view, "visible", false, 30000);
+            }
+            window.pageStack.pop(null, StackView.Immediate);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            // The pages popped are gone, and what they store as they go
+            // (the settings page its panel) is written before the next case.
+            testSupport.drainEvents();
+            waitForRest();
             configuration.scale = 1.0;
         }
 
+        // The window at a size, once its pages are laid out at it (a page
+        // made before then would take the old width).
         function resize(width, height) {
             window.showNormal();
             window.width = width;
             tryCompare(window, "width", width, 30000);
+            tryCompare(window.overlay, "width", width, 30000);
             if (height) {
                 window.height = height;
                 tryCompare(window, "height", height, 30000);
+                tryCompare(window.overlay, "height", height, 30000);
             }
         }
 
@@ -130,6 +166,9 @@ Item {
         }
 
         function test_about_view_made_when_shown_without_build_date() {
+            // A window whose about view was never shown.
+            closeWindow(window);
+            window = welcomeWindow();
             resize(700);
             var about = windowObject("aboutView");
             compare(findChild(about.contentItem, "versionLabel"), null);

@@ -51,12 +51,12 @@ Item {
         }
 
         // Fails on any shown text that is an English source with a translation;
-        // keeps a picture of the screen.
+        // keeps a picture of the screen. The texts are read once the picture
+        // is taken: the window at rest, drawn with them.
         function checkFrench(where) {
-            waitForFrame();
+            shot("french_" + where.replace(/ /g, "_"));
             var texts = shownTexts();
             verify(texts.length > 0, where + ": nothing shown");
-            shot("french_" + where.replace(/ /g, "_"));
             compare(F.englishLeft(texts, english).join(" | "), "", where + ": English left");
             return texts;
         }

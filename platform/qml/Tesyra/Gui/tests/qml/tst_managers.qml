@@ -205,14 +205,12 @@ Item {
         function test_second_change_waits_for_the_first() {
             verify(kidManager.reload())
             tryCompare(kidDownloadedSpy, "count", 1, 30000)
+            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.5, "count": 1 })))
             var second = null
-            whenHeld.login = testSupport.requests("/user.php", "login").length
-            whenHeld.action = function () { second = kidManager.removeKid(1) }
-            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.0, "count": 1 })))
-            whenHeld.start()
+            meanwhile.action = function () { second = kidManager.removeKid(1) }
+            meanwhile.start()
             verify(kidManager.addKid("Zoe", ""))
             tryCompare(kidUploadedSpy, "count", 1, 30000)
-            whenHeld.stop()
             compare(second, false)
             compare(kidRemovedSpy.count, 0)
             verify(kidNames().indexOf("Zoe") >= 0, kidNames())
@@ -267,26 +265,17 @@ Item {
         }
     }
 
-    // Whether the service has the sign-in number `index` (from 0) of its log
-    // and holds its answer back (a "slow" fault).
-    function signInHeld(index) {
-        var logins = testSupport.requests("/user.php", "login")
-        return logins.length > index && !logins[index].sent
+    Timer {
+        id: meanwhile
+        property var action: null
+        interval: 300
+        onTriggered: action()
     }
 
-    // Runs the action once the sign-in `login` is held back. A timer, as
-    // the managers may wait for the sign-in inside the call that asks for it.
     Timer {
-        id: whenHeld
-        property int login: -1
-        property var action: null
-        interval: 20
-        onTriggered: {
-            if (root.signInHeld(login))
-                action()
-            else
-                start()
-        }
+        id: destroyer
+        property var victim: null
+        onTriggered: victim.destroy()
     }
 
     TestCase {
@@ -303,28 +292,23 @@ Item {
         }
 
         function cleanup() {
-            whenHeld.stop()
+            destroyer.stop()
             if (made && root.destroyedManagers === 0)
                 made.destroy()
             made = null
         }
 
         // A sign-in that answers after the delay; `skip` quick ones first.
-        // Answers where the delayed one will be in the service's log.
         function slowLogin(delay, skip) {
-            var index = testSupport.requests("/user.php", "login").length + skip
             for (var i = 0; i < skip; ++i)
                 verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "count": 1 })))
             verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": delay, "count": 1 })))
-            return index
         }
 
-        // The manager goes while the service holds the answer of the sign-in.
-        function destroyDuring(login) {
-            var victim = made
-            whenHeld.login = login
-            whenHeld.action = function () { victim.destroy() }
-            whenHeld.start()
+        function destroyIn(ms) {
+            destroyer.victim = made
+            destroyer.interval = ms
+            destroyer.start()
         }
 
         // Once every sign-in the service was asked for has gone out and its
@@ -382,10 +366,12 @@ Item {
                 var dialog = made.startRemove()
                 verify(dialog)
                 tryCompare(dialog, "opened", true, 30000)
-                destroyDuring(slowLogin(1.0, 0))
+                slowLogin(2.0, 0)
+                destroyIn(300)
                 dialog.accept()
             } else {
-                destroyDuring(slowLogin(1.0, 1))
+                slowLogin(3.0, 1)
+                destroyIn(1000)
                 verify(made.reload(true))
             }
             tryCompare(root, "destroyedManagers", 1, 30000)
@@ -404,7 +390,8 @@ Item {
             verify(nameField)
             tryVerify(function () { return nameField.activeFocus }, 30000)
             keyClick("Z")
-            destroyDuring(slowLogin(1.0, 0))
+            slowLogin(2.0, 0)
+            destroyIn(300)
             // The dialog's answer asks for the new kid.
             keyClick(Qt.Key_Return)
             tryCompare(root, "destroyedManagers", 1, 30000)

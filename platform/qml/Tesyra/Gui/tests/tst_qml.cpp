@@ -11,6 +11,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+#include <QtWebView>
 #include <memory>
 #include <qqml.h>
 
@@ -76,10 +77,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    // No test here shows a web page (the web page's tests stop at addresses
-    // it refuses), so the web engine is not started: it would load and set
-    // up its libraries in every test file.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QtWebView::initialize();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "gui_qml", nullptr, &setup);
 }

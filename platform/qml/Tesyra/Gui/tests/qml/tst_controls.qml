@@ -26,6 +26,8 @@ Item {
         checkable: true
         checkIcon: true
         tooltip: "Black pen"
+        // A short rest opens the tip (the test needs no longer one).
+        ToolTip.delay: 100
         icon.width: 48
         icon.height: 64
     }
@@ -34,7 +36,7 @@ Item {
         id: buttonLoader
         x: 300; y: 10
         active: false
-        sourceComponent: Gui.ToolButton { tooltip: "Copy" }
+        sourceComponent: Gui.ToolButton { tooltip: "Copy"; ToolTip.delay: 100 }
     }
 
     Gui.WebviewPage { id: webPage; width: 400; height: 300; visible: false }

@@ -204,6 +204,9 @@ Item {
             var undoButton = findChild(view, "undoButton")
             var redoButton = findChild(view, "redoButton")
             verify(undoButton && redoButton)
+            // The tips open as soon as the pointer is on a button.
+            undoButton.ToolTip.delay = 0
+            redoButton.ToolTip.delay = 0
             var b = editor.newBlock("text")
             verify(editor.placeBlock(b, 1, 2, 1, 1))
             editor.setColumnCount(4)
@@ -808,6 +811,7 @@ Item {
             tryVerify(function() { return menu.opened }, 30000)
             var item = findChild(menu.contentItem, "newVersionItem")
             verify(item)
+            view.Window.window.update()
             waitForRendering(view)
             mouseClick(item)
             tryCompare(view, "currentVersion", 2, 30000)
@@ -838,6 +842,7 @@ Item {
             verify(findChild(menu.contentItem, "versionItem2"))
             var entry = findChild(menu.contentItem, "versionItem1")
             verify(entry)
+            view.Window.window.update()
             waitForRendering(view)
             mouseClick(entry)
             tryCompare(view, "currentVersion", 1, 30000)
@@ -900,6 +905,7 @@ Item {
 
             Tesyra.PathTool.setCurrentPath("", editor.mediaPathKey)
             var choose = findChild(editor, "chooseImageButton")
+            view.Window.window.update()
             waitForRendering(view)
             mouseClick(choose)
             verify(/Pictures$/.test(editor.mediaDialog.filename), editor.mediaDialog.filename)
@@ -1150,6 +1156,7 @@ Item {
                 }
                 return shown !== null && shown.width > 0 && shown.kindItem.choiceRepeater.count === count
             }, 30000)
+            popup.contentItem.Window.window.update()
             waitForRendering(popup.contentItem)
             for (var c = 0; c < count; ++c)
                 mouseClick(shown.kindItem.choiceRepeater.itemAt(c))

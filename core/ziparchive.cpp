@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace tesyra::core {
 
@@ -467,12 +466,11 @@ public:
     // Hands the buffer to the device; false once anything failed.
     bool drain()
     {
-        if (!m_failed && !m_buffer.empty()) {
-            const qint64 count = qint64(m_buffer.size());
-            if (m_device->write(m_buffer.data(), count) != count)
+        if (!m_failed && m_size > 0) {
+            if (m_device->write(m_buffer.get(), m_size) != m_size)
                 m_failed = true;
-            m_base += count;
-            m_buffer.clear();
+            m_base += m_size;
+            m_size = 0;
         }
         return !m_failed;
     }
@@ -499,24 +497,31 @@ protected:
             }
             return count;
         }
-        const size_t offset = size_t(at - m_base);
-        if (m_buffer.capacity() == 0)
-            m_buffer.reserve(2 * cst_flush);
-        if (offset + size_t(count) > m_buffer.size())
-            m_buffer.resize(offset + size_t(count));
-        memcpy(m_buffer.data() + offset, data, size_t(count));
+        const qint64 offset = at - m_base;
+        if (offset + count > m_capacity) {
+            // Grows only for a write larger than what QuaZip hands over.
+            const qint64 capacity = std::max(offset + count, cst_flush + cst_flush / 4);
+            std::unique_ptr<char[]> grown(new char[size_t(capacity)]);
+            memcpy(grown.get(), m_buffer.get(), size_t(m_size));
+            m_buffer = std::move(grown);
+            m_capacity = capacity;
+        }
+        memcpy(m_buffer.get() + offset, data, size_t(count));
+        m_size = std::max(m_size, offset + count);
         m_end = std::max(m_end, at + count);
-        if (m_buffer.size() >= cst_flush && at + count == m_end && !drain())
+        if (m_size >= cst_flush && at + count == m_end && !drain())
             return -1;
         return count;
     }
 
 private:
     // A few entries of small files, and every header of them, fit.
-    static constexpr size_t cst_flush = 1024 * 1024;
+    static constexpr qint64 cst_flush = cst_chunk;
 
     QIODevice* m_device;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_capacity = 0;
+    qint64 m_size = 0;
     // Where the buffer starts on the device, and the end of what was written.
     qint64 m_base;
     qint64 m_end;

@@ -207,7 +207,11 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
         } else {
             const int slash = relative.lastIndexOf(QLatin1Char('/'));
             ok = makeFolder(target, slash < 0 ? QString() : relative.left(slash), folders);
-            if (ok) {
+            QFile out(path);
+            // A new file is made without looking first; only when something
+            // is already in its place is that looked at.
+            bool opened = ok && out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            if (ok && !opened) {
                 const QFileInfo existing(path);
                 if (existing.isSymLink())
                     ok = QFile::remove(path);
@@ -215,9 +219,9 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                     ok = false;
             }
             if (ok) {
-                QFile out(path);
-                ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-                    && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                if (!opened)
+                    opened = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+                ok = opened && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 files.append(path);
                 // The declared compressed size is bounded by the archive's.
                 const qint64 compressed =

@@ -124,6 +124,7 @@ void PackageWriter::forget()
     m_entries.clear();
     m_failure.clear();
     m_courseFolder.clear();
+    m_packableFolders.clear();
 }
 
 void PackageWriter::gather(datamodel::Package& package)
@@ -137,7 +138,7 @@ void PackageWriter::gather(datamodel::Package& package)
             m_failure = Translator::tr("Cannot read file %1").arg(resource);
             return;
         }
-        if (isPackable(resource))
+        if (isPackable(resource, source))
             store(cst_resources, source, source.fileName());
     }
 
@@ -180,7 +181,7 @@ QString PackageWriter::copyFile(const QString& folder, const QString& value)
     if (!source.isFile())
         return value;
     // Any other local file stays out of the archive, and so does its name.
-    if (!isPackable(local))
+    if (!isPackable(local, source))
         return QString();
     QString name = common::PathTool::GetInstance().removeAccents(source.baseName()).replace(QLatin1Char(' '),
                                                                                          QLatin1Char('_'));
@@ -190,9 +191,22 @@ QString PackageWriter::copyFile(const QString& folder, const QString& value)
     return stored.isEmpty() ? value : stored;
 }
 
-bool PackageWriter::isPackable(const QString& file) const
+bool PackageWriter::isPackable(const QString& file, const QFileInfo& info)
 {
-    return common::PathTool::GetInstance().isCourseFile(file, m_courseFolder);
+    const common::PathTool& paths = common::PathTool::GetInstance();
+    // A file that is not a link is where its folder is: every such file of
+    // one folder gets the answer of the first.
+    if (file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return paths.isCourseFile(file, m_courseFolder);
+    if (!info.isAbsolute() || !info.isFile() || info.isSymLink())
+        return paths.isCourseFile(file, m_courseFolder);
+    const QString folder = info.absolutePath();
+    const auto known = m_packableFolders.constFind(folder);
+    if (known != m_packableFolders.constEnd())
+        return known.value();
+    const bool packable = paths.isCourseFile(file, m_courseFolder);
+    m_packableFolders.insert(folder, packable);
+    return packable;
 }
 
 QString PackageWriter::store(const QString& folder, const QFileInfo& source, const QString& name)
@@ -223,7 +237,8 @@ bool PackageWriter::compress(const QString& staging)
     // The archive replaces an older one only once it is complete.
     QDir().mkpath(QFileInfo(m_archivePath).absolutePath());
     QSaveFile file(m_archivePath);
-    if (!file.open(QIODevice::WriteOnly))
+    // The zip writer hands over its output in large pieces.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     // Readable by its owner only, as the other files of a user's courses.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {

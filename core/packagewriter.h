@@ -39,7 +39,8 @@ private:
     // folders of the private temporary folder (media pasted from another
     // course), go into an archive: media an author picks are copied into
     // the course's folders first.
-    bool isPackable(const QString& file) const;
+    // info is the file's QFileInfo.
+    bool isPackable(const QString& file, const QFileInfo& info);
     // Packs source into folder under name, or under a numbered variant of
     // name when another file already took it; the same file is stored once.
     // The stored name, or "" after a failure.
@@ -60,6 +61,9 @@ private:
     QVector<QPair<QString, QString>> m_entries;
     QString m_failure;
     QString m_courseFolder;
+    // Whether the plain files of a folder may be packed, by the folder's
+    // path: its real path is looked up once, not for every file in it.
+    QHash<QString, bool> m_packableFolders;
 };
 
 } // namespace tesyra::core

@@ -9,7 +9,16 @@
 #include <quazip/zip.h>
 #include <zlib.h>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 
 namespace tesyra::core {
 
@@ -25,16 +34,25 @@ constexpr uLong cst_version_made_by = (3 << 8) | 30;
 constexpr quint16 cst_flag_encrypted = 0x0001;
 constexpr quint16 cst_flag_utf8 = 0x0800;
 
+// The DOS time of a local time given by its parts; before 1980 counts as
+// 1980.
+uLong dosTime(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year < 1980)
+        return (1u << 5 | 1u) << 16;
+    const quint32 date = quint32(((year - 1980) & 0x7f) << 9 | month << 5 | day);
+    const quint32 clock = quint32(hour << 11 | minute << 5 | second / 2);
+    return date << 16 | clock;
+}
+
 // MS-DOS time and date of a local time; before 1980 counts as 1980.
 uLong dosTime(const QDateTime& time)
 {
     const QDate date = time.date();
     const QTime clock = time.time();
-    if (!time.isValid() || date.year() < 1980)
-        return (1u << 5 | 1u) << 16;
-    const quint32 day = quint32(((date.year() - 1980) & 0x7f) << 9 | date.month() << 5 | date.day());
-    const quint32 hour = quint32(clock.hour() << 11 | clock.minute() << 5 | clock.second() / 2);
-    return day << 16 | hour;
+    if (!time.isValid())
+        return dosTime(0, 0, 0, 0, 0, 0);
+    return dosTime(date.year(), date.month(), date.day(), clock.hour(), clock.minute(), clock.second());
 }
 
 // The Unix mode of a file's permissions and type, as the high half of the
@@ -56,6 +74,88 @@ uLong unixAttributes(QFileDevice::Permissions permissions, bool folder)
     return uLong(mode) << 16;
 }
 
+// The time, the attributes and the size of an open file, as an entry
+// records them.
+struct FileStamp
+{
+    uLong dosDate = 0;
+    uLong attributes = 0;
+    qint64 size = 0;
+};
+
+// A file to pack, read front to back. On Unix it is read with the system's
+// calls: one status of the open file gives its time, permissions and size.
+class InputFile
+{
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+#ifdef Q_OS_UNIX
+    ~InputFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool open(const QString& path, FileStamp& stamp)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        do {
+            m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        } while (m_fd < 0 && errno == EINTR);
+        struct stat status {};
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || S_ISDIR(status.st_mode))
+            return false;
+        const time_t modified = status.st_mtime;
+        struct tm local {};
+        stamp.dosDate = localtime_r(&modified, &local)
+            ? dosTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                      local.tm_sec)
+            : dosTime(QDateTime());
+        stamp.attributes = uLong(0100000u | (quint32(status.st_mode) & 0777u)) << 16;
+        stamp.size = qint64(status.st_size);
+        return true;
+    }
+
+    // Up to count bytes, fewer only at the file's end; -1 on a failure.
+    qint64 read(char* data, qint64 count)
+    {
+        qint64 done = 0;
+        while (done < count) {
+            const ssize_t got = ::read(m_fd, data + done, size_t(count - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                break;
+            done += qint64(got);
+        }
+        return done;
+    }
+
+private:
+    int m_fd = -1;
+#else
+    bool open(const QString& path, FileStamp& stamp)
+    {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
+        stamp.dosDate = dosTime(m_file.fileTime(QFileDevice::FileModificationTime));
+        stamp.attributes = unixAttributes(m_file.permissions(), false);
+        stamp.size = m_file.size();
+        return true;
+    }
+
+    qint64 read(char* data, qint64 count) { return m_file.read(data, count); }
+
+private:
+    QFile m_file;
+#endif
+};
+
 QTextCodec* nameCodec()
 {
     QTextCodec* codec = QTextCodec::codecForLocale();
@@ -73,6 +173,99 @@ bool isEmptyArchive(const QString& path)
 } // namespace
 
 // ----------------------------------------------------------------- reading
+
+// The archive as QuaZip reads it: every read is served from one of two
+// windows of the file held in memory, and a read the windows miss refills
+// the one used least recently. Walking the directory and reading the
+// entries' data then take a few large reads of the file instead of a seek
+// and a read for every header.
+class ZipReader::Source : public QIODevice
+{
+public:
+    explicit Source(const QString& path)
+        : m_file(path)
+    {
+    }
+
+    bool openFile()
+    {
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
+        m_size = m_file.size();
+        return open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 at = pos();
+        qint64 left = std::min(maxSize, m_size - at);
+        qint64 done = 0;
+        while (left > 0) {
+            Window* window = nullptr;
+            for (Window& candidate : m_windows) {
+                if (at >= candidate.start && at < candidate.start + candidate.length)
+                    window = &candidate;
+            }
+            if (!window) {
+                // A read as large as a window goes straight to the caller.
+                if (left >= cst_chunk) {
+                    const qint64 count = readFile(at, data + done, left);
+                    if (count <= 0)
+                        break;
+                    done += count;
+                    break;
+                }
+                window = m_windows[0].used <= m_windows[1].used ? &m_windows[0] : &m_windows[1];
+                if (window->bytes.isEmpty())
+                    window->bytes.resize(int(cst_chunk));
+                window->start = at;
+                window->length = std::max<qint64>(0, readFile(at, window->bytes.data(), cst_chunk));
+                if (window->length == 0) {
+                    window->start = -1;
+                    break;
+                }
+            }
+            window->used = ++m_clock;
+            const qint64 count = std::min(left, window->start + window->length - at);
+            memcpy(data + done, window->bytes.constData() + (at - window->start), size_t(count));
+            done += count;
+            at += count;
+            left -= count;
+        }
+        return done > 0 || maxSize == 0 || at >= m_size ? done : -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 readFile(qint64 at, char* data, qint64 count)
+    {
+        if (!m_file.seek(at))
+            return -1;
+        qint64 done = 0;
+        while (done < count) {
+            const qint64 read = m_file.read(data + done, count - done);
+            if (read <= 0)
+                break;
+            done += read;
+        }
+        return done > 0 ? done : -1;
+    }
+
+    struct Window
+    {
+        QByteArray bytes;
+        qint64 start = -1;
+        qint64 length = 0;
+        quint64 used = 0;
+    };
+    QFile m_file;
+    qint64 m_size = 0;
+    Window m_windows[2];
+    quint64 m_clock = 0;
+};
 
 struct ZipReader::Inflater
 {
@@ -99,6 +292,7 @@ ZipReader::~ZipReader()
 {
     if (m_zip)
         m_zip->close();
+    m_zip.reset();
 }
 
 ZipReader::Status ZipReader::open()
@@ -108,8 +302,12 @@ ZipReader::Status ZipReader::open()
     const QFileInfo info(m_path);
     if (!info.isFile())
         return Status::CannotOpen;
-    m_archiveSize = info.size();
-    m_zip = std::make_unique<QuaZip>(m_path);
+    m_zip.reset();
+    m_source = std::make_unique<Source>(m_path);
+    if (!m_source->openFile())
+        return Status::CannotOpen;
+    m_archiveSize = m_source->size();
+    m_zip = std::make_unique<QuaZip>(m_source.get());
     if (!m_zip->open(QuaZip::mdUnzip)) {
         m_zip.reset();
         return isEmptyArchive(m_path) ? Status::Empty : Status::CannotOpen;
@@ -247,6 +445,89 @@ bool ZipReader::readEntry(const Entry& entry, const Sink& sink)
 
 // ----------------------------------------------------------------- writing
 
+// What QuaZip writes, held in one buffer over the end of the device and
+// handed to the device once the buffer is large, and at the end. Positions
+// are the device's. A write before the buffer (the header of an entry larger
+// than the buffer) goes to the device itself.
+class ZipWriter::Output : public QIODevice
+{
+public:
+    explicit Output(QIODevice* device)
+        : m_device(device)
+        , m_base(device->pos())
+        , m_end(m_base)
+    {
+    }
+
+    bool start() { return open(QIODevice::WriteOnly | QIODevice::Unbuffered) && QIODevice::seek(m_base); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_end; }
+    bool seek(qint64 at) override { return at >= 0 && at <= m_end && QIODevice::seek(at); }
+    // Hands the buffer to the device; false once anything failed.
+    bool drain()
+    {
+        if (!m_failed && m_size > 0) {
+            if (m_device->write(m_buffer.get(), m_size) != m_size)
+                m_failed = true;
+            m_base += m_size;
+            m_size = 0;
+        }
+        return !m_failed;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 count) override
+    {
+        const qint64 at = pos();
+        if (m_failed)
+            return -1;
+        if (at < m_base) {
+            // Before the buffer: the buffer goes first, then the device
+            // is written where asked and set back to its end.
+            if (!drain() || !m_device->seek(at) || m_device->write(data, count) != count) {
+                m_failed = true;
+                return -1;
+            }
+            m_end = std::max(m_end, at + count);
+            m_base = m_end;
+            if (!m_device->seek(m_base)) {
+                m_failed = true;
+                return -1;
+            }
+            return count;
+        }
+        const qint64 offset = at - m_base;
+        if (offset + count > m_capacity) {
+            // Grows only for a write larger than what QuaZip hands over.
+            const qint64 capacity = std::max(offset + count, cst_flush + cst_flush / 4);
+            std::unique_ptr<char[]> grown(new char[size_t(capacity)]);
+            memcpy(grown.get(), m_buffer.get(), size_t(m_size));
+            m_buffer = std::move(grown);
+            m_capacity = capacity;
+        }
+        memcpy(m_buffer.get() + offset, data, size_t(count));
+        m_size = std::max(m_size, offset + count);
+        m_end = std::max(m_end, at + count);
+        if (m_size >= cst_flush && at + count == m_end && !drain())
+            return -1;
+        return count;
+    }
+
+private:
+    // A few entries of small files, and every header of them, fit.
+    static constexpr qint64 cst_flush = cst_chunk;
+
+    QIODevice* m_device;
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_capacity = 0;
+    qint64 m_size = 0;
+    // Where the buffer starts on the device, and the end of what was written.
+    qint64 m_base;
+    qint64 m_end;
+    bool m_failed = false;
+};
+
 struct ZipWriter::Deflater
 {
     z_stream stream {};
@@ -267,6 +548,7 @@ ZipWriter::~ZipWriter()
 {
     if (m_zip && m_zip->isOpen())
         m_zip->close();
+    m_zip.reset();
 }
 
 bool ZipWriter::start()
@@ -274,7 +556,17 @@ bool ZipWriter::start()
     if (m_started)
         return !m_failed;
     m_started = true;
-    m_zip = std::make_unique<QuaZip>(m_device);
+    // A device written front to back only gets what QuaZip writes as it is.
+    QIODevice* device = m_device;
+    if (m_device->isOpen() && !m_device->isSequential()) {
+        m_output = std::make_unique<Output>(m_device);
+        if (!m_output->start()) {
+            m_failed = true;
+            return false;
+        }
+        device = m_output.get();
+    }
+    m_zip = std::make_unique<QuaZip>(device);
     m_zip->setAutoClose(false);
     if (!m_zip->open(QuaZip::mdCreate))
         m_failed = true;
@@ -314,18 +606,19 @@ bool ZipWriter::packFolder(const QString& name, const QString& path)
 
 bool ZipWriter::packFile(const QString& name, const QString& path)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    InputFile source;
+    FileStamp stamp;
+    if (!source.open(path, stamp))
         return false;
     const QByteArray encoded = nameCodec()->fromUnicode(name);
     if (encoded.size() > cst_name_max)
         return false;
 
     zip_fileinfo entry {};
-    entry.dosDate = dosTime(source.fileTime(QFileDevice::FileModificationTime));
-    entry.external_fa = unixAttributes(source.permissions(), false);
+    entry.dosDate = stamp.dosDate;
+    entry.external_fa = stamp.attributes;
     // A size near 4 GB: the entry gets 64-bit sizes.
-    const int zip64 = source.size() >= qint64(cst_max32) - 64 * 1024 * 1024 ? 1 : 0;
+    const int zip64 = stamp.size >= qint64(cst_max32) - 64 * 1024 * 1024 ? 1 : 0;
 
     if (!m_deflater)
         m_deflater = std::make_unique<Deflater>();
@@ -421,7 +714,8 @@ bool ZipWriter::finish()
     if (!start())
         return false;
     m_zip->close();
-    return m_zip->getZipError() == ZIP_OK;
+    const bool drained = !m_output || m_output->drain();
+    return m_zip->getZipError() == ZIP_OK && drained;
 }
 
 } // namespace tesyra::core

@@ -17,7 +17,9 @@ namespace tesyra::core {
 // Reads the entries of a zip archive through QuaZip: the central directory
 // is walked front to back once, and the data of every entry is taken raw
 // from the archive in large pieces and inflated with one stream that is
-// reset between entries. Stored and deflated entries are read; any other
+// reset between entries. QuaZip reads the archive from two windows of it
+// held in memory, one over the directory and one over the entries' data,
+// so that neither walk moves the other's file position. Stored and deflated entries are read; any other
 // method and encrypted entries fail. The data's size and checksum are
 // checked against the directory's.
 class TESYRA_CORE_EXPORT ZipReader
@@ -68,7 +70,11 @@ public:
 private:
     bool readEntry(const Entry& entry, const Sink& sink);
 
+    class Source;
+
     QString m_path;
+    // QuaZip reads from the source: it goes after QuaZip.
+    std::unique_ptr<Source> m_source;
     std::unique_ptr<QuaZip> m_zip;
     qint64 m_archiveSize = 0;
     quint64 m_entryCount = 0;
@@ -86,7 +92,9 @@ private:
 // laid out as QuaZip's own compressor does: every file deflated at the
 // default level, by one stream of ours that is reset between entries, and
 // handed to QuaZip raw with its checksum and size. Large files get zip64
-// records.
+// records. What QuaZip writes is gathered in one buffer and handed to a
+// random-access device in large pieces; QuaZip's step back to an entry's
+// header to fill in its checksum and sizes lands in that buffer.
 class TESYRA_CORE_EXPORT ZipWriter
 {
 public:
@@ -109,7 +117,11 @@ private:
     bool packFile(const QString& name, const QString& path);
     bool packFolder(const QString& name, const QString& path);
 
+    class Output;
+
     QIODevice* m_device;
+    // QuaZip writes into the output: it goes after QuaZip.
+    std::unique_ptr<Output> m_output;
     std::unique_ptr<QuaZip> m_zip;
     bool m_started = false;
     bool m_failed = false;

@@ -390,6 +390,64 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
+    // What already stands where an entry goes: a file is overwritten, a
+    // link is replaced by the entry's file and its target is left alone,
+    // a folder fails the read.
+    void entriesOverWhatIsInPlace_data()
+    {
+        QTest::addColumn<QString>("inPlace");
+        QTest::newRow("file") << "file";
+        QTest::newRow("link to an outside file") << "link";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void entriesOverWhatIsInPlace()
+    {
+        QFETCH(QString, inPlace);
+        const QString archive = m_work.filePath("course.zip");
+        QVERIFY(archivemaker::make(archive, { archivemaker::file("data.json", minimalDocument()),
+                                              archivemaker::file("resources/good.txt", "good") }));
+        QFile secret(m_outside + "/secret.txt");
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("secret");
+        secret.close();
+        const QString target = m_destination + "/resources/good.txt";
+        QVERIFY(QDir().mkpath(m_destination + "/resources"));
+        if (inPlace == "file") {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older and longer content");
+        } else if (inPlace == "link") {
+            QVERIFY(QFile::link(m_outside + "/secret.txt", target));
+        } else if (inPlace == "dangling") {
+            QVERIFY(QFile::link(m_outside + "/gone.txt", target));
+        } else {
+            QVERIFY(QDir().mkpath(target));
+        }
+
+        PackageReader reader(archive, m_destination);
+        reader.start();
+        QVERIFY(reader.wait(30000));
+
+        QCOMPARE(content(m_outside + "/secret.txt"), QByteArray("secret"));
+        QCOMPARE(tree(m_outside), QStringList { "secret.txt" });
+        if (inPlace == "folder") {
+            QVERIFY(!reader.getResult());
+            QCOMPARE(reader.getError(), QStringLiteral("Cannot extract %1").arg(target));
+            QVERIFY(QFileInfo(target).isDir());
+            return;
+        }
+        QVERIFY2(reader.getResult(), qPrintable(reader.getError()));
+        QCOMPARE(reader.getError(), QString());
+        QVERIFY(!hasLink(m_destination));
+        QCOMPARE(content(target), QByteArray("good"));
+        // Owner, group and others: readable and writable by its owner only.
+        QCOMPARE(QFile::permissions(target) & QFileDevice::Permissions(0x7077),
+                 QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(reader.getPackage().width(), 1024);
+    }
+
     // Archives over a limit fail with a clear error and leave nothing.
     void limits_data()
     {

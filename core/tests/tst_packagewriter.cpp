@@ -296,6 +296,11 @@ private slots:
         package.resourcesList() << secret;
         package.definitionList().push_back(Definition("key", "a key", nullptr));
         package.definitionList().at(0).setImage(secret);
+        // A file of the course's own folder comes first: the link beside it
+        // is still refused.
+        Page first;
+        first.blockList().push_back(imageBlock(m_course + "/images/own.png"));
+        package.pageList().push_back(first);
         for (const QString& reference : refused) {
             Page page;
             page.setPreview(reference);

@@ -123,6 +123,25 @@ quint16 field16(const QByteArray& bytes, int at)
     return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
 }
 
+// A device that takes its first limit bytes only.
+class LimitedBuffer : public QBuffer
+{
+public:
+    explicit LimitedBuffer(qint64 limit)
+        : m_limit(limit)
+    {
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        return pos() + size > m_limit ? -1 : QBuffer::writeData(data, size);
+    }
+
+private:
+    qint64 m_limit;
+};
+
 } // namespace
 
 class TestZipArchive : public QObject
@@ -417,6 +436,122 @@ private slots:
         }));
         QVERIFY(!reader.refused());
         QCOMPARE(data, QByteArray("bravo"));
+    }
+
+    // An archive several times the writer's buffer: many small files,
+    // large ones between them, odd permissions and times. Byte for byte
+    // what QuaZip's compressor writes, and every entry reads back in any
+    // order.
+    void largeArchiveInAnyOrder()
+    {
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < 600; ++i)
+            files.insert(QStringLiteral("images/p%1.bin").arg(i, 3, 10, QLatin1Char('0')),
+                         randomBytes(300 + (i * 37) % 3000, quint32(100 + i)));
+        files.insert("images/p300.txt", QByteArray("text text text ").repeated(100));
+        files.insert("videos/a.mp4", randomBytes(900 * 1024, 7));
+        files.insert("videos/b.mp4", randomBytes(300 * 1024, 8));
+        files.insert("data.json", courseFiles().value("data.json"));
+        const QString root = makeFolder("large", files);
+        QVERIFY(!root.isEmpty());
+        QVERIFY(QFile::setPermissions(root + "/images/p001.bin", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+        QVERIFY(QFile::setPermissions(root + "/images/p002.bin", QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        const QList<QPair<QString, QDateTime>> times {
+            { "images/p003.bin", QDateTime(QDate(1980, 1, 1), QTime(0, 0, 1)) },
+            { "images/p004.bin", QDateTime(QDate(2031, 3, 4), QTime(5, 6, 7)) },
+            { "videos/b.mp4", QDateTime(QDate(2001, 12, 31), QTime(23, 59, 59)) },
+        };
+        for (const auto& time : times) {
+            QFile file(root + "/" + time.first);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time.second, QFileDevice::FileModificationTime));
+        }
+
+        const QString archive = m_work.filePath("large.zip");
+        QVERIFY(pack(archive, root));
+        const QString reference = m_work.filePath("large-reference.zip");
+        {
+            QSaveFile file(reference);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QuaZip zip(&file);
+            zip.setAutoClose(false);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            QVERIFY(JlCompress::compressSubDir(&zip, root, root, true, QDir::Hidden));
+            zip.close();
+            QCOMPARE(zip.getZipError(), ZIP_OK);
+            QVERIFY(file.commit());
+        }
+        const QByteArray bytes = readFile(archive);
+        QVERIFY(bytes.size() > 4 * 256 * 1024);
+        QVERIFY(bytes == readFile(reference));
+
+        // Last to first, then every other one: each read moves the reader
+        // to another part of the archive.
+        ZipReader reader(archive);
+        QCOMPARE(reader.open(), ZipReader::Status::Ok);
+        QVector<ZipReader::Entry> entries;
+        ZipReader::Entry entry;
+        while (reader.next(entry))
+            entries.append(entry);
+        QVERIFY(!reader.damaged());
+        QCOMPARE(entries.size(), files.size() + 2);
+        QVector<int> order;
+        for (int i = entries.size() - 1; i >= 0; --i)
+            order.append(i);
+        for (int i = 0; i < entries.size(); i += 2)
+            order.append(i);
+        QMap<QString, QByteArray> read;
+        for (const int i : order) {
+            QByteArray data;
+            QVERIFY(reader.read(entries.at(i), [&](const char* piece, qint64 size) {
+                data.append(piece, int(size));
+                return true;
+            }));
+            if (entries.at(i).name.endsWith('/'))
+                QCOMPARE(data, QByteArray());
+            else
+                QCOMPARE(data, files.value(entries.at(i).name));
+            read.insert(entries.at(i).name, data);
+        }
+        QCOMPARE(read.size(), files.size() + 2);
+    }
+
+    // A device that stops taking bytes fails the writer, whether that shows
+    // in the middle of the archive or only at its end.
+    void deviceFailures_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("limit");
+        // Far more than the device takes, so that a file fails on the way.
+        QTest::addColumn<bool>("large");
+        QTest::newRow("at the end") << 3 << 100 << false;
+        QTest::newRow("in the middle") << 40 << 200 * 1024 << true;
+    }
+
+    void deviceFailures()
+    {
+        QFETCH(int, files);
+        QFETCH(int, limit);
+        QFETCH(bool, large);
+        QMap<QString, QByteArray> content;
+        for (int i = 0; i < files; ++i)
+            content.insert(QStringLiteral("f%1.bin").arg(i), randomBytes(20 * 1024, quint32(i)));
+        const QString root = makeFolder(QStringLiteral("limited-%1").arg(files), content);
+        QVERIFY(!root.isEmpty());
+        LimitedBuffer device(limit);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        ZipWriter writer(&device);
+        bool added = true;
+        for (auto it = content.cbegin(); it != content.cend(); ++it)
+            added = writer.addFile(it.key(), root + "/" + it.key()) && added;
+        QVERIFY(!writer.finish());
+        QVERIFY(device.data().size() <= limit);
+        if (large) {
+            // Once failed, it stays failed.
+            QVERIFY(!added);
+            QVERIFY(!writer.addFile("again.bin", root + "/f0.bin"));
+        }
     }
 
     // A file that cannot be read fails the writer, and every later call.

@@ -7,6 +7,18 @@ mkdir -p "$base/home" "$base/tmp" "$base/config" "$base/data" "$base/cache" "$ba
 chmod 700 "$base/runtime"
 export HOME="$base/home" TMPDIR="$base/tmp" XDG_CONFIG_HOME="$base/config" \
        XDG_DATA_HOME="$base/data" XDG_CACHE_HOME="$base/cache" XDG_RUNTIME_DIR="$base/runtime"
+# The QML documents compiled at run time (the controls' own styles, the test
+# files) go to one cache of the build tree that every run shares, instead of
+# being compiled again by each run: the QML engine takes a cached document
+# only while its source's time stamp and Qt's build match, caches only what
+# compiled, and writes each cache file whole. Only the engine's "qmlcache"
+# folders are shared, under the names the programs and runners use; the rest
+# of the cache folder stays the run's own.
+if [ -n "${TESYRA_BINARY_DIR:-}" ] && mkdir -p "$TESYRA_BINARY_DIR/test-qmlcache" 2>/dev/null; then
+    for app in tesyra/tesyra tesyra/tesyra_designer tesyra/tesyra_test tesyra-tests/gui-qml; do
+        mkdir -p "$base/cache/$app" && ln -s "$TESYRA_BINARY_DIR/test-qmlcache" "$base/cache/$app/qmlcache"
+    done
+fi
 start=$(date +%s.%N)
 "$@"
 rc=$?

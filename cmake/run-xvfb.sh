@@ -4,6 +4,7 @@
 # TESYRA_XVFB_SCREEN sets the screen (default 1280x1024x24).
 set -u
 dir=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX") || exit 1
+mkfifo "$dir/display" || exit 1
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${TESYRA_XVFB_SCREEN:-1280x1024x24}" \
     3>"$dir/display" >"$dir/log" 2>&1 &
 xpid=$!
@@ -15,18 +16,14 @@ cleanup() {
 trap 'cleanup; exit 143' TERM
 trap 'cleanup; exit 130' INT
 
-# The display number is written, with a newline, once the server accepts clients.
+# The display number is written, with a newline, once the server accepts
+# clients; the read ends as soon as it comes, or when the server ends (the
+# pipe closes) or has not answered within a minute.
 display=
-for _ in $(seq 1 1200); do
-    if grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; then
-        display=$(head -n 1 "$dir/display")
-        break
-    fi
-    if ! kill -0 "$xpid" 2>/dev/null; then
-        break
-    fi
-    sleep 0.05
-done
+IFS= read -r -t 60 display < "$dir/display" || display=
+case "$display" in
+    ''|*[!0-9]*) display= ;;
+esac
 if [ -z "$display" ]; then
     echo "run-xvfb: Xvfb did not start:" >&2
     cat "$dir/log" >&2

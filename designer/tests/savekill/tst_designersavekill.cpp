@@ -3,7 +3,6 @@
 // and each file left behind is the earlier or the later document (the model
 // byte for byte, the archive as the same entries with the same contents).
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -106,22 +105,17 @@ private slots:
                 writers.back()->setProcessEnvironment(environments.at(w));
                 writers.back()->start(QStringLiteral(TESYRA_DESIGNER_WRITER), { folders.at(w) });
             }
-            QElapsedTimer clock;
-            clock.start();
+            for (int w = 0; w < cst_writers; ++w)
+                QVERIFY(writers.at(w)->waitForStarted(30000));
+            // Each writer is killed anywhere within its next saves after
+            // "ready", which take a few milliseconds each.
+            const std::vector<QByteArray> lines = savekill::killWithinAfterFirstLine(writers, random, 200000, 120000);
             QStringList models;
             std::vector<QByteArray> olderModels, newerModels;
             std::vector<QMap<QString, QByteArray>> olderArchives, newerArchives;
-            // Each writer is killed anywhere within its next saves after
-            // "ready", which take a few milliseconds each.
-            std::vector<std::pair<qint64, int>> kills;
             for (int w = 0; w < cst_writers; ++w) {
-                QProcess& writer = *writers.at(w);
-                QVERIFY(writer.waitForStarted(30000));
-                while (!writer.canReadLine() && writer.waitForReadyRead(120000)) {
-                }
-                const QByteArray line = writer.readLine().trimmed();
+                const QByteArray& line = lines.at(w);
                 QVERIFY2(line.startsWith("ready "), line.constData());
-                kills.emplace_back(clock.elapsed() * 1000 + random.bounded(1, 200000), w);
                 models << QString::fromLocal8Bit(line.mid(6));
 
                 // The references of this run, written by its first saves.
@@ -135,7 +129,6 @@ private slots:
                 QVERIFY2(!olderArchives.back().isEmpty() && !newerArchives.back().isEmpty(), qPrintable(reason));
                 QVERIFY(olderArchives.back() != newerArchives.back());
             }
-            savekill::killAtPlannedMoments(kills, clock, writers);
 
             for (int w = 0; w < cst_writers; ++w) {
                 QProcess& writer = *writers.at(w);

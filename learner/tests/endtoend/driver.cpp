@@ -164,7 +164,7 @@ bool Driver::waitForWindow(int timeoutMs)
             m_window = windows.first().trimmed();
             return true;
         },
-        timeoutMs, 200)
+        timeoutMs, 50)
         && !m_window.isEmpty();
 }
 
@@ -260,7 +260,9 @@ void Driver::key(const QString& keys)
 
 void Driver::type(const QString& text)
 {
-    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text });
+    // The keys are queued by the server in order; the gap only spreads
+    // them over a few event-loop turns.
+    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text });
 }
 
 void Driver::moveAway()

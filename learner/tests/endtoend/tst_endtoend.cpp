@@ -72,12 +72,19 @@ class EndToEnd : public QObject
 private:
     QString m_tool;
     QTemporaryDir m_folder;
+    // The demo home and the service's seed, made once: every case starts
+    // from its own copy of the home.
+    QString m_demo;
+    QString m_seed;
 
     bool layOut(StageTree& tree, const QString& name)
     {
         if (!tree.make(m_folder.path() + QLatin1Char('/') + name, stageDir() + QStringLiteral("/bin/tesyra")))
             return false;
-        return QProcess::execute(m_tool, { QStringLiteral("home"), tree.root }) == 0;
+        // cp -a keeps the private modes of the home's folders and files.
+        return QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), m_demo + QStringLiteral("/.tesyra"),
+                                                         tree.root + QStringLiteral("/.tesyra") })
+            == 0;
     }
 
     // Starts the learner on tree and waits for its window.
@@ -157,6 +164,12 @@ private slots:
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is not installed");
         Driver::setShotFolder(qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/test-shots/endtoend"));
         QVERIFY(m_folder.isValid());
+        m_demo = m_folder.path() + QStringLiteral("/demo");
+        QVERIFY(QDir().mkpath(m_demo));
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("home"), m_demo }), 0);
+        QVERIFY(QFileInfo(m_demo + QStringLiteral("/.tesyra/backup/default/tesyra.dat")).isFile());
+        m_seed = m_folder.path() + QStringLiteral("/seed.json");
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("seed"), m_seed }), 0);
     }
 
     void kidReadsAnswersAndDraws()
@@ -313,11 +326,9 @@ private slots:
     {
         StageTree tree;
         QVERIFY(layOut(tree, QStringLiteral("adult")));
-        const QString seed = tree.root + QStringLiteral("/seed.json");
-        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("seed"), seed }), 0);
 
         QProcess server;
-        const QString url = startDemoService(server, seed);
+        const QString url = startDemoService(server, m_seed);
         QVERIFY(url.startsWith(QLatin1String("http://127.0.0.1:")));
         QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("url"), tree.root, url }), 0);
 

@@ -1,7 +1,6 @@
 // A kid's result file is saved whole or not at all: the process that saves
 // it is killed (SIGKILL) at random moments, and the file left behind is
 // always the earlier or the later document, byte for byte.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -57,18 +56,13 @@ private slots:
                 writers.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
                 writers.back()->start(QStringLiteral(TESYRA_RESULT_WRITER), { files.at(w) });
             }
-            QElapsedTimer clock;
-            clock.start();
+            for (int w = 0; w < cst_writers; ++w)
+                QVERIFY(writers.at(w)->waitForStarted(30000));
             // Each writer is killed anywhere within its first saves after
             // "ready", which take a few milliseconds each.
-            std::vector<std::pair<qint64, int>> kills;
+            const std::vector<QByteArray> lines = savekill::killWithinAfterFirstLine(writers, random, 150000, 60000);
             for (int w = 0; w < cst_writers; ++w) {
-                QProcess& writer = *writers.at(w);
-                QVERIFY(writer.waitForStarted(30000));
-                while (!writer.canReadLine() && writer.waitForReadyRead(60000)) {
-                }
-                QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
-                kills.emplace_back(clock.elapsed() * 1000 + random.bounded(1, 150000), w);
+                QCOMPARE(lines.at(w), QByteArray("ready"));
                 if (older.isEmpty()) {
                     older = readAll(files.at(w) + QStringLiteral(".old"));
                     newer = readAll(files.at(w) + QStringLiteral(".new"));
@@ -76,7 +70,6 @@ private slots:
                     QVERIFY(older != newer);
                 }
             }
-            savekill::killAtPlannedMoments(kills, clock, writers);
             for (int w = 0; w < cst_writers; ++w) {
                 QProcess& writer = *writers.at(w);
                 QVERIFY(writer.waitForFinished(30000));

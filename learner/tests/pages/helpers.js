@@ -214,6 +214,14 @@ function typeText(testCase, text) {
         testCase.keyClick(text.charAt(i));
 }
 
+// Waits for a frame of what the window shows now. A frame is asked for
+// first: a window at rest draws none, and the wait would last its whole
+// timeout.
+function waitForFrame(testCase, window) {
+    window.update();
+    testCase.verify(testCase.waitForRendering(window.contentItem, 30000), "a frame drawn");
+}
+
 // Waits until the page stack shows the page of that object name, at rest.
 function waitForPage(testCase, window, name) {
     testCase.tryVerify(function () {

@@ -59,7 +59,7 @@ Item {
 
         // Fails on any shown text that is an English source with a translation.
         function checkFrench(where) {
-            waitForRendering(window.contentItem);
+            H.waitForFrame(testCase, window);
             var texts = shownTexts();
             verify(texts.length > 0, where + ": nothing shown");
             var left = F.englishLeft(texts, english);

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtQuick.Window 2.10
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
+import "helpers.js" as H
 
 Item {
     id: root
@@ -138,11 +139,7 @@ Item {
 
         function cleanupTestCase() {
             // The window goes before the engine that made it.
-            if (window) {
-                testCase.parent = root;
-                window.destroy();
-                wait(50);
-            }
+            H.closeWindow(testCase, window, root);
         }
 
         function test_welcomeLeadsHome() {

@@ -59,7 +59,7 @@ Item {
                 "name": "links_1", "directory": "", "width": 800, "height": 500,
                 "definitions": [{ "name": "Volcan", "description": "Une montagne qui crache de la lave.", "image": "" }],
                 "pages": [{ "index": 0, "rowNumber": 1, "columnNumber": 2, "background": "white", "seen": false,
-                            "blocks": [{ "type": "link", "position": [1], "file": "https://example.org/volcans" },
+                            "blocks": [{ "type": "link", "position": [1], "file": testSupport.serviceUrl + "/volcans" },
                                        { "type": "text", "position": [2],
                                          "text": "<p style=\"font-size:32px\">Un <a href=\"tesyra://definition/Volcan\">volcan</a></p>" }] }]
             })));
@@ -362,7 +362,7 @@ Item {
             mouseClick(H.findChild(link, "linkText"));
             tryCompare(window.pageStack, "depth", depth + 1, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);
-            compare(String(window.pageStack.currentItem.url), "https://example.org/volcans");
+            compare(String(window.pageStack.currentItem.url), testSupport.serviceUrl + "/volcans");
             window.back();
             tryCompare(window.pageStack, "depth", depth, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);

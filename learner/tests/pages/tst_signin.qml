@@ -263,7 +263,7 @@ Item {
             verify(icon && icon.visible);
             var primary = loginView.Material.primary;
             verify(Qt.colorEqual(icon.color, primary), String(icon.color));
-            waitForRendering(icon);
+            H.waitForFrame(testCase, window);
             // The window as drawn, at the icon's place.
             var image = grabImage(window.overlay);
             var corner = icon.mapToItem(window.overlay, 0, 0);

@@ -37,9 +37,33 @@ Item {
             return state;
         }
 
+        // The cases of the views share one window: each shows a view that
+        // no other case shows. The other cases start a window of their own.
+        property var viewsWindow: null
+
         function cleanup() {
             H.closeWindow(testCase, window, root);
             window = null;
+        }
+
+        function cleanupTestCase() {
+            closeViewsWindow();
+        }
+
+        function closeViewsWindow() {
+            H.closeWindow(testCase, viewsWindow, root);
+            viewsWindow = null;
+        }
+
+        function openWindow() {
+            closeViewsWindow();
+            window = H.openWindow(testCase);
+        }
+
+        function openViewsWindow() {
+            if (!viewsWindow)
+                viewsWindow = H.openWindow(testCase);
+            return viewsWindow;
         }
 
         function test_startState_data() {
@@ -53,14 +77,14 @@ Item {
 
         function test_startState(data) {
             storeState(data.stored);
-            window = H.openWindow(testCase);
+            openWindow();
             tryCompare(window, "visibility", data.shown, 30000);
             compare(window.isFullScreen, data.shown === Window.FullScreen);
         }
 
         function test_fullScreenKeyIsStored() {
             storeState(Window.Windowed);
-            window = H.openWindow(testCase);
+            openWindow();
             tryCompare(window, "visibility", Window.Windowed, 30000);
             keyClick(Qt.Key_F11);
             tryCompare(window, "visibility", Window.FullScreen, 30000);
@@ -87,8 +111,7 @@ Item {
         }
 
         function test_hiddenViewIsMadeWhenShown(data) {
-            window = H.openWindow(testCase);
-            var view = testSupport.findObject(window, data.view);
+            var view = testSupport.findObject(openViewsWindow(), data.view);
             verify(view);
             var host = view.contentItem ? view.contentItem : view;
             compare(H.findChild(host, data.child), null);
@@ -101,9 +124,8 @@ Item {
             tryCompare(view, "visible", false, 30000);
         }
 
-        function test_aboutViewIsMadeWhenShown() {
-            window = H.openWindow(testCase);
-            var about = testSupport.findObject(window, "aboutView");
+        function test_hiddenAboutViewIsMadeWhenShown() {
+            var about = testSupport.findObject(openViewsWindow(), "aboutView");
             verify(about);
             compare(H.findChild(about.contentItem, "aboutVersion"), null);
             about.visible = true;
@@ -118,6 +140,7 @@ Item {
             about.visible = true;
             tryVerify(function () { return H.findChild(about.contentItem, "aboutVersion") !== null; }, 30000);
             about.visible = false;
+            tryCompare(about, "visible", false, 30000);
         }
     }
 }

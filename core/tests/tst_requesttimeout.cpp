@@ -29,7 +29,7 @@ struct Request
     Starter start;
 };
 
-const int cst_timeout = 600;
+const int cst_timeout = 400;
 
 } // namespace
 
@@ -123,7 +123,7 @@ private slots:
     void slowButSteadyAnswerCompletes()
     {
         QVERIFY(m_service.addFault(
-            { { "path", "/topic.php?action=get" }, { "kind", "slow" }, { "chunkSize", 64 }, { "interval", 0.1 } }));
+            { { "path", "/topic.php?action=get" }, { "kind", "slow" }, { "chunkSize", 64 }, { "interval", 0.06 } }));
         ManagerTopicList client;
         signIn(client, m_service.baseUrl());
         QSignalSpy downloaded(&client, &ManagerTopicList::topicListDownloaded);

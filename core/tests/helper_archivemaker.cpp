@@ -41,7 +41,8 @@ bool make(const QString& path, const QJsonArray& entries, int timeoutMs)
     const QString script = qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/core/tests/make_archive.py");
     QString interpreter = qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3"));
     QProcess python;
-    python.start(interpreter, { script });
+    // Standard library alone: no site packages to load (-S).
+    python.start(interpreter, { QStringLiteral("-S"), script });
     if (!python.waitForStarted(10000)) {
         qWarning("python3 does not start");
         return false;

@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 
 ServerProcess::~ServerProcess()
@@ -17,6 +18,16 @@ QString ServerProcess::sourceDir()
 {
     const QString dir = qEnvironmentVariable("TESYRA_SOURCE_DIR");
     return dir.isEmpty() ? QDir::currentPath() : dir;
+}
+
+QString ServerProcess::deadUrl()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return QStringLiteral("http://127.0.0.1:9");
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
 bool ServerProcess::start(const QString& script, const QStringList& arguments, int timeoutMs)
@@ -31,9 +42,12 @@ bool ServerProcess::launch(const QString& script, const QStringList& arguments, 
     m_stderr.clear();
     const QString path = QDir(sourceDir()).filePath(script);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    // The interpreter CMake found; python3 from the PATH otherwise.
+    // The interpreter CMake found; python3 from the PATH otherwise. The
+    // servers use the standard library alone: -S leaves out the site
+    // packages and what their start-up files load.
     const QString python = qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3"));
-    m_process.start(python, QStringList { QStringLiteral("-u"), QStringLiteral("-B"), path } + arguments);
+    m_process.start(python, QStringList { QStringLiteral("-u"), QStringLiteral("-B"), QStringLiteral("-S"), path }
+                                + arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start python3: %1").arg(m_process.errorString());
         return false;

@@ -45,6 +45,9 @@ public:
                 const QByteArray& contentType = "application/json", int timeoutMs = 60000);
 
     static QString sourceDir();
+    // Address of a port on 127.0.0.1 that was bound and let go: nothing
+    // listens there.
+    static QString deadUrl();
 
 private:
     Answer wait(class QNetworkReply* reply, int timeoutMs);

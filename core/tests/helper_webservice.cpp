@@ -16,12 +16,7 @@ bool WebService::launch(const QStringList& extraArguments)
 
 QString WebService::deadUrl()
 {
-    WebService service;
-    if (!service.start())
-        return QStringLiteral("http://127.0.0.1:9");
-    const QString url = service.baseUrl();
-    service.stop();
-    return url;
+    return ServerProcess::deadUrl();
 }
 
 bool WebService::okAnswer(const ServerProcess::Answer& answer) const

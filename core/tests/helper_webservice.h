@@ -23,7 +23,7 @@ public:
     QString errorText() const { return m_process.errorText(); }
 
     QString baseUrl() const { return m_process.baseUrl(); }
-    // Port of a server that was started and stopped: nothing listens there.
+    // A port on 127.0.0.1 that was bound and let go: nothing listens there.
     static QString deadUrl();
 
     // Control requests; each returns true when the service answered "ok".

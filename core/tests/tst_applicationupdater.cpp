@@ -614,7 +614,7 @@ private slots:
     void largeDownloadStreamsToDisk()
     {
         // Twice the memory bound checked below.
-        const qint64 size = 96LL * 1024 * 1024;
+        const qint64 size = 32LL * 1024 * 1024;
         const QString name = QStringLiteral("tesyra-setup-2.0.0.exe");
         QVERIFY(seed({ { "updates", QJsonArray { QJsonObject {
             { "app", "11" }, { "number", "2.0.0" }, { "file", name }, { "installerGenerated", size } } } } }));
@@ -629,7 +629,7 @@ private slots:
         QVERIFY(download(updater, 240000));
         qInfo("%lld MB in %lld ms", size >> 20, timer.elapsed());
         QString problem;
-        const bool bounded = residentmemory::peakWithin(before, 48LL * 1024 * 1024, &problem);
+        const bool bounded = residentmemory::peakWithin(before, 16LL * 1024 * 1024, &problem);
 
         const QString path = updater.getDownloadFilePath();
         QCOMPARE(largeseed::generatedInstallerDifference(path, name, size), QString());

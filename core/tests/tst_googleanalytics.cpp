@@ -275,10 +275,7 @@ private slots:
     void unreachableCollectorKeepsTheHit()
     {
         // A port nobody listens on: the post fails without HTTP status.
-        ServerProcess closed;
-        QVERIFY2(closed.start(QStringLiteral("core/tests/analytics_collector.py")), qPrintable(closed.errorText()));
-        const QString url = closed.baseUrl() + QStringLiteral("/collect");
-        closed.stop();
+        const QString url = ServerProcess::deadUrl() + QStringLiteral("/collect");
         QSettings().setValue(GoogleAnalytics::cst_setting_collect_url, url);
 
         GoogleAnalytics tracker;

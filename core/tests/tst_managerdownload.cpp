@@ -148,11 +148,18 @@ private slots:
 
     void subProgressionFollowsEachArchive()
     {
-        // Archives of about 350 bytes sent 16 bytes every 80 ms: two seconds each.
+        // Archives of about 350 bytes sent 16 bytes at a time: the first
+        // every 60 ms (over a second, long enough for a speed text), the
+        // second every 30 ms.
         QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=getPackage" },
                                                  { "kind", "slow" },
                                                  { "chunkSize", 16 },
-                                                 { "interval", 0.08 } }));
+                                                 { "interval", 0.06 },
+                                                 { "count", 1 } }));
+        QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=getPackage" },
+                                                 { "kind", "slow" },
+                                                 { "chunkSize", 16 },
+                                                 { "interval", 0.03 } }));
         ManagerDownload worker;
         configure(worker);
         queue(worker, { 1 });
@@ -285,7 +292,7 @@ private slots:
         QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=getPackage" },
                                                  { "kind", "slow" },
                                                  { "chunkSize", 8 },
-                                                 { "interval", 0.2 } }));
+                                                 { "interval", 0.1 } }));
         ManagerDownload worker;
         configure(worker);
         queue(worker, { 3, 4 });
@@ -295,7 +302,7 @@ private slots:
         BatchRecorder recorder(&worker);
 
         worker.start();
-        // Into the first archive, which takes about nine seconds.
+        // Into the first archive, which takes about four seconds.
         QTRY_VERIFY_WITH_TIMEOUT(recorder.subProgression.size() >= 4, 20000);
         recorder.measure();
         worker.stop();
@@ -317,7 +324,7 @@ private slots:
 
     void hangingTransferEndsAfterTheTimeOut()
     {
-        QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 1500);
+        QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 800);
         QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=getPackage" },
                                                  { "kind", "hang" },
                                                  { "timeout", 60 },
@@ -338,7 +345,7 @@ private slots:
         QCOMPARE(readFile(archive(5)), m_archives.value(5));
         QVERIFY2(std::any_of(recorder.errors.begin(), recorder.errors.end(),
                              [](const QString& e) {
-                                 return e.startsWith("Cannot download version 1 of topic The water cycle : No answer and no progress for 1500 ms");
+                                 return e.startsWith("Cannot download version 1 of topic The water cycle : No answer and no progress for 800 ms");
                              }),
                  qPrintable(recorder.errors.join(" | ")));
         QCOMPARE(worker.get_error(), QStringLiteral("Download incomplete, missing : version 1 of topic The water cycle"));

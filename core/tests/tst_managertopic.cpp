@@ -422,7 +422,7 @@ private slots:
         QFETCH(QString, event);
         QFETCH(QList<int>, fetched);
 
-        QVERIFY(m_service.addFault({ { "path", "/user.php?action=login" }, { "kind", "slow" }, { "delay", 1.0 },
+        QVERIFY(m_service.addFault({ { "path", "/user.php?action=login" }, { "kind", "slow" }, { "delay", 0.7 },
                                      { "count", 1 } }));
         QPointer<ManagerTopic> manager(new ManagerTopic());
         signIn(*manager, m_service.baseUrl());

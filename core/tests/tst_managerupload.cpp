@@ -461,7 +461,7 @@ private slots:
 
     void hangingAnswerEndsTheBatchAfterTheTimeOut()
     {
-        QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 1500);
+        QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 800);
         QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=add" }, { "kind", "hang" },
                                                  { "timeout", 60 }, { "count", 1 } }));
         ManagerUpload worker;
@@ -478,7 +478,7 @@ private slots:
         QVERIFY2(recorder.finishedAfter() < 15000, qPrintable(QString::number(recorder.finishedAfter())));
         QVERIFY(!worker.get_result());
         QCOMPARE(worker.get_error(),
-                 QStringLiteral("Cannot upload version 1 of topic Fractions : No answer and no progress for 1500 ms, request given up"));
+                 QStringLiteral("Cannot upload version 1 of topic Fractions : No answer and no progress for 800 ms, request given up"));
         QCOMPARE(m_service.requests("/topic.php", "add").size(), 1);
         // The topic went up before its course hung: its identifier is saved.
         TesyraModel saved(nullptr);

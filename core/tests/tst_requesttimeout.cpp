@@ -29,7 +29,8 @@ struct Request
     Starter start;
 };
 
-const int cst_timeout = 600;
+const int cst_timeout = 400;
+const int cst_steady_timeout = 600;
 
 } // namespace
 
@@ -122,6 +123,9 @@ private slots:
     // A slow answer that keeps coming is not cut, however long it takes.
     void slowButSteadyAnswerCompletes()
     {
+        // A pause between two pieces a sixth of the time-out: room for a
+        // busy machine.
+        QSettings().setValue(WebApiManager::cst_setting_request_timeout, cst_steady_timeout);
         QVERIFY(m_service.addFault(
             { { "path", "/topic.php?action=get" }, { "kind", "slow" }, { "chunkSize", 64 }, { "interval", 0.1 } }));
         ManagerTopicList client;
@@ -133,7 +137,7 @@ private slots:
         QVERIFY(waitIdle(client, 60000));
         QCOMPARE(client.get_error(), QString());
         QCOMPARE(downloaded.size(), 1);
-        QVERIFY2(timer.elapsed() > cst_timeout, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() > cst_steady_timeout, qPrintable(QString::number(timer.elapsed())));
     }
 };
 

@@ -406,7 +406,7 @@ private slots:
     void progressOfASlowDownload()
     {
         QVERIFY(m_service.addFault({ { "path", cst_installer }, { "kind", "slow" }, { "chunkSize", 8192 },
-                                     { "interval", 0.08 } }));
+                                     { "interval", 0.045 } }));
         QTemporaryDir dir;
         TestClient client;
         client.set_baseUrl(m_service.baseUrl());

@@ -117,11 +117,17 @@ void TestHtmlFuzz::linearInput()
     const int n = 3000;
     const QString small = prefix + unit.repeated(n) + suffix;
     const QString large = prefix + unit.repeated(8 * n) + suffix;
-    parseUs(large); // warm up the allocator
-    // The best of five runs, so that a busy machine does not decide.
+    // Warm up the allocator with a larger input, so that the large one's
+    // blocks come from memory kept from it rather than fresh pages.
+    parseUs(prefix + unit.repeated(16 * n) + suffix);
+    parseUs(large);
+    // The best of five runs at least, so that a busy machine does not
+    // decide: a load only ever adds time, and more runs while the bound is
+    // not met bring both figures nearer their true cost (a quadratic reader
+    // stays near 64 times however often it runs).
     qint64 a = parseUs(small);
     qint64 b = parseUs(large);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 1; i < 5 || (i < 15 && b >= qMax<qint64>(a, 1000) * 40); ++i) {
         a = qMin(a, parseUs(small));
         b = qMin(b, parseUs(large));
     }

@@ -18,6 +18,8 @@ import zipfile
 from urllib.parse import quote, urlsplit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The server uses the standard library alone: its processes start without
+# the site packages (-S), which saves most of an interpreter's start.
 SERVER = os.path.join(HERE, os.pardir, "webservice", "server.py")
 SEED = os.path.join(HERE, os.pardir, "webservice", "seed.json")
 DEFAULT_SALT = "Wq3vTn8LbRz2MeYs6GhKa4UdXo1PcJf7NiBw5QtEr9HmZy0SgDkVl2AuOx8CjFn3"
@@ -80,7 +82,7 @@ class Service:
 
     def __init__(self, *args):
         self.process = subprocess.Popen(
-            [sys.executable, "-B", SERVER, "--port", "0", "--exit-on-eof"] + list(args),
+            [sys.executable, "-B", "-S", SERVER, "--port", "0", "--exit-on-eof"] + list(args),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         ready, _, _ = select.select([self.process.stdout], [], [], 20)
         line = self.process.stdout.readline().decode("ascii").strip() if ready else ""
@@ -185,7 +187,7 @@ class StartupTest(unittest.TestCase):
 
     def run_servers(self, arg_lists, timeout=20):
         """Runs one server per argument list, all at the same time, and gives back their results in order."""
-        processes = [subprocess.Popen([sys.executable, "-B", SERVER] + list(args), stdin=subprocess.DEVNULL,
+        processes = [subprocess.Popen([sys.executable, "-B", "-S", SERVER] + list(args), stdin=subprocess.DEVNULL,
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE) for args in arg_lists]
         results = []
         try:
@@ -226,7 +228,7 @@ class StartupTest(unittest.TestCase):
             probe.close()
         except OSError:
             self.skipTest("no IPv6 loopback")
-        process = subprocess.Popen([sys.executable, "-B", SERVER, "--host", "::1", "--port", "0", "--exit-on-eof"],
+        process = subprocess.Popen([sys.executable, "-B", "-S", SERVER, "--host", "::1", "--port", "0", "--exit-on-eof"],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         try:
             line = process.stdout.readline().decode().strip()
@@ -315,7 +317,7 @@ class StateFileTest(unittest.TestCase):
         with open(state, "w") as handle:
             handle.write("not json")
         try:
-            result = subprocess.run([sys.executable, "-B", SERVER, "--port", "0", "--state", state],
+            result = subprocess.run([sys.executable, "-B", "-S", SERVER, "--port", "0", "--state", state],
                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
             self.assertEqual(result.returncode, 2)
             self.assertIn(b"cannot load the seed", result.stderr)
@@ -387,7 +389,7 @@ class SignInTest(ServiceTest):
 class SaltOptionTest(unittest.TestCase):
     def test_salt_option_overrides_seed_and_default(self):
         salt = "Zz9" * 21 + "Q"
-        service = Service("--salt", salt, "--token-lifetime", "1")
+        service = Service("--salt", salt, "--token-lifetime", "0.5")
         try:
             self.assertEqual(service.sign_in(salt=salt)[0], 1)
             answer = service.envelope("/user.php?action=login",
@@ -399,14 +401,14 @@ class SaltOptionTest(unittest.TestCase):
             signed_in = time.monotonic()
             session = service.sign_in(salt=salt)
             self.assertEqual(service.envelope("/kid.php?action=get", {}, session)["status"], 200)
-            # The token lasts one second: wait for its end, not for a fixed time.
+            # The token lasts half a second: wait for its end, not for a fixed time.
             deadline = time.monotonic() + 30
             status = 200
             while status == 200 and time.monotonic() < deadline:
                 time.sleep(0.05)
                 status = service.envelope("/kid.php?action=get", {}, session)["status"]
             self.assertEqual(status, 320)
-            self.assertGreaterEqual(time.monotonic() - signed_in, 1.0)
+            self.assertGreaterEqual(time.monotonic() - signed_in, 0.5)
         finally:
             service.stop()
 
@@ -1149,7 +1151,7 @@ class FaultTest(ServiceTest):
 
     def test_log_tells_when_a_slow_answer_went_out(self):
         self.service.control("POST", "log/clear")
-        self.service.fault(path="/kid.php?action=get", kind="slow", delay=1.0, count=1)
+        self.service.fault(path="/kid.php?action=get", kind="slow", delay=0.5, count=1)
         caller = threading.Thread(target=self.call, args=("/kid.php?action=get", {}))
         caller.start()
         try:

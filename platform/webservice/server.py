@@ -1609,7 +1609,7 @@ def main(argv=None):
 
     print("LISTENING %s" % store.base_url, flush=True)
     try:
-        server.serve_forever(poll_interval=0.2)
+        server.serve_forever(poll_interval=0.05)
     finally:
         server.stopping.set()
         server.server_close()

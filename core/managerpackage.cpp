@@ -10,7 +10,9 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
+#include <QUuid>
 
 #include <functional>
 
@@ -58,6 +60,22 @@ void clearUnpackFolder(const QString& folder)
         QDir(folder).removeRecursively();
     else if (existing.exists())
         QFile::remove(folder);
+}
+
+// The same for a read that starts at once: a folder is moved out of the
+// way (unpack folders hold no dot in their names, the moved one does) and
+// removed on a pool thread while the archive is unpacked.
+void clearUnpackFolderAside(const QString& folder)
+{
+    const QFileInfo existing(folder);
+    if (existing.isDir() && !existing.isSymLink()) {
+        const QString aside = folder + QStringLiteral(".removed-") + QUuid::createUuid().toString(QUuid::Id128);
+        if (QDir().rename(folder, aside)) {
+            QThreadPool::globalInstance()->start([aside] { QDir(aside).removeRecursively(); });
+            return;
+        }
+    }
+    clearUnpackFolder(folder);
 }
 
 // The read a preload() started, until a load() takes it or it is dropped.
@@ -416,7 +434,7 @@ bool ManagerPackage::preload(const QString& filename)
         return false;
     deleteReader(takePendingIf([](const PendingRead&) { return true; }).reader);
     const QString folder = datamodel::TesyraPath::getTempPath() + QDir::separator() + name;
-    clearUnpackFolder(folder);
+    clearUnpackFolderAside(folder);
     const QFileInfo archive(filename);
     auto* reader = new PackageReader(filename, folder);
     {

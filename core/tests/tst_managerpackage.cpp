@@ -847,6 +847,58 @@ private slots:
         QCOMPARE(ahead.get_error(), QString());
     }
 
+    // A read ahead over what an earlier read unpacked: the folder holds the
+    // new archive's content only, a link in its place is removed (never
+    // followed), and nothing of the old folder is left in the temporary folder.
+    void preloadReplacesTheEarlierUnpackFolder()
+    {
+        Package made = makePackage({ "#010101" });
+        const QString archive = m_work + QStringLiteral("/again.zip");
+        {
+            ManagerPackage writer;
+            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
+            QVERIFY(writer.save(archive, &made));
+            QVERIFY(waitFor(written));
+        }
+        const QString temp = TesyraPath::getTempPath();
+        const QString folder = temp + QStringLiteral("/again");
+        const QString outside = m_work + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(writeFile(outside + QStringLiteral("/keep.txt"), "keep"));
+        const auto entries = [&temp] {
+            return QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                                        QDir::Name);
+        };
+        QStringList expected = entries();
+        if (!expected.contains(QStringLiteral("again")))
+            expected.append(QStringLiteral("again"));
+        expected.sort();
+        for (const bool link : { false, true }) {
+            if (link) {
+                QVERIFY(QDir(folder).removeRecursively());
+                QVERIFY(QFile::link(outside, folder));
+            } else {
+                QVERIFY(QDir().mkpath(folder + QStringLiteral("/images/old")));
+                QVERIFY(writeFile(folder + QStringLiteral("/images/old/stale.png"), "stale"));
+                QVERIFY(writeFile(folder + QStringLiteral("/stale.txt"), "stale"));
+            }
+            ManagerPackage ahead;
+            ManagerPackage manager;
+            QSignalSpy red(&manager, &ManagerPackage::packageRed);
+            QVERIFY(ahead.preload(archive));
+            QVERIFY(manager.load(archive));
+            QVERIFY(waitFor(red));
+            QVERIFY(settle(manager));
+            QCOMPARE(pageColours(manager.get_package()), QStringList({ "#010101" }));
+            QVERIFY(!QFileInfo(folder).isSymLink());
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/data.json")));
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/stale.txt")));
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/images/old")));
+            QCOMPARE(readFile(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+            QTRY_COMPARE_WITH_TIMEOUT(entries(), expected, 20000);
+        }
+    }
+
     void loadFailures()
     {
         ManagerPackage manager;

@@ -20,14 +20,11 @@ Item {
         progressView.visible = true;
     }
 
-    // -1 for a progress that cannot be told, else a percentage.
+    // -1 for a progress that cannot be told, else a percentage. Nothing
+    // moves while a course is read: the bar stays still (empty) meanwhile.
     function setProgress(progress) {
-        if (progress === -1) {
-            progressView.indeterminate = true;
-        } else {
-            progressView.indeterminate = false;
-            progressView.value = progress;
-        }
+        progressView.indeterminate = false;
+        progressView.value = progress === -1 ? 0 : progress;
     }
 
     function hideProgress() {

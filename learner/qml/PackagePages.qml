@@ -135,8 +135,9 @@ SwipeView {
         }
     }
 
+    // Called a pass later: the view may be on its way out by then.
     function __pageLoaded(index) {
-        if (index !== currentIndex)
+        if (leaving || index !== currentIndex)
             return;
         var zoom = getCurrentPageView();
         if (zoom && zoom.pageItem.loaded)

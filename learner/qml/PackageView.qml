@@ -35,7 +35,13 @@ Item {
     readonly property int __pagesPerPass: 20
     // Set from the first page shown until every page has its loader.
     property bool __addingPages: false
+    // Set from a package shown until initialPackage holds its copy (made
+    // once the first page is out, or before anything changes
+    // currentPackage).
+    property bool __baselinePending: false
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
+    // The page number of the phone buttons.
+    property string __phoneText: ""
 
     signal currentPageChanged(int index)
     signal goBack()
@@ -71,8 +77,8 @@ Item {
             loadOverlay.hideError();
             elapsedTimer.restart();
             // The package read is handed over, not copied: nothing else keeps it.
-            packageManager.takePackage(initialPackage);
-            packageView.__showInitialPackage();
+            packageManager.takePackage(currentPackage);
+            packageView.__showPackage();
             packageView.refresh();
         }
     }
@@ -123,16 +129,18 @@ Item {
     }
 
     function loadData(packageData) {
-        initialPackage.merge(packageData);
-        __showInitialPackage();
+        if (packageData !== currentPackage)
+            currentPackage.merge(packageData);
+        __showPackage();
     }
 
-    // The rest of loadData once initialPackage holds the package: the kid's
-    // earlier answers, the copy shown, and the pages. The loaders of the
-    // pages that can be seen first (the first page and its neighbour) are
-    // made at once; the others follow once the first page is shown.
-    function __showInitialPackage() {
-        var resultPath = __resultPath(initialPackage.name);
+    // The rest of loadData once currentPackage holds the package: the kid's
+    // earlier answers and the pages. The loaders of the pages that can be
+    // seen first (the first page and its neighbour) are made at once; the
+    // others follow once the first page is shown, and so does initialPackage,
+    // the copy the answers are compared with.
+    function __showPackage() {
+        var resultPath = __resultPath(currentPackage.name);
         if (resultPath !== "") {
             var saved;
             if (resultPath === __savedResultsPath) {
@@ -143,12 +151,13 @@ Item {
                 saved = packageManager.loadJson(resultPath);
             }
             if (saved) {
-                initialPackage.mergeAnswers(saved);
+                currentPackage.mergeAnswers(saved);
                 saved.destroy();
                 logManager.benchmarkLog("Load package json in %1 ms".arg(elapsedTimer.elapsed));
             }
         }
-        currentPackage.merge(initialPackage);
+        __baselinePending = true;
+        Qt.callLater(__makeBaseline);
         var pages = currentPackage.pageQmlList;
         if (pages.length > 0) {
             logManager.benchmarkLog("Load %1 pages ...".arg(pages.length));
@@ -184,6 +193,15 @@ Item {
             __pagesAdded();
     }
 
+    // initialPackage := a copy of currentPackage as shown, before the kid
+    // changes anything in it.
+    function __makeBaseline() {
+        if (!__baselinePending)
+            return;
+        __baselinePending = false;
+        initialPackage.merge(currentPackage);
+    }
+
     function __pagesAdded() {
         __laterPages = null;
         refresh();
@@ -197,7 +215,7 @@ Item {
         __currentPath = "";
         if (__loaded || swipeView.count > 0) {
             statusBar.text = "";
-            phoneButtons.text = "";
+            __phoneText = "";
             swipeView.removeAll();
             initialPackage.clean();
             currentPackage.clean();
@@ -205,6 +223,7 @@ Item {
         __laterPages = null;
         __laterPage = 0;
         __addingPages = false;
+        __baselinePending = false;
         __pageCount = 0;
         __loaded = false;
     }
@@ -213,10 +232,10 @@ Item {
         if (__pageCount > 0) {
             var current = swipeView.currentIndex + 1;
             statusBar.text = qsTr("Page %1 of %2").arg(current).arg(__pageCount);
-            phoneButtons.text = "Page\n%1/%2".arg(current).arg(__pageCount);
+            __phoneText = "Page\n%1/%2".arg(current).arg(__pageCount);
         } else {
             statusBar.text = qsTr("No page");
-            phoneButtons.text = "";
+            __phoneText = "";
         }
     }
 
@@ -232,6 +251,7 @@ Item {
         var zoom = swipeView.getPageView(index);
         if (!zoom)
             return;
+        __makeBaseline();
         var pageItem = zoom.pageItem;
         pageItem.forceCommit();
         var page = pageItem.getCurrentPage();
@@ -243,6 +263,7 @@ Item {
     // Writes currentPackage to the kid's result file when it differs from
     // what was last read or written. Only a successful write counts as saved.
     function __save() {
+        __makeBaseline();
         var kidId = appInterface.getCurrentKidId();
         if (initialPackage.compare(currentPackage) || kidId === -1)
             return true;
@@ -318,6 +339,7 @@ Item {
     }
 
     function forceCommit() {
+        __makeBaseline();
         swipeView.forceCommit();
     }
 
@@ -395,14 +417,17 @@ Item {
         }
     }
 
-    PackagePhoneButtons {
-        id: phoneButtons
+    // Made only for the phone layout.
+    Loader {
         anchors.fill: parent
-        visible: packageView.__phoneLayout
-        previousEnabled: swipeView.currentIndex > 0
-        nextEnabled: swipeView.currentIndex < swipeView.count - 1
-        onPreviousClicked: packageView.previousPage()
-        onNextClicked: packageView.nextPage()
+        active: packageView.__phoneLayout
+        sourceComponent: PackagePhoneButtons {
+            text: packageView.__phoneText
+            previousEnabled: swipeView.currentIndex > 0
+            nextEnabled: swipeView.currentIndex < swipeView.count - 1
+            onPreviousClicked: packageView.previousPage()
+            onNextClicked: packageView.nextPage()
+        }
     }
 
     PackageLoadOverlay {

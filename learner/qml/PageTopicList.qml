@@ -61,9 +61,11 @@ FluidControls.Page {
         onTriggered: pageTopicList.__openTopicNow(topicId, version)
     }
 
+    // Still: nothing moves while a course opens.
     Gui.WaitView {
         id: topicWaitView
         visible: false
+        animated: false
     }
 
     // Reads the archive of the course being opened from the tap on; the

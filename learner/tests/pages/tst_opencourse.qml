@@ -42,11 +42,18 @@ Item {
             }
         }
 
+        // What each frame showed from a tap on until the first page (null
+        // when not recording).
+        property var frames: null
+        property var topicList: null
+
         Connections {
             target: testCase.window
             function onAfterAnimating() {
                 if (testCase.framesWhileAdding >= 0 && !testCase.allAdded)
                     ++testCase.framesWhileAdding;
+                if (testCase.frames !== null)
+                    testCase.frames.push(testCase.frameState());
             }
         }
 
@@ -71,6 +78,7 @@ Item {
         }
 
         function init() {
+            frames = null;
             benchmarks = [];
             atFirstPage = null;
             busyValues = [];
@@ -103,6 +111,32 @@ Item {
                     made.push(i);
             }
             return { "loaders": swipe.count, "made": String(made), "loaded": packageView.__loaded };
+        }
+
+        function waitViewOf(list) {
+            var found = H.findAll(list, function (item) {
+                return item.animated !== undefined && item.label !== undefined && item.drawn !== undefined;
+            });
+            return found.length === 1 ? found[0] : null;
+        }
+
+        // The wait view (shown, turning), the topic page, the progress
+        // view (shown, moving) and the first page, in one frame.
+        function frameState() {
+            var wait = waitViewOf(topicList);
+            var spinning = wait ? H.findAll(wait, function (item) {
+                return item.running === true && item.visible;
+            }).length > 0 : false;
+            var packageView = currentPackageView();
+            var progress = packageView ? H.findChild(packageView, "courseProgress") : null;
+            return {
+                "wait": !!(wait && wait.visible),
+                "waitLabel": wait ? wait.label : "",
+                "spinning": spinning,
+                "topic": window.pageStack.currentItem.objectName === "topic",
+                "progressMoving": !!(progress && progress.visible && progress.indeterminate),
+                "page": !!(packageView && H.currentPageView(packageView))
+            };
         }
 
         function readLines() {
@@ -184,6 +218,64 @@ Item {
             }
             tryVerify(function () { return packageState().made === "11,12,13"; }, 30000);
             compare(H.findChild(packageView, "pageText").text, "Page 13 of " + pageCount);
+        }
+
+        // What the kid sees from the tap on: the wait view, then the topic
+        // page and its first page; nothing moves on the screen meanwhile.
+        function test_waitViewThenFirstPageAndNothingMoves() {
+            topicList = window.pageStack.currentItem;
+            frames = [];
+            openLong();
+            waitShown();
+            tryVerify(function () { return frames.length > 0 && frames[frames.length - 1].page; }, 30000);
+            var states = frames;
+            frames = null;
+            var seen = JSON.stringify(states);
+            verify(states[0].wait && !states[0].topic, seen);
+            compare(states[0].waitLabel, "Loading topic data ...");
+            var firstPage = -1;
+            for (var i = 0; i < states.length; ++i) {
+                verify(!states[i].spinning, "frame " + i + " turns: " + seen);
+                verify(!states[i].progressMoving, "frame " + i + " moves: " + seen);
+                if (firstPage < 0 && states[i].page)
+                    firstPage = i;
+                if (states[i].topic && i > 0)
+                    verify(states[i - 1].topic || states[i - 1].wait, seen);
+            }
+            verify(firstPage > 0, seen);
+            verify(!states[states.length - 1].wait, seen);
+        }
+
+        // Answers given on the first page as soon as it is shown are
+        // written to the kid's result file, and only a changed package is.
+        function test_answerOnTheFirstPageAtOnce() {
+            var path = H.resultPath(kid, "long_1");
+            testSupport.removeFile(path);
+            openLong();
+            var packageView = null;
+            for (var pass = 0; pass < 100000; ++pass) {
+                packageView = currentPackageView();
+                if (packageView !== null && H.currentPageView(packageView) !== null)
+                    break;
+                wait(0);
+            }
+            var pageView = H.currentPageView(packageView);
+            verify(pageView, "the first page is shown");
+            // The first commit marks the page seen: a change, written.
+            packageView.commitCurrentPage();
+            verify(H.readResult(path), "the page seen was written");
+            // Committing again without a change writes nothing.
+            verify(testSupport.removeFile(path));
+            packageView.commitCurrentPage();
+            verify(!testSupport.exists(path), "an unchanged course writes no result file");
+            pageView.__items[0].kindItem.field.text = "at once";
+            packageView.commitCurrentPage();
+            var saved = H.readResult(path);
+            verify(saved, "the answer was written");
+            compare(saved.pages[0].blocks[0].text, "at once");
+            compare(saved.pages.length, pageCount);
+            waitShown();
+            testSupport.removeFile(path);
         }
 
         // The kid turns to the next page and goes back while the loaders

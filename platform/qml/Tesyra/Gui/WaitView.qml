@@ -13,6 +13,8 @@ import Tesyra.Gui 1.0 as Gui
 Rectangle {
     id: wait
     property string label: ""
+    // The busy indicator turns while shown; false keeps the overlay still.
+    property bool animated: true
     // Whether the overlay was drawn since it was last shown.
     readonly property bool drawn: __drawn
 
@@ -109,7 +111,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 96
                 height: 96
-                running: wait.visible
+                running: wait.visible && wait.animated
                 Material.accent: "white"
             }
             Label {

@@ -7,7 +7,9 @@
 // rounds is the number of timed loads of each kind (at least 5), of which
 // the median and min-max are shown. The baseline of both loads is
 // QJsonDocument::fromJson of the plain text, timed in turn with each load.
-// Prints one line per figure, the encrypted ratio last.
+// Prints one line per figure, then the processor time of the same rounds
+// (this thread's, which a busy machine stretches less than the wall time),
+// the encrypted ratio last.
 // Runs in a private home folder of its own. Build in Release for figures
 // that mean something.
 
@@ -17,6 +19,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -93,12 +97,24 @@ void fillModel(TesyraModel& model)
     model.setDescription(QStringLiteral("bench"));
 }
 
-double timed(const std::function<void()>& work)
+// Processor time of this thread, in milliseconds.
+double processorTime()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Wall time of work, in milliseconds; its processor time goes to cpu.
+double timed(const std::function<void()>& work, std::vector<double>& cpu)
 {
     QElapsedTimer timer;
+    const double start = processorTime();
     timer.start();
     work();
-    return timer.nsecsElapsed() / 1e6;
+    const double wall = timer.nsecsElapsed() / 1e6;
+    cpu.push_back(processorTime() - start);
+    return wall;
 }
 
 std::vector<double> sorted(std::vector<double> values)
@@ -159,6 +175,8 @@ int main(int argc, char** argv)
     };
     std::vector<double> parses[2];
     std::vector<double> loads[2];
+    std::vector<double> parsesCpu[2];
+    std::vector<double> loadsCpu[2];
     for (const bool encrypted : { false, true }) {
         if (!writer.saveTesyraModel(encrypted)) {
             out << "error: cannot save the model\n";
@@ -168,20 +186,26 @@ int main(int argc, char** argv)
         const qint64 size = readFile(TesyraPath::getBackupPath() + "/" + cst_login + "/tesyra.dat").size();
         bool ok = true;
         for (int r = 0; r < rounds; ++r) {
-            parses[encrypted].push_back(timed(parseOnce));
+            parses[encrypted].push_back(timed(parseOnce, parsesCpu[encrypted]));
             loads[encrypted].push_back(timed([&] {
                 core::ApplicationInterface reader;
                 reader.setLogin(cst_login);
                 ok = ok && reader.loadTesyraModel(encrypted)
                     && reader.get_tesyraModel().get_topicModel().topicCount() == cst_topics
                     && reader.get_tesyraModel().get_kidModel().kidCount() == cst_kids;
-            }));
+            }, loadsCpu[encrypted]));
         }
         if (!ok) {
             out << "error: the " << (encrypted ? "encrypted" : "plain") << " model did not load whole\n";
             return 1;
         }
         out << (encrypted ? "encrypted" : "plain") << " file: " << size << " bytes\n";
+    }
+    for (const bool encrypted : { false, true }) {
+        const char* kind = encrypted ? "encrypted" : "plain";
+        out << kind << ": processor time: QJsonDocument::fromJson " << figure(parsesCpu[encrypted])
+            << ", loadTesyraModel " << figure(loadsCpu[encrypted]) << ", ratio "
+            << sorted(loadsCpu[encrypted]).at(rounds / 2) / sorted(parsesCpu[encrypted]).at(rounds / 2) << '\n';
     }
     for (const bool encrypted : { false, true }) {
         const char* kind = encrypted ? "encrypted" : "plain";

@@ -9,8 +9,10 @@
 // is the number of timed runs of each figure (at least 5), of which the
 // median and min-max are shown; a figure and its baseline are timed in turn. Sizes beyond
 // the reader's page limit raise it through its setting. Prints one
-// line per figure, the read and write ratios last. Build in Release for
-// figures that mean something.
+// line per figure, then the processor time of the read and write rounds
+// (this thread's, which a busy machine stretches less than the wall time),
+// the read and write ratios last. Build in Release for figures that mean
+// something.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +23,7 @@
 #include <QTextStream>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -138,15 +141,27 @@ Package readAligned(const QByteArray& bytes, const Package& source)
     return package;
 }
 
-// Median time of rounds runs, in milliseconds.
-double median(int rounds, const std::function<void()>& work)
+// Processor time of this thread, in milliseconds.
+double processorTime()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Median time of rounds runs, in milliseconds; each run's processor time
+// goes to cpu when given.
+double median(int rounds, const std::function<void()>& work, std::vector<double>* cpu = nullptr)
 {
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
+        const double start = processorTime();
         timer.start();
         work();
         times.push_back(timer.nsecsElapsed() / 1e6);
+        if (cpu)
+            cpu->push_back(processorTime() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -171,17 +186,27 @@ Timing timingOf(std::vector<double> times)
     return { times[times.size() / 2], times.front(), times.back() };
 }
 
-// Timings of two works timed in turn, round after round, so that a change
-// in the machine's load weighs on both alike.
-std::pair<Timing, Timing> medians(int rounds, const std::function<void()>& first, const std::function<void()>& second)
+// Wall and processor timings of two works timed in turn, round after
+// round, so that a change in the machine's load weighs on both alike.
+struct Pair
+{
+    Timing first;
+    Timing second;
+    Timing firstCpu;
+    Timing secondCpu;
+};
+
+Pair medians(int rounds, const std::function<void()>& first, const std::function<void()>& second)
 {
     std::vector<double> firstTimes;
     std::vector<double> secondTimes;
+    std::vector<double> firstCpu;
+    std::vector<double> secondCpu;
     for (int r = 0; r < rounds; ++r) {
-        firstTimes.push_back(median(1, first));
-        secondTimes.push_back(median(1, second));
+        firstTimes.push_back(median(1, first, &firstCpu));
+        secondTimes.push_back(median(1, second, &secondCpu));
     }
-    return { timingOf(firstTimes), timingOf(secondTimes) };
+    return { timingOf(firstTimes), timingOf(secondTimes), timingOf(firstCpu), timingOf(secondCpu) };
 }
 
 // Resident and peak resident memory of this process, in bytes.
@@ -252,7 +277,7 @@ int main(int argc, char** argv)
     const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
 
     int pages = 0;
-    const auto [parse, read] = medians(
+    const auto [parse, read, parseCpu, readCpu] = medians(
         rounds,
         [&] {
             const QJsonDocument document = QJsonDocument::fromJson(bytes);
@@ -264,7 +289,7 @@ int main(int argc, char** argv)
             pages = result.pageCount();
         });
     QByteArray written;
-    const auto [serialise, write] = medians(
+    const auto [serialise, write, serialiseCpu, writeCpu] = medians(
         rounds,
         [&] {
             const QByteArray text = parsed.toJson(cst_format);
@@ -296,6 +321,10 @@ int main(int argc, char** argv)
         << parse.median << " ms, ratio " << compareSeparate / parse.median << '\n';
     out << "read peak memory: " << readPeak / 1048576.0 << " MiB, parse alone " << parsePeak / 1048576.0
         << " MiB, beyond the parse " << double(readPeak - parsePeak) / bytes.size() << "x the file size\n";
+    out << "processor time: read: Package::fromJson " << readCpu << ", QJsonDocument::fromJson " << parseCpu
+        << ", ratio " << readCpu.median / parseCpu.median << '\n';
+    out << "processor time: write: Package::toJson " << writeCpu << ", QJsonDocument::toJson " << serialiseCpu
+        << ", ratio " << writeCpu.median / serialiseCpu.median << '\n';
     out << "read: ratio " << read.median / parse.median << '\n';
     out << "write: Package::toJson " << write << ", QJsonDocument::toJson " << serialise << ", ratio "
         << write.median / serialise.median << '\n';

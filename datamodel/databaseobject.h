@@ -48,6 +48,11 @@ protected:
     void storeDatabaseId(int databaseId) { m_databaseId = databaseId; }
 
 private:
+    friend class ModelReader;
+
+    // The database id that an "id" value gives.
+    static int readDatabaseId(const QJsonValue& value);
+
     int m_id = -1;
     int m_databaseId = -1;
 

@@ -23,7 +23,21 @@ const int registered = [] {
     return 0;
 }();
 
+thread_local bool t_pointsLeftOut = false;
+
 } // namespace
+
+Line::PointsLeftOut::PointsLeftOut()
+    : m_outermost(!t_pointsLeftOut)
+{
+    t_pointsLeftOut = true;
+}
+
+Line::PointsLeftOut::~PointsLeftOut()
+{
+    if (m_outermost)
+        t_pointsLeftOut = false;
+}
 
 Line::Line(QObject* parent)
     : QObject(parent)
@@ -196,7 +210,8 @@ void Line::read(const QJsonObject& json)
 QJsonObject Line::write() const
 {
     QJsonObject json;
-    json.insert(QStringLiteral("points"), common::JsonUtils::writeArrayPoint(m_points));
+    json.insert(QStringLiteral("points"),
+                t_pointsLeftOut ? QJsonArray() : common::JsonUtils::writeArrayPoint(m_points));
     json.insert(QStringLiteral("type"), m_type);
     json.insert(QStringLiteral("width"), m_width);
     json.insert(QStringLiteral("color"), m_color);

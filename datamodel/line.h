@@ -66,6 +66,21 @@ public:
     void read(const QJsonObject& json);
     QJsonObject write() const;
 
+    // While one lives on a thread, write() gives every stroke an empty
+    // "points" array: the package writer puts the points' text straight
+    // into the document's.
+    class PointsLeftOut
+    {
+    public:
+        PointsLeftOut();
+        ~PointsLeftOut();
+        PointsLeftOut(const PointsLeftOut&) = delete;
+        PointsLeftOut& operator=(const PointsLeftOut&) = delete;
+
+    private:
+        bool m_outermost;
+    };
+
 signals:
     void pointsChanged(QList<QPoint> points);
     void typeChanged(int type);

@@ -10,7 +10,10 @@
 #include <QQmlEngine>
 #include <QSettings>
 
+#include <cstring>
+#include <limits>
 #include <utility>
+#include <vector>
 
 namespace tesyra::datamodel {
 
@@ -590,8 +593,124 @@ bool Package::fromJson(const QByteArray& data, QString* error)
     return true;
 }
 
+namespace {
+
+// Longest "x;y" text with its quotes: two 11-character ints.
+const int cst_point_text_max = 25;
+
+void appendDecimal(char*& out, int value)
+{
+    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
+    if (value < 0)
+        *out++ = '-';
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    while (count)
+        *out++ = digits[--count];
+}
+
+// Qt's text of a document whose strokes were written without their points,
+// with each stroke's points put into its empty "points" array as Qt writes
+// them. False when the arrays found are not one empty array per stroke.
+bool putPoints(const QByteArray& text, const PageList& pages, QJsonDocument::JsonFormat format, QByteArray& result)
+{
+    const bool indented = format == QJsonDocument::Indented;
+    const QByteArray key = indented ? QByteArrayLiteral("\"points\": [") : QByteArrayLiteral("\"points\":[");
+    std::vector<const QList<QPoint>*> strokes;
+    for (const Page& page : pages.ref()) {
+        for (const Line& line : page.lineList().ref())
+            strokes.push_back(&line.points());
+    }
+
+    // The key stands only before a stroke's points: inside a text every
+    // quote is escaped, so a quote, the word and a quote make a key. Qt
+    // writes the strokes in their order; indented, an empty array is
+    // "[", a line break, the key's indent and "]".
+    struct Place
+    {
+        int open;  // just after "["
+        int close; // at "]"
+        int indent;
+    };
+    std::vector<Place> places;
+    places.reserve(strokes.size());
+    qint64 bound = text.size();
+    for (int at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + key.size())) {
+        if (places.size() == strokes.size())
+            return false;
+        Place place { at + key.size(), at + key.size(), 0 };
+        if (indented) {
+            if (place.close >= text.size() || text.at(place.close) != '\n')
+                return false;
+            ++place.close;
+            while (place.close < text.size() && text.at(place.close) == ' ')
+                ++place.close;
+            place.indent = place.close - place.open - 1;
+        }
+        if (place.close >= text.size() || text.at(place.close) != ']')
+            return false;
+        const qint64 count = strokes[places.size()]->size();
+        bound += count * (cst_point_text_max + 1 + (indented ? place.indent + 5 : 0)) + place.indent + 1;
+        places.push_back(place);
+    }
+    if (places.size() != strokes.size() || bound > std::numeric_limits<int>::max())
+        return false;
+
+    result.resize(int(bound));
+    char* out = result.data();
+    int from = 0;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        const QList<QPoint>& points = *strokes[i];
+        if (points.isEmpty())
+            continue;
+        const Place& place = places[i];
+        std::memcpy(out, text.constData() + from, size_t(place.open - from));
+        out += place.open - from;
+        for (int p = 0; p < points.size(); ++p) {
+            if (p > 0)
+                *out++ = ',';
+            if (indented) {
+                *out++ = '\n';
+                std::memset(out, ' ', size_t(place.indent + 4));
+                out += place.indent + 4;
+            }
+            *out++ = '"';
+            appendDecimal(out, points.at(p).x());
+            *out++ = ';';
+            appendDecimal(out, points.at(p).y());
+            *out++ = '"';
+        }
+        if (indented) {
+            *out++ = '\n';
+            std::memset(out, ' ', size_t(place.indent));
+            out += place.indent;
+        }
+        from = place.close;
+    }
+    std::memcpy(out, text.constData() + from, size_t(text.size() - from));
+    out += text.size() - from;
+    result.truncate(int(out - result.constData()));
+    return true;
+}
+
+} // namespace
+
 QByteArray Package::toJson(QJsonDocument::JsonFormat format) const
 {
+    // The stroke points, most of a package's text, are written straight
+    // into Qt's text of the rest.
+    QJsonObject json;
+    {
+        const Line::PointsLeftOut leftOut;
+        json = write();
+    }
+    QByteArray result;
+    if (putPoints(QJsonDocument(json).toJson(format), m_pageList, format, result))
+        return result;
     return QJsonDocument(write()).toJson(format);
 }
 

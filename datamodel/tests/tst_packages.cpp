@@ -70,6 +70,69 @@ private slots:
         QCOMPARE(package.pageCount(), 0);
     }
 
+    // The document text is Qt's text of write(), byte for byte, in both
+    // formats, whatever the strokes hold.
+    void writtenAsQtWritesIt_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<Package>("package");
+        const QList<int> formats { QJsonDocument::Indented, QJsonDocument::Compact };
+        for (int format : formats) {
+            const char* name = format == QJsonDocument::Indented ? "indented" : "compact";
+            QTest::newRow(qPrintable(QStringLiteral("new package, %1").arg(name))) << format << Package();
+            QTest::newRow(qPrintable(QStringLiteral("course, %1").arg(name))) << format << makeCourse();
+            Package answered = makeCourse();
+            answer(answered);
+            QTest::newRow(qPrintable(QStringLiteral("answered course, %1").arg(name))) << format << answered;
+
+            Package odd(QStringLiteral("odd strokes"), nullptr);
+            Page page = makePage(1);
+            page.lineList().clear();
+            page.lineList().add(Line());
+            Line extremes = makeStroke(2, 1);
+            extremes.addPoint(2147483647, -2147483647 - 1);
+            extremes.addPoint(-2147483647 - 1, 2147483647);
+            extremes.addPoint(0, -0);
+            extremes.addPoint(-999999999, 1000000000);
+            page.lineList().add(extremes);
+            page.lineList().add(Line());
+            odd.pageList().add(page);
+            odd.pageList().add(Page());
+            Page texts = makePage(3);
+            // The key's own text inside texts, quotes and all.
+            texts.blockList().at(0)->asBlockText()->setText(
+                QStringLiteral("\"points\": [\n    ], \"points\":[] \\\"points\\\": [ \u00e9\U0001F30B"));
+            texts.setBackgroundImage(QStringLiteral("\"points\": ["));
+            odd.pageList().add(texts);
+            odd.setDefinition(QStringLiteral("points"), QStringLiteral("\"points\": [\n]"), QStringLiteral("]"));
+            QTest::newRow(qPrintable(QStringLiteral("odd strokes and texts, %1").arg(name))) << format << odd;
+        }
+    }
+
+    void writtenAsQtWritesIt()
+    {
+        QFETCH(int, format);
+        QFETCH(Package, package);
+        const auto jsonFormat = static_cast<QJsonDocument::JsonFormat>(format);
+        const QByteArray text = package.toJson(jsonFormat);
+        QCOMPARE(text, QJsonDocument(package.write()).toJson(jsonFormat));
+        // And so for a package read from it, whose points come from the text.
+        Package back;
+        QVERIFY(back.fromJson(text));
+        QCOMPARE(back.toJson(jsonFormat), QJsonDocument(back.write()).toJson(jsonFormat));
+    }
+
+    // A course written before the points were put straight into the text.
+    void writtenAsBefore()
+    {
+        Package package = makeCourse();
+        answer(package);
+        QFile fixture(qEnvironmentVariable("TESYRA_SOURCE_DIR")
+                      + QStringLiteral("/datamodel/tests/data/package/answered-course.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QCOMPARE(package.toJson(QJsonDocument::Indented), fixture.readAll());
+    }
+
     void readSizes_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -31,6 +31,9 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
+# Mesa's software rasteriser draws on the calling thread: the same pixels,
+# without a pool of worker threads per test spinning for each frame.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 DISPLAY=":$display" XAUTHORITY= "$@"
 rc=$?
 cleanup

@@ -105,16 +105,11 @@ bool is(const Value& name, const char (&key)[N])
     return name.GetStringLength() == N - 1 && std::memcmp(name.GetString(), key, N - 1) == 0;
 }
 
-const Value& emptyObject()
-{
-    static const Value empty(rapidjson::kObjectType);
-    return empty;
-}
-
 // The value as an object: any other value reads as an empty one.
 const Value& objectOf(const Value& value)
 {
-    return value.IsObject() ? value : emptyObject();
+    static const Value empty(rapidjson::kObjectType);
+    return value.IsObject() ? value : empty;
 }
 
 // The text of a string value, "" for any other.
@@ -194,12 +189,8 @@ template <typename Result, typename Codec>
 bool numberOf(const Value& value, Result& result, Codec codec)
 {
     int number = 0;
-    if (plainDecimal(value, number)) {
+    if (plainDecimal(value, number) || (value.IsInt() && (number = value.GetInt(), true))) {
         result = number;
-        return true;
-    }
-    if (value.IsInt()) {
-        result = value.GetInt();
         return true;
     }
     QJsonValue qt;
@@ -407,7 +398,8 @@ struct ModelReader::Entities
             topic.m_langId = QString();
         if (!keys.met(Comment))
             topic.m_comment = QString();
-        if (!Entities::author(author ? objectOf(*author) : emptyObject(), topic))
+        static const Value empty(rapidjson::kObjectType);
+        if (!Entities::author(author ? objectOf(*author) : empty, topic))
             return false;
         topic.m_courseList.clear();
         if (courses && !list(*courses, topic.m_courseList.ref(), &Entities::course))
@@ -531,7 +523,8 @@ struct ModelReader::Entities
                 tesyra = &member.value;
             }
         }
-        const Value& json = tesyra ? objectOf(*tesyra) : emptyObject();
+        static const Value empty(rapidjson::kObjectType);
+        const Value& json = tesyra ? objectOf(*tesyra) : empty;
 
         enum { Version, Description, ModelTopic, ModelCategory, ModelKid };
         Keys keys;

@@ -33,8 +33,6 @@ public:
 
     void read(const QJsonObject& json);
     QJsonObject write() const;
-    // The database id that an "id" value gives.
-    static int readDatabaseId(const QJsonValue& value);
 
 public slots:
     void setId(int id);
@@ -50,8 +48,6 @@ protected:
     void storeDatabaseId(int databaseId) { m_databaseId = databaseId; }
 
 private:
-    friend class ModelReader;
-
     int m_id = -1;
     int m_databaseId = -1;
 

@@ -63,8 +63,6 @@ public slots:
     void setDescription(QString description);
 
 private:
-    friend class ModelReader;
-
     QString m_filename;
     QString m_version;
     QString m_description;

@@ -117,8 +117,6 @@ public slots:
     void setPublicationState(int publicationState);
 
 private:
-    friend class ModelReader;
-
     static int courseCountOf(QQmlListProperty<Course>* property);
     static Course* courseAt(QQmlListProperty<Course>* property, int index);
 

@@ -103,6 +103,8 @@ public slots:
     void set_topicList(tesyra::datamodel::TopicList topicList);
 
 private:
+    friend class ModelReader;
+
     static int topicCountOf(QQmlListProperty<Topic>* property);
     static Topic* topicAt(QQmlListProperty<Topic>* property, int index);
 

@@ -72,6 +72,8 @@ public slots:
     void setPublicationState(int publicationState);
 
 private:
+    friend class ModelReader;
+
     int m_version = 0;
     QString m_package;
     int m_categoryId = -1;

@@ -58,16 +58,19 @@ void DatabaseObject::resetId()
 void DatabaseObject::read(const QJsonObject& json)
 {
     const auto it = json.constFind(QStringLiteral("id"));
-    if (it == json.constEnd())
-        return;
-    const QString text = it.value().toString();
+    if (it != json.constEnd())
+        m_databaseId = readDatabaseId(it.value());
+}
+
+int DatabaseObject::readDatabaseId(const QJsonValue& value)
+{
+    const QString text = value.toString();
     if (!text.isEmpty()) {
         bool ok = false;
-        const int value = text.toInt(&ok, 10);
-        m_databaseId = ok ? value : -1;
-    } else {
-        m_databaseId = it.value().toInt(0);
+        const int number = text.toInt(&ok, 10);
+        return ok ? number : -1;
     }
+    return value.toInt(0);
 }
 
 QJsonObject DatabaseObject::write() const

@@ -33,6 +33,8 @@ public:
 
     void read(const QJsonObject& json);
     QJsonObject write() const;
+    // The database id that an "id" value gives.
+    static int readDatabaseId(const QJsonValue& value);
 
 public slots:
     void setId(int id);
@@ -48,6 +50,8 @@ protected:
     void storeDatabaseId(int databaseId) { m_databaseId = databaseId; }
 
 private:
+    friend class ModelReader;
+
     int m_id = -1;
     int m_databaseId = -1;
 

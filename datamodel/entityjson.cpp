@@ -11,26 +11,36 @@ namespace {
 
 thread_local const QDateTime* t_readTime = nullptr;
 
+inline unsigned codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+inline unsigned codeOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
 // The text as writeDateTime makes it, "yyyy-MM-dd hh:mm:ss" with every field
 // at its place, read without Qt's date-time parser (which goes through the
 // local time-zone code on each call). False for any other text, and for
 // fields that do not make a valid date and time: those are left to the
 // general parser, so that every text reads as that parser reads it.
-bool readFixedDateTime(const QString& text, QDateTime& result)
+template <typename Char>
+bool readFixedDateTime(const Char* c, int size, QDateTime& result)
 {
     static const char cst_pattern[] = "dddd-dd-dd dd:dd:dd";
     const int length = int(sizeof(cst_pattern)) - 1;
-    if (text.size() != length)
+    if (size != length)
         return false;
-    const QChar* c = text.constData();
     int digits[length];
     for (int i = 0; i < length; ++i) {
-        const ushort u = c[i].unicode();
+        const unsigned u = codeOf(c[i]);
         if (cst_pattern[i] == 'd') {
             if (u < '0' || u > '9')
                 return false;
             digits[i] = u - '0';
-        } else if (u != ushort(cst_pattern[i])) {
+        } else if (u != unsigned(cst_pattern[i])) {
             return false;
         }
     }
@@ -84,7 +94,7 @@ QDateTime EntityJson::readDateTime(const QJsonValue& value)
     // daylight-saving gap.
     const QString text = value.toString();
     QDateTime fixed;
-    if (readFixedDateTime(text, fixed))
+    if (readFixedDateTime(text.constData(), text.size(), fixed))
         return fixed;
     const int space = text.indexOf(QLatin1Char(' '));
     if (space < 0)
@@ -94,6 +104,14 @@ QDateTime EntityJson::readDateTime(const QJsonValue& value)
     if (!date.isValid() || !time.isValid())
         return QDateTime();
     return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime EntityJson::readDateTime(const char* text, int size)
+{
+    QDateTime fixed;
+    if (readFixedDateTime(text, size, fixed))
+        return fixed;
+    return readDateTime(QJsonValue(QString::fromUtf8(text, size)));
 }
 
 int EntityJson::readNumber(const QJsonValue& value)

@@ -36,6 +36,8 @@ public:
     static QJsonValue writeDateTime(const QDateTime& dateTime);
     // The digits taken as a UTC time; invalid when the text does not match.
     static QDateTime readDateTime(const QJsonValue& value);
+    // The same for the UTF-8 text of a string value.
+    static QDateTime readDateTime(const char* text, int size);
     // A decimal text, else an integral JSON number, else 0.
     static int readNumber(const QJsonValue& value);
 

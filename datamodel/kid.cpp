@@ -88,17 +88,20 @@ void Kid::read(const QJsonObject& json)
     if (it != json.constEnd())
         m_teacherId = static_cast<int>(common::JsonUtils::readUID(it.value()));
     it = json.constFind(kSettings);
-    if (it != json.constEnd()) {
-        const QByteArray text = QByteArray::fromBase64(it.value().toString().toLatin1());
-        try {
-            m_settings.fromJson(text);
-        } catch (const common::Exception& error) {
-            common::LogManager::GetInstance().errorLog(error.description(), common::LogManager::cst_log_app_name);
-        }
-    }
+    if (it != json.constEnd())
+        readSettings(it.value().toString().toLatin1());
     it = json.constFind(kClassroom);
     if (it != json.constEnd())
         m_classroom = it.value().toString();
+}
+
+void Kid::readSettings(const QByteArray& base64)
+{
+    try {
+        m_settings.fromJson(QByteArray::fromBase64(base64));
+    } catch (const common::Exception& error) {
+        common::LogManager::GetInstance().errorLog(error.description(), common::LogManager::cst_log_app_name);
+    }
 }
 
 QJsonObject Kid::write() const

@@ -58,6 +58,11 @@ public slots:
     void setSettings(tesyra::datamodel::KidSettings settings);
 
 private:
+    friend class ModelReader;
+
+    // The "settings" text, its Latin-1 bytes: a document in Base64.
+    void readSettings(const QByteArray& base64);
+
     QString m_name;
     int m_teacherId = -1;
     QString m_classroom;

@@ -2,13 +2,11 @@
 #include "datamodel/pagelist.h"
 
 #include "common/jsonutils.h"
+#include "datamodel/jsontextstream.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace tesyra::datamodel {
@@ -17,30 +15,6 @@ namespace {
 
 // Deeper texts are left whole; it also bounds the parser's recursion.
 const size_t cst_max_depth = 128;
-
-// The text as the reader's input. Package texts are written indented, so
-// most of their bytes are runs of blanks before each point.
-struct TextStream : rapidjson::MemoryStream
-{
-    using MemoryStream::MemoryStream;
-};
-
-// Found by the reader for its stream in place of its own one-byte loop:
-// skips eight blanks at a time, never past the end.
-void SkipWhitespace(TextStream& stream)
-{
-    const char* p = stream.src_;
-    const char* const end = stream.end_;
-    for (;;) {
-        std::uint64_t eight;
-        while (end - p >= 8 && (std::memcpy(&eight, p, 8), eight == 0x2020202020202020ull))
-            p += 8;
-        if (p == end || (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t'))
-            break;
-        ++p;
-    }
-    stream.src_ = p;
-}
 
 // Where a JSON value stands on the way from the document to the points.
 enum class Role : unsigned char
@@ -228,7 +202,7 @@ private:
 bool StrokeScan::run(const QByteArray& text, int maxPoints)
 {
     clear();
-    TextStream stream(text.constData(), size_t(text.size()));
+    JsonTextStream stream(text.constData(), size_t(text.size()));
     Handler handler(stream, maxPoints, m_strokes);
     rapidjson::Reader reader;
     if (reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError() || m_strokes.empty()) {

@@ -4,6 +4,7 @@
 
 #include "common/exception.h"
 #include "datamodel/entityjson.h"
+#include "datamodel/modelreader.h"
 #include "datamodel/version.h"
 
 namespace tesyra::datamodel {
@@ -54,6 +55,10 @@ void TesyraModel::clean()
 
 bool TesyraModel::fromJson(const QByteArray& data)
 {
+    // Qt's parser takes the texts that the direct reader leaves, and gives
+    // the error of those that are no JSON.
+    if (ModelReader::read(data, *this))
+        return true;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError)

@@ -63,6 +63,8 @@ public slots:
     void setDescription(QString description);
 
 private:
+    friend class ModelReader;
+
     QString m_filename;
     QString m_version;
     QString m_description;

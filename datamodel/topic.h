@@ -117,6 +117,8 @@ public slots:
     void setPublicationState(int publicationState);
 
 private:
+    friend class ModelReader;
+
     static int courseCountOf(QQmlListProperty<Course>* property);
     static Course* courseAt(QQmlListProperty<Course>* property, int index);
 

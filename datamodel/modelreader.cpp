@@ -1,0 +1,578 @@
+#include "datamodel/modelreader.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cstdint>
+#include <cstring>
+
+#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
+
+#include "common/jsonutils.h"
+#include "datamodel/category.h"
+#include "datamodel/course.h"
+#include "datamodel/entityjson.h"
+#include "datamodel/jsontextstream.h"
+#include "datamodel/kid.h"
+#include "datamodel/tesyramodel.h"
+#include "datamodel/topic.h"
+
+namespace tesyra::datamodel {
+
+namespace {
+
+using Value = rapidjson::Value;
+
+// Deeper texts go to Qt's parser, which has a limit of its own.
+const int cst_max_depth = 128;
+
+// Hands the reader's events on to the document, up to cst_max_depth.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(rapidjson::Document& document)
+        : m_document(document)
+    {
+    }
+
+    bool Null() { return m_document.Null(); }
+    bool Bool(bool b) { return m_document.Bool(b); }
+    bool Int(int i) { return m_document.Int(i); }
+    bool Uint(unsigned u) { return m_document.Uint(u); }
+    bool Int64(int64_t i) { return m_document.Int64(i); }
+    bool Uint64(uint64_t u) { return m_document.Uint64(u); }
+    bool Double(double d) { return m_document.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_document.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_document.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_document.Key(s, n, copy); }
+    bool StartObject() { return ++m_depth <= cst_max_depth && m_document.StartObject(); }
+    bool EndObject(rapidjson::SizeType n)
+    {
+        --m_depth;
+        return m_document.EndObject(n);
+    }
+    bool StartArray() { return ++m_depth <= cst_max_depth && m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType n)
+    {
+        --m_depth;
+        return m_document.EndArray(n);
+    }
+
+private:
+    rapidjson::Document& m_document;
+    int m_depth = 0;
+};
+
+bool hasNonAscii(const QByteArray& text)
+{
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    std::uint64_t bits = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        bits |= eight;
+    }
+    for (; p != end; ++p)
+        bits |= static_cast<unsigned char>(*p);
+    return (bits & 0x8080808080808080ull) != 0;
+}
+
+// False when text is no JSON or nests too deep. Text beyond ASCII has its
+// UTF-8 checked, which Qt's parser does too.
+bool parse(const QByteArray& text, rapidjson::Document& document)
+{
+    bool parsed = false;
+    auto generate = [&text, &parsed](rapidjson::Document& target) {
+        JsonTextStream stream(text.constData(), size_t(text.size()));
+        DepthGuard guard(target);
+        rapidjson::Reader reader;
+        if (hasNonAscii(text))
+            parsed = !reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, guard).IsError();
+        else
+            parsed = !reader.Parse<rapidjson::kParseNoFlags>(stream, guard).IsError();
+        return parsed;
+    };
+    document.Populate(generate);
+    return parsed;
+}
+
+template <size_t N>
+bool is(const Value& name, const char (&key)[N])
+{
+    return name.GetStringLength() == N - 1 && std::memcmp(name.GetString(), key, N - 1) == 0;
+}
+
+// The value as an object: any other value reads as an empty one.
+const Value& objectOf(const Value& value)
+{
+    static const Value empty(rapidjson::kObjectType);
+    return value.IsObject() ? value : empty;
+}
+
+// The text of a string value, "" for any other.
+QString textOf(const Value& value)
+{
+    return value.IsString() ? QString::fromUtf8(value.GetString(), int(value.GetStringLength())) : QString();
+}
+
+// The Latin-1 bytes of the text of a value, "" for one that is no string.
+QByteArray latin1Of(const Value& value)
+{
+    if (!value.IsString())
+        return QByteArray();
+    const QByteArray bytes = QByteArray::fromRawData(value.GetString(), int(value.GetStringLength()));
+    // ASCII bytes are their own Latin-1 form.
+    return hasNonAscii(bytes) ? textOf(value).toLatin1() : QByteArray(bytes.constData(), bytes.size());
+}
+
+// An optional minus and one to nine digits, nothing else: a text that
+// every decimal conversion reads as this int.
+bool plainDecimal(const Value& value, int& number)
+{
+    if (!value.IsString())
+        return false;
+    const char* p = value.GetString();
+    const char* const end = p + value.GetStringLength();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > 9)
+        return false;
+    int result = 0;
+    for (; p != end; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        result = result * 10 + (*p - '0');
+    }
+    number = negative ? -result : result;
+    return true;
+}
+
+// The value as Qt's parser gives it, for the codecs of the JSON values;
+// false for a number other than a whole int, whose form there is Qt's own.
+bool qtValue(const Value& value, QJsonValue& result)
+{
+    switch (value.GetType()) {
+    case rapidjson::kNullType:
+        result = QJsonValue(QJsonValue::Null);
+        return true;
+    case rapidjson::kFalseType:
+        result = QJsonValue(false);
+        return true;
+    case rapidjson::kTrueType:
+        result = QJsonValue(true);
+        return true;
+    case rapidjson::kStringType:
+        result = QJsonValue(textOf(value));
+        return true;
+    case rapidjson::kObjectType:
+        result = QJsonValue(QJsonObject());
+        return true;
+    case rapidjson::kArrayType:
+        result = QJsonValue(QJsonArray());
+        return true;
+    case rapidjson::kNumberType:
+        if (!value.IsInt())
+            return false;
+        result = QJsonValue(value.GetInt());
+        return true;
+    }
+    return false;
+}
+
+// A number read by codec: plain decimal texts and whole ints straight,
+// anything else through the codec itself.
+template <typename Result, typename Codec>
+bool numberOf(const Value& value, Result& result, Codec codec)
+{
+    int number = 0;
+    if (plainDecimal(value, number) || (value.IsInt() && (number = value.GetInt(), true))) {
+        result = number;
+        return true;
+    }
+    QJsonValue qt;
+    if (!qtValue(value, qt))
+        return false;
+    result = static_cast<Result>(codec(qt));
+    return true;
+}
+
+bool uidOf(const Value& value, int& result)
+{
+    return numberOf(value, result, common::JsonUtils::readUID);
+}
+
+// The codecs' answer for a key that is absent.
+int absentUid()
+{
+    return static_cast<int>(common::JsonUtils::readUID(QJsonValue(QJsonValue::Undefined)));
+}
+
+QDateTime dateTimeOf(const Value& value)
+{
+    if (value.IsString())
+        return EntityJson::readDateTime(value.GetString(), int(value.GetStringLength()));
+    return EntityJson::readDateTime(QJsonValue(QJsonValue::Undefined));
+}
+
+// The keys of one object met so far: each at most once.
+class Keys
+{
+public:
+    bool first(int key)
+    {
+        const unsigned bit = 1u << key;
+        if (m_met & bit)
+            return false;
+        m_met |= bit;
+        return true;
+    }
+    bool met(int key) const { return (m_met & (1u << key)) != 0; }
+
+private:
+    unsigned m_met = 0;
+};
+
+} // namespace
+
+// Each reader fills an entity fresh from its constructor, as the list
+// readers of the entities do, and answers false for a text left to Qt's
+// parser.
+struct ModelReader::Entities
+{
+    static bool databaseId(const Value& value, DatabaseObject& object)
+    {
+        return numberOf(value, object.m_databaseId, DatabaseObject::readDatabaseId);
+    }
+
+    // Appends one element per entry of array (none when it is no array),
+    // each made by its constructor and read from the entry as an object.
+    template <typename T, typename Read>
+    static bool list(const Value& array, QList<T>& list, Read read)
+    {
+        if (!array.IsArray())
+            return true;
+        list.reserve(int(array.Size()));
+        for (const Value& entry : array.GetArray()) {
+            list.append(T(nullptr));
+            if (!read(objectOf(entry), list.last()))
+                return false;
+        }
+        return true;
+    }
+
+    // {"array": [...]}: a value that is no object, or one without the key,
+    // gives an empty list.
+    template <typename T, typename Read>
+    static bool container(const Value& value, QList<T>& elements, Read read)
+    {
+        const Value& object = objectOf(value);
+        const Value* array = nullptr;
+        for (const auto& member : object.GetObject()) {
+            if (is(member.name, "array")) {
+                if (array)
+                    return false;
+                array = &member.value;
+            }
+        }
+        return !array || list(*array, elements, read);
+    }
+
+    static bool course(const Value& json, Course& course)
+    {
+        enum { Id, Version, Package, TopicId, CreationDate, UpdateDate, PublicationState };
+        Keys keys;
+        for (const auto& member : json.GetObject()) {
+            const Value& name = member.name;
+            const Value& value = member.value;
+            bool ok = true;
+            if (is(name, "id"))
+                ok = keys.first(Id) && databaseId(value, course);
+            else if (is(name, "version"))
+                ok = keys.first(Version) && numberOf(value, course.m_version, common::JsonUtils::readInt);
+            else if (is(name, "package"))
+                ok = keys.first(Package) && (course.m_package = textOf(value), true);
+            else if (is(name, "topicId"))
+                ok = keys.first(TopicId) && uidOf(value, course.m_topicId);
+            else if (is(name, "creationDate"))
+                ok = keys.first(CreationDate) && (course.m_creationDateTime = dateTimeOf(value), true);
+            else if (is(name, "updateDate"))
+                ok = keys.first(UpdateDate) && (course.m_updateDateTime = dateTimeOf(value), true);
+            else if (is(name, "publicationState"))
+                ok = keys.first(PublicationState)
+                    && numberOf(value, course.m_publicationState, EntityJson::readNumber);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    static bool author(const Value& json, Topic& topic)
+    {
+        enum { Id, Name, Mail };
+        Keys keys;
+        for (const auto& member : json.GetObject()) {
+            const Value& name = member.name;
+            const Value& value = member.value;
+            bool ok = true;
+            if (is(name, "id"))
+                ok = keys.first(Id) && uidOf(value, topic.m_authorId);
+            else if (is(name, "name"))
+                ok = keys.first(Name) && (topic.m_authorName = textOf(value), true);
+            else if (is(name, "mail"))
+                ok = keys.first(Mail) && (topic.m_authorMail = textOf(value), true);
+            if (!ok)
+                return false;
+        }
+        if (!keys.met(Id))
+            topic.m_authorId = absentUid();
+        if (!keys.met(Name))
+            topic.m_authorName = QString();
+        if (!keys.met(Mail))
+            topic.m_authorMail = QString();
+        return true;
+    }
+
+    static bool topic(const Value& json, Topic& topic)
+    {
+        enum {
+            Id,
+            Name,
+            Description,
+            CategoryId,
+            Category,
+            LanguageId,
+            Author,
+            Courses,
+            Comment,
+            CreationDate,
+            UpdateDate,
+            PublicationState
+        };
+        Keys keys;
+        const Value* courses = nullptr;
+        const Value* author = nullptr;
+        for (const auto& member : json.GetObject()) {
+            const Value& name = member.name;
+            const Value& value = member.value;
+            bool ok = true;
+            if (is(name, "id"))
+                ok = keys.first(Id) && databaseId(value, topic);
+            else if (is(name, "name"))
+                ok = keys.first(Name) && (topic.m_name = textOf(value), true);
+            else if (is(name, "description"))
+                ok = keys.first(Description) && (topic.m_description = textOf(value), true);
+            else if (is(name, "categoryId"))
+                ok = keys.first(CategoryId) && uidOf(value, topic.m_categoryId);
+            else if (is(name, "category"))
+                ok = keys.first(Category) && (topic.m_category = textOf(value), true);
+            else if (is(name, "languageId"))
+                ok = keys.first(LanguageId) && (topic.m_langId = textOf(value), true);
+            else if (is(name, "author"))
+                ok = keys.first(Author) && (author = &value);
+            else if (is(name, "courses"))
+                ok = keys.first(Courses) && (courses = &value);
+            else if (is(name, "comment"))
+                ok = keys.first(Comment) && (topic.m_comment = textOf(value), true);
+            else if (is(name, "creationDate"))
+                ok = keys.first(CreationDate) && (topic.m_creationDateTime = dateTimeOf(value), true);
+            else if (is(name, "updateDate"))
+                ok = keys.first(UpdateDate) && (topic.m_updateDateTime = dateTimeOf(value), true);
+            else if (is(name, "publicationState"))
+                ok = keys.first(PublicationState)
+                    && numberOf(value, topic.m_publicationState, EntityJson::readNumber);
+            if (!ok)
+                return false;
+        }
+        // The keys read whether or not they are there.
+        if (!keys.met(Name))
+            topic.m_name = QString();
+        if (!keys.met(Description))
+            topic.m_description = QString();
+        if (!keys.met(CategoryId))
+            topic.m_categoryId = absentUid();
+        if (!keys.met(LanguageId))
+            topic.m_langId = QString();
+        if (!keys.met(Comment))
+            topic.m_comment = QString();
+        static const Value empty(rapidjson::kObjectType);
+        if (!Entities::author(author ? objectOf(*author) : empty, topic))
+            return false;
+        topic.m_courseList.clear();
+        if (courses && !list(*courses, topic.m_courseList.ref(), &Entities::course))
+            return false;
+        topic.m_courseList.sortByLevel();
+        return true;
+    }
+
+    static bool category(const Value& json, Category& category)
+    {
+        enum { Id, Name, ParentId, Lang, Childs, Topics };
+        Keys keys;
+        const Value* lang = nullptr;
+        const Value* childs = nullptr;
+        const Value* topics = nullptr;
+        for (const auto& member : json.GetObject()) {
+            const Value& name = member.name;
+            const Value& value = member.value;
+            bool ok = true;
+            if (is(name, "id"))
+                ok = keys.first(Id) && databaseId(value, category);
+            else if (is(name, "name"))
+                ok = keys.first(Name) && (category.m_name = textOf(value), true);
+            else if (is(name, "parentId"))
+                ok = keys.first(ParentId) && uidOf(value, category.m_parentId);
+            else if (is(name, "lang"))
+                ok = keys.first(Lang) && (lang = &value);
+            else if (is(name, "childs"))
+                ok = keys.first(Childs) && (childs = &value);
+            else if (is(name, "topics"))
+                ok = keys.first(Topics) && (topics = &value);
+            if (!ok)
+                return false;
+        }
+        if (!keys.met(Name))
+            category.m_name = QString();
+        if (lang) {
+            enum { LangId, LangName };
+            Keys langKeys;
+            category.m_languageId = QString();
+            category.m_languageName = QString();
+            for (const auto& member : objectOf(*lang).GetObject()) {
+                bool ok = true;
+                if (is(member.name, "id"))
+                    ok = langKeys.first(LangId) && (category.m_languageId = textOf(member.value), true);
+                else if (is(member.name, "name"))
+                    ok = langKeys.first(LangName) && (category.m_languageName = textOf(member.value), true);
+                if (!ok)
+                    return false;
+            }
+        }
+        category.m_children.clear();
+        if (childs && childs->IsArray()) {
+            QList<Category*>& children = category.m_children.ref();
+            children.reserve(int(childs->Size()));
+            for (const Value& entry : childs->GetArray()) {
+                auto* child = new Category(nullptr);
+                children.append(child);
+                if (!Entities::category(objectOf(entry), *child))
+                    return false;
+            }
+        }
+        category.m_topicList.clear();
+        return !topics || list(*topics, category.m_topicList.ref(), &Entities::topic);
+    }
+
+    static bool kid(const Value& json, Kid& kid)
+    {
+        enum { Id, Name, TeacherId, Settings, Classroom };
+        Keys keys;
+        for (const auto& member : json.GetObject()) {
+            const Value& name = member.name;
+            const Value& value = member.value;
+            bool ok = true;
+            if (is(name, "id")) {
+                ok = keys.first(Id) && databaseId(value, kid);
+            } else if (is(name, "name")) {
+                ok = keys.first(Name) && (kid.m_name = textOf(value), true);
+            } else if (is(name, "teacherId")) {
+                ok = keys.first(TeacherId) && uidOf(value, kid.m_teacherId);
+            } else if (is(name, "settings")) {
+                ok = keys.first(Settings);
+                if (ok)
+                    kid.readSettings(latin1Of(value));
+            } else if (is(name, "classroom")) {
+                ok = keys.first(Classroom) && (kid.m_classroom = textOf(value), true);
+            }
+            if (!ok)
+                return false;
+        }
+        if (!keys.met(Name))
+            kid.m_name = QString();
+        return true;
+    }
+
+    // A collection section, {"<key>": {"array": [...]}}: present tells
+    // whether the key was there, and so whether the list is replaced.
+    template <typename T, typename Read>
+    static bool section(const Value& value, const char* key, bool& present, QList<T>& elements, Read read)
+    {
+        const Value* found = nullptr;
+        const size_t size = std::strlen(key);
+        for (const auto& member : objectOf(value).GetObject()) {
+            if (member.name.GetStringLength() == size && std::memcmp(member.name.GetString(), key, size) == 0) {
+                if (found)
+                    return false;
+                found = &member.value;
+            }
+        }
+        present = found != nullptr;
+        return !found || container(*found, elements, read);
+    }
+
+    static bool model(const Value& root, TesyraModel& model)
+    {
+        const Value* tesyra = nullptr;
+        for (const auto& member : root.GetObject()) {
+            if (is(member.name, "tesyra")) {
+                if (tesyra)
+                    return false;
+                tesyra = &member.value;
+            }
+        }
+        static const Value empty(rapidjson::kObjectType);
+        const Value& json = tesyra ? objectOf(*tesyra) : empty;
+
+        enum { Version, Description, ModelTopic, ModelCategory, ModelKid };
+        Keys keys;
+        QString version;
+        QString description;
+        bool hasTopics = false;
+        bool hasCategories = false;
+        bool hasKids = false;
+        QList<Topic> topics;
+        QList<Category> categories;
+        QList<Kid> kids;
+        for (const auto& member : json.GetObject()) {
+            const Value& name = member.name;
+            const Value& value = member.value;
+            bool ok = true;
+            if (is(name, "version"))
+                ok = keys.first(Version) && (version = textOf(value), true);
+            else if (is(name, "description"))
+                ok = keys.first(Description) && (description = textOf(value), true);
+            else if (is(name, "model_topic"))
+                ok = keys.first(ModelTopic) && section(value, "topics", hasTopics, topics, &Entities::topic);
+            else if (is(name, "model_category"))
+                ok = keys.first(ModelCategory)
+                    && section(value, "categorys", hasCategories, categories, &Entities::category);
+            else if (is(name, "model_kid"))
+                ok = keys.first(ModelKid) && section(value, "kids", hasKids, kids, &Entities::kid);
+            if (!ok)
+                return false;
+        }
+        model.m_version = version;
+        model.m_description = description;
+        if (hasTopics)
+            model.m_topicModel.topicList().ref().swap(topics);
+        if (hasCategories)
+            model.m_categoryModel.categoryList().ref().swap(categories);
+        if (hasKids)
+            model.m_kidModel.kidList().ref().swap(kids);
+        return true;
+    }
+};
+
+bool ModelReader::read(const QByteArray& text, TesyraModel& model)
+{
+    rapidjson::Document document;
+    if (!parse(text, document) || !document.IsObject())
+        return false;
+    const EntityJson::ReadClock clock;
+    return Entities::model(document, model);
+}
+
+} // namespace tesyra::datamodel

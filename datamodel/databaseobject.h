@@ -33,8 +33,6 @@ public:
 
     void read(const QJsonObject& json);
     QJsonObject write() const;
-    // The database id that an "id" value gives.
-    static int readDatabaseId(const QJsonValue& value);
 
 public slots:
     void setId(int id);
@@ -51,6 +49,9 @@ protected:
 
 private:
     friend class ModelReader;
+
+    // The database id that an "id" value gives.
+    static int readDatabaseId(const QJsonValue& value);
 
     int m_id = -1;
     int m_databaseId = -1;

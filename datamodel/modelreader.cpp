@@ -105,11 +105,16 @@ bool is(const Value& name, const char (&key)[N])
     return name.GetStringLength() == N - 1 && std::memcmp(name.GetString(), key, N - 1) == 0;
 }
 
+const Value& emptyObject()
+{
+    static const Value empty(rapidjson::kObjectType);
+    return empty;
+}
+
 // The value as an object: any other value reads as an empty one.
 const Value& objectOf(const Value& value)
 {
-    static const Value empty(rapidjson::kObjectType);
-    return value.IsObject() ? value : empty;
+    return value.IsObject() ? value : emptyObject();
 }
 
 // The text of a string value, "" for any other.
@@ -189,8 +194,12 @@ template <typename Result, typename Codec>
 bool numberOf(const Value& value, Result& result, Codec codec)
 {
     int number = 0;
-    if (plainDecimal(value, number) || (value.IsInt() && (number = value.GetInt(), true))) {
+    if (plainDecimal(value, number)) {
         result = number;
+        return true;
+    }
+    if (value.IsInt()) {
+        result = value.GetInt();
         return true;
     }
     QJsonValue qt;
@@ -398,8 +407,7 @@ struct ModelReader::Entities
             topic.m_langId = QString();
         if (!keys.met(Comment))
             topic.m_comment = QString();
-        static const Value empty(rapidjson::kObjectType);
-        if (!Entities::author(author ? objectOf(*author) : empty, topic))
+        if (!Entities::author(author ? objectOf(*author) : emptyObject(), topic))
             return false;
         topic.m_courseList.clear();
         if (courses && !list(*courses, topic.m_courseList.ref(), &Entities::course))
@@ -523,8 +531,7 @@ struct ModelReader::Entities
                 tesyra = &member.value;
             }
         }
-        static const Value empty(rapidjson::kObjectType);
-        const Value& json = tesyra ? objectOf(*tesyra) : empty;
+        const Value& json = tesyra ? objectOf(*tesyra) : emptyObject();
 
         enum { Version, Description, ModelTopic, ModelCategory, ModelKid };
         Keys keys;

@@ -187,6 +187,10 @@ FluidControls.Page {
 
             delegate: Rectangle {
                 objectName: "kidRow_" + model.name
+                // The kid this row shows, kept when a reload drops the row:
+                // a tap on a row on its way out still opens that kid.
+                property int kidId: -1
+                Component.onCompleted: kidId = model.id
                 width: kidListView.width
                 height: 60
                 radius: 5
@@ -221,7 +225,7 @@ FluidControls.Page {
                     anchors.fill: parent
                     acceptedButtons: Qt.LeftButton
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: pageHome.openKid(model.id)
+                    onClicked: pageHome.openKid(kidId)
                 }
             }
         }

@@ -38,22 +38,6 @@ const AlignmentName kAlignmentNames[] = {
 // Longest "x;y" text with its quotes and comma: two 11-character ints.
 const int cst_pointTextMax = 26;
 
-// Appends the decimal digits of value, as QString::number would.
-inline void appendDecimal(char*& out, int value)
-{
-    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
-    if (value < 0)
-        *out++ = '-';
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    while (count)
-        *out++ = digits[--count];
-}
-
 inline ushort codeOf(QChar c)
 {
     return c.unicode();
@@ -103,6 +87,21 @@ inline bool readPointFast(const Char* p, const Char* end, bool trailing, QPoint&
 }
 
 } // namespace
+
+void JsonUtils::appendDecimal(char*& out, int value)
+{
+    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
+    if (value < 0)
+        *out++ = '-';
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    while (count)
+        *out++ = digits[--count];
+}
 
 QJsonValue JsonUtils::writeUID(qint64 value)
 {

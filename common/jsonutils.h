@@ -49,6 +49,9 @@ public:
     // each number at most nine digits, nothing else), as UTF-8 bytes: true
     // and the point that readArrayPoint reads from it, or false.
     static bool readPlainPoint(const char* text, int size, QPoint& point);
+    // Writes the decimal digits of value at out, as QString::number would,
+    // and moves out past them (at most 11 characters).
+    static void appendDecimal(char*& out, int value);
     static void writeListDouble(QJsonObject& object, const QString& key, const QList<double>& list);
     static QList<double> readListDouble(const QJsonObject& object, const QString& key);
     static void writeListFloat(QJsonObject& object, const QString& key, const QList<float>& list);

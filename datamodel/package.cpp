@@ -1,4 +1,5 @@
 #include "datamodel/package.h"
+#include "common/jsonutils.h"
 #include "datamodel/settingskeys.h"
 #include "datamodel/strokescan.h"
 
@@ -598,21 +599,6 @@ namespace {
 // Longest "x;y" text with its quotes: two 11-character ints.
 const int cst_point_text_max = 25;
 
-void appendDecimal(char*& out, int value)
-{
-    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
-    if (value < 0)
-        *out++ = '-';
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    while (count)
-        *out++ = digits[--count];
-}
-
 // Qt's text of a document whose strokes were written without their points,
 // with each stroke's points put into its empty "points" array as Qt writes
 // them. False when the arrays found are not one empty array per stroke.
@@ -679,9 +665,9 @@ bool putPoints(const QByteArray& text, const PageList& pages, QJsonDocument::Jso
                 out += place.indent + 4;
             }
             *out++ = '"';
-            appendDecimal(out, points.at(p).x());
+            common::JsonUtils::appendDecimal(out, points.at(p).x());
             *out++ = ';';
-            appendDecimal(out, points.at(p).y());
+            common::JsonUtils::appendDecimal(out, points.at(p).y());
             *out++ = '"';
         }
         if (indented) {

@@ -502,7 +502,8 @@ protected:
             // Grows only for a write larger than what QuaZip hands over.
             const qint64 capacity = std::max(offset + count, cst_flush + cst_flush / 4);
             std::unique_ptr<char[]> grown(new char[size_t(capacity)]);
-            memcpy(grown.get(), m_buffer.get(), size_t(m_size));
+            if (m_size > 0)
+                memcpy(grown.get(), m_buffer.get(), size_t(m_size));
             m_buffer = std::move(grown);
             m_capacity = capacity;
         }

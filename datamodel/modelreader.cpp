@@ -80,8 +80,8 @@ bool hasNonAscii(const QByteArray& text)
     return (bits & 0x8080808080808080ull) != 0;
 }
 
-// False when text is no JSON or nests too deep. Text beyond ASCII has its
-// UTF-8 checked, which Qt's parser does too.
+// False when text is no JSON, nests too deep or goes on after the document.
+// Text beyond ASCII has its UTF-8 checked, which Qt's parser does too.
 bool parse(const QByteArray& text, rapidjson::Document& document)
 {
     bool parsed = false;
@@ -93,6 +93,9 @@ bool parse(const QByteArray& text, rapidjson::Document& document)
             parsed = !reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, guard).IsError();
         else
             parsed = !reader.Parse<rapidjson::kParseNoFlags>(stream, guard).IsError();
+        // The reader stops at a nul byte as at the end; Qt's parser takes
+        // anything after the document as an error.
+        parsed = parsed && stream.Tell() == size_t(text.size());
         return parsed;
     };
     document.Populate(generate);

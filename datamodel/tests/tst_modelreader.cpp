@@ -245,6 +245,12 @@ private slots:
         QTest::newRow("invalid UTF-8") << wrapped("\"version\": \"\xc3\"") << false;
         QTest::newRow("encoded surrogate") << wrapped("\"version\": \"\xed\xa0\x80\"") << false;
         QTest::newRow("empty") << QByteArray() << false;
+        // A nul byte ends RapidJSON's memory stream, not Qt's text.
+        QTest::newRow("nul after the document") << wrapped("\"version\": \"2\"") + QByteArray(1, '\0') << false;
+        QTest::newRow("nul and more after the document")
+            << wrapped("\"version\": \"2\"") + QByteArray(1, '\0') + "{\"tesyra\": {}}" << false;
+        QTest::newRow("blanks and nul after the document")
+            << wrapped("\"version\": \"2\"") + "  \n" + QByteArray(3, '\0') << false;
     }
 
     void readsAsQtDoes()

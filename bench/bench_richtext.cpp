@@ -10,6 +10,7 @@
 //   bench_richtext [rounds]
 #include "gui/richtext/htmlexporter.h"
 #include "gui/richtext/htmlimporter.h"
+#include "helper_qtexport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,8 @@
 #include <vector>
 
 using namespace tesyra::gui;
+using richtexttest::qtExportAsStated;
+using richtexttest::withoutListEnds;
 
 namespace {
 
@@ -89,21 +92,6 @@ QString firstDifference(const QString &a, const QString &b)
         .arg(a.mid(at, 60), b.mid(at, 60));
 }
 
-// Qt's text with its headings written as paragraphs.
-QString headingsAsParagraphs(QString html)
-{
-    html.replace(QRegularExpression(QStringLiteral("<h[1-6] ")), QStringLiteral("<p "));
-    html.replace(QRegularExpression(QStringLiteral("</h[1-6]>")), QStringLiteral("</p>"));
-    return html;
-}
-
-// Without the list end tags, whose places differ for nested lists.
-QString withoutListEnds(QString html)
-{
-    html.remove(QRegularExpression(QStringLiteral("</(li|ul|ol)>")));
-    return html;
-}
-
 int count(const QString &html, const QString &pattern)
 {
     int n = 0;
@@ -164,7 +152,7 @@ int main(int argc, char **argv)
     }
     // Export: Qt's text brought to the engine's form, then compared.
     const int headings = count(b, QStringLiteral("<h[1-6] "));
-    const QString stated = headingsAsParagraphs(b);
+    const QString stated = qtExportAsStated(b);
     const bool listEndsDiffer = a != stated;
     const QString exportDifference = listEndsDiffer ? firstDifference(withoutListEnds(a), withoutListEnds(stated))
                                                     : QString();

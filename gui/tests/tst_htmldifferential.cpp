@@ -3,6 +3,7 @@
 // trips of the corpus and of random documents built through QTextCursor.
 #include "gui/richtext/htmlexporter.h"
 #include "gui/richtext/htmlimporter.h"
+#include "helper_qtexport.h"
 #include "helper_richtext.h"
 
 #include <QRandomGenerator>
@@ -16,6 +17,8 @@
 
 using namespace tesyra::gui;
 using richtexttest::dumpDocument;
+using richtexttest::qtExportAsStated;
+using richtexttest::withoutListEnds;
 
 namespace {
 
@@ -40,22 +43,6 @@ QString firstDifference(const QString &a, const QString &b)
 QString oursExport(const QTextDocument &doc)
 {
     return QTextHtmlExporter(&doc).toHtml(QByteArray());
-}
-
-// Qt 5.15 writes heading blocks as h1 to h6 and nests a sub-list inside the
-// item before it; the engine's writer uses p for every block outside a list
-// and writes lists one after another. Qt's text is brought to that form.
-QString qtExportAsStated(QString html)
-{
-    html.replace(QRegularExpression(QStringLiteral("<h[1-6] ")), QStringLiteral("<p "));
-    html.replace(QRegularExpression(QStringLiteral("</h[1-6]>")), QStringLiteral("</p>"));
-    return html;
-}
-
-QString withoutListEnds(QString html)
-{
-    html.remove(QRegularExpression(QStringLiteral("</(li|ul|ol)>")));
-    return html;
 }
 
 void oursImport(QTextDocument *doc, const QString &html)

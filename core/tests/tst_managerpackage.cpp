@@ -113,6 +113,15 @@ QStringList pageColours(const Package& package)
     return colours;
 }
 
+// The three pages of makePackage saved by manager as archive: true once
+// the archive is written and no error is reported.
+bool saveLesson(ManagerPackage& manager, const QString& archive)
+{
+    QSignalSpy written(&manager, &ManagerPackage::packageWrited);
+    Package package = makePackage({ "#010101", "#020202", "#030303" });
+    return manager.save(archive, &package) && waitFor(written) && manager.get_error().isEmpty();
+}
+
 // The reads of the archive "ahead.zip" logged.
 int reads(const LogLines& lines)
 {
@@ -676,13 +685,9 @@ private slots:
     void saveThenLoad()
     {
         ManagerPackage manager;
-        QSignalSpy written(&manager, &ManagerPackage::packageWrited);
         QSignalSpy red(&manager, &ManagerPackage::packageRed);
-        Package package = makePackage({ "#010101", "#020202", "#030303" });
         const QString archive = m_work + QStringLiteral("/lesson.v2.zip");
-        QVERIFY(manager.save(archive, &package));
-        QVERIFY(waitFor(written));
-        QCOMPARE(manager.get_error(), QString());
+        QVERIFY(saveLesson(manager, archive));
         QVERIFY(readFile(archive).startsWith("PK\x03\x04"));
 
         // A stale unpack folder of the same base name is replaced.
@@ -707,12 +712,9 @@ private slots:
     void takePackageHandsTheReadOver()
     {
         ManagerPackage manager;
-        QSignalSpy written(&manager, &ManagerPackage::packageWrited);
         QSignalSpy red(&manager, &ManagerPackage::packageRed);
-        Package made = makePackage({ "#010101", "#020202", "#030303" });
         const QString archive = m_work + QStringLiteral("/lesson.zip");
-        QVERIFY(manager.save(archive, &made));
-        QVERIFY(waitFor(written));
+        QVERIFY(saveLesson(manager, archive));
         QVERIFY(manager.load(archive));
         QVERIFY(waitFor(red));
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 
 #include "common/logmanager.h"
@@ -92,6 +94,26 @@ struct PendingRead
 
 QMutex g_pendingMutex;
 PendingRead g_pending;
+// The folders the managers' own reads are unpacking into, by read.
+QHash<const PackageReader*, QString> g_liveReads;
+
+void beginLiveRead(const PackageReader* reader, const QString& folder)
+{
+    QMutexLocker lock(&g_pendingMutex);
+    g_liveReads.insert(reader, folder);
+}
+
+void endLiveRead(const PackageReader* reader)
+{
+    QMutexLocker lock(&g_pendingMutex);
+    g_liveReads.remove(reader);
+}
+
+bool isLiveFolder(const QString& folder)
+{
+    QMutexLocker lock(&g_pendingMutex);
+    return std::find(g_liveReads.cbegin(), g_liveReads.cend(), folder) != g_liveReads.cend();
+}
 
 void deleteReader(PackageReader* reader)
 {
@@ -172,6 +194,7 @@ void ManagerPackage::stopReader()
     m_packageReader = nullptr;
     reader->stop();
     reader->wait();
+    endLiveRead(reader);
     delete reader;
 }
 
@@ -348,6 +371,7 @@ void ManagerPackage::startReader(const QString& archive, const QString& folder, 
     stopReader();
     auto* reader = new PackageReader(archive, folder);
     m_packageReader = reader;
+    beginLiveRead(reader, folder);
     const quint64 serial = ++m_readerSerial;
     connect(reader, &QThread::finished, this, [this, serial, download] {
         if (serial != m_readerSerial)
@@ -385,6 +409,7 @@ void ManagerPackage::endRead(bool download)
         datamodel::Package package = reader->getPackage();
         m_package.swap(package);
     }
+    endLiveRead(reader);
     delete reader;
 
     if (result) {
@@ -417,6 +442,7 @@ bool ManagerPackage::load(const QString& filename)
     if (ahead.reader) {
         // Read ahead from the same archive, unchanged since: taken over.
         if (ahead.archive == filename && archive.size() == ahead.size && archive.lastModified() == ahead.modified) {
+            beginLiveRead(ahead.reader, ahead.folder);
             adoptReader(ahead.reader);
             return true;
         }
@@ -434,6 +460,9 @@ bool ManagerPackage::preload(const QString& filename)
         return false;
     deleteReader(takePendingIf([](const PendingRead&) { return true; }).reader);
     const QString folder = datamodel::TesyraPath::getTempPath() + QDir::separator() + name;
+    // A load still unpacking into the folder keeps it: nothing is read ahead.
+    if (isLiveFolder(folder))
+        return true;
     clearUnpackFolderAside(folder);
     const QFileInfo archive(filename);
     auto* reader = new PackageReader(filename, folder);

@@ -122,10 +122,11 @@ bool saveLesson(ManagerPackage& manager, const QString& archive)
     return manager.save(archive, &package) && waitFor(written) && manager.get_error().isEmpty();
 }
 
-// The reads of the archive "ahead.zip" logged.
-int reads(const LogLines& lines)
+// The reads of the archive "<name>.zip" logged.
+int reads(const LogLines& lines, const char* name = "ahead")
 {
-    return lines.benchmarks.filter(QRegularExpression(QStringLiteral("^Read ahead in \\d+ ms$"))).size();
+    return lines.benchmarks.filter(QRegularExpression(QStringLiteral("^Read %1 in \\d+ ms$").arg(QLatin1String(name))))
+        .size();
 }
 
 // Whole-text match where "*" stands for any run of characters.
@@ -847,6 +848,49 @@ private slots:
         ManagerPackage ahead;
         QVERIFY(!ahead.preload(m_work + QStringLiteral("/.zip")));
         QCOMPARE(ahead.get_error(), QString());
+    }
+
+    // A read ahead of a course whose folder a load is still unpacking into
+    // leaves that folder alone: the load ends with every file of the
+    // archive, and a later load reads the archive afresh.
+    void preloadLeavesAFolderStillUnpacked()
+    {
+        const QString archive = m_work + QStringLiteral("/busy.zip");
+        QJsonArray made { archivemaker::file("data.json", QString::fromUtf8(Package().toJson(QJsonDocument::Indented))) };
+        const int pictures = 3000;
+        for (int i = 0; i < pictures; ++i)
+            made.append(archivemaker::randomBytes(QStringLiteral("images/p%1.bin").arg(i), 2048));
+        QVERIFY(archivemaker::make(archive, made, 120000));
+        const QString images = TesyraPath::getTempPath() + QStringLiteral("/busy/images");
+        const auto unpacked = [&images] { return QDir(images).entryList(QDir::Files).size(); };
+
+        LogLines lines;
+        ManagerPackage manager;
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        QVERIFY(manager.load(archive));
+        // Well into the unpacking, far from its end.
+        QElapsedTimer timer;
+        timer.start();
+        while (unpacked() < 20 && manager.isRunning() && timer.elapsed() < 30000)
+            QTest::qSleep(1);
+        QVERIFY(manager.isRunning());
+        {
+            ManagerPackage ahead;
+            QVERIFY(ahead.preload(archive));
+            QVERIFY(waitFor(red));
+            QVERIFY(settle(manager));
+            QCOMPARE(manager.get_error(), QString());
+            QCOMPARE(unpacked(), pictures);
+            QVERIFY(settle(ahead));
+        }
+        QCOMPARE(unpacked(), pictures);
+        QCOMPARE(reads(lines, "busy"), 1);
+
+        QVERIFY(manager.load(archive));
+        QVERIFY(red.wait(60000));
+        QCOMPARE(manager.get_error(), QString());
+        QCOMPARE(unpacked(), pictures);
+        QCOMPARE(reads(lines, "busy"), 2);
     }
 
     // A read ahead over what an earlier read unpacked: the folder holds the

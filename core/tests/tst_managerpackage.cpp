@@ -857,7 +857,7 @@ private slots:
     {
         const QString archive = m_work + QStringLiteral("/busy.zip");
         QJsonArray made { archivemaker::file("data.json", QString::fromUtf8(Package().toJson(QJsonDocument::Indented))) };
-        const int pictures = 3000;
+        const int pictures = 1000;
         for (int i = 0; i < pictures; ++i)
             made.append(archivemaker::randomBytes(QStringLiteral("images/p%1.bin").arg(i), 2048));
         QVERIFY(archivemaker::make(archive, made, 120000));

@@ -24,7 +24,10 @@ FluidControls.OverlayView {
     // for the author's renewed sign-in.
     property bool keepsPassword: false
 
-    readonly property int __wantedHeight: distant ? 450 : 400
+    // A refusal's message gets room of its own: the view grows by it and
+    // the rest keeps its size.
+    readonly property real __warningRoom: content.item ? content.item.warningRoom : 0
+    readonly property int __wantedHeight: (distant ? 450 : 400) + Math.ceil(__warningRoom)
 
     width: window.width < 650 ? window.width * narrowWidthRatio : 600
     height: window.height < __wantedHeight ? window.height * lowHeightRatio : __wantedHeight
@@ -104,6 +107,19 @@ FluidControls.OverlayView {
 
             // The login the window fixed for a renewed sign-in.
             property string __forcedName: ""
+            // Measured apart from the layout, at the width the layout gives
+            // the message, so that the room does not wait on the layout.
+            readonly property real warningRoom: warningView.visible
+                ? Math.max(warningIcon.Layout.preferredHeight, warningMeasure.implicitHeight) + column.spacing : 0
+
+            Label {
+                id: warningMeasure
+                visible: false
+                width: Math.min(column.width, root.maximum_width) - warningIcon.Layout.preferredWidth - warningView.spacing
+                text: warningLabel.text
+                font: warningLabel.font
+                wrapMode: warningLabel.wrapMode
+            }
 
             function resetForceUsername() {
                 __forcedName = "";
@@ -240,8 +256,8 @@ FluidControls.OverlayView {
                     // The logo gives up height first, so that the buttons stay in the view.
                     Image {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredHeight: column.height * 0.35
-                        Layout.maximumHeight: column.height * 0.35
+                        Layout.preferredHeight: (column.height - warningRoom) * 0.35
+                        Layout.maximumHeight: (column.height - warningRoom) * 0.35
                         Layout.minimumHeight: 32
                         Layout.fillHeight: true
                         Layout.fillWidth: true
@@ -384,6 +400,7 @@ FluidControls.OverlayView {
                         Layout.alignment: Qt.AlignHCenter
                         visible: false
                         Image {
+                            id: warningIcon
                             source: "/images/alert/warning.svg"
                             sourceSize.width: 32
                             sourceSize.height: 32

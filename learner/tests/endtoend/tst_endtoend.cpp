@@ -25,6 +25,8 @@ const Item kInputField = Item::named(QStringLiteral("inputTextArea"));
 const Item kQuizFirstChoice = Item::text(QStringLiteral("The hen"));
 const Item kDrawAction = Item::named(QStringLiteral("drawAction"));
 const Item kPageArea = Item::named(QStringLiteral("swipeView"));
+// Shown by an image block once its picture is loaded.
+const Item kFullScreenButton = Item::named(QStringLiteral("fullScreenButton"));
 const Item kNextButton = Item::named(QStringLiteral("nextButton"));
 const Item kBackButton = Item::named(QStringLiteral("appBarLeftButton"));
 const Item kDownloadAction = Item::named(QStringLiteral("downloadAction"));
@@ -52,6 +54,20 @@ QJsonObject readJson(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QJsonObject();
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The share of area's pixels that are not the white of an empty page.
+double paintedShare(const QImage& image, const QRect& area)
+{
+    const QRect inside = area & image.rect();
+    if (inside.isEmpty())
+        return 0;
+    int painted = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (!colourNear(image, QPoint(x, y), Qt::white))
+                ++painted;
+    return double(painted) / (inside.width() * inside.height());
 }
 
 // The block of kind type on page of a result document.
@@ -194,6 +210,16 @@ private slots:
         QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
         VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver, "kid-no-page");
         driver.screenshot(QStringLiteral("kid-03-page1"));
+        // The cow is painted: its block (the page's first cell, from the
+        // page's corner to the block's full-screen button) is mostly picture.
+        {
+            const QRect pageArea = driver.waitFor(kPageArea);
+            const QRect button = driver.waitFor(kFullScreenButton, 60000);
+            VERIFY_OR_SHOT(!button.isEmpty() && pageArea.contains(button), driver, "kid-no-picture");
+            const QRect block(pageArea.topLeft(), button.bottomRight());
+            VERIFY_OR_SHOT(waitUntil([&] { return paintedShare(driver.grab(), block) > 0.4; }, 30000), driver,
+                           "kid-picture-not-painted");
+        }
 
         VERIFY_OR_SHOT(driver.clickItem(kInputField), driver, "kid-no-input-field");
         driver.type(QStringLiteral("cow"));

@@ -204,6 +204,21 @@ function loginViewOf(window) {
     return testSupport.findObject(window, "loginView");
 }
 
+// Where the sign-in view's refusal message goes out of what the view shows
+// (its content less the margin around the fields); "" when it lies whole
+// inside.
+function warningOutside(loginView) {
+    var label = findChild(loginView.contentItem, "warningLabel");
+    var inner = loginView.contentItem;
+    var margin = loginView.contentMargin;
+    var box = label.mapToItem(inner, 0, 0, label.width, Math.max(label.height, label.contentHeight));
+    if (box.y >= margin && box.y + box.height <= inner.height - margin && box.x >= margin
+            && box.x + box.width <= inner.width - margin)
+        return "";
+    return "message at " + box.x + "," + box.y + " " + box.width + "x" + box.height + " in " + inner.width + "x"
+        + inner.height + " less " + margin;
+}
+
 function connectionOf(window) {
     return testSupport.findObject(window, "managerConnection");
 }

@@ -143,6 +143,7 @@ Item {
             tryVerify(function () { return warning.visible && warning.text !== ""; }, 30000);
             // The service's own words come after a sentence of ours.
             verify(warning.text.indexOf("Le service de contenu a répondu") === 0, warning.text);
+            tryVerify(function () { return H.warningOutside(loginView) === ""; }, 5000, "the refusal message goes out of the view");
             checkFrench("sign-in refused");
             field.text = "Teacher-Pass-1";
             mouseClick(H.findChild(loginView.contentItem, "loginButton"));

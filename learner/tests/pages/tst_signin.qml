@@ -95,6 +95,7 @@ Item {
             var warning = H.findChild(loginView.contentItem, "warningView");
             tryCompare(warning, "visible", true, 30000);
             verify(H.findChild(loginView.contentItem, "warningLabel").text !== "");
+            tryVerify(function () { return H.warningOutside(loginView) === ""; }, 5000, "the refusal message goes out of the view");
             verify(loginView.visible);
             verify(!managerConnection.connected);
             compare(window.pageStack.currentItem.objectName, "home");

@@ -360,19 +360,28 @@ QString makeVideo(const QString& folder)
     return path;
 }
 
+// The media of one course, drawn into the images/ and videos/ folders of
+// the course's own folder, as an author's files are copied there: the
+// package writer packs only files of the course's folders.
 class Media
 {
 public:
-    explicit Media(const QString& folder)
-        : m_folder(folder)
+    explicit Media(const QString& courseFolder)
+        : m_folder(QDir::cleanPath(courseFolder))
     {
+        for (const QString& sub : { imageFolder(), videoFolder() }) {
+            if (!QDir().mkpath(sub))
+                m_failed = true;
+        }
     }
 
-    // The path of a picture drawn once into the media folder.
-    QString picture(const QString& name, const Drawing& drawing)
+    QString courseFolder() const { return m_folder; }
+
+    // The path of a picture drawn once into the course's images folder.
+    QString picture(const QString& name, const Drawing& drawing, QSize size = QSize(640, 480))
     {
-        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (!QFileInfo::exists(path) && !drawPicture(path, drawing))
+        const QString path = imageFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!QFileInfo::exists(path) && !drawPicture(path, drawing, size))
             m_failed = true;
         return path;
     }
@@ -381,7 +390,7 @@ public:
     {
         if (!m_videoTried) {
             m_videoTried = true;
-            m_video = makeVideo(m_folder);
+            m_video = makeVideo(videoFolder());
         }
         return m_video;
     }
@@ -389,6 +398,9 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    QString imageFolder() const { return m_folder + QStringLiteral("/images"); }
+    QString videoFolder() const { return m_folder + QStringLiteral("/videos"); }
+
     QString m_folder;
     QString m_video;
     bool m_videoTried = false;
@@ -508,10 +520,14 @@ bool writeArchive(Package& package, const QString& path, QString* error)
     return true;
 }
 
-bool buildArchive(const DemoTopic& topic, Media& media, const QString& path, QString* error)
+// The course of topic, its media drawn into a course folder of its own
+// below mediaRoot, packed into path.
+bool buildArchive(const DemoTopic& topic, const QString& mediaRoot, const QString& path, QString* error)
 {
+    Media media(mediaRoot + QLatin1Char('/') + topic.package);
     Package package;
     package.setName(topic.package);
+    package.setDirectory(media.courseFolder());
     if (topic.package == QLatin1String("demo-farm-animals"))
         farmAnimals(package, media);
     else if (topic.package == QLatin1String("demo-shapes"))
@@ -579,7 +595,6 @@ bool layOutHome(const QString& tree, QString* error)
         *error = QStringLiteral("Cannot make a temporary folder");
         return false;
     }
-    Media media(mediaFolder.path());
 
     TesyraModel model;
     for (const DemoKid& demo : kids()) {
@@ -594,7 +609,8 @@ bool layOutHome(const QString& tree, QString* error)
     for (const DemoTopic& demo : topics()) {
         if (!demo.inHome)
             continue;
-        if (!buildArchive(demo, media, folder + QLatin1Char('/') + demo.package + QStringLiteral(".zip"), error))
+        if (!buildArchive(demo, mediaFolder.path(), folder + QLatin1Char('/') + demo.package + QStringLiteral(".zip"),
+                          error))
             return false;
         model.get_topicModel().topicList().add(modelTopic(demo));
     }
@@ -608,11 +624,15 @@ bool layOutBenchHome(const QString& tree, int pageCount, QString* error)
         *error = QStringLiteral("Cannot make a temporary folder");
         return false;
     }
+    Media media(mediaFolder.path() + QStringLiteral("/bench-pages"));
     Package package;
     package.setName(QStringLiteral("bench-pages"));
+    package.setDirectory(media.courseFolder());
     for (int i = 0; i < pageCount; ++i) {
-        const QString picture = mediaFolder.path() + QStringLiteral("/page-%1.png").arg(i + 1);
-        if (!drawPicture(picture, [i](QPainter& p, const QRectF& r) { drawNumber(p, r, i + 1); }, QSize(320, 240))) {
+        const QString picture = media.picture(
+            QStringLiteral("page-%1").arg(i + 1), [i](QPainter& p, const QRectF& r) { drawNumber(p, r, i + 1); },
+            QSize(320, 240));
+        if (media.failed()) {
             *error = QStringLiteral("Cannot draw %1").arg(picture);
             return false;
         }
@@ -648,7 +668,6 @@ bool writeSeed(const QString& file, QString* error)
         *error = QStringLiteral("Cannot make a temporary folder");
         return false;
     }
-    Media media(mediaFolder.path());
 
     QJsonObject seed;
     seed.insert(QStringLiteral("languages"),
@@ -673,7 +692,7 @@ bool writeSeed(const QString& file, QString* error)
                                         { "categoryId", demo.categoryId }, { "authorId", 2 },
                                         { "creationDate", kCreated }, { "publicationState", 1 } });
         const QString archive = mediaFolder.path() + QLatin1Char('/') + demo.package + QStringLiteral(".zip");
-        if (!buildArchive(demo, media, archive, error))
+        if (!buildArchive(demo, mediaFolder.path(), archive, error))
             return false;
         QFile in(archive);
         if (!in.open(QIODevice::ReadOnly)) {

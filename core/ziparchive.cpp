@@ -594,10 +594,10 @@ struct ZipWriter::Job
     // Set and read under the compressor's lock.
     State state = State::Queued;
 
-    // Reads the file and deflates it into data, or, from the second piece
-    // on, into sink after begin() (whose header then says nothing of
-    // text). A file of one piece is deflated whole, so that its header can
-    // say whether it is text, as QuaZip's does.
+    // Reads the file and deflates it into data, or, for a file of more
+    // than one piece, into sink after begin(). The header says whether the
+    // file is text, as QuaZip's does: a file of one piece is deflated whole
+    // first, a longer one's header is begun once its first block is out.
     void compress(Deflater& deflater, const std::function<bool()>& begin, const Sink& sink)
     {
         ok = false;
@@ -625,8 +625,18 @@ struct ZipWriter::Job
             return;
         }
 
-        if (!begin())
-            return;
+        // The first block's data tells whether the file is text: the header
+        // is begun once it is out.
+        bool begun = false;
+        const auto deliver = [&](const char* bytes, qint64 produced) {
+            if (!begun) {
+                info.internal_fa = stream.data_type == Z_TEXT ? 1 : 0;
+                if (!begin())
+                    return false;
+                begun = true;
+            }
+            return sink(bytes, produced);
+        };
         for (bool finished = false;;) {
             stream.next_in = reinterpret_cast<Bytef*>(in);
             stream.avail_in = uInt(count);
@@ -638,7 +648,7 @@ struct ZipWriter::Job
                 if (status == Z_STREAM_ERROR)
                     return;
                 const qint64 produced = cst_chunk - qint64(stream.avail_out);
-                if (produced > 0 && !sink(deflater.out.constData(), produced))
+                if (produced > 0 && !deliver(deflater.out.constData(), produced))
                     return;
             } while (stream.avail_out == 0 || (finished && status != Z_STREAM_END));
             if (finished)
@@ -650,7 +660,7 @@ struct ZipWriter::Job
             total += quint64(count);
             crc = crc32(crc, reinterpret_cast<const Bytef*>(in), uInt(count));
         }
-        ok = zip64 || total < cst_max32;
+        ok = begun && (zip64 || total < cst_max32);
     }
 
     // Deflates into data.

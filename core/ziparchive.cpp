@@ -24,6 +24,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -687,8 +688,12 @@ class ZipWriter::Compressor
 public:
     explicit Compressor(int threads)
     {
-        for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { work(); });
+        // Without threads, the writer deflates every entry itself.
+        try {
+            for (int i = 0; i < threads; ++i)
+                m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+        }
     }
 
     ~Compressor()

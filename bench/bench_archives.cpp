@@ -179,7 +179,7 @@ struct Time
     double cpu() const { return median(cpus); }
 };
 
-// Runs work once, prepare untimed before it. Our work runs on this thread,
+// Runs work once, prepare untimed before it. Our work runs in this process,
 // the programs as children: who says whose processor time counts.
 void measure(Time& time, int who, const std::function<void()>& prepare, const std::function<bool()>& work, bool& ok)
 {
@@ -225,11 +225,13 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
     const QString theirs = work + "/unzipped";
 
     // The reader and writer run on this thread so that their processor time
-    // can be told apart from the rest of the process. The sides take turns
-    // in every round, so that a change of the machine's load hits both.
+    // can be told apart from the rest of the process; the writer deflates on
+    // threads of its own too, so its time is the whole process's. The sides
+    // take turns in every round, so that a change of the machine's load hits
+    // both.
     const auto pack = [&] {
         measure(
-            figures.pack, RUSAGE_THREAD, [&] { QFile::remove(archive); },
+            figures.pack, RUSAGE_SELF, [&] { QFile::remove(archive); },
             [&] {
                 PackageWriter writer(archive, course.package);
                 writer.run();

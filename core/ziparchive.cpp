@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <QThread>
 
 #include <quazip/quazip.h>
 #include <quazip/unzip.h>
@@ -18,7 +19,14 @@
 #endif
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace tesyra::core {
 
@@ -28,6 +36,11 @@ constexpr qint64 cst_chunk = 256 * 1024;
 // The longest name a zip record can hold.
 constexpr int cst_name_max = 0xffff;
 constexpr quint64 cst_max32 = 0xffffffffu;
+// Files up to this size are deflated into memory ahead of their entry;
+// larger ones are deflated as they are written.
+constexpr qint64 cst_pooled_max = 16 * 1024 * 1024;
+// Threads that deflate, the writer's own included.
+constexpr int cst_threads_max = 4;
 
 // Made by Unix, version 3.0, as QuaZip marks what it writes.
 constexpr uLong cst_version_made_by = (3 << 8) | 30;
@@ -529,24 +542,265 @@ private:
     bool m_failed = false;
 };
 
+// A deflate stream kept for many entries, reset between them, with the
+// buffers it reads from and writes into.
 struct ZipWriter::Deflater
 {
     z_stream stream {};
     bool ready = false;
+    QByteArray in;
+    QByteArray out;
     ~Deflater()
     {
         if (ready)
             deflateEnd(&stream);
     }
+
+    // The stream, set for a new entry.
+    bool reset()
+    {
+        if (in.isEmpty()) {
+            in.resize(int(cst_chunk));
+            out.resize(int(cst_chunk));
+        }
+        if (ready)
+            return deflateReset(&stream) == Z_OK;
+        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY)
+            != Z_OK)
+            return false;
+        ready = true;
+        return true;
+    }
 };
 
-ZipWriter::ZipWriter(QIODevice* device)
+// An entry of the archive: a folder, or a file opened by the writer and
+// read and deflated on a pool thread, or on the writer's own.
+struct ZipWriter::Job
+{
+    enum class State { Queued, Running, Done };
+    // Gets the deflated bytes of a file of more than one piece.
+    using Sink = std::function<bool(const char* data, qint64 size)>;
+
+    QByteArray name;
+    zip_fileinfo info {};
+    int zip64 = 0;
+    bool folder = false;
+    InputFile source;
+    qint64 size = 0;
+    // The deflated bytes, unless they went to a sink.
+    QByteArray data;
+    uLong crc = 0;
+    quint64 total = 0;
+    bool ok = false;
+    // Set and read under the compressor's lock.
+    State state = State::Queued;
+
+    // Reads the file and deflates it into data, or, for a file of more
+    // than one piece, into sink after begin(). The header says whether the
+    // file is text, as QuaZip's does: a file of one piece is deflated whole
+    // first, a longer one's header is begun once its first block is out.
+    void compress(Deflater& deflater, const std::function<bool()>& begin, const Sink& sink)
+    {
+        ok = false;
+        if (!deflater.reset())
+            return;
+        z_stream& stream = deflater.stream;
+        char* in = deflater.in.data();
+        qint64 count = source.read(in, cst_chunk);
+        if (count < 0)
+            return;
+        crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(in), uInt(count));
+        total = quint64(count);
+
+        if (count < cst_chunk) {
+            data.resize(int(deflateBound(&stream, uLong(count))));
+            stream.next_in = reinterpret_cast<Bytef*>(in);
+            stream.avail_in = uInt(count);
+            stream.next_out = reinterpret_cast<Bytef*>(data.data());
+            stream.avail_out = uInt(data.size());
+            if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+                return;
+            info.internal_fa = stream.data_type == Z_TEXT ? 1 : 0;
+            data.resize(data.size() - int(stream.avail_out));
+            ok = true;
+            return;
+        }
+
+        // The first block's data tells whether the file is text: the header
+        // is begun once it is out.
+        bool begun = false;
+        const auto deliver = [&](const char* bytes, qint64 produced) {
+            if (!begun) {
+                info.internal_fa = stream.data_type == Z_TEXT ? 1 : 0;
+                if (!begin())
+                    return false;
+                begun = true;
+            }
+            return sink(bytes, produced);
+        };
+        for (bool finished = false;;) {
+            stream.next_in = reinterpret_cast<Bytef*>(in);
+            stream.avail_in = uInt(count);
+            int status = Z_OK;
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(deflater.out.data());
+                stream.avail_out = uInt(cst_chunk);
+                status = deflate(&stream, finished ? Z_FINISH : Z_NO_FLUSH);
+                if (status == Z_STREAM_ERROR)
+                    return;
+                const qint64 produced = cst_chunk - qint64(stream.avail_out);
+                if (produced > 0 && !deliver(deflater.out.constData(), produced))
+                    return;
+            } while (stream.avail_out == 0 || (finished && status != Z_STREAM_END));
+            if (finished)
+                break;
+            count = source.read(in, cst_chunk);
+            if (count < 0)
+                return;
+            finished = count < cst_chunk;
+            total += quint64(count);
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(in), uInt(count));
+        }
+        ok = begun && (zip64 || total < cst_max32);
+    }
+
+    // Deflates into data.
+    void compress(Deflater& deflater)
+    {
+        compress(
+            deflater, [] { return true; },
+            [this](const char* bytes, qint64 count) {
+                // A file that grew past what one buffer holds fails.
+                if (count > qint64(std::numeric_limits<int>::max() - data.size()))
+                    return false;
+                data.append(bytes, int(count));
+                return true;
+            });
+    }
+};
+
+// Threads that read and deflate the files queued in the archive's order,
+// each with a stream of its own, while the writer writes the entries ahead
+// of them. The writer deflates the first entry itself when it has to wait
+// for it and no thread took it yet.
+class ZipWriter::Compressor
+{
+public:
+    explicit Compressor(int threads)
+    {
+        // Without threads, the writer deflates every entry itself.
+        try {
+            for (int i = 0; i < threads; ++i)
+                m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    ~Compressor()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    void add(std::unique_ptr<Job> job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ahead += job->size;
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+    // Whether enough entries wait to be written.
+    bool full() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_jobs.size() >= cst_ahead_entries || m_ahead >= cst_ahead_bytes;
+    }
+
+    // The first entry, done: deflated here when no thread took it yet, and
+    // waited for when a thread has it. Without wait, only an entry already
+    // done. Null when there is none.
+    std::unique_ptr<Job> takeFirst(Deflater& deflater, bool wait)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_jobs.empty())
+            return nullptr;
+        Job* job = m_jobs.front().get();
+        if (job->state != Job::State::Done && !wait)
+            return nullptr;
+        if (job->state == Job::State::Queued) {
+            job->state = Job::State::Running;
+            lock.unlock();
+            job->compress(deflater);
+            lock.lock();
+            job->state = Job::State::Done;
+        }
+        m_done.wait(lock, [job] { return job->state == Job::State::Done; });
+        std::unique_ptr<Job> first = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_ahead -= first->size;
+        return first;
+    }
+
+private:
+    void work()
+    {
+        Deflater deflater;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            Job* job = nullptr;
+            m_wake.wait(lock, [&] {
+                for (const std::unique_ptr<Job>& queued : m_jobs) {
+                    if (queued->state == Job::State::Queued) {
+                        job = queued.get();
+                        break;
+                    }
+                }
+                return m_stopping || job;
+            });
+            if (m_stopping)
+                return;
+            job->state = Job::State::Running;
+            lock.unlock();
+            job->compress(deflater);
+            lock.lock();
+            job->state = Job::State::Done;
+            m_done.notify_all();
+        }
+    }
+
+    // Entries and bytes of files queued ahead of the one written.
+    static constexpr size_t cst_ahead_entries = 16;
+    static constexpr qint64 cst_ahead_bytes = 32 * 1024 * 1024;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<std::unique_ptr<Job>> m_jobs;
+    qint64 m_ahead = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+ZipWriter::ZipWriter(QIODevice* device, int threads)
     : m_device(device)
+    , m_threads(threads > 0 ? threads : std::min(cst_threads_max, std::max(1, QThread::idealThreadCount())))
 {
 }
 
 ZipWriter::~ZipWriter()
 {
+    m_compressor.reset();
     if (m_zip && m_zip->isOpen())
         m_zip->close();
     m_zip.reset();
@@ -571,149 +825,127 @@ bool ZipWriter::start()
     m_zip->setAutoClose(false);
     if (!m_zip->open(QuaZip::mdCreate))
         m_failed = true;
+    m_deflater = std::make_unique<Deflater>();
+    // The writer's thread deflates too: the others are the rest.
+    if (!m_failed && m_threads > 1)
+        m_compressor = std::make_unique<Compressor>(m_threads - 1);
     return !m_failed;
 }
 
 bool ZipWriter::addFolder(const QString& name, const QString& path)
 {
-    if (start() && !packFolder(name, path))
-        m_failed = true;
-    return !m_failed;
+    if (!start())
+        return false;
+    auto job = std::make_unique<Job>();
+    job->folder = true;
+    job->state = Job::State::Done;
+    job->name = nameCodec()->fromUnicode(name);
+    if (job->name.size() > cst_name_max)
+        return fail();
+    const QFileInfo info(path);
+    job->info.dosDate = dosTime(info.lastModified());
+    job->info.external_fa = unixAttributes(info.permissions(), true);
+    return queue(std::move(job));
 }
 
 bool ZipWriter::addFile(const QString& name, const QString& path)
 {
-    if (start() && !packFile(name, path))
-        m_failed = true;
+    if (!start())
+        return false;
+    auto job = std::make_unique<Job>();
+    FileStamp stamp;
+    if (!job->source.open(path, stamp))
+        return fail();
+    job->name = nameCodec()->fromUnicode(name);
+    if (job->name.size() > cst_name_max)
+        return fail();
+    job->info.dosDate = stamp.dosDate;
+    job->info.external_fa = stamp.attributes;
+    job->size = stamp.size;
+    // A size near 4 GB: the entry gets 64-bit sizes.
+    job->zip64 = stamp.size >= qint64(cst_max32) - 64 * 1024 * 1024 ? 1 : 0;
+    if (stamp.size > cst_pooled_max) {
+        // Too large to hold deflated: written while it is read, after the
+        // entries before it.
+        if (!drain(true))
+            return false;
+        bool opened = false;
+        job->compress(
+            *m_deflater, [&] { return opened = openEntry(*job); },
+            [&](const char* data, qint64 count) {
+                return zipWriteInFileInZip(m_zip->getZipFile(), data, unsigned(count)) == ZIP_OK;
+            });
+        if (!opened)
+            return writeEntry(*job) || fail();
+        const bool closed = zipCloseFileInZipRaw64(m_zip->getZipFile(), job->total, job->crc) == ZIP_OK;
+        return (job->ok && closed) || fail();
+    }
+    return queue(std::move(job));
+}
+
+bool ZipWriter::queue(std::unique_ptr<Job> job)
+{
+    if (!m_compressor) {
+        if (!job->folder)
+            job->compress(*m_deflater);
+        return writeEntry(*job) || fail();
+    }
+    m_compressor->add(std::move(job));
+    return drain(false);
+}
+
+bool ZipWriter::drain(bool all)
+{
+    if (!m_compressor)
+        return !m_failed;
+    while (!m_failed) {
+        // Entries already done go out; the writer waits only when enough
+        // are queued, or for all of them.
+        std::unique_ptr<Job> job = m_compressor->takeFirst(*m_deflater, false);
+        if (!job && (all || m_compressor->full()))
+            job = m_compressor->takeFirst(*m_deflater, true);
+        if (!job)
+            break;
+        if (!writeEntry(*job))
+            fail();
+    }
     return !m_failed;
 }
 
-bool ZipWriter::packFolder(const QString& name, const QString& path)
+bool ZipWriter::fail()
 {
-    const QFileInfo info(path);
-    const QByteArray encoded = nameCodec()->fromUnicode(name);
-    if (encoded.size() > cst_name_max)
-        return false;
-    zip_fileinfo entry {};
-    entry.dosDate = dosTime(info.lastModified());
-    entry.external_fa = unixAttributes(info.permissions(), true);
-    zipFile zip = m_zip->getZipFile();
-    if (zipOpenNewFileInZip4_64(zip, encoded.constData(), &entry, nullptr, 0, nullptr, 0, nullptr, 0, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
-                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, cst_version_made_by, 0, 0)
-        != ZIP_OK)
-        return false;
-    return zipCloseFileInZip(zip) == ZIP_OK;
+    m_failed = true;
+    // What is still queued is not read any further.
+    m_compressor.reset();
+    return false;
 }
 
-bool ZipWriter::packFile(const QString& name, const QString& path)
+bool ZipWriter::openEntry(const Job& job)
 {
-    InputFile source;
-    FileStamp stamp;
-    if (!source.open(path, stamp))
-        return false;
-    const QByteArray encoded = nameCodec()->fromUnicode(name);
-    if (encoded.size() > cst_name_max)
-        return false;
+    return zipOpenNewFileInZip4_64(m_zip->getZipFile(), job.name.constData(), &job.info, nullptr, 0, nullptr, 0,
+                                   nullptr, job.folder ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION, job.folder ? 0 : 1,
+                                   -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, cst_version_made_by, 0,
+                                   job.zip64)
+        == ZIP_OK;
+}
 
-    zip_fileinfo entry {};
-    entry.dosDate = stamp.dosDate;
-    entry.external_fa = stamp.attributes;
-    // A size near 4 GB: the entry gets 64-bit sizes.
-    const int zip64 = stamp.size >= qint64(cst_max32) - 64 * 1024 * 1024 ? 1 : 0;
-
-    if (!m_deflater)
-        m_deflater = std::make_unique<Deflater>();
-    z_stream& stream = m_deflater->stream;
-    if (!m_deflater->ready) {
-        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY)
-            != Z_OK)
-            return false;
-        m_deflater->ready = true;
-    } else if (deflateReset(&stream) != Z_OK) {
-        return false;
-    }
-    if (m_in.isEmpty()) {
-        m_in.resize(int(cst_chunk));
-        m_out.resize(int(cst_chunk));
-    }
-
+bool ZipWriter::writeEntry(const Job& job)
+{
     zipFile zip = m_zip->getZipFile();
-    const auto openEntry = [&]() {
-        return zipOpenNewFileInZip4_64(zip, encoded.constData(), &entry, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                       Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                       0, cst_version_made_by, 0, zip64)
-            == ZIP_OK;
-    };
-
-    qint64 count = source.read(m_in.data(), cst_chunk);
-    if (count < 0)
+    if (job.folder)
+        return openEntry(job) && zipCloseFileInZip(zip) == ZIP_OK;
+    if (!job.ok || !openEntry(job))
         return false;
-    uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(m_in.constData()), uInt(count));
-    quint64 total = quint64(count);
-
-    if (count < cst_chunk) {
-        // The whole file in one piece: deflated before its header is written,
-        // so the header can say whether it is text, as QuaZip's does.
-        const uLong bound = deflateBound(&stream, uLong(count));
-        if (quint64(m_out.size()) < quint64(bound))
-            m_out.resize(int(bound));
-        stream.next_in = reinterpret_cast<Bytef*>(m_in.data());
-        stream.avail_in = uInt(count);
-        stream.next_out = reinterpret_cast<Bytef*>(m_out.data());
-        stream.avail_out = uInt(m_out.size());
-        if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
-            return false;
-        entry.internal_fa = stream.data_type == Z_TEXT ? 1 : 0;
-        const qint64 produced = qint64(m_out.size()) - qint64(stream.avail_out);
-        if (!openEntry())
-            return false;
-        const bool written = zipWriteInFileInZip(zip, m_out.constData(), unsigned(produced)) == ZIP_OK;
-        const bool closed = zipCloseFileInZipRaw64(zip, total, crc) == ZIP_OK;
-        return written && closed;
-    }
-
-    if (!openEntry())
-        return false;
-    bool ok = true;
-    for (bool finished = false; ok;) {
-        stream.next_in = reinterpret_cast<Bytef*>(m_in.data());
-        stream.avail_in = uInt(count);
-        int status = Z_OK;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(m_out.data());
-            stream.avail_out = uInt(cst_chunk);
-            status = deflate(&stream, finished ? Z_FINISH : Z_NO_FLUSH);
-            if (status == Z_STREAM_ERROR) {
-                ok = false;
-                break;
-            }
-            const qint64 produced = cst_chunk - qint64(stream.avail_out);
-            if (produced > 0 && zipWriteInFileInZip(zip, m_out.constData(), unsigned(produced)) != ZIP_OK) {
-                ok = false;
-                break;
-            }
-        } while (stream.avail_out == 0 || (finished && status != Z_STREAM_END));
-        if (finished)
-            break;
-        count = source.read(m_in.data(), cst_chunk);
-        if (count < 0) {
-            ok = false;
-            break;
-        }
-        finished = count < cst_chunk;
-        total += quint64(count);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(m_in.constData()), uInt(count));
-    }
-    if (ok && !zip64 && total >= cst_max32)
-        ok = false;
-    const bool closed = zipCloseFileInZipRaw64(zip, total, crc) == ZIP_OK;
-    return ok && closed;
+    const bool written = zipWriteInFileInZip(zip, job.data.constData(), unsigned(job.data.size())) == ZIP_OK;
+    const bool closed = zipCloseFileInZipRaw64(zip, job.total, job.crc) == ZIP_OK;
+    return written && closed;
 }
 
 bool ZipWriter::finish()
 {
-    if (!start())
+    if (!start() || !drain(true))
         return false;
+    m_compressor.reset();
     m_zip->close();
     const bool drained = !m_output || m_output->drain();
     return m_zip->getZipError() == ZIP_OK && drained;

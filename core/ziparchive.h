@@ -90,45 +90,61 @@ private:
 
 // Writes a zip archive into an open device through QuaZip, entry by entry,
 // laid out as QuaZip's own compressor does: every file deflated at the
-// default level, by one stream of ours that is reset between entries, and
-// handed to QuaZip raw with its checksum and size. Large files get zip64
-// records. What QuaZip writes is gathered in one buffer and handed to a
-// random-access device in large pieces; QuaZip's step back to an entry's
-// header to fill in its checksum and sizes lands in that buffer.
+// default level and handed to QuaZip raw with its checksum and size. Large
+// files get zip64 records. Files are read and deflated on a few threads,
+// each with one stream reset between entries, while the writer hands the
+// entries before them to QuaZip in the order they were added; the archive
+// is the same whatever the number of threads. What QuaZip writes is
+// gathered in one buffer and handed to a random-access device in large
+// pieces; QuaZip's step back to an entry's header to fill in its checksum
+// and sizes lands in that buffer.
 class TESYRA_CORE_EXPORT ZipWriter
 {
 public:
-    explicit ZipWriter(QIODevice* device);
+    // threads: how many deflate, the caller's included; 0 for as many as
+    // the machine has, up to a few.
+    explicit ZipWriter(QIODevice* device, int threads = 0);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     // Packs the file at path, deflated, as entry name, with the file's
-    // time and permissions.
+    // time and permissions. The file is opened at once; a failure to read
+    // or write it may show only at a later call or at finish(). Once
+    // anything failed, every call fails.
     bool addFile(const QString& name, const QString& path);
     // A folder entry (name ends with "/") with the time and permissions of
     // the folder at path.
     bool addFolder(const QString& name, const QString& path);
-    // Writes the central directory and the end record.
+    // Writes the entries still queued, the central directory and the end
+    // record.
     bool finish();
 
 private:
-    bool start();
-    bool packFile(const QString& name, const QString& path);
-    bool packFolder(const QString& name, const QString& path);
-
+    struct Job;
+    struct Deflater;
+    class Compressor;
     class Output;
 
+    bool start();
+    bool queue(std::unique_ptr<Job> job);
+    // Writes the entries done at the head of the queue, waiting for them
+    // when all or when the queue is full.
+    bool drain(bool all);
+    bool fail();
+    bool openEntry(const Job& job);
+    bool writeEntry(const Job& job);
+
     QIODevice* m_device;
+    int m_threads;
     // QuaZip writes into the output: it goes after QuaZip.
     std::unique_ptr<Output> m_output;
     std::unique_ptr<QuaZip> m_zip;
     bool m_started = false;
     bool m_failed = false;
-    QByteArray m_in;
-    QByteArray m_out;
-    struct Deflater;
+    // The writer's own stream.
     std::unique_ptr<Deflater> m_deflater;
+    std::unique_ptr<Compressor> m_compressor;
 };
 
 } // namespace tesyra::core

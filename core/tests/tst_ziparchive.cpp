@@ -162,13 +162,13 @@ private:
     }
 
     // The folder packed as the writer's callers pack it: every folder, then
-    // the files, by name.
-    bool pack(const QString& archive, const QString& root)
+    // the files, by name; threads as ZipWriter takes them.
+    bool pack(const QString& archive, const QString& root, int threads = 0)
     {
         QSaveFile file(archive);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        ZipWriter writer(&file);
+        ZipWriter writer(&file, threads);
         const std::function<bool(const QString&)> walk = [&](const QString& folder) {
             const QDir dir(folder);
             if (folder != root && !writer.addFolder(QDir(root).relativeFilePath(folder) + "/", folder))
@@ -552,6 +552,99 @@ private slots:
             QVERIFY(!added);
             QVERIFY(!writer.addFile("again.bin", root + "/f0.bin"));
         }
+    }
+
+    // However many threads deflate, the entries come out in the order they
+    // were added and the archive is byte for byte the same, and QuaZip's:
+    // small files, files of several pieces (text, whose header says so, and
+    // not), and one too large to be held deflated, written while it is read
+    // between queued entries.
+    void threadsWriteTheSameArchive()
+    {
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < 150; ++i) {
+            const QString name = QStringLiteral("images/%1%2.svg").arg(i < 75 ? "a" : "z").arg(i, 3, 10, QLatin1Char('0'));
+            files.insert(name, i % 3 ? QByteArray("<path d=\"") + QByteArray::number(i).repeated(20 + i * 7) + "\"/>"
+                                     : randomBytes(100 + i * 40, quint32(500 + i)));
+        }
+        files.insert("images/m.bin", randomBytes(600 * 1024, 9));
+        QByteArray large;
+        for (int i = 0; large.size() <= 17 * 1024 * 1024; ++i)
+            large += "line " + QByteArray::number(i) + " of the long text\n";
+        files.insert("images/large.txt", large);
+        files.insert("images/medium.txt", large.left(700 * 1024));
+        const QString root = makeFolder("threads", files);
+        QVERIFY(!root.isEmpty());
+
+        const QString reference = m_work.filePath("threads-reference.zip");
+        {
+            QSaveFile file(reference);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QuaZip zip(&file);
+            zip.setAutoClose(false);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            QVERIFY(JlCompress::compressSubDir(&zip, root, root, true, QDir::Hidden));
+            zip.close();
+            QCOMPARE(zip.getZipError(), ZIP_OK);
+            QVERIFY(file.commit());
+        }
+        const QByteArray expected = readFile(reference);
+        for (const int threads : { 1, 2, 4, 0 }) {
+            const QString archive = m_work.filePath(QStringLiteral("threads-%1.zip").arg(threads));
+            QVERIFY(pack(archive, root, threads));
+            QVERIFY2(readFile(archive) == expected, qPrintable(QString::number(threads)));
+        }
+        const Unpacked ours = readAll(m_work.filePath("threads-4.zip"));
+        QVERIFY(ours.ok);
+        QCOMPARE(ours.names.first(), QString("images/"));
+        QCOMPARE(ours.names.mid(1), files.keys());
+        QCOMPARE(ours.files, files);
+    }
+
+    // A file that opens but fails to read half-way through the queue fails
+    // the pack, whichever thread reads it: the later calls fail, and the
+    // archive it would have replaced stays as it was.
+    void unreadableFileFailsThePack_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("four threads") << 4;
+    }
+
+    void unreadableFileFailsThePack()
+    {
+        QFETCH(int, threads);
+        // Opens, then every read of it fails.
+        const QString unreadable = "/proc/self/mem";
+        if (!QFile::exists(unreadable))
+            QSKIP("no file that opens and cannot be read");
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < 40; ++i)
+            files.insert(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')), QByteArray("text ").repeated(50 + i));
+        const QString root = makeFolder(QStringLiteral("unreadable-%1").arg(threads), files);
+        QVERIFY(!root.isEmpty());
+        const QString archive = m_work.filePath(QStringLiteral("unreadable-%1.zip").arg(threads));
+        QVERIFY(writeFile(archive, "old archive"));
+        {
+            QSaveFile file(archive);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            ZipWriter writer(&file, threads);
+            bool added = true;
+            int i = 0;
+            for (auto it = files.cbegin(); it != files.cend(); ++it, ++i) {
+                if (i == 10)
+                    added = writer.addFile("memory.bin", unreadable) && added;
+                added = writer.addFile(it.key(), root + "/" + it.key()) && added;
+            }
+            QVERIFY(!writer.finish());
+            QVERIFY(!writer.addFile("again.txt", root + "/f00.txt"));
+            if (threads == 1)
+                QVERIFY(!added);
+        }
+        QCOMPARE(readFile(archive), QByteArray("old archive"));
+        QCOMPARE(QDir(m_work.path()).entryList({ QStringLiteral("unreadable-%1.zip*").arg(threads) },
+                                               QDir::Files | QDir::Hidden),
+                 QStringList({ QStringLiteral("unreadable-%1.zip").arg(threads) }));
     }
 
     // A file that cannot be read fails the writer, and every later call.

@@ -156,6 +156,22 @@ private slots:
             << QByteArray(R"({"pages ":[{"lines":{"array":[{"points":["1;2"]}]}}],)"
                           R"("pages":[{"Lines":{"array":[{"points":["1;2"]}]},)"
                           R"("lines":{"array":[{"point":["1;2"],"points\u0000":["3;4"]}]}}]})");
+        // Plain points arrays found by their key where the key is no key of
+        // a stroke, or not the key it seems.
+        QTest::newRow("key after an escaped quote")
+            << QByteArray("{\"pages\":[{\"lines\":{\"array\":[{\"points\":[\"3;4\"]},"
+                          "{\"x\":\"\\\\\",\"points\":[\"5;6\"]},{\"my\\\"points\":[\"7;8\"]},{\"points\":[]}]}}]}");
+        QTest::newRow("key in a text")
+            << QByteArray("{\"pages\":[{\"blocks\":[{\"type\":\"text\",\"text\":\"\\\"points\\\": [\\\"1;2\\\"]\"}],"
+                          "\"lines\":{\"array\":[{\"color\":\"\\\"points\\\":[\\\"3;4\\\"]\",\"points\":[\"5;6\"]}]}}]}");
+        QTest::newRow("key as a value")
+            << QByteArray(R"({"pages":[{"lines":{"array":[{"color":"points","points":["1;2"]},["points",["3;4"]]]}}]})");
+        QTest::newRow("blanks around the colon")
+            << QByteArray("{\"pages\":[{\"lines\":{\"array\":[{\"points\" \t:\r\n [ \"1;2\" ,\"3;4\" ]}]}}]}");
+        QTest::newRow("plain, empty and escaped strokes")
+            << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"]},{"points":[]},)"
+                          R"({"points":["\u0033;4"]},{"points":["5;6","7;8"]}]}},)"
+                          R"({"lines":{"array":[{"points":[]},{"points":["9;10"]}]}}]})");
         QTest::newRow("top level array") << QByteArray(R"([{"pages":[{"lines":{"array":[{"points":["1;2"]}]}}]}])");
         QTest::newRow("top level string") << QByteArray(R"("1;2")");
         QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf") + withPoints(R"(["1;2"])");
@@ -222,6 +238,8 @@ private slots:
         QTest::newRow("comma after the points") << QByteArray(good).replace(R"("3;4"])", R"("3;4",])");
         QTest::newRow("error after the points") << QByteArray(good).replace(R"("hot")", R"(hot)");
         QTest::newRow("missing colon before the points") << QByteArray(good).replace(R"("points":)", R"("points" )");
+        QTest::newRow("a text before the points' colon")
+            << QByteArray(good).replace(R"("color":"red")", R"("color":"points":["7;8"])");
         QTest::newRow("trailing garbage") << good + " x";
         QTest::newRow("trailing document") << good + good;
         QTest::newRow("nul after") << good + QByteArray(1, '\0') + "{";

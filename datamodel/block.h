@@ -142,6 +142,8 @@ protected:
     static void keepCppOwnership(QObject* object);
 
 private:
+    friend class PackageTextReader;
+
     QString m_type;
     QList<int> m_linked;
     QList<int> m_position;

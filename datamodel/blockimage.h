@@ -50,6 +50,8 @@ public slots:
     void setLink(const QString& link);
 
 private:
+    friend class PackageTextReader;
+
     QString m_image;
     QString m_fillMode;
     QString m_link;

@@ -56,6 +56,8 @@ public slots:
     void setBorderColor(const QString& borderColor);
 
 private:
+    friend class PackageTextReader;
+
     QString m_text;
     QString m_placeholder;
     QString m_foregroundColor;

@@ -46,6 +46,8 @@ public slots:
     void setReadOnly(bool readOnly);
 
 private:
+    friend class PackageTextReader;
+
     QString m_link;
     bool m_readOnly = false;
 };

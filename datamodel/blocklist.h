@@ -61,6 +61,8 @@ public:
     QByteArray toJson(QJsonDocument::JsonFormat format) const;
 
 private:
+    friend class PackageTextReader;
+
     // A new block of the kind named by type, or null for any other text.
     static Block* createBlock(const QString& type);
     void readEntries(const QJsonArray& array);

@@ -132,6 +132,8 @@ public slots:
     void set_freeAnswer(const QString& freeAnswer);
 
 private:
+    friend class PackageTextReader;
+
     Kind m_kind = RIGHT_WRONG;
     bool m_horizontal = true;
     bool m_reveal = false;

@@ -44,6 +44,8 @@ public slots:
     void setText(const QString& text);
 
 private:
+    friend class PackageTextReader;
+
     QString m_text;
 };
 

@@ -41,6 +41,8 @@ public slots:
     void setVideo(const QString& video);
 
 private:
+    friend class PackageTextReader;
+
     QString m_video;
 };
 

@@ -49,6 +49,7 @@ protected:
 
 private:
     friend class ModelReader;
+    friend class PackageTextReader;
 
     // The database id that an "id" value gives.
     static int readDatabaseId(const QJsonValue& value);

@@ -51,6 +51,8 @@ public:
     Q_INVOKABLE bool merge(tesyra::datamodel::Definition* other);
 
 private:
+    friend class PackageTextReader;
+
     QString m_name;
     QString m_description;
     QString m_image;

@@ -100,6 +100,8 @@ public slots:
     void setScreenHeight(int screenHeight);
 
 private:
+    friend class PackageTextReader;
+
     static int getNewId();
 
     int m_id = 0;

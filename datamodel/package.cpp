@@ -1,5 +1,6 @@
 #include "datamodel/package.h"
 #include "common/jsonutils.h"
+#include "datamodel/packagetextreader.h"
 #include "datamodel/settingskeys.h"
 #include "datamodel/strokescan.h"
 
@@ -562,13 +563,17 @@ QString Package::checkLimits(const QJsonObject& json, const Limits& limits)
 bool Package::fromJson(const QByteArray& data, QString* error)
 {
     // The stroke points, most of a package's text, are read straight from
-    // it; Qt's parser reads the rest, or the whole text when the scan
-    // leaves it whole.
+    // it, then the rest with RapidJSON; Qt's parser reads what that reader
+    // leaves, the rest or the whole text when the scan leaves it whole.
     const Limits limits = limitsFromSettings();
     StrokeScan scan;
+    bool scanned = scan.run(data, limits.maxPoints);
+    if (PackageTextReader::read(scanned ? scan.rest() : data, limits, scanned ? &scan : nullptr, *this)) {
+        scan.apply(m_pageList);
+        return true;
+    }
     QJsonParseError parseError;
     QJsonDocument document;
-    bool scanned = scan.run(data, limits.maxPoints);
     if (scanned) {
         document = QJsonDocument::fromJson(scan.rest(), &parseError);
         scanned = parseError.error == QJsonParseError::NoError;

@@ -150,6 +150,8 @@ public:
     Q_INVOKABLE void resetPreviews();
 
 private:
+    friend class PackageTextReader;
+
     static int qmlPageCount(QQmlListProperty<Page>* property);
     static Page* qmlPageAt(QQmlListProperty<Page>* property, int index);
 

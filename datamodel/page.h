@@ -115,6 +115,8 @@ public:
     Q_INVOKABLE void resetAnswers();
 
 private:
+    friend class PackageTextReader;
+
     static int qmlBlockCount(QQmlListProperty<Block>* property);
     static Block* qmlBlockAt(QQmlListProperty<Block>* property, int index);
 

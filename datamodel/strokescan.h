@@ -13,13 +13,15 @@ class PageList;
 // Reads the stroke points of a package document straight from its text.
 //
 // Every "points" array of a stroke (at "pages"[i] "lines" "array"[j]) whose
-// elements are all plain "x;y" texts is read here and emptied in a copy of
-// the text; the copy then goes to Qt's parser, and apply() hands the points
-// to the strokes read from it. An emptied array is a whole JSON value that
-// only held such texts, so the copy parses exactly when the text does, to
-// the same values but for those arrays. A text the scan is not sure of (a
-// syntax error, a key met twice on the way to the points, deep nesting) is
-// left to the caller to parse whole.
+// elements are all "x;y" texts in their plain form (an optional minus and
+// one to nine digits each side, no escapes) is read here and emptied in a
+// copy of the text; the copy then goes to Qt's parser, and apply() hands
+// the points to the strokes read from it. An emptied array is a whole JSON
+// value that only held such texts, so the copy parses exactly when the
+// text does, to the same values but for those arrays. A text the scan is
+// not sure of (a syntax error, a key met twice on the way to the points,
+// deep nesting, such an array elsewhere than a stroke's points) is left to
+// the caller to parse whole.
 class StrokeScan
 {
 public:

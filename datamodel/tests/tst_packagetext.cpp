@@ -3,6 +3,7 @@
 // the same error text and the same package.
 
 #include <QJsonDocument>
+#include <QFile>
 #include <QJsonParseError>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -10,6 +11,10 @@
 
 #include <iterator>
 
+#include "datamodel/blockimage.h"
+#include "datamodel/blocklink.h"
+#include "datamodel/blockvideo.h"
+#include "datamodel/packagetextreader.h"
 #include "helper_package.h"
 
 using namespace tesyra::datamodel;
@@ -79,6 +84,71 @@ void compare(const QByteArray& text)
     QCOMPARE(read.read, whole.read);
     QCOMPARE(read.error, whole.error);
     QCOMPARE(read.document, whole.document);
+}
+
+// A package with a block of every kind, each field away from its default.
+QByteArray everyKind()
+{
+    Package package(QStringLiteral("kinds"), nullptr);
+    package.setDatabaseId(41);
+    package.setDirectory(QStringLiteral("/courses/kinds"));
+    package.setWidth(1024);
+    package.setHeight(600);
+    Page page = makePage(3);
+    page.setDatabaseId(17);
+    page.setSeen(true);
+    BlockImage image;
+    image.setImage(QStringLiteral("images/volcano.png"));
+    image.setFillMode(QStringLiteral("Stretch"));
+    image.setLink(QStringLiteral("https://example.org/volcano"));
+    image.setPosition(QList<int> { 6 });
+    image.setLinked(QList<int> { 2, 3 });
+    image.setTop(QStringLiteral("above"));
+    image.setBottom(QStringLiteral("below"));
+    image.setBackgroundColor(QStringLiteral("#102030"));
+    image.setMarginTop(4);
+    image.setMarginBottom(-5);
+    image.setMarginLeft(6);
+    image.setMarginRight(7);
+    page.blockList().add(&image);
+    BlockVideo video;
+    video.setVideo(QStringLiteral("https://video.example/watch?v=7"));
+    page.blockList().add(&video);
+    BlockLink link;
+    link.setLink(QStringLiteral("other.tsy"));
+    link.setReadOnly(true);
+    page.blockList().add(&link);
+    BlockInputText input = makeInput(QStringLiteral("typed \u00e9t\u00e9 \U0001f30b"));
+    input.setPlaceholder(QStringLiteral("type here"));
+    input.setForegroundColor(QStringLiteral("red"));
+    input.setBorderColor(QStringLiteral("blue"));
+    page.blockList().add(&input);
+    BlockQuiz quiz = makeQuiz(true, false, true);
+    quiz.set_horizontal(false);
+    quiz.set_reveal(true);
+    quiz.set_image(QStringLiteral("q.png"));
+    quiz.set_video(QStringLiteral("q.mp4"));
+    quiz.set_description(QStringLiteral("with \"quotes\" and \\ and\nlines"));
+    quiz.set_answer(QStringLiteral("cat"));
+    quiz.set_freeAnswer(QStringLiteral("free"));
+    page.blockList().add(&quiz);
+    package.pageList().add(page);
+    package.pageList().add(makePage(4));
+    package.setDefinition(QStringLiteral("lava"), QStringLiteral("molten rock"), QStringLiteral("lava.png"));
+    package.setDefinition(QStringLiteral("ash"), QStringLiteral("dust"), QString());
+    return package.toJson(QJsonDocument::Indented);
+}
+
+// Whether the text goes the straight way, and to what.
+bool readStraight(const QByteArray& text, QByteArray& document)
+{
+    Package package = startingPackage();
+    const Package before = package;
+    const bool read = PackageTextReader::read(text, Package::limitsFromSettings(), nullptr, package);
+    if (!read && package != before)
+        return false;
+    document = packagetest::document(package);
+    return read;
 }
 
 } // namespace
@@ -156,6 +226,22 @@ private slots:
             << QByteArray(R"({"pages ":[{"lines":{"array":[{"points":["1;2"]}]}}],)"
                           R"("pages":[{"Lines":{"array":[{"points":["1;2"]}]},)"
                           R"("lines":{"array":[{"point":["1;2"],"points\u0000":["3;4"]}]}}]})");
+        // Plain points arrays found by their key where the key is no key of
+        // a stroke, or not the key it seems.
+        QTest::newRow("key after an escaped quote")
+            << QByteArray("{\"pages\":[{\"lines\":{\"array\":[{\"points\":[\"3;4\"]},"
+                          "{\"x\":\"\\\\\",\"points\":[\"5;6\"]},{\"my\\\"points\":[\"7;8\"]},{\"points\":[]}]}}]}");
+        QTest::newRow("key in a text")
+            << QByteArray("{\"pages\":[{\"blocks\":[{\"type\":\"text\",\"text\":\"\\\"points\\\": [\\\"1;2\\\"]\"}],"
+                          "\"lines\":{\"array\":[{\"color\":\"\\\"points\\\":[\\\"3;4\\\"]\",\"points\":[\"5;6\"]}]}}]}");
+        QTest::newRow("key as a value")
+            << QByteArray(R"({"pages":[{"lines":{"array":[{"color":"points","points":["1;2"]},["points",["3;4"]]]}}]})");
+        QTest::newRow("blanks around the colon")
+            << QByteArray("{\"pages\":[{\"lines\":{\"array\":[{\"points\" \t:\r\n [ \"1;2\" ,\"3;4\" ]}]}}]}");
+        QTest::newRow("plain, empty and escaped strokes")
+            << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"]},{"points":[]},)"
+                          R"({"points":["\u0033;4"]},{"points":["5;6","7;8"]}]}},)"
+                          R"({"lines":{"array":[{"points":[]},{"points":["9;10"]}]}}]})");
         QTest::newRow("top level array") << QByteArray(R"([{"pages":[{"lines":{"array":[{"points":["1;2"]}]}}]}])");
         QTest::newRow("top level string") << QByteArray(R"("1;2")");
         QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf") + withPoints(R"(["1;2"])");
@@ -222,6 +308,8 @@ private slots:
         QTest::newRow("comma after the points") << QByteArray(good).replace(R"("3;4"])", R"("3;4",])");
         QTest::newRow("error after the points") << QByteArray(good).replace(R"("hot")", R"(hot)");
         QTest::newRow("missing colon before the points") << QByteArray(good).replace(R"("points":)", R"("points" )");
+        QTest::newRow("a text before the points' colon")
+            << QByteArray(good).replace(R"("color":"red")", R"("color":"points":["7;8"])");
         QTest::newRow("trailing garbage") << good + " x";
         QTest::newRow("trailing document") << good + good;
         QTest::newRow("nul after") << good + QByteArray(1, '\0') + "{";
@@ -239,6 +327,100 @@ private slots:
         QVERIFY(!read.read);
         QVERIFY2(read.error.startsWith(QLatin1String("offset ")), qPrintable(read.error));
         compare(text);
+    }
+
+    // Whole documents: those written by the program are read the straight
+    // way, to what Qt's parser and Package::read make of them; the others
+    // are left to Qt's parser, with the package unchanged.
+    void documents_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("straight");
+        const QByteArray kinds = everyKind();
+        QTest::newRow("every kind") << kinds << true;
+        QTest::newRow("every kind, compact")
+            << QJsonDocument::fromJson(kinds).toJson(QJsonDocument::Compact) << true;
+        QFile answered(qEnvironmentVariable("TESYRA_SOURCE_DIR")
+                       + QStringLiteral("/datamodel/tests/data/package/answered-course.json"));
+        QVERIFY(answered.open(QIODevice::ReadOnly));
+        const QByteArray course = answered.readAll();
+        QTest::newRow("answered course") << course << true;
+        QTest::newRow("empty object") << QByteArray("{}") << true;
+        QTest::newRow("odd types")
+            << QByteArray(R"({"id":7,"name":3,"directory":null,"width":"1200","height":800,"pages":[)"
+                          R"(5,{"id":"x12","blocks":[{"type":"text","text":4,"position":["1",true,2],)"
+                          R"("linked":{},"background":[],"margin_top":"3"},{"type":"nothing"},{"type":null},7,)"
+                          R"({"type":"quiz","kind":2,"horizontal":1,"reveal":"true","choices":[1,"a",null],)"
+                          R"("results":[true,0,false],"checked":"no"},{"type":"link","read_only":1},)"
+                          R"({"type":"image","fillMode":null,"link":5}],"rowNumber":0,"columnNumber":101,)"
+                          R"("lines":{"array":[{"points":["1;2",7,"3;4;5","x;1"," 2;3"],"width":"5"},3]},)"
+                          R"("seen":1}],"definitions":[{"name":1},5,{"image":null}]})")
+            << true;
+        QTest::newRow("ids") << QByteArray(R"({"id":"-2147483648","pages":[{"id":""},{"id":"007"},)"
+                                           R"({"id":"1234567890"},{"id":" 5"},{"id":"-"},{"id":false}]})")
+                             << true;
+        QTest::newRow("sizes out of range")
+            << QByteArray(R"({"width":0,"height":10001,"pages":[{"rowNumber":-1,"columnNumber":100}]})") << true;
+        QTest::newRow("pages not an array") << QByteArray(R"({"pages":{},"definitions":"x"})") << true;
+        QTest::newRow("escapes")
+            << QByteArray("{\"name\":\"\\u00e9\\ud83c\\udf0b\\t\\/\\\"\",\"pages\":[{\"blocks\":["
+                          "{\"type\":\"t\\u0065xt\",\"text\":\"a\\\\b\"}]}]}")
+            << true;
+        // Numbers other than whole ints, wherever they stand.
+        for (const char* number : { "1.0", "1e2", "-0.5", "2147483648", "-2147483649", "1e400", "12345678901234567890" }) {
+            QTest::newRow(qPrintable(QStringLiteral("width %1").arg(QLatin1String(number))))
+                << QByteArray(R"({"width":)") + number + "}" << false;
+            QTest::newRow(qPrintable(QStringLiteral("unread %1").arg(QLatin1String(number))))
+                << QByteArray(R"({"pages":[{"blocks":[{"type":"text","other":[)") + number + "]}]}]}" << false;
+        }
+        QTest::newRow("key twice at the top") << QByteArray(R"({"name":"a","name":"b"})") << false;
+        QTest::newRow("key twice in a page") << QByteArray(R"({"pages":[{"seen":true,"seen":false}]})") << false;
+        QTest::newRow("key twice in a block")
+            << QByteArray(R"({"pages":[{"blocks":[{"type":"text","text":"a","text":"b"}]}]})") << false;
+        QTest::newRow("key twice in a stroke")
+            << QByteArray(R"({"pages":[{"lines":{"array":[{"color":"a","color":"b"}]}}]})") << false;
+        QTest::newRow("key twice in a definition")
+            << QByteArray(R"({"definitions":[{"name":"a","name":"b"}]})") << false;
+        QTest::newRow("unread key twice") << QByteArray(R"({"other":1,"other":2,"name":"n"})") << true;
+        QTest::newRow("escaped nul") << QByteArray(R"({"name":"a\u0000b"})") << false;
+        QTest::newRow("nul") << QByteArray(R"({"name":"a"})") + QByteArray(1, '\0') << false;
+        QTest::newRow("bad utf-8 in a text") << QByteArray(kinds).replace("molten", "molt\xc3n") << false;
+        QTest::newRow("overlong utf-8") << QByteArray("{\"name\":\"\xc0\xaf\"}") << false;
+        QTest::newRow("lone surrogate") << QByteArray(R"({"name":"\ud800"})") << false;
+        QTest::newRow("truncated") << kinds.left(kinds.size() / 2) << false;
+        QTest::newRow("top level array") << QByteArray(R"([{"name":"a"}])") << false;
+        QByteArray deep = R"({"pages":[{"blocks":[{"type":"text","deep":)";
+        deep += QByteArray(130, '[') + QByteArray(130, ']') + "}]}]}";
+        QTest::newRow("deep nesting") << deep << false;
+    }
+
+    void documents()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, straight);
+        QByteArray document;
+        QCOMPARE(readStraight(text, document), straight);
+        const Outcome whole = readWhole(text);
+        if (straight) {
+            QVERIFY(whole.read);
+            QCOMPARE(document, whole.document);
+        } else {
+            Package unchanged = startingPackage();
+            QCOMPARE(document, packagetest::document(unchanged));
+        }
+        compare(text);
+    }
+
+    // A document beyond the limits is refused by the whole-text check.
+    void limitsLeftToQt()
+    {
+        QSettings settings;
+        settings.setValue(Package::cst_setting_max_blocks, 1);
+        QByteArray document;
+        const bool straight = readStraight(everyKind(), document);
+        compare(everyKind());
+        settings.clear();
+        QVERIFY(!straight);
     }
 
     // The points limit counts the points read from the text too.

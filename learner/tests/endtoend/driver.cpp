@@ -12,6 +12,7 @@
 
 #include "../helper_stagetree.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -150,19 +151,75 @@ int Driver::retryUntilLog(const std::function<void()>& action, const QString& te
     return -1;
 }
 
+namespace {
+
+// A window can vanish between the tree query and the calls on it; Xlib's
+// default handler would end the test on that error.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The first viewable window of pid (its _NET_WM_PID), searched from the
+// root through the whole tree, as xdotool's search --onlyvisible --pid
+// does, straight on the display: no tool started for every poll.
+Window viewableWindowOf(Display* display, Window window, Atom pidAtom, unsigned long pid)
+{
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool ours = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                             &items, &after, &data)
+                == Success
+            && data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid;
+        if (data)
+            XFree(data);
+        if (ours)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = viewableWindowOf(display, children[i], pidAtom, pid);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+QString findWindow(qint64 pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return QString();
+    const auto previousHandler = XSetErrorHandler(ignoreXError);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    const Window window = pidAtom == None
+        ? 0
+        : viewableWindowOf(display, DefaultRootWindow(display), pidAtom, static_cast<unsigned long>(pid));
+    XSync(display, False);
+    XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
+    return window ? QString::number(window) : QString();
+}
+
+} // namespace
+
 bool Driver::waitForWindow(int timeoutMs)
 {
-    const QString pidText = QString::number(pid());
     return waitUntil(
         [&] {
             drain();
-            const QStringList windows =
-                xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pidText })
-                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (windows.isEmpty())
-                return !running();
-            m_window = windows.first().trimmed();
-            return true;
+            m_window = findWindow(pid());
+            return !m_window.isEmpty() || !running();
         },
         timeoutMs, 50)
         && !m_window.isEmpty();
@@ -267,7 +324,13 @@ void Driver::type(const QString& text)
 
 void Driver::moveAway()
 {
-    xdotool({ QStringLiteral("mousemove"), QStringLiteral("1270"), QStringLiteral("1015") });
+    // The pointer warped by the server moves as a user's would (motion,
+    // leave and enter events), without a tool started for it.
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1270, 1015);
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
 }
 
 QString Driver::screenshot(const QString& name)

@@ -344,7 +344,12 @@ QString Driver::screenshot(const QString& name)
     return path;
 }
 
-QImage Driver::grab()
+Shot Driver::grab()
+{
+    return Shot(*this);
+}
+
+QImage Driver::grabWhole()
 {
     QImage result = grabDisplay();
     if (result.isNull())
@@ -352,7 +357,26 @@ QImage Driver::grab()
     return result;
 }
 
-QImage Driver::grabDisplay()
+Shot::operator QImage() const
+{
+    return m_driver->grabWhole();
+}
+
+QImage Shot::area(const QRect& area) const
+{
+    QImage part = Driver::grabDisplay(area);
+    if (part.isNull()) {
+        // An area off the display, or a server format read only through
+        // the image tool: cut from the whole display, as before.
+        const QImage whole = m_driver->grabWhole();
+        if (whole.isNull())
+            return QImage();
+        part = whole.copy(area);
+    }
+    return part;
+}
+
+QImage Driver::grabDisplay(const QRect& area)
 {
     // Straight from the X server: no image tool started, no file written.
     QImage result;
@@ -360,8 +384,14 @@ QImage Driver::grabDisplay()
         const Window root = DefaultRootWindow(display);
         XWindowAttributes attributes {};
         if (XGetWindowAttributes(display, root, &attributes)) {
-            XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                                      AllPlanes, ZPixmap);
+            const QRect screen(0, 0, attributes.width, attributes.height);
+            // Only an area that lies on the display is read alone (the
+            // server refuses one that does not).
+            const QRect part = area.isNull() ? screen : area;
+            XImage* image = nullptr;
+            if (!part.isEmpty() && screen.contains(part))
+                image = XGetImage(display, root, part.x(), part.y(), unsigned(part.width()), unsigned(part.height()),
+                                  AllPlanes, ZPixmap);
             if (image && image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00
                 && image->blue_mask == 0xff && image->byte_order == LSBFirst)
                 result = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
@@ -445,6 +475,21 @@ int limeIn(const QImage& image, const QRect& area)
     return lime;
 }
 
+int inkIn(const Shot& shot, const QRect& area)
+{
+    return inkIn(shot.area(area), QRect(QPoint(0, 0), area.size()));
+}
+
+int limeIn(const Shot& shot, const QRect& area)
+{
+    return limeIn(shot.area(area), QRect(QPoint(0, 0), area.size()));
+}
+
+bool colourNear(const Shot& shot, QPoint at, const QColor& colour)
+{
+    return colourNear(shot.area(QRect(at, QSize(1, 1))), QPoint(0, 0), colour);
+}
+
 bool colourNear(const QImage& image, QPoint at, const QColor& colour)
 {
     if (image.isNull() || !image.rect().contains(at))
@@ -478,10 +523,9 @@ bool settled(Driver& driver, const QRect& area)
     // A shot older than this belongs to an earlier poll.
     constexpr qint64 kPollGapMs = 2000;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const QImage shot = driver.grab();
-    if (shot.isNull())
+    const QImage part = driver.grab().area(area);
+    if (part.isNull())
         return false;
-    const QImage part = shot.copy(area);
     const bool same = area == driver.m_settleArea && now - driver.m_settleTime < kPollGapMs
                       && !driver.m_settleShot.isNull() && driver.m_settleShot == part;
     driver.m_settleShot = part;

@@ -113,12 +113,16 @@ function(tesyra_add_tests_in_dir)
     endforeach()
 endfunction()
 
-# tesyra_add_display_test(<name> LABEL <label> SOURCES <files...> [LIBS ...] [ENV ...])
+# tesyra_add_display_test(<name> LABEL <label> SOURCES <files...> [LIBS ...] [ENV ...] [COST <n>])
 # A test that needs a real display: run on an X server of its own (cmake/run-xvfb.sh) with the xcb platform.
+# COST: its usual time in seconds (default 10), for ctest's order in a tree that has no times of its own yet.
 function(tesyra_add_display_test name)
-    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT;COST" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 900)
+    endif()
+    if(NOT T_COST)
+        set(T_COST 10)
     endif()
     find_program(TESYRA_XVFB Xvfb REQUIRED)
     add_executable(${name} ${T_SOURCES})
@@ -130,12 +134,16 @@ function(tesyra_add_display_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
         TIMEOUT ${T_TIMEOUT}
+        COST ${T_COST}
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3};QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000;${T_ENV}")
 endfunction()
 
 # tesyra_add_qml_test_files(<prefix> RUNNER <target> DIR <folder> LABEL <label> TIMEOUT <s> [FAIL_ON_WARNINGS] [ENV ...])
 # One ctest test <prefix>_<name> for each tst_<name>.qml in <folder>, run by the Qt Quick Test
 # runner <target> on a display of its own, so that the files run side by side.
+# Each gets a cost of a few seconds, so that ctest starts the test files and
+# the other display tests before the short unit tests when it has no times
+# of its own yet (the two slots of -j2 then end together).
 function(tesyra_add_qml_test_files prefix)
     cmake_parse_arguments(T "FAIL_ON_WARNINGS" "RUNNER;DIR;LABEL;TIMEOUT" "ENV" ${ARGN})
     file(GLOB files CONFIGURE_DEPENDS ${T_DIR}/tst_*.qml)
@@ -148,6 +156,7 @@ function(tesyra_add_qml_test_files prefix)
         set_tests_properties(${prefix}_${base} PROPERTIES
             LABELS ${T_LABEL}
             TIMEOUT ${T_TIMEOUT}
+            COST 5
             ENVIRONMENT "TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3};QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000;${T_ENV}")
         if(T_FAIL_ON_WARNINGS)
             # A QML warning (a missing image, a failed binding) fails the test.

@@ -19,6 +19,19 @@ if [ -n "${TESYRA_BINARY_DIR:-}" ] && mkdir -p "$TESYRA_BINARY_DIR/test-qmlcache
         mkdir -p "$base/cache/$app" && ln -s "$TESYRA_BINARY_DIR/test-qmlcache" "$base/cache/$app/qmlcache"
     done
 fi
+# The software rasteriser's compiled shaders (Mesa's disk cache) and the
+# scene graph's linked GL programs (Qt's program binary cache) go to caches
+# of the build tree too, so that each display test does not compile them
+# again. Mesa keys each entry by its own build and the shader's hash, and
+# Qt keeps a program binary only while the GL driver, its version and the
+# program's sources match (a binary the driver refuses is compiled again):
+# the same code runs, whether it was compiled by this run or an earlier one.
+if [ -n "${TESYRA_BINARY_DIR:-}" ] && mkdir -p "$TESYRA_BINARY_DIR/test-shadercache/qt" 2>/dev/null; then
+    export MESA_SHADER_CACHE_DIR="$TESYRA_BINARY_DIR/test-shadercache"
+    abi=$(uname -m)
+    case "$abi" in aarch64) abi=arm64 ;; esac
+    ln -s "$TESYRA_BINARY_DIR/test-shadercache/qt" "$base/cache/qtshadercache-$abi-little_endian-lp64"
+fi
 start=$(date +%s.%N)
 "$@"
 rc=$?

@@ -12,6 +12,7 @@
 
 #include "../helper_stagetree.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -150,19 +151,75 @@ int Driver::retryUntilLog(const std::function<void()>& action, const QString& te
     return -1;
 }
 
+namespace {
+
+// A window can vanish between the tree query and the calls on it; Xlib's
+// default handler would end the test on that error.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The first viewable window of pid (its _NET_WM_PID), searched from the
+// root through the whole tree, as xdotool's search --onlyvisible --pid
+// does, straight on the display: no tool started for every poll.
+Window viewableWindowOf(Display* display, Window window, Atom pidAtom, unsigned long pid)
+{
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool ours = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                             &items, &after, &data)
+                == Success
+            && data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid;
+        if (data)
+            XFree(data);
+        if (ours)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = viewableWindowOf(display, children[i], pidAtom, pid);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+QString findWindow(qint64 pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return QString();
+    const auto previousHandler = XSetErrorHandler(ignoreXError);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    const Window window = pidAtom == None
+        ? 0
+        : viewableWindowOf(display, DefaultRootWindow(display), pidAtom, static_cast<unsigned long>(pid));
+    XSync(display, False);
+    XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
+    return window ? QString::number(window) : QString();
+}
+
+} // namespace
+
 bool Driver::waitForWindow(int timeoutMs)
 {
-    const QString pidText = QString::number(pid());
     return waitUntil(
         [&] {
             drain();
-            const QStringList windows =
-                xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pidText })
-                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (windows.isEmpty())
-                return !running();
-            m_window = windows.first().trimmed();
-            return true;
+            m_window = findWindow(pid());
+            return !m_window.isEmpty() || !running();
         },
         timeoutMs, 50)
         && !m_window.isEmpty();
@@ -267,7 +324,13 @@ void Driver::type(const QString& text)
 
 void Driver::moveAway()
 {
-    xdotool({ QStringLiteral("mousemove"), QStringLiteral("1270"), QStringLiteral("1015") });
+    // The pointer warped by the server moves as a user's would (motion,
+    // leave and enter events), without a tool started for it.
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1270, 1015);
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
 }
 
 QString Driver::screenshot(const QString& name)
@@ -281,7 +344,12 @@ QString Driver::screenshot(const QString& name)
     return path;
 }
 
-QImage Driver::grab()
+Shot Driver::grab()
+{
+    return Shot(*this);
+}
+
+QImage Driver::grabWhole()
 {
     QImage result = grabDisplay();
     if (result.isNull())
@@ -289,7 +357,26 @@ QImage Driver::grab()
     return result;
 }
 
-QImage Driver::grabDisplay()
+Shot::operator QImage() const
+{
+    return m_driver->grabWhole();
+}
+
+QImage Shot::area(const QRect& area) const
+{
+    QImage part = Driver::grabDisplay(area);
+    if (part.isNull()) {
+        // An area off the display, or a server format read only through
+        // the image tool: cut from the whole display, as before.
+        const QImage whole = m_driver->grabWhole();
+        if (whole.isNull())
+            return QImage();
+        part = whole.copy(area);
+    }
+    return part;
+}
+
+QImage Driver::grabDisplay(const QRect& area)
 {
     // Straight from the X server: no image tool started, no file written.
     QImage result;
@@ -297,8 +384,14 @@ QImage Driver::grabDisplay()
         const Window root = DefaultRootWindow(display);
         XWindowAttributes attributes {};
         if (XGetWindowAttributes(display, root, &attributes)) {
-            XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                                      AllPlanes, ZPixmap);
+            const QRect screen(0, 0, attributes.width, attributes.height);
+            // Only an area that lies on the display is read alone (the
+            // server refuses one that does not).
+            const QRect part = area.isNull() ? screen : area;
+            XImage* image = nullptr;
+            if (!part.isEmpty() && screen.contains(part))
+                image = XGetImage(display, root, part.x(), part.y(), unsigned(part.width()), unsigned(part.height()),
+                                  AllPlanes, ZPixmap);
             if (image && image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00
                 && image->blue_mask == 0xff && image->byte_order == LSBFirst)
                 result = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
@@ -382,6 +475,21 @@ int limeIn(const QImage& image, const QRect& area)
     return lime;
 }
 
+int inkIn(const Shot& shot, const QRect& area)
+{
+    return inkIn(shot.area(area), QRect(QPoint(0, 0), area.size()));
+}
+
+int limeIn(const Shot& shot, const QRect& area)
+{
+    return limeIn(shot.area(area), QRect(QPoint(0, 0), area.size()));
+}
+
+bool colourNear(const Shot& shot, QPoint at, const QColor& colour)
+{
+    return colourNear(shot.area(QRect(at, QSize(1, 1))), QPoint(0, 0), colour);
+}
+
 bool colourNear(const QImage& image, QPoint at, const QColor& colour)
 {
     if (image.isNull() || !image.rect().contains(at))
@@ -415,10 +523,9 @@ bool settled(Driver& driver, const QRect& area)
     // A shot older than this belongs to an earlier poll.
     constexpr qint64 kPollGapMs = 2000;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const QImage shot = driver.grab();
-    if (shot.isNull())
+    const QImage part = driver.grab().area(area);
+    if (part.isNull())
         return false;
-    const QImage part = shot.copy(area);
     const bool same = area == driver.m_settleArea && now - driver.m_settleTime < kPollGapMs
                       && !driver.m_settleShot.isNull() && driver.m_settleShot == part;
     driver.m_settleShot = part;

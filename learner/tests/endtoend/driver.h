@@ -13,6 +13,25 @@
 #include <QVector>
 
 class QTemporaryDir;
+class Driver;
+
+// What the display shows, taken when it is looked at: the whole display
+// as an image, or only the area the helpers below (inkIn, limeIn,
+// colourNear) are asked about, so that a poll does not move the whole
+// display's pixels from the server for a small area.
+class Shot
+{
+public:
+    explicit Shot(Driver& driver) : m_driver(&driver) {}
+    // The whole display.
+    operator QImage() const;
+    // Only area, in display coordinates (an image of area's size); a null
+    // image when the display cannot be read.
+    QImage area(const QRect& area) const;
+
+private:
+    Driver* m_driver;
+};
 
 // What the program's item locator is asked for: an item by object name,
 // or by its text (equal, or containing); index picks among the matches
@@ -78,7 +97,8 @@ public:
 
     // A screenshot of the whole display under shots/<name>.png.
     QString screenshot(const QString& name);
-    QImage grab();
+    Shot grab();
+    QImage grabWhole();
 
     // Asks the window to close, as a window manager does, and waits for
     // the program to end; answers its exit code, -1 when it did not end.
@@ -92,8 +112,10 @@ public:
 
 private:
     void drain();
-    // The root window's pixels; a null image when the server's format is not 32-bit RGB.
-    static QImage grabDisplay();
+    // The root window's pixels (only area when it is given and lies on the
+    // display); a null image when the server's format is not 32-bit RGB.
+    static QImage grabDisplay(const QRect& area = QRect());
+    friend class Shot;
 
     QProcess m_process;
     // The private folder of the program's locator socket.
@@ -120,10 +142,13 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs, int stepMs
 // Near-black pixels of area: text and icons (not the grey of an overlay);
 // 0 when nothing in area is light, as before the window draws.
 int inkIn(const QImage& image, const QRect& area);
+int inkIn(const Shot& shot, const QRect& area);
 // Bright green pixels of area: the download action's tint once topics are chosen.
 int limeIn(const QImage& image, const QRect& area);
+int limeIn(const Shot& shot, const QRect& area);
 // The pixel at is within a small distance of colour.
 bool colourNear(const QImage& image, QPoint at, const QColor& colour);
+bool colourNear(const Shot& shot, QPoint at, const QColor& colour);
 // The same pixels in area on this screenshot and on the one the call before
 // took (while polling, a poll apart): page transitions are over. The first
 // call of a poll, or one long after the call before, only takes its shot.

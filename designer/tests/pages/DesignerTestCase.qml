@@ -1,12 +1,26 @@
 import QtQuick 2.10
+import QtQml 2.15
 import QtTest 1.2
+import Qt.test.qtestroot 1.0
 
 // What the designer's page tests share: finding items by object name, the
 // main window made from the compiled document, and a sign-in against the
 // content web service stand-in.
 TestCase {
     id: testCase
-    when: windowShown
+    // The cases start from the runner's signal that the window is shown, not
+    // from a binding: they would run inside the update of that binding, and
+    // a retranslation, which evaluates every binding again, would find it
+    // looping.
+    when: false
+
+    Connections {
+        target: QTestRootObject
+        function onWindowShownChanged() {
+            if (QTestRootObject.windowShown)
+                testCase.when = true;
+        }
+    }
 
     property var window: null
 

@@ -142,5 +142,22 @@ Item {
             about.visible = false;
             tryCompare(about, "visible", false, 30000);
         }
+
+        // The update dialog of a page test's window opens out of sight: it
+        // neither covers the pages nor dims them, and takes no room.
+        function test_updaterDialogSetAside() {
+            var window = openViewsWindow();
+            var dialog = testSupport.findObject(window, "updaterDialog");
+            verify(dialog);
+            dialog.open();
+            tryCompare(dialog, "opened", true, 30000);
+            compare(dialog.opacity, 0);
+            verify(!dialog.dim && !dialog.modal);
+            compare(dialog.width, 0);
+            compare(dialog.height, 0);
+            dialog.close();
+            tryCompare(dialog, "visible", false, 30000);
+            compare(dialog.opacity, 0);
+        }
     }
 }

@@ -15,11 +15,14 @@
 #include <QNetworkRequest>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 #include <unistd.h>
 
@@ -185,14 +188,21 @@ bool QmlTestSupport::setUpdaterAside(QObject* window) const
         dialog = window->findChild<QObject*>(name);
     if (!dialog)
         return false;
-    // A dialog centred in its parent stays where it is: unseen, it does not
-    // cover the pages in the screenshots.
-    dialog->setProperty("opacity", 0.0);
-    dialog->setProperty("modal", false);
-    dialog->setProperty("dim", false);
-    dialog->setProperty("closePolicy", 0);
-    dialog->setProperty("x", -100000);
-    dialog->setProperty("y", -100000);
+    // Unseen and of no size, it covers none of the pages in the screenshots
+    // and takes none of the clicks. The window keeps a popup inside its
+    // bounds whatever its x and y; without transitions, an opening does not
+    // bring its opacity back.
+    // Written as QML would: a binding of the dialog's goes with its value.
+    for (const char* transition : { "enter", "exit" }) {
+        if (!dialog->setProperty(transition, QVariant()))
+            return false;
+    }
+    const std::pair<const char*, QVariant> values[] = { { "opacity", 0.0 }, { "modal", false }, { "dim", false },
+                                                        { "closePolicy", 0 }, { "width", 0.0 }, { "height", 0.0 } };
+    for (const auto& value : values) {
+        if (!QQmlProperty::write(dialog, QString::fromLatin1(value.first), value.second))
+            return false;
+    }
     return true;
 }
 

@@ -32,6 +32,29 @@ Item {
         }
     }
 
+    // Texts too long for its width: they wrap.
+    Component {
+        id: narrowPlaceholderComponent
+        Item {
+            property alias placeholder: narrowPlaceholder
+            width: 150
+            height: 300
+            FluidControls.Placeholder {
+                id: narrowPlaceholder
+                anchors.centerIn: parent
+                width: parent.width * 0.8
+                text: "Welcome to the content management system of the school"
+                subText: "Please sign in to reach the contents of your classes"
+                icon.source: Qt.resolvedUrl("../../qml/Fluid/Controls/icons/search.svg")
+            }
+        }
+    }
+
+    Component {
+        id: lineComponent
+        Label {}
+    }
+
     Component {
         id: iconComponent
         FluidControls.Icon {
@@ -117,6 +140,37 @@ Item {
             tryCompare(image, "status", Image.Ready);
             mouseClick(placeholder);
             compare(placeholderClicks.count, 1);
+        }
+
+        // Its implicit width is that of its widest text on one line, however
+        // narrow it is made (and with no binding loop on the way); the texts
+        // wrap within its width.
+        function test_placeholderWrapped() {
+            var page = createTemporaryObject(narrowPlaceholderComponent, root);
+            verify(page);
+            var narrow = page.placeholder;
+            var shown = [];
+            function collect(item) {
+                for (var i = 0; i < item.children.length; ++i) {
+                    var c = item.children[i];
+                    if (c.text !== undefined && c.visible)
+                        shown.push(c);
+                    collect(c);
+                }
+            }
+            collect(narrow);
+            compare(shown.length, 2);
+            var widest = findChild(narrow, "placeholderIcon").width;
+            for (var i = 0; i < shown.length; ++i) {
+                verify(shown[i].width <= narrow.width, shown[i].text);
+                verify(shown[i].lineCount > 1, shown[i].text);
+                var line = createTemporaryObject(lineComponent, root, { text: shown[i].text, font: shown[i].font });
+                widest = Math.max(widest, line.implicitWidth);
+            }
+            compare(narrow.width, 120);
+            verify(widest > narrow.width, widest);
+            compare(narrow.implicitWidth, widest);
+            verify(narrow.implicitHeight > 0);
         }
 
         function test_iconTint_data() {

@@ -12,8 +12,23 @@ Item {
     property string subText
     property ActionIcon icon: ActionIcon { width: Units.iconSizes.huge; height: Units.iconSizes.huge }
 
-    implicitWidth: Math.max(image.width, textLabel.implicitWidth, subTextLabel.implicitWidth)
+    // The texts' widths on one line, measured apart: the implicit width of a
+    // label that wraps changes while it is read, and the binding would loop.
+    implicitWidth: Math.max(image.width, textMeasure.implicitWidth, subTextMeasure.implicitWidth)
     implicitHeight: column.implicitHeight
+
+    Label {
+        id: textMeasure
+        visible: false
+        font: textLabel.font
+        text: placeholder.text
+    }
+    Label {
+        id: subTextMeasure
+        visible: false
+        font: subTextLabel.font
+        text: placeholder.subText
+    }
 
     Column {
         id: column

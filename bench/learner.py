@@ -230,6 +230,9 @@ def main():
         load_times = []
         open_times = []
         inner_times = []
+        # The parts of the open: click to the topic's opening, to the pages
+        # handed to the view, to the first page shown.
+        part_times = ([], [], [])
         rss_three = rss_all = 0
         for round_index in range(options.rounds):
             out = subprocess.run([os.path.join(bench_bin, "bench_packageload"), archive, "1"],
@@ -253,6 +256,10 @@ def main():
                 # (leaves out xdotool's start and the click's way there).
                 began = stamp(line_of(text, opened.start())) - int(opened.group(1)) / 1000
                 inner_times.append(round((shown - began) * 1000))
+                pages = learner.wait_for(r"Load \d+ pages \.\.\.", start)
+                handed = stamp(line_of(text, pages.start()))
+                for part, (begin, end) in zip(part_times, ((clicked, began), (began, handed), (handed, shown))):
+                    part.append(round((end - begin) * 1000))
                 if round_index == 0:
                     # Turning pages with the Right key (two clicks on the
                     # "next" button in a row would make a double click).
@@ -281,6 +288,8 @@ def main():
               % (PAGES, spread(open_times), spread(load_times)))
         print("open course from the learner's start of it: %s (ratio %.2f)" % (spread(inner_times),
                                                                                inner_ms / load_ms))
+        print("open course break-down: click to open %s, open to pages handed %s, pages handed to first page %s"
+              % tuple(spread(part) for part in part_times))
         print("resident memory: after 3 pages %d KiB, after %d pages %d KiB" % (rss_three, PAGES, rss_all))
 
     if not options.open_only:

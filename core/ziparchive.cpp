@@ -36,9 +36,10 @@ constexpr qint64 cst_chunk = 256 * 1024;
 // The longest name a zip record can hold.
 constexpr int cst_name_max = 0xffff;
 constexpr quint64 cst_max32 = 0xffffffffu;
-// Files up to this size are deflated into memory ahead of their entry;
-// larger ones are deflated as they are written.
-constexpr qint64 cst_pooled_max = 16 * 1024 * 1024;
+// Files read in one piece are deflated into memory ahead of their entry;
+// larger ones are deflated as they are written: a large buffer of their
+// own would cost more than the threads win.
+constexpr qint64 cst_pooled_max = cst_chunk - 1;
 // Threads that deflate, the writer's own included.
 constexpr int cst_threads_max = 4;
 
@@ -664,11 +665,17 @@ struct ZipWriter::Job
         ok = begun && (zip64 || total < cst_max32);
     }
 
-    // Deflates into data.
+    // Deflates into data, sized once for what the file's size may give.
     void compress(Deflater& deflater)
     {
         compress(
-            deflater, [] { return true; },
+            deflater,
+            [this, &deflater] {
+                const uLong bound = deflateBound(&deflater.stream, uLong(size));
+                if (bound < uLong(std::numeric_limits<int>::max()))
+                    data.reserve(int(bound));
+                return true;
+            },
             [this](const char* bytes, qint64 count) {
                 // A file that grew past what one buffer holds fails.
                 if (count > qint64(std::numeric_limits<int>::max() - data.size()))
@@ -865,8 +872,8 @@ bool ZipWriter::addFile(const QString& name, const QString& path)
     // A size near 4 GB: the entry gets 64-bit sizes.
     job->zip64 = stamp.size >= qint64(cst_max32) - 64 * 1024 * 1024 ? 1 : 0;
     if (stamp.size > cst_pooled_max) {
-        // Too large to hold deflated: written while it is read, after the
-        // entries before it.
+        // More than one piece: written while it is read, after the entries
+        // before it.
         if (!drain(true))
             return false;
         bool opened = false;

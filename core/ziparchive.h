@@ -91,10 +91,10 @@ private:
 // Writes a zip archive into an open device through QuaZip, entry by entry,
 // laid out as QuaZip's own compressor does: every file deflated at the
 // default level and handed to QuaZip raw with its checksum and size. Large
-// files get zip64 records. Files are read and deflated on a few threads,
-// each with one stream reset between entries, while the writer hands the
-// entries before them to QuaZip in the order they were added; the archive
-// is the same whatever the number of threads. What QuaZip writes is
+// files get zip64 records. Small files are read and deflated on a few
+// threads, each with one stream reset between entries, while the writer
+// hands the entries before them to QuaZip in the order they were added;
+// the archive is the same whatever the number of threads. What QuaZip writes is
 // gathered in one buffer and handed to a random-access device in large
 // pieces; QuaZip's step back to an entry's header to fill in its checksum
 // and sizes lands in that buffer.

@@ -556,9 +556,9 @@ private slots:
 
     // However many threads deflate, the entries come out in the order they
     // were added and the archive is byte for byte the same, and QuaZip's:
-    // small files, files of several pieces (text, whose header says so, and
-    // not), and one too large to be held deflated, written while it is read
-    // between queued entries.
+    // small files deflated ahead, files of several pieces (text, whose
+    // header says so, and not) written while they are read between queued
+    // entries, and one past 16 MB.
     void threadsWriteTheSameArchive()
     {
         QMap<QString, QByteArray> files;

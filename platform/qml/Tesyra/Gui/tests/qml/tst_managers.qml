@@ -276,11 +276,14 @@ Item {
         property int logins: 1
         interval: 10
         repeat: true
+        // Stopped while it asks the service, which runs an event loop: the
+        // timer does not fire again inside its own call.
         onTriggered: {
-            if (testSupport.requestCount("/user.php", "login") >= logins) {
-                stop()
+            stop()
+            if (testSupport.requestCount("/user.php", "login") >= logins)
                 action()
-            }
+            else
+                start()
         }
     }
 
@@ -291,11 +294,18 @@ Item {
         interval: 10
         repeat: true
         onTriggered: {
-            if (testSupport.requestCount("/user.php", "login") >= logins) {
-                stop()
+            stop()
+            if (testSupport.requestCount("/user.php", "login") >= logins)
                 victim.destroy()
-            }
+            else
+                start()
         }
+    }
+
+    Timer {
+        id: laterDestroyer
+        property var victim: null
+        onTriggered: victim.destroy()
     }
 
     TestCase {
@@ -313,6 +323,7 @@ Item {
 
         function cleanup() {
             destroyer.stop()
+            laterDestroyer.stop()
             if (made && root.destroyedManagers === 0)
                 made.destroy()
             made = null
@@ -327,6 +338,12 @@ Item {
                 verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "count": 1 })))
             verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": delay, "count": 1 })))
             return logins + skip + 1
+        }
+
+        function destroyIn(ms) {
+            laterDestroyer.victim = made
+            laterDestroyer.interval = ms
+            laterDestroyer.start()
         }
 
         // Destroys the manager while the slow sign-in is held: once the
@@ -395,7 +412,8 @@ Item {
                 destroyOnSignIn(slowLogin(1.0, 0))
                 dialog.accept()
             } else {
-                destroyOnSignIn(slowLogin(1.0, 1))
+                slowLogin(3.0, 1)
+                destroyIn(1000)
                 verify(made.reload(true))
             }
             tryCompare(root, "destroyedManagers", 1, 30000)

@@ -205,11 +205,8 @@ Item {
         function test_second_change_waits_for_the_first() {
             verify(kidManager.reload())
             tryCompare(kidDownloadedSpy, "count", 1, 30000)
-            var logins = testSupport.requestCount("/user.php", "login")
-            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.0, "count": 1 })))
+            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.5, "count": 1 })))
             var second = null
-            // Asked while the held sign-in is on its way.
-            meanwhile.logins = logins + 1
             meanwhile.action = function () { second = kidManager.removeKid(1) }
             meanwhile.start()
             verify(kidManager.addKid("Zoe", ""))
@@ -268,34 +265,17 @@ Item {
         }
     }
 
-    // Runs its action once the service has received that many sign-ins
-    // since its reset: the one it holds is then on its way.
     Timer {
         id: meanwhile
         property var action: null
-        property int logins: 1
-        interval: 10
-        repeat: true
-        onTriggered: {
-            if (testSupport.requestCount("/user.php", "login") >= logins) {
-                stop()
-                action()
-            }
-        }
+        interval: 300
+        onTriggered: action()
     }
 
     Timer {
         id: destroyer
         property var victim: null
-        property int logins: 1
-        interval: 10
-        repeat: true
-        onTriggered: {
-            if (testSupport.requestCount("/user.php", "login") >= logins) {
-                stop()
-                victim.destroy()
-            }
-        }
+        onTriggered: victim.destroy()
     }
 
     TestCase {
@@ -319,21 +299,15 @@ Item {
         }
 
         // A sign-in that answers after the delay; `skip` quick ones first.
-        // Answers how many sign-ins the service has received once the slow
-        // one has come.
         function slowLogin(delay, skip) {
-            var logins = testSupport.requestCount("/user.php", "login")
             for (var i = 0; i < skip; ++i)
                 verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "count": 1 })))
             verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": delay, "count": 1 })))
-            return logins + skip + 1
         }
 
-        // Destroys the manager while the slow sign-in is held: once the
-        // service has received it.
-        function destroyOnSignIn(logins) {
+        function destroyIn(ms) {
             destroyer.victim = made
-            destroyer.logins = logins
+            destroyer.interval = ms
             destroyer.start()
         }
 
@@ -392,10 +366,12 @@ Item {
                 var dialog = made.startRemove()
                 verify(dialog)
                 tryCompare(dialog, "opened", true, 30000)
-                destroyOnSignIn(slowLogin(1.0, 0))
+                slowLogin(2.0, 0)
+                destroyIn(300)
                 dialog.accept()
             } else {
-                destroyOnSignIn(slowLogin(1.0, 1))
+                slowLogin(3.0, 1)
+                destroyIn(1000)
                 verify(made.reload(true))
             }
             tryCompare(root, "destroyedManagers", 1, 30000)
@@ -414,7 +390,8 @@ Item {
             verify(nameField)
             tryVerify(function () { return nameField.activeFocus }, 30000)
             keyClick("Z")
-            destroyOnSignIn(slowLogin(1.0, 0))
+            slowLogin(2.0, 0)
+            destroyIn(300)
             // The dialog's answer asks for the new kid.
             keyClick(Qt.Key_Return)
             tryCompare(root, "destroyedManagers", 1, 30000)

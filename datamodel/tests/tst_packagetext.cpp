@@ -1,6 +1,7 @@
-// Package::fromJson reads the stroke points straight from the text. Every
-// text must read as Qt's parser and Package::read read it: the same answer,
-// the same error text and the same package.
+// Package::fromJson reads the stroke points straight from the text, and the
+// rest with RapidJSON when it is sure to read it as Qt does. Every text must
+// read as Qt's parser and Package::read read it: the same answer, the same
+// error text and the same package.
 
 #include <QJsonDocument>
 #include <QFile>

@@ -169,7 +169,10 @@ FluidControls.Page {
             icon.source: "qrc:/images/action/calculator.svg"
             shortcut: "Ctrl+3"
             checkable: true
-            onCheckedChanged: calculator.visible = checked
+            onCheckedChanged: {
+                if (calculatorLoader.item)
+                    calculatorLoader.item.calculator.visible = checked;
+            }
         },
         FluidControls.Action {
             id: drawAction
@@ -227,7 +230,8 @@ FluidControls.Page {
     ]
 
     onGoBack: {
-        if (calculator.visible) {
+        var calculator = calculatorLoader.item ? calculatorLoader.item.calculator : null;
+        if (calculator && calculator.visible) {
             calculator.close();
             event.accepted = true;
         }
@@ -278,12 +282,26 @@ FluidControls.Page {
         }
     }
 
-    Gui.Calculator {
-        id: calculator
-        objectName: "calculator"
-        visible: false
-        anchors.centerIn: parent
-        onClosed: calculatorAction.checked = false
+    // The calculator is made when the kid first asks for it; it stays
+    // made (and where it was dragged) once shown.
+    Loader {
+        id: calculatorLoader
+        anchors.fill: parent
+        z: 800
+        active: calculatorAction.checked || item !== null
+        sourceComponent: Component {
+            // Over the whole page, so that the calculator is dragged within it.
+            Item {
+                readonly property alias calculator: calculator
+                Gui.Calculator {
+                    id: calculator
+                    objectName: "calculator"
+                    visible: calculatorAction.checked
+                    anchors.centerIn: parent
+                    onClosed: calculatorAction.checked = false
+                }
+            }
+        }
     }
 
     Shortcut {
@@ -354,8 +372,6 @@ FluidControls.Page {
                           "tint": "transparent", "type": 1, "color": "yellow", "width": 30, "selected": false });
         loadDefaultPenStyle();
         forceActiveFocus();
-        if (calculatorAction.checked)
-            calculator.visible = true;
     }
 
     Component.onDestruction: saveDefaultPenStyle()

@@ -112,8 +112,8 @@ Item {
             var packageView = H.openTopic(testCase, window, "Lecture");
             var topic = window.pageStack.currentItem;
             checkFrench("reader");
-            var calculator = H.findChild(topic, "calculator");
             topic.actions[0].checked = true;
+            var calculator = H.findChild(topic, "calculator");
             tryCompare(calculator, "visible", true, 30000);
             // 1 ÷ 0 has no finite result.
             var keys = ["DIGIT.1", "OPER.DIV", "DIGIT.0", "EQUALS"];

@@ -110,7 +110,14 @@ Item {
                 if (swipe.itemAt(i).item)
                     made.push(i);
             }
-            return { "loaders": swipe.count, "made": String(made), "loaded": packageView.__loaded };
+            return {
+                "loaders": swipe.count,
+                "made": String(made),
+                "loaded": packageView.__loaded,
+                // Parts the first page does not show: made on demand.
+                "calculator": H.findChild(window.pageStack.currentItem, "calculator") !== null,
+                "errorButtons": H.findChild(packageView, "retryButton") !== null
+            };
         }
 
         function waitViewOf(list) {
@@ -276,6 +283,48 @@ Item {
             compare(saved.pages.length, pageCount);
             waitShown();
             testSupport.removeFile(path);
+        }
+
+        // The calculator and the failure's buttons are made only when first
+        // shown; the calculator then comes and goes with its action.
+        function test_hiddenPartsMadeWhenShown() {
+            openLong();
+            var packageView = waitShown();
+            verify(atFirstPage, benchmarks.join("\n"));
+            compare(atFirstPage.calculator, false, "no calculator before it is asked for");
+            compare(atFirstPage.errorButtons, false, "no failure's buttons before a failure");
+            var topic = window.pageStack.currentItem;
+            compare(H.findChild(topic, "calculator"), null);
+            compare(H.findChild(packageView, "retryButton"), null);
+            var errorView = H.findChild(packageView, "errorView");
+            verify(errorView && !errorView.visible);
+
+            keyClick(Qt.Key_3, Qt.ControlModifier);
+            tryVerify(function () { return H.findChild(topic, "calculator") !== null; }, 30000);
+            var calculator = H.findChild(topic, "calculator");
+            tryCompare(calculator, "visible", true, 30000);
+            verify(topic.actions[0].checked);
+            // Centred over the course, as large as ever.
+            var course = H.findChild(topic, "courseLoader");
+            var centre = calculator.mapToItem(course, calculator.width / 2, calculator.height / 2);
+            verify(Math.abs(centre.x - course.width / 2) < 1 && Math.abs(centre.y - course.height / 2) < 1,
+                   centre.x + "," + centre.y + " in " + course.width + "x" + course.height);
+            compare(calculator.width, 320);
+            compare(calculator.height, 460);
+            calculator.press("DIGIT.4");
+            calculator.press("DIGIT.2");
+            tryCompare(calculator, "display", "42", 30000);
+            // Back closes the calculator first and keeps the page.
+            verify(!topic.pop());
+            tryCompare(calculator, "visible", false, 30000);
+            verify(!topic.actions[0].checked);
+            compare(window.pageStack.currentItem, topic);
+            // Shown again as it was left.
+            keyClick(Qt.Key_3, Qt.ControlModifier);
+            tryCompare(calculator, "visible", true, 30000);
+            compare(calculator.display, "42");
+            topic.actions[0].checked = false;
+            tryCompare(calculator, "visible", false, 30000);
         }
 
         // The kid turns to the next page and goes back while the loaders

@@ -236,9 +236,9 @@ Item {
             var path = H.resultPath(kid, "reader_1");
             var packageView = H.openTopic(testCase, window, "Lecture");
             var topic = window.pageStack.currentItem;
-            var calculator = H.findChild(topic, "calculator");
             typeAnswer(packageView, "calc");
             topic.actions[0].checked = true;
+            var calculator = H.findChild(topic, "calculator");
             tryCompare(calculator, "visible", true, 30000);
             verify(!topic.pop(), "the back step is refused while the calculator is shown");
             compare(window.pageStack.currentItem, topic);

@@ -22,38 +22,48 @@ Rectangle {
         onWheel: wheel.accepted = true
     }
 
-    Pane {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 520)
-        Material.elevation: 6
+    // The message and its buttons are made when the view is first shown:
+    // most views never fail.
+    Loader {
+        anchors.fill: parent
+        active: errorView.visible || item !== null
+        sourceComponent: Component {
+            Item {
+                Pane {
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 40, 520)
+                    Material.elevation: 6
 
-        Column {
-            width: parent.width
-            spacing: 14
+                    Column {
+                        width: parent.width
+                        spacing: 14
 
-            Label {
-                width: parent.width
-                wrapMode: Text.Wrap
-                font.pixelSize: Gui.Style.fontSizeMedium
-                color: Gui.Style.errorColor
-                text: errorView.label
-            }
-            Row {
-                anchors.right: parent.right
-                spacing: 8
-                Button {
-                    objectName: "retryButton"
-                    text: qsTr("Retry")
-                    highlighted: true
-                    onClicked: errorView.restarted()
-                }
-                Button {
-                    objectName: "closeButton"
-                    text: qsTr("Close")
-                    flat: true
-                    onClicked: {
-                        errorView.visible = false
-                        errorView.closed()
+                        Label {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            font.pixelSize: Gui.Style.fontSizeMedium
+                            color: Gui.Style.errorColor
+                            text: errorView.label
+                        }
+                        Row {
+                            anchors.right: parent.right
+                            spacing: 8
+                            Button {
+                                objectName: "retryButton"
+                                text: qsTr("Retry")
+                                highlighted: true
+                                onClicked: errorView.restarted()
+                            }
+                            Button {
+                                objectName: "closeButton"
+                                text: qsTr("Close")
+                                flat: true
+                                onClicked: {
+                                    errorView.visible = false
+                                    errorView.closed()
+                                }
+                            }
+                        }
                     }
                 }
             }

@@ -359,6 +359,9 @@ Item {
             verify(link && text);
             var topic = window.pageStack.currentItem;
             var depth = window.pageStack.depth;
+            // The link is tapped where it is drawn: its row is laid out
+            // by the frame that shows it.
+            H.waitForFrame(testCase, window);
             mouseClick(H.findChild(link, "linkText"));
             tryCompare(window.pageStack, "depth", depth + 1, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -30,6 +31,21 @@ inline void SkipWhitespace(JsonTextStream& stream)
         ++p;
     }
     stream.src_ = p;
+}
+
+// Whether a byte of the text lies beyond ASCII, eight bytes at a time.
+inline bool hasNonAscii(const char* p, std::size_t size)
+{
+    const char* const end = p + size;
+    std::uint64_t bits = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        bits |= eight;
+    }
+    for (; p != end; ++p)
+        bits |= static_cast<unsigned char>(*p);
+    return (bits & 0x8080808080808080ull) != 0;
 }
 
 } // namespace tesyra::datamodel

@@ -65,21 +65,6 @@ private:
     int m_depth = 0;
 };
 
-bool hasNonAscii(const QByteArray& text)
-{
-    const char* p = text.constData();
-    const char* const end = p + text.size();
-    std::uint64_t bits = 0;
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, p, 8);
-        bits |= eight;
-    }
-    for (; p != end; ++p)
-        bits |= static_cast<unsigned char>(*p);
-    return (bits & 0x8080808080808080ull) != 0;
-}
-
 // False when text is no JSON, nests too deep or goes on after the document.
 // Text beyond ASCII has its UTF-8 checked, which Qt's parser does too.
 bool parse(const QByteArray& text, rapidjson::Document& document)
@@ -89,7 +74,7 @@ bool parse(const QByteArray& text, rapidjson::Document& document)
         JsonTextStream stream(text.constData(), size_t(text.size()));
         DepthGuard guard(target);
         rapidjson::Reader reader;
-        if (hasNonAscii(text))
+        if (hasNonAscii(text.constData(), std::size_t(text.size())))
             parsed = !reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, guard).IsError();
         else
             parsed = !reader.Parse<rapidjson::kParseNoFlags>(stream, guard).IsError();
@@ -131,9 +116,10 @@ QByteArray latin1Of(const Value& value)
 {
     if (!value.IsString())
         return QByteArray();
-    const QByteArray bytes = QByteArray::fromRawData(value.GetString(), int(value.GetStringLength()));
     // ASCII bytes are their own Latin-1 form.
-    return hasNonAscii(bytes) ? textOf(value).toLatin1() : QByteArray(bytes.constData(), bytes.size());
+    return hasNonAscii(value.GetString(), value.GetStringLength())
+        ? textOf(value).toLatin1()
+        : QByteArray(value.GetString(), int(value.GetStringLength()));
 }
 
 // An optional minus and one to nine digits, nothing else: a text that

@@ -71,21 +71,6 @@ private:
     int m_depth = 0;
 };
 
-bool hasNonAscii(const QByteArray& text)
-{
-    const char* p = text.constData();
-    const char* const end = p + text.size();
-    std::uint64_t bits = 0;
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, p, 8);
-        bits |= eight;
-    }
-    for (; p != end; ++p)
-        bits |= static_cast<unsigned char>(*p);
-    return (bits & 0x8080808080808080ull) != 0;
-}
-
 // False when text is no JSON, nests too deep or holds a number other than
 // a whole int or a nul, escaped or not (RapidJSON's stream ends at a nul).
 // Text beyond ASCII has its UTF-8 checked, which Qt's parser does too.
@@ -100,7 +85,7 @@ bool parse(const QByteArray& text, rapidjson::Document& document)
         JsonTextStream stream(text.constData(), size_t(text.size()));
         Guard guard(target);
         rapidjson::Reader reader;
-        if (hasNonAscii(text))
+        if (hasNonAscii(text.constData(), std::size_t(text.size())))
             parsed = !reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, guard).IsError();
         else
             parsed = !reader.Parse<rapidjson::kParseNoFlags>(stream, guard).IsError();

@@ -57,7 +57,8 @@ Item {
         function test_sign_in_opens_workspace_once_and_disconnection_returns() {
             var home = signInToWorkspace();
             compare(appInterface.login, authorMail);
-            verify(!windowObject("loginView").visible);
+            // The sign-in view closes with its exit transition.
+            tryCompare(windowObject("loginView"), "visible", false, 30000);
             compare(window.pageStack.depth, 2);
             // A renewed sign-in keeps the page stack and the model.
             window.reconnect(true);

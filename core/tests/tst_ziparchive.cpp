@@ -186,6 +186,20 @@ private:
         return walk(root) && writer.finish() && file.commit();
     }
 
+    // The folder packed by QuaZip's own compressor, the bytes ours must match.
+    bool packWithQuaZip(const QString& archive, const QString& root)
+    {
+        QSaveFile file(archive);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        QuaZip zip(&file);
+        zip.setAutoClose(false);
+        if (!zip.open(QuaZip::mdCreate) || !JlCompress::compressSubDir(&zip, root, root, true, QDir::Hidden))
+            return false;
+        zip.close();
+        return zip.getZipError() == ZIP_OK && file.commit();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_work.isValid()); }
 
@@ -212,17 +226,7 @@ private slots:
             QCOMPARE(readFile(quazipFolder + "/" + it.key()), it.value());
 
         const QString reference = m_work.filePath("reference.zip");
-        {
-            QSaveFile file(reference);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QuaZip zip(&file);
-            zip.setAutoClose(false);
-            QVERIFY(zip.open(QuaZip::mdCreate));
-            QVERIFY(JlCompress::compressSubDir(&zip, root, root, true, QDir::Hidden));
-            zip.close();
-            QCOMPARE(zip.getZipError(), ZIP_OK);
-            QVERIFY(file.commit());
-        }
+        QVERIFY(packWithQuaZip(reference, root));
         QCOMPARE(readFile(archive).toHex(), readFile(reference).toHex());
 
         const QString unzip = QStandardPaths::findExecutable("unzip");
@@ -471,17 +475,7 @@ private slots:
         const QString archive = m_work.filePath("large.zip");
         QVERIFY(pack(archive, root));
         const QString reference = m_work.filePath("large-reference.zip");
-        {
-            QSaveFile file(reference);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QuaZip zip(&file);
-            zip.setAutoClose(false);
-            QVERIFY(zip.open(QuaZip::mdCreate));
-            QVERIFY(JlCompress::compressSubDir(&zip, root, root, true, QDir::Hidden));
-            zip.close();
-            QCOMPARE(zip.getZipError(), ZIP_OK);
-            QVERIFY(file.commit());
-        }
+        QVERIFY(packWithQuaZip(reference, root));
         const QByteArray bytes = readFile(archive);
         QVERIFY(bytes.size() > 4 * 256 * 1024);
         QVERIFY(bytes == readFile(reference));
@@ -577,17 +571,7 @@ private slots:
         QVERIFY(!root.isEmpty());
 
         const QString reference = m_work.filePath("threads-reference.zip");
-        {
-            QSaveFile file(reference);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QuaZip zip(&file);
-            zip.setAutoClose(false);
-            QVERIFY(zip.open(QuaZip::mdCreate));
-            QVERIFY(JlCompress::compressSubDir(&zip, root, root, true, QDir::Hidden));
-            zip.close();
-            QCOMPARE(zip.getZipError(), ZIP_OK);
-            QVERIFY(file.commit());
-        }
+        QVERIFY(packWithQuaZip(reference, root));
         const QByteArray expected = readFile(reference);
         for (const int threads : { 1, 2, 4, 0 }) {
             const QString archive = m_work.filePath(QStringLiteral("threads-%1.zip").arg(threads));

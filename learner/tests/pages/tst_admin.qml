@@ -128,6 +128,8 @@ Item {
 
         function test_5_expiredTokenAsksForThePasswordAgain() {
             var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
+            // The first sign-in's view has ended its closing.
+            tryVerify(function () { return testSupport.popupsAtRest(window) && !loginView.visible; }, 30000);
             verify(testSupport.addFault(JSON.stringify({ "path": "/kid.php?action=get", "kind": "status",
                                                        "status": 320, "count": 1 })));
             page.actions[1].trigger();

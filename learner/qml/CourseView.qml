@@ -23,23 +23,15 @@ Item {
         id: elapsedTimer
     }
 
-    Timer {
-        id: loadTimer
-        // The archive is read in the package manager's thread: it starts at once.
-        interval: 0
-        repeat: false
-        onTriggered: {
-            packageView.load(appInterface.getCourseOutputArchivePath(currentCourse.package));
-            courseView.__loaded = true;
-        }
-    }
-
     function load(course) {
         elapsedTimer.restart();
         clean();
         initialCourse.merge(course);
         currentCourse.merge(course);
-        loadTimer.restart();
+        // Handed on in the same pass: a read already done (started on the
+        // tap) is taken before the page is first drawn.
+        packageView.load(appInterface.getCourseOutputArchivePath(currentCourse.package));
+        __loaded = true;
     }
 
     function clean() {
@@ -50,7 +42,6 @@ Item {
     }
 
     function leave() {
-        loadTimer.stop();
         packageView.leave();
     }
 

@@ -51,14 +51,13 @@ FluidControls.Page {
         onTriggered: topicScrollBar.position = value
     }
 
-    Timer {
-        id: openTopicTimer
+    // The topic to open once the wait view is drawn (the last one asked
+    // for when taps come in a row): one open per drawing.
+    QtObject {
+        id: pendingOpen
         property int topicId: -1
         property int version: -1
-        // Started once the wait view is drawn: the topic opens on the next pass of the event loop.
-        interval: 0
-        repeat: false
-        onTriggered: pageTopicList.__openTopicNow(topicId, version)
+        property bool pending: false
     }
 
     // Still: nothing moves while a course opens.
@@ -138,9 +137,18 @@ FluidControls.Page {
 
     function openTopic(id, version) {
         __preloadCourse(id, version);
-        openTopicTimer.topicId = id;
-        openTopicTimer.version = version;
-        topicWaitView.show(qsTr("Loading topic data ..."), function () { openTopicTimer.restart(); });
+        pendingOpen.topicId = id;
+        pendingOpen.version = version;
+        pendingOpen.pending = true;
+        topicWaitView.show(qsTr("Loading topic data ..."), __openPendingTopic);
+    }
+
+    // Runs as soon as the wait view's frame is out, without a further pass.
+    function __openPendingTopic() {
+        if (!pendingOpen.pending)
+            return;
+        pendingOpen.pending = false;
+        __openTopicNow(pendingOpen.topicId, pendingOpen.version);
     }
 
     function __preloadCourse(id, version) {

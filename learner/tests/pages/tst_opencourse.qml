@@ -327,6 +327,23 @@ Item {
             tryCompare(calculator, "visible", false, 30000);
         }
 
+        // Taps in a row before the wait view is drawn open the topic once,
+        // and the kid can go back to the list from it.
+        function test_tapsInARowOpenOnce() {
+            var list = openLong();
+            list.openTopic(H.topicLocalId("Long"), -1);
+            list.openTopic(H.topicLocalId("Long"), -1);
+            var packageView = waitShown();
+            compare(window.pageStack.depth, 4);
+            var opened = benchmarks.filter(function (line) { return /^Open topic version \d+ in/.test(line); });
+            compare(opened.length, 1, benchmarks.join("\n"));
+            compare(H.findChild(packageView, "pageText").text, "Page 1 of " + pageCount);
+            window.pageStack.currentItem.pop();
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            compare(window.pageStack.currentItem, list);
+        }
+
         // The kid turns to the next page and goes back while the loaders
         // of the later pages are still being added.
         function test_turnAndLeaveWhileAdding() {

@@ -538,8 +538,11 @@ private slots:
                         QStringLiteral("Current user changed => 1")),
                  qPrintable(learner.log()));
         learner.moveAway();
-        // The topics not on the machine yet: "First words" and the new one.
-        VERIFY_OR_SHOT(waitUntil([&] { return firstInkRow(learner.grab(), kServerTopicArea) >= 0
+        // The topics not on the machine yet: "First words" and the new one,
+        // once the sign-in view has closed (its transition, drawn slowly
+        // on a busy machine, may look at rest over the page).
+        VERIFY_OR_SHOT(waitUntil([&] { return learner.find(kLoginField).isEmpty()
+                                              && firstInkRow(learner.grab(), kServerTopicArea) >= 0
                                               && settled(learner, kServerTopicArea); },
                                  60000),
                        learner, "learner-no-service-topics");

@@ -20,6 +20,7 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void learnerReportsSslAndEndsWhenClosed();
     void designerReportsSslOnDebugChannel();
@@ -46,7 +47,18 @@ private:
     static QStringList folderState(const QStringList& folders);
 
     QScopedPointer<QTemporaryDir> m_dir;
+    // The service stand-in of the web page cases, started once for the file
+    // while the other cases run (it logs every request).
+    ServerProcess m_service;
 };
+
+void TestStartup::initTestCase()
+{
+    QVERIFY2(m_service.launch(QStringLiteral("platform/webservice/server.py"),
+                              { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
+                                QStringLiteral("--verbose") }),
+             qPrintable(m_service.errorText()));
+}
 
 void TestStartup::init()
 {
@@ -284,12 +296,10 @@ void TestStartup::webEngineWaitsForTheFirstWebPage()
 {
     // The start-up leaves the web engine out until a page shows a web page;
     // then the page loads from the stand-in service.
-    ServerProcess service;
-    QVERIFY2(service.start(QStringLiteral("platform/webservice/server.py"),
-                           { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
-                             QStringLiteral("--verbose") }),
-             qPrintable(service.errorText()));
-    const QString address = service.baseUrl() + QStringLiteral("/__control/log?since=0");
+    QVERIFY2(m_service.waitForPort(), qPrintable(m_service.errorText()));
+    // Only the requests of this case.
+    const int before = m_service.standardError().size();
+    const QString address = m_service.baseUrl() + QStringLiteral("/__control/log?since=0");
     qputenv("TESYRA_PROBE_WEB", address.toUtf8());
     StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
     const int code = t.run({});
@@ -298,8 +308,8 @@ void TestStartup::webEngineWaitsForTheFirstWebPage()
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 no web engine before a web page")), qPrintable(t.err));
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 web page loaded with the web engine")), qPrintable(t.err));
     // The service's request lines arrive through the event loop.
-    QTRY_VERIFY2_WITH_TIMEOUT(service.standardError().contains("GET /__control/log?since=0"),
-                              service.standardError().constData(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_service.standardError().mid(before).contains("GET /__control/log?since=0"),
+                              m_service.standardError().constData(), 10000);
 }
 
 void TestStartup::webPageWithoutSandboxAsRootSaysWhy()
@@ -308,11 +318,8 @@ void TestStartup::webPageWithoutSandboxAsRootSaysWhy()
         QSKIP("the web engine refuses to start only as root");
     // As root with its sandbox on, the web engine would end the process at
     // its start; the page says why instead and the program goes on.
-    ServerProcess service;
-    QVERIFY2(service.start(QStringLiteral("platform/webservice/server.py"),
-                           { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof") }),
-             qPrintable(service.errorText()));
-    qputenv("TESYRA_PROBE_WEB", QString(service.baseUrl() + QStringLiteral("/__control/log?since=0")).toUtf8());
+    QVERIFY2(m_service.waitForPort(), qPrintable(m_service.errorText()));
+    qputenv("TESYRA_PROBE_WEB", QString(m_service.baseUrl() + QStringLiteral("/__control/log?since=0")).toUtf8());
     StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
     t.webSandbox = true;
     const int code = t.run({});

@@ -211,6 +211,8 @@ private:
     QTemporaryDir m_folder;
     QProcess m_server;
     QString m_url;
+    // The learner's demo home, made once.
+    QString m_demo;
 
     bool layOut(StageTree& tree, const QString& name, const QString& program)
     {
@@ -277,8 +279,23 @@ private slots:
         Driver::setShotFolder(qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/test-shots/designertolearner"));
         QVERIFY(m_folder.isValid());
 
+        // The service's seed and the school's demo home are made side by
+        // side; the school's tree gets a copy of the home.
         const QString seed = m_folder.path() + QStringLiteral("/seed.json");
-        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("seed"), seed }), 0);
+        m_demo = m_folder.path() + QStringLiteral("/demo");
+        QVERIFY(QDir().mkpath(m_demo));
+        QProcess seeding;
+        QProcess home;
+        seeding.setProcessChannelMode(QProcess::ForwardedChannels);
+        home.setProcessChannelMode(QProcess::ForwardedChannels);
+        seeding.start(m_tool, { QStringLiteral("seed"), seed });
+        home.start(m_tool, { QStringLiteral("home"), m_demo });
+        QVERIFY(seeding.waitForFinished(240000));
+        QVERIFY(home.waitForFinished(240000));
+        QCOMPARE(seeding.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(seeding.exitCode(), 0);
+        QCOMPARE(home.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(home.exitCode(), 0);
         m_url = startDemoService(m_server, seed);
         QVERIFY(m_url.startsWith(QLatin1String("http://127.0.0.1:")));
     }
@@ -498,7 +515,10 @@ private slots:
         // The learner: an adult downloads the topic for the kids.
         StageTree school;
         QVERIFY(layOut(school, QStringLiteral("school"), QStringLiteral("tesyra")));
-        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("home"), school.root }), 0);
+        // cp -a keeps the private modes of the home's folders and files.
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), m_demo + QStringLiteral("/.tesyra"),
+                                                           school.root + QStringLiteral("/.tesyra") }),
+                 0);
         QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("url"), school.root, m_url }), 0);
         Driver learner;
         QVERIFY(learner.start(school.program(), { QStringLiteral("-p") }));
@@ -518,8 +538,11 @@ private slots:
                         QStringLiteral("Current user changed => 1")),
                  qPrintable(learner.log()));
         learner.moveAway();
-        // The topics not on the machine yet: "First words" and the new one.
-        VERIFY_OR_SHOT(waitUntil([&] { return firstInkRow(learner.grab(), kServerTopicArea) >= 0
+        // The topics not on the machine yet: "First words" and the new one,
+        // once the sign-in view has closed (its transition, drawn slowly
+        // on a busy machine, may look at rest over the page).
+        VERIFY_OR_SHOT(waitUntil([&] { return learner.find(kLoginField).isEmpty()
+                                              && firstInkRow(learner.grab(), kServerTopicArea) >= 0
                                               && settled(learner, kServerTopicArea); },
                                  60000),
                        learner, "learner-no-service-topics");
@@ -577,8 +600,14 @@ private slots:
                  qPrintable(learner.log()));
         VERIFY_OR_SHOT(learner.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, learner, "learner-page-not-loaded");
         learner.moveAway();
-        VERIFY_OR_SHOT(waitUntil([&] { return settled(learner, kPageArea) && inkIn(learner.grab(), kPageArea) > 200; },
-                                 60000),
+        // The picker closes with a transition, which a busy machine may
+        // draw slowly enough to look at rest: the page once it is gone.
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               return learner.find(kPickerFirst).isEmpty() && settled(learner, kPageArea)
+                                   && inkIn(learner.grab(), kPageArea) > 200;
+                           },
+                           60000),
                        learner, "learner-no-page");
         learner.screenshot(QStringLiteral("learner-04-page"));
         QVERIFY(inkIn(learner.grab(), kKidText) > 30);

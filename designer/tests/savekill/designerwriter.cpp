@@ -4,16 +4,22 @@
 // between two documents. In <folder>, the archive is "course.zip"; the
 // reference copies "model.old", "model.new", "course.old.zip" and
 // "course.new.zip" are written first by those same saves, then
-// "ready <model file>" is printed and the saves go on until the process is
-// killed.
+// "ready <index> <model file>" is printed and the saves go on until the process is
+// killed. One writer process is forked for each folder named (see
+// forkwriters.h), with its HOME, TMPDIR and XDG folders in <folder>'s
+// parent: home, tmp, config, data and cache.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QObject>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/applicationinterface.h"
 #include "core/managerpackage.h"
@@ -26,6 +32,7 @@
 #include "datamodel/tesyramodel.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
+#include "learner/tests/savekill/forkwriters.h"
 
 using namespace tesyra;
 
@@ -82,16 +89,20 @@ bool copy(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Writes the references in folder, then saves until killed.
+int saveUntilKilled(int argc, char** argv, int index, const QString& folder)
 {
+    // The writer's own home and settings, beside its folder.
+    const QByteArray own = QFileInfo(folder).absolutePath().toLocal8Bit();
+    const char* dirs[][2] = { { "HOME", "/home" },           { "TMPDIR", "/tmp" },
+                              { "XDG_CONFIG_HOME", "/config" }, { "XDG_DATA_HOME", "/data" },
+                              { "XDG_CACHE_HOME", "/cache" } };
+    for (const auto& dir : dirs)
+        ::setenv(dir[0], (own + dir[1]).constData(), 1);
     QCoreApplication application(argc, argv);
-    if (application.arguments().size() != 2) {
-        std::fputs("usage: tesyra_designerwriter <folder>\n", stderr);
-        return 2;
-    }
-    const QString folder = application.arguments().at(1);
+    // No plugins: the saves need none, and the network manager's bearer
+    // plugins would start their threads and bus connections in every writer.
+    QCoreApplication::setLibraryPaths({});
     const QString archive = folder + QStringLiteral("/course.zip");
     datamodel::TesyraPath::makePath(false);
 
@@ -141,7 +152,7 @@ int main(int argc, char** argv)
             }
             if (archiveStep == 1) {
                 running = true;
-                std::printf("ready %s\n", qPrintable(modelFile));
+                std::printf("ready %d %s\n", index, qPrintable(modelFile));
                 std::fflush(stdout);
             }
         }
@@ -164,4 +175,18 @@ int main(int argc, char** argv)
     });
     modelSaves.start();
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs("usage: tesyra_designerwriter <folder>...\n", stderr);
+        return 2;
+    }
+    const std::vector<std::string> folders(argv + 1, argv + argc);
+    return savekill::forkWriters(folders, [argc, argv](int index, const std::string& folder) {
+        return saveUntilKilled(argc, argv, index, QString::fromLocal8Bit(folder.c_str()));
+    });
 }

@@ -11,7 +11,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -72,51 +71,41 @@ private slots:
     void killedWhileSaving()
     {
         // Fifty kills, five writers at a time, each with a folder, a home and
-        // settings of its own.
+        // settings of its own (the writer points its HOME, TMPDIR and XDG
+        // folders at those beside its folder).
         const int cst_writers = 5;
         const int cst_waves = 10;
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QStringList folders;
-        std::vector<QProcessEnvironment> environments;
         for (int w = 0; w < cst_writers; ++w) {
             const QString own = folder.path() + QStringLiteral("/writer_%1").arg(w + 1);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            const char* dirs[][2] = { { "HOME", "home" },           { "TMPDIR", "tmp" },
-                                      { "XDG_CONFIG_HOME", "config" }, { "XDG_DATA_HOME", "data" },
-                                      { "XDG_CACHE_HOME", "cache" } };
-            for (const auto& dir : dirs) {
-                const QString path = own + QLatin1Char('/') + QLatin1String(dir[1]);
-                QVERIFY(QDir().mkpath(path));
-                env.insert(QLatin1String(dir[0]), path);
-            }
-            QVERIFY(QDir().mkpath(own + QStringLiteral("/work")));
+            for (const char* dir : { "home", "tmp", "config", "data", "cache", "work" })
+                QVERIFY(QDir().mkpath(own + QLatin1Char('/') + QLatin1String(dir)));
             folders << own + QStringLiteral("/work");
-            environments.push_back(env);
         }
         QRandomGenerator random(QRandomGenerator::global()->generate());
         int modelOld = 0;
         int archiveOld = 0;
         for (int wave = 0; wave < cst_waves; ++wave) {
-            std::vector<std::unique_ptr<QProcess>> writers;
-            for (int w = 0; w < cst_writers; ++w) {
-                writers.push_back(std::make_unique<QProcess>());
-                writers.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                writers.back()->setProcessEnvironment(environments.at(w));
-                writers.back()->start(QStringLiteral(TESYRA_DESIGNER_WRITER), { folders.at(w) });
-            }
-            for (int w = 0; w < cst_writers; ++w)
-                QVERIFY(writers.at(w)->waitForStarted(30000));
+            // The wave's writers, forked by one process.
+            QProcess writers;
+            writers.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writers.start(QStringLiteral(TESYRA_DESIGNER_WRITER), folders);
+            QVERIFY(writers.waitForStarted(30000));
             // Each writer is killed anywhere within its next saves after
             // "ready", which take a few milliseconds each.
-            const std::vector<QByteArray> lines = savekill::killWithinAfterFirstLine(writers, random, 200000, 120000);
+            const std::vector<savekill::Writer> round =
+                savekill::killWithinAfterReady(writers, cst_writers, random, 200000, 120000);
+            QVERIFY(writers.waitForFinished(30000));
+            QCOMPARE(writers.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(writers.exitCode(), 0);
             QStringList models;
             std::vector<QByteArray> olderModels, newerModels;
             std::vector<QMap<QString, QByteArray>> olderArchives, newerArchives;
             for (int w = 0; w < cst_writers; ++w) {
-                const QByteArray& line = lines.at(w);
-                QVERIFY2(line.startsWith("ready "), line.constData());
-                models << QString::fromLocal8Bit(line.mid(6));
+                QVERIFY2(round.at(w).ready && !round.at(w).detail.isEmpty(), round.at(w).ended.constData());
+                models << QString::fromLocal8Bit(round.at(w).detail);
 
                 // The references of this run, written by its first saves.
                 olderModels.push_back(readAll(folders.at(w) + QStringLiteral("/model.old")));
@@ -131,24 +120,23 @@ private slots:
             }
 
             for (int w = 0; w < cst_writers; ++w) {
-                QProcess& writer = *writers.at(w);
-                const int round = wave * cst_writers + w;
-                QVERIFY(writer.waitForFinished(30000));
-                QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+                const int number = wave * cst_writers + w;
+                // Killed, not ended by itself.
+                QCOMPARE(round.at(w).ended, QByteArray("signal 9"));
 
                 // Both files existed before "ready": whatever the kill
                 // interrupted, one whole document is there.
                 const QByteArray leftModel = readAll(models.at(w));
                 QVERIFY2(leftModel == olderModels.at(w) || leftModel == newerModels.at(w),
                          qPrintable(QStringLiteral("round %1: a model of %2 bytes that is neither")
-                                        .arg(round)
+                                        .arg(number)
                                         .arg(leftModel.size())));
                 modelOld += leftModel == olderModels.at(w);
                 const QString archive = folders.at(w) + QStringLiteral("/course.zip");
                 QString reason;
                 const auto leftArchive = entries(archive, &reason);
                 QVERIFY2(leftArchive == olderArchives.at(w) || leftArchive == newerArchives.at(w),
-                         qPrintable(QStringLiteral("round %1: an archive that is neither: %2").arg(round).arg(reason)));
+                         qPrintable(QStringLiteral("round %1: an archive that is neither: %2").arg(number).arg(reason)));
                 archiveOld += leftArchive == olderArchives.at(w);
 
                 // The next run starts from no file at all.

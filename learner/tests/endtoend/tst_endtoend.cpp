@@ -182,10 +182,21 @@ private slots:
         QVERIFY(m_folder.isValid());
         m_demo = m_folder.path() + QStringLiteral("/demo");
         QVERIFY(QDir().mkpath(m_demo));
-        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("home"), m_demo }), 0);
-        QVERIFY(QFileInfo(m_demo + QStringLiteral("/.tesyra/backup/default/tesyra.dat")).isFile());
         m_seed = m_folder.path() + QStringLiteral("/seed.json");
-        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("seed"), m_seed }), 0);
+        // The home and the seed are made side by side.
+        QProcess home;
+        QProcess seed;
+        home.setProcessChannelMode(QProcess::ForwardedChannels);
+        seed.setProcessChannelMode(QProcess::ForwardedChannels);
+        home.start(m_tool, { QStringLiteral("home"), m_demo });
+        seed.start(m_tool, { QStringLiteral("seed"), m_seed });
+        QVERIFY(home.waitForFinished(240000));
+        QVERIFY(seed.waitForFinished(240000));
+        QCOMPARE(home.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(home.exitCode(), 0);
+        QCOMPARE(seed.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(seed.exitCode(), 0);
+        QVERIFY(QFileInfo(m_demo + QStringLiteral("/.tesyra/backup/default/tesyra.dat")).isFile());
     }
 
     void kidReadsAnswersAndDraws()

@@ -1,11 +1,14 @@
 // Saves a kid's result file over and over through the package manager, as
 // the topic reader does on every page turn, alternating between two
-// documents: <file>.old and <file>.new hold them once, then "ready" is
-// printed and the saves go on until the process is killed.
+// documents: <file>.old and <file>.new hold them once, then "ready <index>"
+// is printed and the saves go on until the process is killed. One writer
+// process is forked for each file named (see forkwriters.h).
 #include <QCoreApplication>
 #include <QList>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/managerpackage.h"
 #include "datamodel/blockinputtext.h"
@@ -14,6 +17,7 @@
 #include "datamodel/line.h"
 #include "datamodel/package.h"
 #include "datamodel/page.h"
+#include "learner/tests/savekill/forkwriters.h"
 
 using namespace tesyra;
 
@@ -53,16 +57,13 @@ void fill(datamodel::Package& package, int variant)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Writes the references for file, then saves until killed.
+int saveUntilKilled(int argc, char** argv, int index, const QString& file)
 {
     QCoreApplication application(argc, argv);
-    if (application.arguments().size() != 2) {
-        std::fputs("usage: tesyra_resultwriter <result file>\n", stderr);
-        return 2;
-    }
-    const QString file = application.arguments().at(1);
+    // No plugins: the saves need none, and the network manager's bearer
+    // plugins would start their threads and bus connections in every writer.
+    QCoreApplication::setLibraryPaths({});
     datamodel::Package documents[2];
     fill(documents[0], 0);
     fill(documents[1], 1);
@@ -72,10 +73,24 @@ int main(int argc, char** argv)
         std::fputs("cannot write the reference documents\n", stderr);
         return 1;
     }
-    std::puts("ready");
+    std::printf("ready %d\n", index);
     std::fflush(stdout);
     for (unsigned long n = 0;; ++n) {
         if (!manager.saveJson(file, &documents[n % 2]))
             return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs("usage: tesyra_resultwriter <result file>...\n", stderr);
+        return 2;
+    }
+    const std::vector<std::string> files(argv + 1, argv + argc);
+    return savekill::forkWriters(files, [argc, argv](int index, const std::string& file) {
+        return saveUntilKilled(argc, argv, index, QString::fromLocal8Bit(file.c_str()));
+    });
 }

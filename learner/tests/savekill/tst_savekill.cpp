@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -50,19 +49,20 @@ private slots:
         int killedOld = 0;
         int killedNew = 0;
         for (int wave = 0; wave < cst_waves; ++wave) {
-            std::vector<std::unique_ptr<QProcess>> writers;
-            for (int w = 0; w < cst_writers; ++w) {
-                writers.push_back(std::make_unique<QProcess>());
-                writers.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                writers.back()->start(QStringLiteral(TESYRA_RESULT_WRITER), { files.at(w) });
-            }
-            for (int w = 0; w < cst_writers; ++w)
-                QVERIFY(writers.at(w)->waitForStarted(30000));
+            // The wave's writers, forked by one process.
+            QProcess writers;
+            writers.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writers.start(QStringLiteral(TESYRA_RESULT_WRITER), files);
+            QVERIFY(writers.waitForStarted(30000));
             // Each writer is killed anywhere within its first saves after
             // "ready", which take a few milliseconds each.
-            const std::vector<QByteArray> lines = savekill::killWithinAfterFirstLine(writers, random, 150000, 60000);
+            const std::vector<savekill::Writer> round =
+                savekill::killWithinAfterReady(writers, cst_writers, random, 150000, 60000);
+            QVERIFY(writers.waitForFinished(30000));
+            QCOMPARE(writers.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(writers.exitCode(), 0);
             for (int w = 0; w < cst_writers; ++w) {
-                QCOMPARE(lines.at(w), QByteArray("ready"));
+                QVERIFY2(round.at(w).ready, round.at(w).ended.constData());
                 if (older.isEmpty()) {
                     older = readAll(files.at(w) + QStringLiteral(".old"));
                     newer = readAll(files.at(w) + QStringLiteral(".new"));
@@ -71,9 +71,8 @@ private slots:
                 }
             }
             for (int w = 0; w < cst_writers; ++w) {
-                QProcess& writer = *writers.at(w);
-                QVERIFY(writer.waitForFinished(30000));
-                QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+                // Killed, not ended by itself.
+                QCOMPARE(round.at(w).ended, QByteArray("signal 9"));
                 // The same two documents in every writer's references.
                 QCOMPARE(readAll(files.at(w) + QStringLiteral(".old")), older);
                 QCOMPARE(readAll(files.at(w) + QStringLiteral(".new")), newer);

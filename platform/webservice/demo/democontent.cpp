@@ -349,7 +349,10 @@ QString makeVideo(const QString& folder)
     process.start(tool, { QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=90"),
                           QStringLiteral("pattern=ball"), QStringLiteral("!"),
                           QStringLiteral("video/x-raw,width=480,height=360,framerate=15/1"), QStringLiteral("!"),
-                          QStringLiteral("theoraenc"), QStringLiteral("!"), QStringLiteral("oggmux"),
+                          // The encoder's fastest setting: the same frames in
+                          // half the time, in a little more room.
+                          QStringLiteral("theoraenc"), QStringLiteral("speed-level=2"), QStringLiteral("!"),
+                          QStringLiteral("oggmux"),
                           QStringLiteral("!"), QStringLiteral("filesink"),
                           QStringLiteral("location=%1").arg(path) });
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0

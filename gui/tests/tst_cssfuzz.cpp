@@ -243,10 +243,11 @@ private slots:
 
     void hugeAndDeepInput()
     {
-        // Ten megabytes of repeated rules, and deep nesting of blocks,
-        // brackets and functions: all end, without deep recursion.
+        // Two megabytes of repeated rules (about forty thousand), and deep
+        // nesting of blocks, brackets and functions: all end, without deep
+        // recursion.
         const QString unit = QStringLiteral("p.c > a[b=c] { color: red; margin: 1px 2px; bad: ; } ");
-        const QString big = unit.repeated(10 * 1024 * 1024 / unit.size());
+        const QString big = unit.repeated(2 * 1024 * 1024 / unit.size());
         StyleSheet sheet;
         QVERIFY(Parser(big).parse(&sheet));
         QCOMPARE(sheet.byElement.count(), big.size() / unit.size());

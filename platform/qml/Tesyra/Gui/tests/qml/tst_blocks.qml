@@ -374,13 +374,12 @@ Item {
             }
         }
 
-        // Each click a double-click interval after the one before: a second
-        // click on the same spot would be taken as a double click.
+        // A click is a press and a release: a second one on the same spot
+        // ticks again ("untick" shows it), as no double click is made of it.
         function clickChoice(index) {
             var delegate = item.kindItem.choiceRepeater.itemAt(index)
             verify(delegate)
-            mouseClick(delegate, delegate.width / 2, delegate.height / 2, Qt.LeftButton, Qt.NoModifier,
-                       Qt.styleHints.mouseDoubleClickInterval + 1)
+            mouseClick(delegate, delegate.width / 2, delegate.height / 2)
         }
 
         function test_quiz_commit_writes_ticks_data() {

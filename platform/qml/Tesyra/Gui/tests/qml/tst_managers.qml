@@ -93,10 +93,11 @@ Item {
             tryCompare(topicManager, "loading", false, 30000)
             compare(topicManager.topicCount, 2)
             compare(topicManager.__downloadCount, 0)
-            // Tick both rows with the mouse.
+            // Tick both rows with the mouse, once the list has laid them out.
             for (var i = 0; i < 2; ++i) {
-                var row = topicManager.listView.itemAtIndex(i)
-                verify(row)
+                var row = null
+                tryVerify(function () { row = topicManager.listView.itemAtIndex(i); return row !== null }, 30000,
+                          "row " + i + " laid out")
                 mouseClick(row)
             }
             compare(topicManager.__downloadCount, 2)
@@ -205,12 +206,13 @@ Item {
         function test_second_change_waits_for_the_first() {
             verify(kidManager.reload())
             tryCompare(kidDownloadedSpy, "count", 1, 30000)
-            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.5, "count": 1 })))
+            verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": 1.0, "count": 1 })))
             var second = null
-            meanwhile.action = function () { second = kidManager.removeKid(1) }
-            meanwhile.start()
+            onSignIn.arm(0, function () { second = kidManager.removeKid(1) })
             verify(kidManager.addKid("Zoe", ""))
             tryCompare(kidUploadedSpy, "count", 1, 30000)
+            verify(onSignIn.done, "the second change was asked")
+            verify(onSignIn.held, "the second change was asked during the token refresh")
             compare(second, false)
             compare(kidRemovedSpy.count, 0)
             verify(kidNames().indexOf("Zoe") >= 0, kidNames())
@@ -265,17 +267,64 @@ Item {
         }
     }
 
+    // Runs its action once the service has received a sign-in beyond the
+    // first `skip` ones since it was armed: the sign-in's answer is then held
+    // back by its delay, and the client that asked for it waits in the
+    // nested event loop of its token refresh, where timers and network
+    // answers are still delivered (the test function itself only goes on
+    // once that loop has returned). The service's log is read without an
+    // event loop of its own, so that the refresh never runs inside the
+    // reading. `held` tells whether the sign-in was still unanswered when
+    // the action ran.
     Timer {
-        id: meanwhile
+        id: onSignIn
         property var action: null
-        interval: 300
-        onTriggered: action()
-    }
+        property int base: 0
+        property int skip: 0
+        property bool held: false
+        property bool done: false
+        property var __reading: null
+        interval: 10
+        repeat: true
 
-    Timer {
-        id: destroyer
-        property var victim: null
-        onTriggered: victim.destroy()
+        function arm(skipped, todo) {
+            action = todo
+            skip = skipped
+            held = false
+            done = false
+            base = testSupport.requests("/user.php", "login").length
+            start()
+        }
+
+        function __read(text) {
+            if (!running)
+                return
+            var logins = JSON.parse(text).requests.filter(function (entry) {
+                return entry.path === "/user.php" && entry.action === "login"
+            })
+            if (logins.length <= base + skip)
+                return
+            stop()
+            held = !logins[base + skip].sent
+            done = true
+            action()
+        }
+
+        onTriggered: {
+            if (__reading)
+                return
+            var request = new XMLHttpRequest()
+            __reading = request
+            request.onreadystatechange = function () {
+                if (request.readyState !== XMLHttpRequest.DONE)
+                    return
+                onSignIn.__reading = null
+                if (request.status === 200)
+                    onSignIn.__read(request.responseText)
+            }
+            request.open("GET", testBaseUrl + "/__control/log")
+            request.send()
+        }
     }
 
     TestCase {
@@ -292,7 +341,7 @@ Item {
         }
 
         function cleanup() {
-            destroyer.stop()
+            onSignIn.stop()
             if (made && root.destroyedManagers === 0)
                 made.destroy()
             made = null
@@ -305,10 +354,17 @@ Item {
             verify(testSupport.addFault(JSON.stringify({ "path": "/user.php?action=login", "kind": "slow", "delay": delay, "count": 1 })))
         }
 
-        function destroyIn(ms) {
-            destroyer.victim = made
-            destroyer.interval = ms
-            destroyer.start()
+        // Destroys the manager once the service holds the answer of the
+        // sign-in that follows the first `skip` ones from now.
+        function destroyOnSignIn(skip) {
+            var victim = made
+            onSignIn.arm(skip, function () { victim.destroy() })
+        }
+
+        function checkDestroyedDuringTheSignIn() {
+            tryCompare(root, "destroyedManagers", 1, 30000)
+            verify(onSignIn.done)
+            verify(onSignIn.held, "the manager was destroyed while its sign-in was held")
         }
 
         // Once every sign-in the service was asked for has gone out and its
@@ -366,15 +422,15 @@ Item {
                 var dialog = made.startRemove()
                 verify(dialog)
                 tryCompare(dialog, "opened", true, 30000)
-                slowLogin(2.0, 0)
-                destroyIn(300)
+                slowLogin(1.0, 0)
+                destroyOnSignIn(0)
                 dialog.accept()
             } else {
-                slowLogin(3.0, 1)
-                destroyIn(1000)
+                slowLogin(1.0, 1)
+                destroyOnSignIn(1)
                 verify(made.reload(true))
             }
-            tryCompare(root, "destroyedManagers", 1, 30000)
+            checkDestroyedDuringTheSignIn()
             // The refresh ends; the request of the destroyed manager never goes out.
             var login = waitForTheSignIns()
             compare(requestsAfter(login, "/topic.php"), [])
@@ -390,11 +446,11 @@ Item {
             verify(nameField)
             tryVerify(function () { return nameField.activeFocus }, 30000)
             keyClick("Z")
-            slowLogin(2.0, 0)
-            destroyIn(300)
+            slowLogin(1.0, 0)
+            destroyOnSignIn(0)
             // The dialog's answer asks for the new kid.
             keyClick(Qt.Key_Return)
-            tryCompare(root, "destroyedManagers", 1, 30000)
+            checkDestroyedDuringTheSignIn()
             var login = waitForTheSignIns()
             compare(requestsAfter(login, "/kid.php"), [])
             var kids = JSON.parse(testSupport.serviceData()).kids

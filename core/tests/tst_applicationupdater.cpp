@@ -448,7 +448,7 @@ private slots:
             << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 404 }, { "message", "No such installer" } }
             << "Cannot call <download" + cst_installer_name + "/>\nNo such installer";
         QTest::newRow("connection closed halfway")
-            << QJsonObject { { "path", path }, { "kind", "hang" }, { "timeout", 0.5 } } << "closed";
+            << QJsonObject { { "path", path }, { "kind", "hang" }, { "timeout", 0.3 } } << "closed";
     }
 
     void failedDownloadKeepsNoFile()

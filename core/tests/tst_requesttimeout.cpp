@@ -29,7 +29,7 @@ struct Request
     Starter start;
 };
 
-const int cst_timeout = 400;
+const int cst_timeout = 200;
 const int cst_steady_timeout = 600;
 
 } // namespace

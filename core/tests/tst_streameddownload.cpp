@@ -48,6 +48,9 @@ const QString cst_installer_name = QStringLiteral("tesyra-setup-9.0.0.exe");
 // What the process may hold on top of its size at rest while the answer
 // streams (the answers are far larger).
 const qint64 cst_peak_bound = 16LL * 1024 * 1024;
+// The time-out of the rows that wait for it: the half of the answer sent at
+// once comes well within it.
+const int cst_timeout = 500;
 
 // Compares two files piece by piece; empty when they are the same.
 QString difference(const QString& path, const QString& expected)
@@ -237,7 +240,7 @@ private slots:
                                             : QStringLiteral("/download/") + cst_installer_name;
         QVERIFY(control(QStringLiteral("faults"), { { "path", requestPath }, { "kind", "hang" }, { "timeout", closed ? 0.3 : 120.0 } }));
         if (timeOut)
-            QSettings().setValue(WebApiManager::cst_setting_request_timeout, 1000);
+            QSettings().setValue(WebApiManager::cst_setting_request_timeout, cst_timeout);
 
         std::unique_ptr<WebApiManager> owner;
         QString path;
@@ -271,7 +274,7 @@ private slots:
         if (closed) {
         } else if (timeOut) {
             QVERIFY(waitIdle(manager, 60000));
-            QVERIFY2(manager.get_error().startsWith(QStringLiteral("No answer and no progress for 1000 ms")),
+            QVERIFY2(manager.get_error().startsWith(QStringLiteral("No answer and no progress for %1 ms").arg(cst_timeout)),
                      qPrintable(manager.get_error()));
         } else {
             manager.stop();

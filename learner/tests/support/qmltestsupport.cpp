@@ -21,6 +21,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <utility>
 
@@ -30,7 +33,6 @@
 #include "core/packagewriter.h"
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
-#include "helper_archivemaker.h"
 #include "helper_webservice.h"
 
 QmlTestSupport::QmlTestSupport(WebService* service, QObject* parent) : QObject(parent), m_service(service) {}
@@ -169,7 +171,17 @@ bool QmlTestSupport::writeArchive(const QString& path, const QString& json) cons
 bool QmlTestSupport::makeArchive(const QString& path, const QString& dataJson) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return archivemaker::make(path, QJsonArray { archivemaker::file(QStringLiteral("data.json"), dataJson) });
+    // QuaZip's own entry writer, in this process: no interpreter to start.
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile entry(&zip);
+    const QByteArray data = dataJson.toUtf8();
+    const bool written = entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("data.json")))
+                         && entry.write(data) == data.size();
+    entry.close();
+    zip.close();
+    return written && entry.getZipError() == ZIP_OK && zip.getZipError() == ZIP_OK;
 }
 
 QObject* QmlTestSupport::findObject(QObject* root, const QString& name) const

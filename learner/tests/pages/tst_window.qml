@@ -39,6 +39,8 @@ Item {
 
         // The cases of the views share one window: each shows a view that
         // no other case shows. The other cases start a window of their own.
+        // Cases run in the order of their names: those of the views come
+        // before the start states, so that their window is made once.
         property var viewsWindow: null
 
         function cleanup() {
@@ -145,7 +147,7 @@ Item {
 
         // The update dialog of a page test's window opens out of sight: it
         // neither covers the pages nor dims them, and takes no room.
-        function test_updaterDialogSetAside() {
+        function test_setAsideUpdaterDialog() {
             var window = openViewsWindow();
             var dialog = testSupport.findObject(window, "updaterDialog");
             verify(dialog);

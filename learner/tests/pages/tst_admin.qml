@@ -130,6 +130,13 @@ Item {
             var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
             // The first sign-in's view has ended its closing.
             tryVerify(function () { return testSupport.popupsAtRest(window) && !loginView.visible; }, 30000);
+            // The page's own first load of the kids is over: the fault is for
+            // the refresh's request, not for that one.
+            var manager = H.findChild(page, "kidManager");
+            tryVerify(function () {
+                return testSupport.requestCount("/kid.php", "get") > 0 && !manager.busy;
+            }, 30000, "the page's first load of the kids");
+            verify(testSupport.roundTrip());
             verify(testSupport.addFault(JSON.stringify({ "path": "/kid.php?action=get", "kind": "status",
                                                        "status": 320, "count": 1 })));
             page.actions[1].trigger();

@@ -3,7 +3,13 @@
 set -u
 base=$(mktemp -d "${TESYRA_BINARY_DIR:-/tmp}/testenv.XXXXXX") || exit 1
 trap 'rm -rf "$base"' EXIT
-mkdir -p "$base/home" "$base/tmp" "$base/config" "$base/data" "$base/cache" "$base/runtime"
+# Every program started here costs each test its start on a busy machine:
+# one mkdir makes the run's folders, the shared caches' folders are made
+# only while missing, and the clock is read only when times are asked for.
+apps="tesyra/tesyra tesyra/tesyra_designer tesyra/tesyra_test tesyra-tests/gui-qml"
+appdirs=()
+for app in $apps; do appdirs+=("$base/cache/$app"); done
+mkdir -p "$base/home" "$base/tmp" "$base/config" "$base/data" "$base/runtime" "${appdirs[@]}"
 chmod 700 "$base/runtime"
 export HOME="$base/home" TMPDIR="$base/tmp" XDG_CONFIG_HOME="$base/config" \
        XDG_DATA_HOME="$base/data" XDG_CACHE_HOME="$base/cache" XDG_RUNTIME_DIR="$base/runtime"
@@ -14,9 +20,10 @@ export HOME="$base/home" TMPDIR="$base/tmp" XDG_CONFIG_HOME="$base/config" \
 # compiled, and writes each cache file whole. Only the engine's "qmlcache"
 # folders are shared, under the names the programs and runners use; the rest
 # of the cache folder stays the run's own.
-if [ -n "${TESYRA_BINARY_DIR:-}" ] && mkdir -p "$TESYRA_BINARY_DIR/test-qmlcache" 2>/dev/null; then
-    for app in tesyra/tesyra tesyra/tesyra_designer tesyra/tesyra_test tesyra-tests/gui-qml; do
-        mkdir -p "$base/cache/$app" && ln -s "$TESYRA_BINARY_DIR/test-qmlcache" "$base/cache/$app/qmlcache"
+if [ -n "${TESYRA_BINARY_DIR:-}" ] && { [ -d "$TESYRA_BINARY_DIR/test-qmlcache" ] ||
+                                         mkdir -p "$TESYRA_BINARY_DIR/test-qmlcache" 2>/dev/null; }; then
+    for app in $apps; do
+        ln -s "$TESYRA_BINARY_DIR/test-qmlcache" "$base/cache/$app/qmlcache"
     done
 fi
 # The software rasteriser's compiled shaders (Mesa's disk cache) and the
@@ -26,13 +33,15 @@ fi
 # Qt keeps a program binary only while the GL driver, its version and the
 # program's sources match (a binary the driver refuses is compiled again):
 # the same code runs, whether it was compiled by this run or an earlier one.
-if [ -n "${TESYRA_BINARY_DIR:-}" ] && mkdir -p "$TESYRA_BINARY_DIR/test-shadercache/qt" 2>/dev/null; then
+if [ -n "${TESYRA_BINARY_DIR:-}" ] && { [ -d "$TESYRA_BINARY_DIR/test-shadercache/qt" ] ||
+                                         mkdir -p "$TESYRA_BINARY_DIR/test-shadercache/qt" 2>/dev/null; }; then
     export MESA_SHADER_CACHE_DIR="$TESYRA_BINARY_DIR/test-shadercache"
-    abi=$(uname -m)
+    abi=${HOSTTYPE:-$(uname -m)}
     case "$abi" in aarch64) abi=arm64 ;; esac
     ln -s "$TESYRA_BINARY_DIR/test-shadercache/qt" "$base/cache/qtshadercache-$abi-little_endian-lp64"
 fi
-start=$(date +%s.%N)
+start=
+[ -n "${TESYRA_TEST_TIMES:-}" ] && start=$(date +%s.%N)
 "$@"
 rc=$?
 # TESYRA_TEST_TIMES=<file>: one line per test, "wall user system" in seconds

@@ -374,12 +374,13 @@ Item {
             }
         }
 
-        // A click is a press and a release: a second one on the same spot
-        // ticks again ("untick" shows it), as no double click is made of it.
+        // Each click a double-click interval after the one before: a second
+        // click on the same spot would be taken as a double click.
         function clickChoice(index) {
             var delegate = item.kindItem.choiceRepeater.itemAt(index)
             verify(delegate)
-            mouseClick(delegate, delegate.width / 2, delegate.height / 2)
+            mouseClick(delegate, delegate.width / 2, delegate.height / 2, Qt.LeftButton, Qt.NoModifier,
+                       Qt.styleHints.mouseDoubleClickInterval + 1)
         }
 
         function test_quiz_commit_writes_ticks_data() {

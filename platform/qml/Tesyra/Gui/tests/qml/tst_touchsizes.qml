@@ -121,7 +121,9 @@ Item {
             // A tap on the mark's corner ticks the choice.
             var mark = repeater.itemAt(1).indicator
             var corner = mark.mapToItem(repeater.itemAt(1), 2, 2)
-            mouseClick(repeater.itemAt(1), corner.x, corner.y)
+            // A double-click interval after the previous case's tap on the same spot.
+            mouseClick(repeater.itemAt(1), corner.x, corner.y, Qt.LeftButton, Qt.NoModifier,
+                       Qt.styleHints.mouseDoubleClickInterval + 1)
             verify(repeater.itemAt(1).checked)
             if (data.kind === 1 || data.horizontal)
                 shoot(data.horizontal ? "quiz_side_by_side" : "quiz_one_answer")

@@ -25,84 +25,16 @@ namespace {
 
 using Value = rapidjson::Value;
 
-// Deeper texts go to Qt's parser, which has a limit of its own.
-const int cst_max_depth = 128;
-
-// Hands the reader's events on to the document, up to cst_max_depth.
-class DepthGuard
-{
-public:
-    explicit DepthGuard(rapidjson::Document& document)
-        : m_document(document)
-    {
-    }
-
-    bool Null() { return m_document.Null(); }
-    bool Bool(bool b) { return m_document.Bool(b); }
-    bool Int(int i) { return m_document.Int(i); }
-    bool Uint(unsigned u) { return m_document.Uint(u); }
-    bool Int64(int64_t i) { return m_document.Int64(i); }
-    bool Uint64(uint64_t u) { return m_document.Uint64(u); }
-    bool Double(double d) { return m_document.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_document.RawNumber(s, n, copy); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_document.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_document.Key(s, n, copy); }
-    bool StartObject() { return ++m_depth <= cst_max_depth && m_document.StartObject(); }
-    bool EndObject(rapidjson::SizeType n)
-    {
-        --m_depth;
-        return m_document.EndObject(n);
-    }
-    bool StartArray() { return ++m_depth <= cst_max_depth && m_document.StartArray(); }
-    bool EndArray(rapidjson::SizeType n)
-    {
-        --m_depth;
-        return m_document.EndArray(n);
-    }
-
-private:
-    rapidjson::Document& m_document;
-    int m_depth = 0;
-};
-
 // False when text is no JSON, nests too deep or goes on after the document.
-// Text beyond ASCII has its UTF-8 checked, which Qt's parser does too.
 bool parse(const QByteArray& text, rapidjson::Document& document)
 {
-    bool parsed = false;
-    auto generate = [&text, &parsed](rapidjson::Document& target) {
-        JsonTextStream stream(text.constData(), size_t(text.size()));
-        DepthGuard guard(target);
-        rapidjson::Reader reader;
-        if (hasNonAscii(text.constData(), std::size_t(text.size())))
-            parsed = !reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, guard).IsError();
-        else
-            parsed = !reader.Parse<rapidjson::kParseNoFlags>(stream, guard).IsError();
-        // The reader stops at a nul byte as at the end; Qt's parser takes
-        // anything after the document as an error.
-        parsed = parsed && stream.Tell() == size_t(text.size());
-        return parsed;
-    };
-    document.Populate(generate);
-    return parsed;
-}
-
-template <size_t N>
-bool is(const Value& name, const char (&key)[N])
-{
-    return name.GetStringLength() == N - 1 && std::memcmp(name.GetString(), key, N - 1) == 0;
-}
-
-const Value& emptyObject()
-{
-    static const Value empty(rapidjson::kObjectType);
-    return empty;
+    return parseJsonText<JsonNumbers::Any>(text.constData(), size_t(text.size()), document);
 }
 
 // The value as an object: any other value reads as an empty one.
 const Value& objectOf(const Value& value)
 {
-    return value.IsObject() ? value : emptyObject();
+    return value.IsObject() ? value : emptyJsonObject();
 }
 
 // The text of a string value, "" for any other.
@@ -270,7 +202,7 @@ struct ModelReader::Entities
         const Value& object = objectOf(value);
         const Value* array = nullptr;
         for (const auto& member : object.GetObject()) {
-            if (is(member.name, "array")) {
+            if (isJsonKey(member.name, "array")) {
                 if (array)
                     return false;
                 array = &member.value;
@@ -287,19 +219,19 @@ struct ModelReader::Entities
             const Value& name = member.name;
             const Value& value = member.value;
             bool ok = true;
-            if (is(name, "id"))
+            if (isJsonKey(name, "id"))
                 ok = keys.first(Id) && databaseId(value, course);
-            else if (is(name, "version"))
+            else if (isJsonKey(name, "version"))
                 ok = keys.first(Version) && numberOf(value, course.m_version, common::JsonUtils::readInt);
-            else if (is(name, "package"))
+            else if (isJsonKey(name, "package"))
                 ok = keys.first(Package) && (course.m_package = textOf(value), true);
-            else if (is(name, "topicId"))
+            else if (isJsonKey(name, "topicId"))
                 ok = keys.first(TopicId) && uidOf(value, course.m_topicId);
-            else if (is(name, "creationDate"))
+            else if (isJsonKey(name, "creationDate"))
                 ok = keys.first(CreationDate) && (course.m_creationDateTime = dateTimeOf(value), true);
-            else if (is(name, "updateDate"))
+            else if (isJsonKey(name, "updateDate"))
                 ok = keys.first(UpdateDate) && (course.m_updateDateTime = dateTimeOf(value), true);
-            else if (is(name, "publicationState"))
+            else if (isJsonKey(name, "publicationState"))
                 ok = keys.first(PublicationState)
                     && numberOf(value, course.m_publicationState, EntityJson::readNumber);
             if (!ok)
@@ -316,11 +248,11 @@ struct ModelReader::Entities
             const Value& name = member.name;
             const Value& value = member.value;
             bool ok = true;
-            if (is(name, "id"))
+            if (isJsonKey(name, "id"))
                 ok = keys.first(Id) && uidOf(value, topic.m_authorId);
-            else if (is(name, "name"))
+            else if (isJsonKey(name, "name"))
                 ok = keys.first(Name) && (topic.m_authorName = textOf(value), true);
-            else if (is(name, "mail"))
+            else if (isJsonKey(name, "mail"))
                 ok = keys.first(Mail) && (topic.m_authorMail = textOf(value), true);
             if (!ok)
                 return false;
@@ -357,29 +289,29 @@ struct ModelReader::Entities
             const Value& name = member.name;
             const Value& value = member.value;
             bool ok = true;
-            if (is(name, "id"))
+            if (isJsonKey(name, "id"))
                 ok = keys.first(Id) && databaseId(value, topic);
-            else if (is(name, "name"))
+            else if (isJsonKey(name, "name"))
                 ok = keys.first(Name) && (topic.m_name = textOf(value), true);
-            else if (is(name, "description"))
+            else if (isJsonKey(name, "description"))
                 ok = keys.first(Description) && (topic.m_description = textOf(value), true);
-            else if (is(name, "categoryId"))
+            else if (isJsonKey(name, "categoryId"))
                 ok = keys.first(CategoryId) && uidOf(value, topic.m_categoryId);
-            else if (is(name, "category"))
+            else if (isJsonKey(name, "category"))
                 ok = keys.first(Category) && (topic.m_category = textOf(value), true);
-            else if (is(name, "languageId"))
+            else if (isJsonKey(name, "languageId"))
                 ok = keys.first(LanguageId) && (topic.m_langId = textOf(value), true);
-            else if (is(name, "author"))
+            else if (isJsonKey(name, "author"))
                 ok = keys.first(Author) && (author = &value);
-            else if (is(name, "courses"))
+            else if (isJsonKey(name, "courses"))
                 ok = keys.first(Courses) && (courses = &value);
-            else if (is(name, "comment"))
+            else if (isJsonKey(name, "comment"))
                 ok = keys.first(Comment) && (topic.m_comment = textOf(value), true);
-            else if (is(name, "creationDate"))
+            else if (isJsonKey(name, "creationDate"))
                 ok = keys.first(CreationDate) && (topic.m_creationDateTime = dateTimeOf(value), true);
-            else if (is(name, "updateDate"))
+            else if (isJsonKey(name, "updateDate"))
                 ok = keys.first(UpdateDate) && (topic.m_updateDateTime = dateTimeOf(value), true);
-            else if (is(name, "publicationState"))
+            else if (isJsonKey(name, "publicationState"))
                 ok = keys.first(PublicationState)
                     && numberOf(value, topic.m_publicationState, EntityJson::readNumber);
             if (!ok)
@@ -396,7 +328,7 @@ struct ModelReader::Entities
             topic.m_langId = QString();
         if (!keys.met(Comment))
             topic.m_comment = QString();
-        if (!Entities::author(author ? objectOf(*author) : emptyObject(), topic))
+        if (!Entities::author(author ? objectOf(*author) : emptyJsonObject(), topic))
             return false;
         topic.m_courseList.clear();
         if (courses && !list(*courses, topic.m_courseList.ref(), &Entities::course))
@@ -416,17 +348,17 @@ struct ModelReader::Entities
             const Value& name = member.name;
             const Value& value = member.value;
             bool ok = true;
-            if (is(name, "id"))
+            if (isJsonKey(name, "id"))
                 ok = keys.first(Id) && databaseId(value, category);
-            else if (is(name, "name"))
+            else if (isJsonKey(name, "name"))
                 ok = keys.first(Name) && (category.m_name = textOf(value), true);
-            else if (is(name, "parentId"))
+            else if (isJsonKey(name, "parentId"))
                 ok = keys.first(ParentId) && uidOf(value, category.m_parentId);
-            else if (is(name, "lang"))
+            else if (isJsonKey(name, "lang"))
                 ok = keys.first(Lang) && (lang = &value);
-            else if (is(name, "childs"))
+            else if (isJsonKey(name, "childs"))
                 ok = keys.first(Childs) && (childs = &value);
-            else if (is(name, "topics"))
+            else if (isJsonKey(name, "topics"))
                 ok = keys.first(Topics) && (topics = &value);
             if (!ok)
                 return false;
@@ -440,9 +372,9 @@ struct ModelReader::Entities
             category.m_languageName = QString();
             for (const auto& member : objectOf(*lang).GetObject()) {
                 bool ok = true;
-                if (is(member.name, "id"))
+                if (isJsonKey(member.name, "id"))
                     ok = langKeys.first(LangId) && (category.m_languageId = textOf(member.value), true);
-                else if (is(member.name, "name"))
+                else if (isJsonKey(member.name, "name"))
                     ok = langKeys.first(LangName) && (category.m_languageName = textOf(member.value), true);
                 if (!ok)
                     return false;
@@ -471,17 +403,17 @@ struct ModelReader::Entities
             const Value& name = member.name;
             const Value& value = member.value;
             bool ok = true;
-            if (is(name, "id")) {
+            if (isJsonKey(name, "id")) {
                 ok = keys.first(Id) && databaseId(value, kid);
-            } else if (is(name, "name")) {
+            } else if (isJsonKey(name, "name")) {
                 ok = keys.first(Name) && (kid.m_name = textOf(value), true);
-            } else if (is(name, "teacherId")) {
+            } else if (isJsonKey(name, "teacherId")) {
                 ok = keys.first(TeacherId) && uidOf(value, kid.m_teacherId);
-            } else if (is(name, "settings")) {
+            } else if (isJsonKey(name, "settings")) {
                 ok = keys.first(Settings);
                 if (ok)
                     kid.readSettings(latin1Of(value));
-            } else if (is(name, "classroom")) {
+            } else if (isJsonKey(name, "classroom")) {
                 ok = keys.first(Classroom) && (kid.m_classroom = textOf(value), true);
             }
             if (!ok)
@@ -514,13 +446,13 @@ struct ModelReader::Entities
     {
         const Value* tesyra = nullptr;
         for (const auto& member : root.GetObject()) {
-            if (is(member.name, "tesyra")) {
+            if (isJsonKey(member.name, "tesyra")) {
                 if (tesyra)
                     return false;
                 tesyra = &member.value;
             }
         }
-        const Value& json = tesyra ? objectOf(*tesyra) : emptyObject();
+        const Value& json = tesyra ? objectOf(*tesyra) : emptyJsonObject();
 
         enum { Version, Description, ModelTopic, ModelCategory, ModelKid };
         Keys keys;
@@ -536,16 +468,16 @@ struct ModelReader::Entities
             const Value& name = member.name;
             const Value& value = member.value;
             bool ok = true;
-            if (is(name, "version"))
+            if (isJsonKey(name, "version"))
                 ok = keys.first(Version) && (version = textOf(value), true);
-            else if (is(name, "description"))
+            else if (isJsonKey(name, "description"))
                 ok = keys.first(Description) && (description = textOf(value), true);
-            else if (is(name, "model_topic"))
+            else if (isJsonKey(name, "model_topic"))
                 ok = keys.first(ModelTopic) && section(value, "topics", hasTopics, topics, &Entities::topic);
-            else if (is(name, "model_category"))
+            else if (isJsonKey(name, "model_category"))
                 ok = keys.first(ModelCategory)
                     && section(value, "categorys", hasCategories, categories, &Entities::category);
-            else if (is(name, "model_kid"))
+            else if (isJsonKey(name, "model_kid"))
                 ok = keys.first(ModelKid) && section(value, "kids", hasKids, kids, &Entities::kid);
             if (!ok)
                 return false;

@@ -26,103 +26,31 @@ namespace {
 
 using Value = rapidjson::Value;
 
-// Deeper texts go to Qt's parser, which has a limit of its own.
-const int cst_max_depth = 128;
-
 const int cst_default_width = 1280;
 const int cst_default_height = 720;
 const int cst_max_size = 10000;
 
-// Hands the reader's events on to the document, up to cst_max_depth and
-// with whole ints as the only numbers.
-class Guard
-{
-public:
-    explicit Guard(rapidjson::Document& document)
-        : m_document(document)
-    {
-    }
-
-    bool Null() { return m_document.Null(); }
-    bool Bool(bool b) { return m_document.Bool(b); }
-    bool Int(int i) { return m_document.Int(i); }
-    bool Uint(unsigned u) { return u <= unsigned(INT_MAX) && m_document.Uint(u); }
-    bool Int64(int64_t) { return false; }
-    bool Uint64(uint64_t) { return false; }
-    bool Double(double) { return false; }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_document.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_document.Key(s, n, copy); }
-    bool StartObject() { return ++m_depth <= cst_max_depth && m_document.StartObject(); }
-    bool EndObject(rapidjson::SizeType n)
-    {
-        --m_depth;
-        return m_document.EndObject(n);
-    }
-    bool StartArray() { return ++m_depth <= cst_max_depth && m_document.StartArray(); }
-    bool EndArray(rapidjson::SizeType n)
-    {
-        --m_depth;
-        return m_document.EndArray(n);
-    }
-
-private:
-    rapidjson::Document& m_document;
-    int m_depth = 0;
-};
-
 // False when text is no JSON, nests too deep or holds a number other than
 // a whole int or a nul, escaped or not (RapidJSON's stream ends at a nul).
-// Text beyond ASCII has its UTF-8 checked, which Qt's parser does too.
 bool parse(const QByteArray& text, rapidjson::Document& document)
 {
     static const char nul[] = "\\u0000";
     if (std::memchr(text.constData(), 0, size_t(text.size()))
         || memmem(text.constData(), size_t(text.size()), nul, sizeof(nul) - 1))
         return false;
-    bool parsed = false;
-    auto generate = [&text, &parsed](rapidjson::Document& target) {
-        JsonTextStream stream(text.constData(), size_t(text.size()));
-        Guard guard(target);
-        rapidjson::Reader reader;
-        if (hasNonAscii(text.constData(), std::size_t(text.size())))
-            parsed = !reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, guard).IsError();
-        else
-            parsed = !reader.Parse<rapidjson::kParseNoFlags>(stream, guard).IsError();
-        return parsed;
-    };
-    document.Populate(generate);
-    return parsed;
-}
-
-template <size_t N>
-bool is(const Value& name, const char (&key)[N])
-{
-    return name.GetStringLength() == N - 1 && std::memcmp(name.GetString(), key, N - 1) == 0;
-}
-
-const Value& emptyObject()
-{
-    static const Value empty(rapidjson::kObjectType);
-    return empty;
-}
-
-const Value& emptyArray()
-{
-    static const Value empty(rapidjson::kArrayType);
-    return empty;
+    return parseJsonText<JsonNumbers::WholeInts>(text.constData(), size_t(text.size()), document);
 }
 
 // The value as an object, as QJsonValue::toObject gives it.
 const Value& objectOf(const Value& value)
 {
-    return value.IsObject() ? value : emptyObject();
+    return value.IsObject() ? value : emptyJsonObject();
 }
 
 // The value as an array, as QJsonValue::toArray gives it.
 const Value& arrayOf(const Value* value)
 {
-    return value && value->IsArray() ? *value : emptyArray();
+    return value && value->IsArray() ? *value : emptyJsonArray();
 }
 
 // QJsonValue::toString: the text of a string, a null text for any other
@@ -460,7 +388,7 @@ struct PackageTextReader::Entities
             if (page.twice() || int(arrayOf(page[0]).Size()) > limits.maxBlocks)
                 return false;
             static const char* const lineNames[] = { "array" };
-            const Members lines(page[1] ? objectOf(*page[1]) : emptyObject(), lineNames);
+            const Members lines(page[1] ? objectOf(*page[1]) : emptyJsonObject(), lineNames);
             const Value& strokes = arrayOf(lines[0]);
             if (lines.twice() || int(strokes.Size()) > limits.maxStrokes)
                 return false;

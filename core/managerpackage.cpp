@@ -11,12 +11,14 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QSettings>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "common/logmanager.h"
 #include "common/pathtool.h"
@@ -124,6 +126,73 @@ void deleteReader(PackageReader* reader)
     delete reader;
 }
 
+// A JSON file read into a package as loadJson() does, on whichever thread
+// reads it; nothing is logged there.
+struct JsonRead
+{
+    bool opened = false;
+    // Null when the file was opened but is not a package; reason tells why.
+    std::unique_ptr<datamodel::Package> package;
+    QString reason;
+};
+
+JsonRead readJson(const QString& filename, const QString& tooLarge)
+{
+    JsonRead read;
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return read;
+    read.opened = true;
+    auto package = std::make_unique<datamodel::Package>();
+    if (!package->fromJson(file.readAll(), &read.reason))
+        return read;
+    package->setName(QFileInfo(filename).baseName());
+    package->pageList().updateId();
+    datamodel::boundPackageTexts(*package, tooLarge);
+    read.package = std::move(package);
+    return read;
+}
+
+// The read a preloadJson() started, until a loadJson() takes it or it is
+// dropped; the same rules as PendingRead.
+struct PendingJson
+{
+    const QObject* owner = nullptr;
+    QThread* thread = nullptr;
+    std::shared_ptr<JsonRead> read;
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+};
+
+PendingJson g_pendingJson;
+
+PendingJson takePendingJsonIf(const std::function<bool(const PendingJson&)>& test)
+{
+    QMutexLocker lock(&g_pendingMutex);
+    if (!g_pendingJson.thread || g_pendingJson.owner->thread() != QThread::currentThread() || !test(g_pendingJson))
+        return PendingJson();
+    PendingJson pending = g_pendingJson;
+    g_pendingJson = PendingJson();
+    return pending;
+}
+
+// Waits for the read's end; what it read goes with the last reference.
+void endPendingJson(PendingJson& pending)
+{
+    if (!pending.thread)
+        return;
+    pending.thread->wait();
+    delete pending.thread;
+    pending.thread = nullptr;
+}
+
+void dropPendingJson(const std::function<bool(const PendingJson&)>& test)
+{
+    PendingJson pending = takePendingJsonIf(test);
+    endPendingJson(pending);
+}
+
 // Takes the pending read out when this thread may and test agrees; an
 // empty one otherwise.
 PendingRead takePendingIf(const std::function<bool(const PendingRead&)>& test)
@@ -150,6 +219,7 @@ ManagerPackage::~ManagerPackage()
     stopReader();
     stopWriter();
     deleteReader(takePendingIf([this](const PendingRead& pending) { return pending.owner == this; }).reader);
+    dropPendingJson([this](const PendingJson& pending) { return pending.owner == this; });
 }
 
 bool ManagerPackage::isSafeFileName(const QString& name)
@@ -184,6 +254,7 @@ void ManagerPackage::stopWork()
     stopReader();
     stopWriter();
     deleteReader(takePendingIf([this](const PendingRead& pending) { return pending.owner == this; }).reader);
+    dropPendingJson([this](const PendingJson& pending) { return pending.owner == this; });
 }
 
 void ManagerPackage::stopReader()
@@ -524,26 +595,54 @@ void ManagerPackage::packageWrittenSimple()
 
 datamodel::Package* ManagerPackage::loadJson(const QString& filename)
 {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString tooLarge = Translator::tr("This text is too large to be shown.");
+    PendingJson ahead = takePendingJsonIf([&](const PendingJson& pending) { return pending.path == filename; });
+    JsonRead read;
+    if (ahead.thread) {
+        endPendingJson(ahead);
+        // Read ahead from the same file, unchanged since: taken over.
+        const QFileInfo file(filename);
+        if (file.size() == ahead.size && file.lastModified() == ahead.modified)
+            read = std::move(*ahead.read);
+        else
+            read = readJson(filename, tooLarge);
+    } else {
+        read = readJson(filename, tooLarge);
+    }
+    if (!read.opened)
         return nullptr;
-    auto* package = new datamodel::Package();
-    QString reason;
-    if (!package->fromJson(file.readAll(), &reason)) {
+    if (!read.package) {
         common::LogManager::GetInstance().errorLog(
-            QStringLiteral("Cannot read %1 : %2").arg(filename, reason), common::LogManager::cst_log_app_name);
-        delete package;
+            QStringLiteral("Cannot read %1 : %2").arg(filename, read.reason), common::LogManager::cst_log_app_name);
         return nullptr;
     }
-    file.close();
-    package->setName(QFileInfo(filename).baseName());
-    package->pageList().updateId();
-    datamodel::boundPackageTexts(*package, Translator::tr("This text is too large to be shown."));
-    return package;
+    // A package read on another thread is copied here, where its pages must live.
+    if (read.package->thread() != QThread::currentThread())
+        return new datamodel::Package(*read.package);
+    return read.package.release();
+}
+
+bool ManagerPackage::preloadJson(const QString& filename)
+{
+    dropPendingJson([](const PendingJson&) { return true; });
+    const QFileInfo file(filename);
+    if (!file.isFile())
+        return false;
+    auto read = std::make_shared<JsonRead>();
+    const QString tooLarge = Translator::tr("This text is too large to be shown.");
+    QThread* thread = QThread::create([read, filename, tooLarge] { *read = readJson(filename, tooLarge); });
+    {
+        QMutexLocker lock(&g_pendingMutex);
+        g_pendingJson = PendingJson { this, thread, read, filename, file.size(), file.lastModified() };
+    }
+    thread->start();
+    return true;
 }
 
 bool ManagerPackage::saveJson(const QString& filename, datamodel::Package* package)
 {
+    // A read ahead of the file would give what it held before.
+    dropPendingJson([&](const PendingJson& pending) { return pending.path == filename; });
     if (refuseNull(package))
         return false;
     if (!isSafeFileName(QFileInfo(filename).fileName())) {

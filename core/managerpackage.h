@@ -63,6 +63,12 @@ public:
     // A new package without parent, owned by the caller, or null when the
     // file cannot be read.
     Q_INVOKABLE tesyra::datamodel::Package* loadJson(const QString& filename);
+    // Starts reading the JSON file now on a thread of its own for the next
+    // loadJson() of the same unchanged file by any manager of this thread,
+    // which then takes the read over. A newer preloadJson(), a saveJson() of
+    // the file or the end of this manager drops a read nobody took. False
+    // when there is no such file.
+    Q_INVOKABLE bool preloadJson(const QString& filename);
     Q_INVOKABLE bool save(const QString& filename, tesyra::datamodel::Package* package);
     // Replaces the file only once the whole document is written: on any
     // failure the earlier content stays and the result is false.

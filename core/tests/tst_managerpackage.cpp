@@ -1078,6 +1078,91 @@ private slots:
         QCOMPARE(QDir(m_work).entryList({ QStringLiteral("broken.v1.json.unreadable-*") }, QDir::Files).size(), 1);
     }
 
+    // A result file read ahead gives what loadJson() alone would: the file's
+    // content at the time of the load, whoever started the read.
+    void resultFileReadAhead()
+    {
+        const QString path = m_work + QStringLiteral("/ahead.json");
+        ManagerPackage saver;
+        Package first = makePackage({ "#100000", "#200000", "#300000" });
+        first.pageList()[0].setId(40);
+        QVERIFY(saver.saveJson(path, &first));
+
+        // Taken over by another manager of this thread.
+        {
+            ManagerPackage ahead;
+            ManagerPackage loader;
+            QVERIFY(ahead.preloadJson(path));
+            std::unique_ptr<Package> read(loader.loadJson(path));
+            QVERIFY(read);
+            QVERIFY(read->parent() == nullptr);
+            QVERIFY(read->thread() == QThread::currentThread());
+            QVERIFY(read->pageList().at(0).thread() == QThread::currentThread());
+            QCOMPARE(read->name(), QStringLiteral("ahead"));
+            QCOMPARE(pageColours(*read), QStringList({ "#100000", "#200000", "#300000" }));
+            QCOMPARE(read->pageList().at(0).id(), 0);
+            QCOMPARE(read->pageList().at(2).lineList().at(0).points().size(), 3);
+            // Taken once: the next load reads the file itself.
+            read.reset(loader.loadJson(path));
+            QVERIFY(read);
+            QCOMPARE(read->pageCount(), 3);
+        }
+
+        // Saved again after the read began, with the same size and time
+        // (a save within the same millisecond): the load gives the saved
+        // answers.
+        {
+            ManagerPackage ahead;
+            const QDateTime modified = QFileInfo(path).lastModified();
+            const qint64 size = QFileInfo(path).size();
+            QVERIFY(ahead.preloadJson(path));
+            Package second = makePackage({ "#400000", "#500000", "#600000" });
+            second.pageList()[0].setId(40);
+            QVERIFY(ahead.saveJson(path, &second));
+            QFile saved(path);
+            QVERIFY(saved.open(QIODevice::ReadWrite));
+            QVERIFY(saved.setFileTime(modified, QFileDevice::FileModificationTime));
+            saved.close();
+            QCOMPARE(QFileInfo(path).size(), size);
+            std::unique_ptr<Package> read(ahead.loadJson(path));
+            QVERIFY(read);
+            QCOMPARE(pageColours(*read), QStringList({ "#400000", "#500000", "#600000" }));
+        }
+
+        // Changed by someone else after the read began.
+        {
+            ManagerPackage ahead;
+            QVERIFY(ahead.preloadJson(path));
+            Package other = makePackage({ "#abcdef" });
+            QVERIFY(writeFile(path, other.toJson(QJsonDocument::Indented)));
+            std::unique_ptr<Package> read(ahead.loadJson(path));
+            QVERIFY(read);
+            QCOMPARE(pageColours(*read), QStringList { "#abcdef" });
+        }
+
+        // A read nobody takes goes with its manager; a newer read replaces it.
+        {
+            auto ahead = std::make_unique<ManagerPackage>();
+            QVERIFY(ahead->preloadJson(path));
+            ahead.reset();
+            ManagerPackage again;
+            QVERIFY(again.preloadJson(path));
+            QVERIFY(again.preloadJson(path));
+            std::unique_ptr<Package> read(again.loadJson(path));
+            QVERIFY(read);
+            QCOMPARE(pageColours(*read), QStringList { "#abcdef" });
+        }
+
+        // Missing and broken files read ahead give what loadJson() gives.
+        ManagerPackage ahead;
+        QVERIFY(!ahead.preloadJson(m_work + QStringLiteral("/missing.json")));
+        QVERIFY(ahead.loadJson(m_work + QStringLiteral("/missing.json")) == nullptr);
+        const QString broken = m_work + QStringLiteral("/broken-ahead.json");
+        QVERIFY(writeFile(broken, "{ \"pages\": [ not json"));
+        QVERIFY(ahead.preloadJson(broken));
+        QVERIFY(ahead.loadJson(broken) == nullptr);
+    }
+
     // Result files are the kid's own: owner-only whatever the umask.
     void resultFileIsPrivate()
     {

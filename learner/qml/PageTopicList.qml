@@ -158,7 +158,13 @@ FluidControls.Page {
         var shown = version < 0 ? topic.getFirstVersion() : version;
         if (topic.existsCourseVersion(shown)) {
             var course = topic.getCourseVersion(shown);
-            coursePreload.preload(appInterface.getCourseOutputArchivePath(course.package));
+            var archive = appInterface.getCourseOutputArchivePath(course.package);
+            coursePreload.preload(archive);
+            // The kid's earlier answers too, named as the package view names them.
+            var kidId = appInterface.getCurrentKidId();
+            var name = archive.replace(/^.*[\/\\]/, "").split(".")[0];
+            if (kidId !== -1 && name !== "")
+                coursePreload.preloadJson(appInterface.getKidPackagePath(kidId, name));
             course.destroy();
         }
         topic.destroy();

@@ -6,7 +6,8 @@
 (1) cold start to the first frame of the welcome page against gcompris-qt
     (from Debian; installed here when missing, for this script only) to its
     first frame, goal <= 0.5;
-(2) opening a 200-page course up to its first shown page against the package
+(2) opening a 200-page course from the click (sent through XTEST, the pointer
+    already on the topic) up to its first shown page against the package
     manager's own load of the same archive alone, goal <= 1.5;
 (3) resident memory after turning through all 200 pages against after the
     first three, goal <= 1.2.
@@ -91,6 +92,48 @@ def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True)
 
 
+class XTest:
+    """Clicks through the XTEST extension on the bench's own X connection: the
+    click that is timed costs no process start (xdotool's took 5-10 ms)."""
+
+    def __init__(self):
+        import ctypes
+        self.ctypes = ctypes
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("no X display for XTEST")
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def move(self, window, at):
+        x, y, child = self.ctypes.c_int(), self.ctypes.c_int(), self.ctypes.c_ulong()
+        self.x11.XTranslateCoordinates(self.display, int(window), self.root, at[0], at[1],
+                                       self.ctypes.byref(x), self.ctypes.byref(y), self.ctypes.byref(child))
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x.value, y.value, 0)
+        self.x11.XSync(self.display, 0)
+
+    def click(self):
+        """Presses and releases the first button; answers the time of the press."""
+        clicked = time.time()
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
+        return clicked
+
+
 class Learner:
     def __init__(self, root, env):
         self.log = open(os.path.join(root, "learner.log"), "w+")
@@ -127,12 +170,15 @@ class Learner:
     def click(self, at):
         xdo("mousemove", "--window", self.window, at[0], at[1], "click", "1")
 
-    def click_timed(self, at, pattern, retry=5):
-        """Clicks until pattern shows up; answers the time of the click that worked and the match."""
+    def click_timed(self, xtest, at, pattern, retry=5):
+        """Clicks until pattern shows up; answers the time of the click that worked and the match.
+        The pointer is put on the place first, as a hand moves before it clicks (a hover
+        highlight is over by the click)."""
         for _ in range(24):
             start = len(self.text())
-            clicked = time.time()
-            self.click(at)
+            xtest.move(self.window, at)
+            time.sleep(0.5)
+            clicked = xtest.click()
             try:
                 return clicked, self.wait_for(pattern, start, retry)
             except RuntimeError:
@@ -234,6 +280,7 @@ def main():
         # handed to the view, to the first page shown.
         part_times = ([], [], [])
         rss_three = rss_all = 0
+        xtest = XTest()
         for round_index in range(options.rounds):
             out = subprocess.run([os.path.join(bench_bin, "bench_packageload"), archive, "1"],
                                  env=run_env, capture_output=True, text=True, check=True)
@@ -246,14 +293,14 @@ def main():
                 start = len(learner.text())
                 # A click that comes before the list takes it is tried again;
                 # the figure starts at the click that opened the topic.
-                clicked, opened = learner.click_timed(FIRST_TOPIC, r"Open topic version \d+ in (\d+) ms")
+                clicked, opened = learner.click_timed(xtest, FIRST_TOPIC, r"Open topic version \d+ in (\d+) ms")
                 match = learner.wait_for(r"Load page \d+ in", start)
                 text = learner.text()
                 shown = stamp(line_of(text, match.start()))
                 open_times.append(round((shown - clicked) * 1000))
                 # The same from the moment the learner starts opening the
                 # topic: the "Open topic" line's time less its own figure
-                # (leaves out xdotool's start and the click's way there).
+                # (leaves out the click's way there and the wait view).
                 began = stamp(line_of(text, opened.start())) - int(opened.group(1)) / 1000
                 inner_times.append(round((shown - began) * 1000))
                 pages = learner.wait_for(r"Load \d+ pages \.\.\.", start)

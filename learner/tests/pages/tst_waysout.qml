@@ -241,6 +241,10 @@ Item {
             var eraseAction = topic.actions[2];
             var penMenu = testSupport.findObject(topic, "penMenu");
             verify(penMenu);
+            // The menu opens and closes at once: what is checked is which
+            // keys reach it and the window, not the style's transitions.
+            penMenu.enter = null;
+            penMenu.exit = null;
             keyClick(Qt.Key_1, Qt.ControlModifier);
             tryCompare(penMenu, "visible", true, 30000);
             verify(drawAction.checked);

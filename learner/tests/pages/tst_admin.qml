@@ -23,6 +23,10 @@ Item {
             loginView = H.loginViewOf(window);
             managerConnection = H.connectionOf(window);
             verify(loginView && managerConnection);
+            // The sign-in view opens and closes at once: these cases are
+            // about the pages behind it, not about its transitions.
+            loginView.enter = null;
+            loginView.exit = null;
         }
 
         function cleanupTestCase() {

@@ -1166,6 +1166,32 @@ class FaultTest(ServiceTest):
         self.call("/kid.php?action=get", {})
         self.assertEqual([e["sent"] for e in self.service.log()], [True, True])
 
+    def test_release_ends_the_delay_of_held_answers(self):
+        self.service.control("POST", "log/clear")
+        self.service.fault(path="/kid.php?action=get", kind="slow", delay=60, count=1)
+        results = []
+        caller = threading.Thread(target=lambda: results.append(self.call("/kid.php?action=get", {})))
+        start = time.monotonic()
+        caller.start()
+        try:
+            deadline = time.monotonic() + 20
+            entries = []
+            while not entries and time.monotonic() < deadline:
+                entries = self.service.log()
+            self.assertEqual([e["sent"] for e in entries], [False])
+            self.assertEqual(self.service.control("POST", "release"), (200, {"ok": True}))
+        finally:
+            caller.join(30)
+        self.assertFalse(caller.is_alive())
+        self.assertLess(time.monotonic() - start, 30)
+        self.assertEqual(results[0]["status"], 200)
+        self.assertEqual([e["sent"] for e in self.service.log()], [True])
+        # A release holds for the answers held at that moment only.
+        self.service.fault(path="/kid.php?action=get", kind="slow", delay=0.5, count=1)
+        start = time.monotonic()
+        self.assertEqual(self.call("/kid.php?action=get", {})["status"], 200)
+        self.assertGreaterEqual(time.monotonic() - start, 0.45)
+
     def test_never_ending_body(self):
         self.service.fault(path="/download/tesyra-setup-1.2.0.exe", kind="hang", sendBytes=1000)
         connection = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=20)

@@ -1270,6 +1270,10 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_json(200, {"ok": True})
             elif method == "GET" and name == "data":
                 self.send_json(200, {"ok": True, "data": server.store.dump()})
+            elif method == "POST" and name == "release":
+                # The answers held back by a slow fault's delay go out now.
+                server.release_held()
+                self.send_json(200, {"ok": True})
             else:
                 self.send_json(404, {"ok": False, "error": "unknown control request %s %s" % (method, split.path)})
         except (ValueError, SeedError) as error:
@@ -1463,7 +1467,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def send_slow(self, code, payload, ctype, headers, fault):
         stop = self.server.stopping
-        if fault["delay"] and stop.wait(fault["delay"]):
+        if fault["delay"] and self.server.hold(fault["delay"]):
             self.close_connection = True
             return
         self.send_head(code, len(payload), ctype, headers)
@@ -1505,7 +1509,28 @@ class Server(ThreadingHTTPServer):
         self.faults = Faults()
         self.log = RequestLog()
         self.stopping = threading.Event()
+        self.released = threading.Condition()
+        self.releases = 0
         super().__init__(address, Handler)
+
+    def hold(self, delay):
+        """Waits delay seconds, or less when the held answers are released
+        meanwhile. Answers True when the server stops first."""
+        deadline = time.monotonic() + delay
+        with self.released:
+            releases = self.releases
+            while not self.stopping.is_set() and self.releases == releases:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    break
+                # Stopping does not notify: it is seen within a tenth of a second.
+                self.released.wait(min(left, 0.1))
+        return self.stopping.is_set()
+
+    def release_held(self):
+        with self.released:
+            self.releases += 1
+            self.released.notify_all()
 
     def handle_error(self, request, client_address):
         if self.verbose:

@@ -158,11 +158,11 @@ Item {
             verify(!byDate.visible);
             // The settings store is written shortly after a change.
             tryVerify(function () { return Number(testSupport.setting("preferred_sort")) === 1; }, 30000);
-            var page = window.pageStack.push("qrc:/PageHome.qml");
+            var page = window.pageStack.push("qrc:/PageHome.qml", {}, StackView.Immediate);
             tryCompare(window.pageStack, "busy", false, 30000);
             verify(findChild(page, "topicListView").visible);
             verify(!findChild(page, "topicPageView").visible);
-            window.pageStack.pop();
+            window.pageStack.pop(window.pageStack.get(window.pageStack.depth - 2), StackView.Immediate);
             tryCompare(window.pageStack, "busy", false, 30000);
             home.actions[3].trigger();
             verify(byDate.visible);
@@ -287,7 +287,7 @@ Item {
             tesyraTopic.removeTopic(id);
             editor.topicSaved();
             compare(tesyraTopic.topicCount(), 0);
-            window.pageStack.pop();
+            window.pageStack.pop(window.pageStack.get(window.pageStack.depth - 2), StackView.Immediate);
             tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.depth, depth);
         }
@@ -392,7 +392,7 @@ Item {
             compare(drawn, 1);
             compare(editor.topicName, "Océans");
             tryCompare(window.pageStack, "busy", false, 30000);
-            window.pageStack.pop();
+            window.pageStack.pop(window.pageStack.get(window.pageStack.depth - 2), StackView.Immediate);
             tryCompare(window.pageStack, "busy", false, 30000);
         }
 

@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import QtQuick.Controls 2.3
 import QtTest 1.2
 import "helpers.js" as H
 
@@ -22,6 +23,10 @@ Item {
             loginView = H.loginViewOf(window);
             managerConnection = H.connectionOf(window);
             verify(loginView && managerConnection);
+            // The sign-in view opens and closes at once: these cases are
+            // about the pages behind it, not about its transitions.
+            loginView.enter = null;
+            loginView.exit = null;
         }
 
         function cleanupTestCase() {
@@ -36,10 +41,11 @@ Item {
             window.disconnection();
             tryCompare(managerConnection, "connected", false, 30000);
             loginView.visible = false;
-            while (window.pageStack.depth > 2) {
-                window.pageStack.currentItem.pop(null, true);
-                tryCompare(window.pageStack, "busy", false, 30000);
-            }
+            // The pages above home leave at once: how they leave is no
+            // case's concern.
+            if (window.pageStack.depth > 2)
+                window.pageStack.pop(window.pageStack.get(1), StackView.Immediate);
+            tryCompare(window.pageStack, "busy", false, 30000);
         }
 
         function signIn(page, login, password) {

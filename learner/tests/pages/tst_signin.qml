@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import QtQuick.Controls 2.3
 import QtTest 1.2
 import QtQuick.Controls.Material 2.3
 import "helpers.js" as H
@@ -39,10 +40,11 @@ Item {
             window.disconnection();
             tryCompare(managerConnection, "connected", false, 30000);
             loginView.visible = false;
-            while (window.pageStack.depth > 2) {
-                window.pageStack.currentItem.pop(null, true);
-                tryCompare(window.pageStack, "busy", false, 30000);
-            }
+            // The pages above home leave at once: how they leave is no
+            // case's concern.
+            if (window.pageStack.depth > 2)
+                window.pageStack.pop(window.pageStack.get(1), StackView.Immediate);
+            tryCompare(window.pageStack, "busy", false, 30000);
         }
 
         // Types the credentials into the sign-in view and confirms with Return.

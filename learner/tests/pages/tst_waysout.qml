@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import QtQuick.Controls 2.3
 import QtQuick.Window 2.10
 import QtTest 1.2
 import "helpers.js" as H
@@ -54,10 +55,11 @@ Item {
                 window.requestActivate();
                 tryCompare(window, "active", true, 30000);
             }
-            while (window.pageStack.depth > 2) {
-                window.pageStack.currentItem.pop(null, true);
-                tryCompare(window.pageStack, "busy", false, 30000);
-            }
+            // The pages above home leave at once: how they leave is no
+            // case's concern.
+            if (window.pageStack.depth > 2)
+                window.pageStack.pop(window.pageStack.get(1), StackView.Immediate);
+            tryCompare(window.pageStack, "busy", false, 30000);
             if (window.pageStack.depth === 1)
                 window.showHomePage();
             H.waitForPage(testCase, window, "home");
@@ -239,6 +241,10 @@ Item {
             var eraseAction = topic.actions[2];
             var penMenu = testSupport.findObject(topic, "penMenu");
             verify(penMenu);
+            // The menu opens and closes at once: what is checked is which
+            // keys reach it and the window, not the style's transitions.
+            penMenu.enter = null;
+            penMenu.exit = null;
             keyClick(Qt.Key_1, Qt.ControlModifier);
             tryCompare(penMenu, "visible", true, 30000);
             verify(drawAction.checked);

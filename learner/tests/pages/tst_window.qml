@@ -63,8 +63,17 @@ Item {
         }
 
         function openViewsWindow() {
-            if (!viewsWindow)
+            if (!viewsWindow) {
                 viewsWindow = H.openWindow(testCase);
+                // Its sign-in and about views open and close at once: the
+                // cases are about what they make when first shown.
+                for (var name of ["loginView", "aboutView"]) {
+                    var view = testSupport.findObject(viewsWindow, name);
+                    verify(view);
+                    view.enter = null;
+                    view.exit = null;
+                }
+            }
             return viewsWindow;
         }
 

@@ -11,9 +11,13 @@ Item {
     width: 800
     height: 600
 
+    // Shown and hidden at once, without the style's transitions: what is
+    // checked is its place and its own timer.
     FluidControls.SnackBar {
         id: snackBar
-        duration: 300
+        duration: 150
+        enter: null
+        exit: null
     }
 
     FluidControls.Placeholder {

@@ -79,7 +79,7 @@ FluidControls.ApplicationWindow {
         }
 
         function test_backKey() {
-            var page = window.pageStack.push(pageComponent, { refuse: true });
+            var page = window.pageStack.push(pageComponent, { refuse: true }, StackView.Immediate);
             tryCompare(window.pageStack, "busy", false);
             page.forceActiveFocus();
             keyClick(Qt.Key_Back);
@@ -130,16 +130,19 @@ FluidControls.ApplicationWindow {
             compare(searchSpy.count, 2);
         }
 
+        // The first row opens and closes the dialog with the style's
+        // transitions; the others at once, as the keys are the same either way.
         function test_alertDialogKeys_data() {
             return [
-                { tag: "return", key: Qt.Key_Return, accepted: 1, rejected: 0 },
-                { tag: "enter", key: Qt.Key_Enter, accepted: 1, rejected: 0 },
-                { tag: "escape", key: Qt.Key_Escape, accepted: 0, rejected: 1 }
+                { tag: "return", key: Qt.Key_Return, accepted: 1, rejected: 0, transitions: true },
+                { tag: "enter", key: Qt.Key_Enter, accepted: 1, rejected: 0, transitions: false },
+                { tag: "escape", key: Qt.Key_Escape, accepted: 0, rejected: 1, transitions: false }
             ];
         }
 
         function test_alertDialogKeys(data) {
-            var dialog = createTemporaryObject(dialogComponent, window);
+            var dialog = createTemporaryObject(dialogComponent, window,
+                                               data.transitions ? {} : { enter: null, exit: null });
             var accepted = createTemporaryQmlObject("import QtTest 1.2; SignalSpy { signalName: 'accepted' }", window);
             var rejected = createTemporaryQmlObject("import QtTest 1.2; SignalSpy { signalName: 'rejected' }", window);
             accepted.target = dialog;

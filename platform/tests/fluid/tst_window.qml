@@ -105,6 +105,19 @@ Item {
             window.pageStack.pop(null, StackView.Immediate);
         }
 
+        // Pushes a page, at once unless another operation is given, and
+        // waits until the stack is at rest and the app bar's row is laid out
+        // for the page (its buttons are where a click finds them and its
+        // shortcuts are live), as the frames of a transition would see to.
+        function pushPage(window, component, properties, operation) {
+            var page = window.pageStack.push(component, properties || {},
+                                             operation === undefined ? StackView.Immediate : operation);
+            verify(page);
+            tryCompare(window.pageStack, "busy", false);
+            waitForItemPolished(findChild(window.appBar, "appBarTitle").parent);
+            return page;
+        }
+
         function findChild(item, name) {
             if (!item)
                 return null;
@@ -129,8 +142,7 @@ Item {
         }
 
         function test_pushAndBackButton() {
-            var page = window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            var page = pushPage(window, pageComponent);
             verify(page.canGoBack);
             compare(findChild(window.appBar, "appBarTitle").text, "Second");
             var back = findChild(window.appBar, "appBarLeftButton");
@@ -142,8 +154,7 @@ Item {
         }
 
         function test_goBackRefused() {
-            var page = window.pageStack.push(pageComponent, { refuse: true });
-            tryCompare(window.pageStack, "busy", false);
+            var page = pushPage(window, pageComponent, { refuse: true });
             verify(!page.pop());
             compare(page.goBackCount, 1);
             window.requestActivate();
@@ -157,8 +168,7 @@ Item {
         }
 
         function test_forcedPopSkipsGoBack() {
-            var page = window.pageStack.push(pageComponent, { refuse: true });
-            tryCompare(window.pageStack, "busy", false);
+            var page = pushPage(window, pageComponent, { refuse: true });
             verify(page.pop(null, true));
             tryCompare(window.pageStack, "depth", 1);
             compare(page.goBackCount, 0);
@@ -183,8 +193,7 @@ Item {
         }
 
         function test_actionsInBarAndMenu() {
-            var page = window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            var page = pushPage(window, pageComponent);
             // The window shows two buttons; the hidden action is nowhere.
             compare(window.appBar.barActions.length, 2);
             compare(window.appBar.menuActions.length, 1);
@@ -205,8 +214,7 @@ Item {
         }
 
         function test_checkableActionButton() {
-            var page = window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            var page = pushPage(window, pageComponent);
             var spy = createTemporaryObject(spyComponent, root, { target: page.firstAction, signalName: "triggered" });
             var button = findChild(window.appBar, "appBarAction_0");
             mouseClick(button);
@@ -225,8 +233,7 @@ Item {
         function test_overflowMenu() {
             // A window whose menu has never opened.
             var window = shownWindow(true);
-            var page = window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            var page = pushPage(window, pageComponent);
             var spy = createTemporaryObject(spyComponent, root, { target: page.actions[3], signalName: "triggered" });
             var menu = window.appBar.__overflowMenu;
             // Its entries are made when it first opens.
@@ -241,8 +248,7 @@ Item {
         }
 
         function test_shortcut() {
-            var page = window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            var page = pushPage(window, pageComponent);
             window.requestActivate();
             tryCompare(window, "active", true);
             var spy = createTemporaryObject(spyComponent, root, { target: page.firstAction, signalName: "triggered" });
@@ -255,15 +261,14 @@ Item {
             compare(spy.count, 1);
             page.firstAction.visible = true;
             // Neither do the actions of a page below the current one.
-            window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            pushPage(window, pageComponent);
             keyClick(Qt.Key_1, Qt.ControlModifier);
             compare(spy.count, 1);
         }
 
         // A page that leaves takes its shortcuts along: the next page with
-        // the same shortcut gets it, whether the first left with its
-        // transition or at once.
+        // the same shortcut gets it, whether the pages come and go with
+        // their transitions or at once.
         function test_shortcutOfNextPage_data() {
             return [
                 { tag: "transition", operation: StackView.Transition },
@@ -274,16 +279,14 @@ Item {
         function test_shortcutOfNextPage(data) {
             window.requestActivate();
             tryCompare(window, "active", true);
-            var first = window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            var first = pushPage(window, pageComponent, {}, data.operation);
             var firstSpy = createTemporaryObject(spyComponent, root, { target: first.firstAction, signalName: "triggered" });
             keyClick(Qt.Key_1, Qt.ControlModifier);
             compare(firstSpy.count, 1);
             window.pageStack.pop(null, data.operation);
             tryCompare(window.pageStack, "busy", false);
             compare(window.pageStack.depth, 1);
-            var next = window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            var next = pushPage(window, pageComponent, {}, data.operation);
             var spy = createTemporaryObject(spyComponent, root, { target: next.firstAction, signalName: "triggered" });
             keyClick(Qt.Key_1, Qt.ControlModifier);
             compare(spy.count, 1);
@@ -291,8 +294,7 @@ Item {
         }
 
         function test_toolTip() {
-            window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            pushPage(window, pageComponent);
             var button = findChild(window.appBar, "appBarAction_0");
             mouseMove(button, button.width / 2, button.height / 2);
             tryCompare(button.ToolTip, "visible", true);
@@ -300,8 +302,7 @@ Item {
         }
 
         function test_plainPageGetsBackButton() {
-            window.pageStack.push(plainPageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            pushPage(window, plainPageComponent);
             compare(findChild(window.appBar, "appBarTitle").text, "Plain");
             var back = findChild(window.appBar, "appBarLeftButton");
             verify(back.visible);
@@ -312,8 +313,7 @@ Item {
         }
 
         function test_leftAction() {
-            var page = window.pageStack.push(pageComponent);
-            tryCompare(window.pageStack, "busy", false);
+            var page = pushPage(window, pageComponent);
             var custom = createTemporaryObject(actionComponent, root, { text: "Menu" });
             var spy = createTemporaryObject(spyComponent, root, { target: custom, signalName: "triggered" });
             page.leftAction = custom;

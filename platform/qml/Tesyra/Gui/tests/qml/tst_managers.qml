@@ -275,7 +275,8 @@ Item {
     // once that loop has returned). The service's log is read without an
     // event loop of its own, so that the refresh never runs inside the
     // reading. `held` tells whether the sign-in was still unanswered when
-    // the action ran.
+    // the action ran. Once it has run, the held answer is released: the
+    // delay is only an upper bound on the hold.
     Timer {
         id: onSignIn
         property var action: null
@@ -284,6 +285,7 @@ Item {
         property bool held: false
         property bool done: false
         property var __reading: null
+        property var __release: null
         interval: 10
         repeat: true
 
@@ -308,6 +310,10 @@ Item {
             held = !logins[base + skip].sent
             done = true
             action()
+            var release = new XMLHttpRequest()
+            __release = release
+            release.open("POST", testBaseUrl + "/__control/release")
+            release.send()
         }
 
         onTriggered: {

@@ -1164,7 +1164,24 @@ class Handler(BaseHTTPRequestHandler):
             return False
         return name is not None and loopback_host(name)
 
+    def acknowledge_headers(self):
+        """Sends the ACK of the headers now, before the body is read.
+
+        A client without TCP_NODELAY (Qt's) writes a request's headers and
+        body apart and holds the body back until the headers are
+        acknowledged; on a connection that already carried a request the
+        kernel delays that ACK by up to 40 ms.
+        """
+        quickack = getattr(socket, "TCP_QUICKACK", None)
+        if quickack is None:
+            return
+        try:
+            self.connection.setsockopt(socket.IPPROTO_TCP, quickack, 1)
+        except OSError:
+            pass
+
     def read_body(self, limit):
+        self.acknowledge_headers()
         if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
             out = bytearray()
             while True:

@@ -220,6 +220,14 @@ class GeneratedInstaller:
 
 def decode_base64(text):
     try:
+        # Read from the text itself: a large seed's archive is not copied
+        # into bytes first (strict mode came with Python 3.11).
+        return binascii.a2b_base64(text, strict_mode=True)
+    except TypeError:
+        pass
+    except (binascii.Error, ValueError):
+        return None
+    try:
         return base64.b64decode(text.encode("ascii"), validate=True)
     except (binascii.Error, UnicodeEncodeError, ValueError):
         return None

@@ -10,6 +10,7 @@ POST to /collect. Control requests:
 """
 import argparse
 import json
+import socket
 import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -22,11 +23,22 @@ statuses = []
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body of an answer leave in separate writes; without this
+    # the second one waits for the client's delayed ACK.
+    disable_nagle_algorithm = True
 
     def log_message(self, fmt, *args):
         pass
 
     def _body(self):
+        # The client holds the body back until its headers are acknowledged:
+        # the ACK goes out now instead of after the kernel's delay.
+        quickack = getattr(socket, "TCP_QUICKACK", None)
+        if quickack is not None:
+            try:
+                self.connection.setsockopt(socket.IPPROTO_TCP, quickack, 1)
+            except OSError:
+                pass
         length = int(self.headers.get("Content-Length", "0"))
         return self.rfile.read(length) if length > 0 else b""
 

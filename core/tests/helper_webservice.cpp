@@ -1,6 +1,7 @@
 #include "helper_webservice.h"
 
 #include <QJsonDocument>
+#include <QTest>
 
 bool WebService::start(const QStringList& extraArguments)
 {
@@ -81,4 +82,22 @@ QJsonArray WebService::requests(const QString& path, const QString& action)
             found.append(object);
     }
     return found;
+}
+
+bool WebService::waitForRequests(const QString& path, const QString& action, int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return requests(path, action).size() >= count; }, timeoutMs);
+}
+
+bool WebService::waitAnswersOver(const QString& path, const QString& action, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& entry : requests(path, action)) {
+                if (!entry.toObject().value("sent").toBool())
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
 }

@@ -40,6 +40,11 @@ public:
     QJsonArray log();
     // The entries of the log whose path and action match.
     QJsonArray requests(const QString& path, const QString& action = QString());
+    // Runs the events until the log holds at least count such entries.
+    bool waitForRequests(const QString& path, const QString& action, int count = 1, int timeoutMs = 20000);
+    // Runs the events until the answer of every such entry has gone out
+    // whole or its connection is gone: nothing more comes of them.
+    bool waitAnswersOver(const QString& path, const QString& action, int timeoutMs = 20000);
 
 private:
     bool okAnswer(const ServerProcess::Answer& answer) const;

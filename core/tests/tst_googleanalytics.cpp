@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "common/testsupport.h"
 #include "core/googleanalytics.h"
 #include "core/googleanalytics_p.h"
 #include "helper_serverprocess.h"
@@ -63,14 +64,14 @@ class TestGoogleAnalytics : public QObject
 
     bool waitForHits(int count, int timeoutMs = 10000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            if (hits().size() >= count)
-                return true;
-            QTest::qWait(50);
-        }
-        return hits().size() >= count;
+        return QTest::qWaitFor([&] { return hits().size() >= count; }, timeoutMs);
+    }
+
+    // Until the tracker has no post under way (its signal may come before
+    // the wait starts).
+    static bool waitIdle(GoogleAnalytics& tracker, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return !tracker.isSending(); }, timeoutMs);
     }
 
     static QList<tesyra::core::QueuedHit>& queueOf(GoogleAnalytics& tracker) { return tracker.d->queue; }
@@ -192,7 +193,7 @@ private slots:
 
         tracker.startSending();
         QVERIFY(waitForHits(1));
-        QTRY_VERIFY(!tracker.isSending());
+        QVERIFY(waitIdle(tracker));
         QCOMPARE(hits().size(), 1);
         const QJsonObject hit = hits().at(0).toObject();
         QCOMPARE(keysOf(hit), keys);
@@ -231,7 +232,7 @@ private slots:
         tracker.sendScreenView(QStringLiteral("second"));
         tracker.startSending();
         QVERIFY(waitForHits(2));
-        QTRY_VERIFY(!tracker.isSending());
+        QVERIFY(waitIdle(tracker));
         const QJsonArray received = hits();
         QCOMPARE(received.size(), 2);
         QCOMPARE(valueOf(received.at(0).toObject(), "cd"), QStringLiteral("first"));
@@ -251,13 +252,13 @@ private slots:
         tracker.startSending();
 
         QVERIFY(waitForHits(1));
-        QTRY_VERIFY(!tracker.isSending());
+        QVERIFY(waitIdle(tracker));
         QCOMPARE(queueOf(tracker).size(), 1);
         QCOMPARE(hits().at(0).toObject().value("status").toInt(), 500);
 
         QVERIFY(waitForHits(2));
-        QTRY_VERIFY(queueOf(tracker).isEmpty());
-        QTRY_VERIFY(!tracker.isSending());
+        QVERIFY(QTest::qWaitFor([&] { return queueOf(tracker).isEmpty(); }, 5000));
+        QVERIFY(waitIdle(tracker));
         const QJsonArray received = hits();
         QCOMPARE(received.size(), 2);
         QCOMPARE(received.at(1).toObject().value("status").toInt(), 200);
@@ -281,7 +282,7 @@ private slots:
         GoogleAnalytics tracker;
         tracker.sendScreenView(QStringLiteral("offline"));
         tracker.startSending();
-        QTRY_VERIFY(!tracker.isSending());
+        QVERIFY(waitIdle(tracker));
         QCOMPARE(queueOf(tracker).size(), 1);
     }
 
@@ -297,8 +298,9 @@ private slots:
 
         tracker.startSending();
         QVERIFY(waitForHits(2));
-        QTRY_VERIFY(!tracker.isSending());
-        QTest::qWait(200);
+        // Every hit left in the queue has been posted and answered: the
+        // collector recorded each before its answer.
+        QVERIFY(QTest::qWaitFor([&] { return !tracker.isSending() && queueOf(tracker).isEmpty(); }, 5000));
         const QJsonArray received = hits();
         QCOMPARE(received.size(), 2);
         QCOMPARE(valueOf(received.at(0).toObject(), "cd"), QStringLiteral("three hours ago"));
@@ -316,7 +318,8 @@ private slots:
         QVERIFY(queueOf(tracker).isEmpty());
         tracker.startSending();
         QVERIFY(!tracker.isSending());
-        QTest::qWait(200);
+        tesyra::test::deliverPostedEvents();
+        QVERIFY(!tracker.isSending());
         QCOMPARE(hits().size(), 0);
     }
 
@@ -331,7 +334,8 @@ private slots:
         tracker.sendScreenView(QStringLiteral("home"));
         tracker.startSending();
         QVERIFY(waitForHits(1));
-        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 5000));
+        QCOMPARE(finished.size(), 1);
         tracker.setNetworkAccessManager(nullptr);
     }
 
@@ -374,7 +378,7 @@ private slots:
         tracker.setLogLevel(GoogleAnalytics::Debug);
         tracker.sendScreenView(QStringLiteral("shown"));
         tracker.startSending();
-        QTRY_VERIFY(queueOf(tracker).isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return queueOf(tracker).isEmpty(); }, 5000));
         QCOMPARE(g_debugLines, (QStringList { "[Analytics] ScreenView: shown", "[Analytics] Message sent",
                                               "[Analytics] Message sent" }));
     }

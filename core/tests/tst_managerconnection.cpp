@@ -365,7 +365,8 @@ private slots:
         client.set_baseUrl(m_service.baseUrl());
         QSignalSpy cancelled(&client, &ManagerConnection::cancelled);
         QVERIFY(client.connection(cst_teacher, cst_teacher_password));
-        QTRY_COMPARE(m_service.requests("/user.php", "login").size(), 1);
+        QVERIFY(m_service.waitForRequests("/user.php", "login"));
+        QCOMPARE(m_service.requests("/user.php", "login").size(), 1);
         client.cancel();
         QCOMPARE(cancelled.size(), 1);
         QVERIFY(client.get_running());

@@ -422,7 +422,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(worker->get_progression() == 100 || worker->get_subProgression() > 0
                                      || worker->get_message().startsWith("Downloading"),
                                  20000);
-        QThread::msleep(300);
+        // Into the transfer that hangs.
+        QVERIFY(m_service.waitForRequests("/course.php", "getPackage"));
         worker.reset();
     }
 

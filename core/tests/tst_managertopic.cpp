@@ -624,13 +624,17 @@ private slots:
         signIn(manager, m_service.baseUrl());
         QSignalSpy downloaded(&manager, &ManagerTopicList::topicListDownloaded);
         QVERIFY(manager.download());
-        QTRY_COMPARE(m_service.requests("/topic.php", "get").size(), 1);
+        QVERIFY(m_service.waitForRequests("/topic.php", "get"));
+        QCOMPARE(m_service.requests("/topic.php", "get").size(), 1);
         QVERIFY(manager.download(QStringLiteral("en")));
         QVERIFY(waitIdle(manager));
         QCOMPARE(manager.get_error(), QString());
         QCOMPARE(downloaded.size(), 1);
         QCOMPARE(manager.getTopicList(), (QStringList { "Phonics", "The water cycle" }));
-        QTest::qWait(200);
+        // The first answer is over for the service too (its connection is
+        // gone): nothing of it can still come.
+        QVERIFY(m_service.waitAnswersOver("/topic.php", "get"));
+        tesyra::test::deliverPostedEvents();
         QCOMPARE(downloaded.size(), 1);
     }
 

@@ -438,9 +438,14 @@ private slots:
         BatchRecorder recorder(&worker);
 
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.messages.contains("Uploading Fractions [course 1/2] ..."), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_service.requests("/course.php", "add").size() == 1, 20000);
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitFor([&] { return recorder.messages.contains("Uploading Fractions [course 1/2] ..."); }, 20000));
+        QVERIFY(m_service.waitForRequests("/course.php", "add"));
+        QCOMPARE(m_service.requests("/course.php", "add").size(), 1);
+        // The worker waits for the answer: a step of its wait went by (its
+        // sub-progression after the one set with the course's message).
+        const int course = recorder.events.indexOf("M Uploading Fractions [course 1/2] ...");
+        QVERIFY(QTest::qWaitFor([&] { return recorder.events.mid(course).filter(QRegularExpression("^S ")).size() >= 2; },
+                                20000));
         recorder.measure();
         worker.stop();
         QVERIFY(recorder.waitFinished());
@@ -499,7 +504,8 @@ private slots:
         Topic topic = newTopic(QStringLiteral("Fractions"), { 1 });
         queue(*worker, topic);
         worker->start();
-        QTRY_VERIFY_WITH_TIMEOUT(m_service.requests("/topic.php", "add").size() == 1, 20000);
+        QVERIFY(m_service.waitForRequests("/topic.php", "add"));
+        QCOMPARE(m_service.requests("/topic.php", "add").size(), 1);
         worker.reset();
     }
 

@@ -124,10 +124,11 @@ private slots:
     void slowButSteadyAnswerCompletes()
     {
         // A pause between two pieces a sixth of the time-out: room for a
-        // busy machine.
+        // busy machine. The list (about 1.3 kB) comes in some ten pieces:
+        // the service takes about a second, well beyond the time-out.
         QSettings().setValue(WebApiManager::cst_setting_request_timeout, cst_steady_timeout);
         QVERIFY(m_service.addFault(
-            { { "path", "/topic.php?action=get" }, { "kind", "slow" }, { "chunkSize", 64 }, { "interval", 0.1 } }));
+            { { "path", "/topic.php?action=get" }, { "kind", "slow" }, { "chunkSize", 128 }, { "interval", 0.1 } }));
         ManagerTopicList client;
         signIn(client, m_service.baseUrl());
         QSignalSpy downloaded(&client, &ManagerTopicList::topicListDownloaded);

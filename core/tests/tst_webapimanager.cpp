@@ -285,7 +285,8 @@ private slots:
         // Stopped once the sign-in is under way; without the stop only the
         // service's 20 s would end the refresh.
         QTimer::singleShot(0, &client, [this, &client] {
-            QTRY_COMPARE(m_service.requests("/user.php", "login").size(), 1);
+            QVERIFY(m_service.waitForRequests("/user.php", "login"));
+            QCOMPARE(m_service.requests("/user.php", "login").size(), 1);
             client.stop();
         });
         QVERIFY(!client.refreshToken(60000));
@@ -299,7 +300,8 @@ private slots:
         TestClient client;
         signIn(client);
         QVERIFY(client.request(WebServiceProtocol::cst_topic_get, WebServiceProtocol::topicGet(1)));
-        QTRY_COMPARE(m_service.requests("/topic.php", "get").size(), 1);
+        QVERIFY(m_service.waitForRequests("/topic.php", "get"));
+        QCOMPARE(m_service.requests("/topic.php", "get").size(), 1);
         QTest::qWait(200);
 
         QSignalSpy running(&client, &WebApiManager::runningChanged);

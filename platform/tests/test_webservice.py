@@ -592,6 +592,39 @@ class FormTest(ServiceTest):
         times.sort()
         self.assertLess(times[len(times) // 2], 0.035, times)
 
+    def test_request_bodies_are_not_held_back_for_the_services_ack(self):
+        # Like Qt, the client keeps Nagle's algorithm on and writes the
+        # headers and the body of a POST apart on a kept-alive connection:
+        # its kernel holds the body back until the headers are acknowledged,
+        # which the service's kernel would delay by 40 ms or more.
+        sock = socket.create_connection(("127.0.0.1", self.service.port), timeout=10)
+        body = form_body({"id": 1}).encode()
+        head = ("POST /kid.php?action=get HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: %s\r\n"
+                "Content-Length: %d\r\nX-TESYRA-USER-ID: 1\r\nX-TESYRA-TOKEN: %s\r\n\r\n"
+                % (FORM, len(body), self.session[1])).encode()
+        reader = sock.makefile("rb")
+        times = []
+        try:
+            for _ in range(15):
+                started = time.monotonic()
+                sock.sendall(head)
+                sock.sendall(body)
+                self.assertIn(b" 200 ", reader.readline())
+                length = 0
+                while True:
+                    line = reader.readline()
+                    if line.lower().startswith(b"content-length:"):
+                        length = int(line.split(b":", 1)[1])
+                    if line in (b"\r\n", b""):
+                        break
+                self.assertEqual(json.loads(reader.read(length))["data"]["id"], "1")
+                times.append(time.monotonic() - started)
+        finally:
+            reader.close()
+            sock.close()
+        times.sort()
+        self.assertLess(times[len(times) // 2], 0.035, times)
+
 
 class TopicTest(ServiceTest):
     def test_topic_by_id(self):

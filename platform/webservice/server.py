@@ -220,6 +220,14 @@ class GeneratedInstaller:
 
 def decode_base64(text):
     try:
+        # Read from the text itself: a large seed's archive is not copied
+        # into bytes first (strict mode came with Python 3.11).
+        return binascii.a2b_base64(text, strict_mode=True)
+    except TypeError:
+        pass
+    except (binascii.Error, ValueError):
+        return None
+    try:
         return base64.b64decode(text.encode("ascii"), validate=True)
     except (binascii.Error, UnicodeEncodeError, ValueError):
         return None
@@ -1164,7 +1172,24 @@ class Handler(BaseHTTPRequestHandler):
             return False
         return name is not None and loopback_host(name)
 
+    def acknowledge_headers(self):
+        """Sends the ACK of the headers now, before the body is read.
+
+        A client without TCP_NODELAY (Qt's) writes a request's headers and
+        body apart and holds the body back until the headers are
+        acknowledged; on a connection that already carried a request the
+        kernel delays that ACK by up to 40 ms.
+        """
+        quickack = getattr(socket, "TCP_QUICKACK", None)
+        if quickack is None:
+            return
+        try:
+            self.connection.setsockopt(socket.IPPROTO_TCP, quickack, 1)
+        except OSError:
+            pass
+
     def read_body(self, limit):
+        self.acknowledge_headers()
         if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
             out = bytearray()
             while True:

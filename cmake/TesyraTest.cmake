@@ -138,15 +138,24 @@ function(tesyra_add_display_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8;LC_ALL=C.UTF-8;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TESYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESYRA_BINARY_DIR=${CMAKE_BINARY_DIR};TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3};QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000;${T_ENV}")
 endfunction()
 
-# tesyra_add_qml_test_files(<prefix> RUNNER <target> DIR <folder> LABEL <label> TIMEOUT <s> [FAIL_ON_WARNINGS] [ENV ...])
+# tesyra_add_qml_test_files(<prefix> RUNNER <target> DIR <folder> LABEL <label> TIMEOUT <s> [FAIL_ON_WARNINGS]
+#                           [WEBVIEW <name>...] [ENV ...])
 # One ctest test <prefix>_<name> for each tst_<name>.qml in <folder>, run by the Qt Quick Test
 # runner <target> on a display of its own, so that the files run side by side.
+# WEBVIEW names the files that show web pages: their runner starts the web
+# view's engine before its application object (TESYRA_QML_WEBVIEW=1); the
+# others never load it.
 # Each gets a cost of a few seconds, so that ctest starts the test files and
 # the other display tests before the short unit tests when it has no times
 # of its own yet (the two slots of -j2 then end together).
 function(tesyra_add_qml_test_files prefix)
-    cmake_parse_arguments(T "FAIL_ON_WARNINGS" "RUNNER;DIR;LABEL;TIMEOUT" "ENV" ${ARGN})
+    cmake_parse_arguments(T "FAIL_ON_WARNINGS" "RUNNER;DIR;LABEL;TIMEOUT" "ENV;WEBVIEW" ${ARGN})
     file(GLOB files CONFIGURE_DEPENDS ${T_DIR}/tst_*.qml)
+    foreach(name ${T_WEBVIEW})
+        if(NOT EXISTS ${T_DIR}/tst_${name}.qml)
+            message(FATAL_ERROR "tesyra_add_qml_test_files(${prefix}): WEBVIEW ${name}: no tst_${name}.qml in ${T_DIR}")
+        endif()
+    endforeach()
     foreach(qml ${files})
         get_filename_component(base ${qml} NAME_WE)
         string(REGEX REPLACE "^tst_" "" base ${base})
@@ -158,6 +167,9 @@ function(tesyra_add_qml_test_files prefix)
             TIMEOUT ${T_TIMEOUT}
             COST 5
             ENVIRONMENT "TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3};QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000;${T_ENV}")
+        if(base IN_LIST T_WEBVIEW)
+            set_property(TEST ${prefix}_${base} APPEND PROPERTY ENVIRONMENT TESYRA_QML_WEBVIEW=1)
+        endif()
         if(T_FAIL_ON_WARNINGS)
             # A QML warning (a missing image, a failed binding) fails the test.
             set_tests_properties(${prefix}_${base} PROPERTIES FAIL_REGULAR_EXPRESSION "QWARN|QCRITICAL|QFATAL")

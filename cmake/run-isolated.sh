@@ -40,6 +40,15 @@ if [ -n "${TESYRA_BINARY_DIR:-}" ] && { [ -d "$TESYRA_BINARY_DIR/test-shadercach
     case "$abi" in aarch64) abi=arm64 ;; esac
     ln -s "$TESYRA_BINARY_DIR/test-shadercache/qt" "$base/cache/qtshadercache-$abi-little_endian-lp64"
 fi
+# GStreamer's plugin registry (what the media players' plugins offer) goes to
+# one file of the build tree, instead of each media test scanning every
+# plugin again in a helper process: GStreamer checks each plugin's file
+# against its entry and scans again only what changed, and writes the
+# registry to a file of its own that then takes the old one's place.
+if [ -n "${TESYRA_BINARY_DIR:-}" ] && { [ -d "$TESYRA_BINARY_DIR/test-gstcache" ] ||
+                                         mkdir -p "$TESYRA_BINARY_DIR/test-gstcache" 2>/dev/null; }; then
+    export GST_REGISTRY_1_0="$TESYRA_BINARY_DIR/test-gstcache/registry.${HOSTTYPE:-$(uname -m)}.bin"
+fi
 start=
 [ -n "${TESYRA_TEST_TIMES:-}" ] && start=$(date +%s.%N)
 "$@"

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
-#include <QtWebView/QtWebView>
 #include <QXmlStreamReader>
 
 #include "datamodel/tesyrapath.h"
@@ -18,8 +18,8 @@ PageTestApplication::PageTestApplication(int& argc, char** argv, const QString& 
     : m_argc(argc), m_argv(argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    prepareWebView();
     m_application = std::make_unique<tesyra::core::Application>(argc, argv);
-    QtWebView::initialize();
     QCoreApplication::setOrganizationName(QStringLiteral("tesyra"));
     QCoreApplication::setApplicationName(applicationName);
     QCoreApplication::setOrganizationDomain(QStringLiteral("tesyra.invalid"));
@@ -29,6 +29,23 @@ PageTestApplication::PageTestApplication(int& argc, char** argv, const QString& 
 }
 
 PageTestApplication::~PageTestApplication() = default;
+
+void PageTestApplication::prepareWebView()
+{
+    // The windows share their OpenGL contexts with the web view's engine,
+    // as in the programs.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web view library starts its engine, a very large library, as the
+    // application object is made: the runners do not link it, and only the
+    // test files that show web pages load it, before the application
+    // object. Loaded later by a document's import, it starts the engine
+    // late and warns so.
+    if (qEnvironmentVariableIsEmpty("TESYRA_QML_WEBVIEW"))
+        return;
+    QLibrary webView(QStringLiteral("Qt5WebView"), 5);
+    if (!webView.load())
+        qFatal("web view: %s", qPrintable(webView.errorString()));
+}
 
 int PageTestApplication::run(const char* name, const char* sourceDir, QObject* setup)
 {

@@ -22,6 +22,11 @@ public:
     PageTestApplication(const PageTestApplication&) = delete;
     PageTestApplication& operator=(const PageTestApplication&) = delete;
 
+    // Before the application object: the OpenGL contexts shared with the
+    // web view and, with TESYRA_QML_WEBVIEW set (test files that show web
+    // pages), the web view's engine started.
+    static void prepareWebView();
+
     // Runs the test documents of sourceDir; setup's slots are called as
     // Qt Quick Test calls them (applicationAvailable, qmlEngineAvailable, ...).
     int run(const char* name, const char* sourceDir, QObject* setup);

@@ -11,7 +11,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
-#include <QtWebView>
 #include <memory>
 #include <qqml.h>
 
@@ -77,8 +76,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebView::initialize();
+    PageTestApplication::prepareWebView();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "gui_qml", nullptr, &setup);
 }

@@ -15,6 +15,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -333,12 +336,107 @@ void Driver::moveAway()
     }
 }
 
+namespace {
+
+// The display's pixels through a shared memory segment of the server's
+// (MIT-SHM): the server writes them straight into it, instead of sending
+// them over the socket to be read and copied. The connection and a segment
+// of the whole display's size are made once and kept for every later shot.
+class SharedGrab
+{
+public:
+    static SharedGrab& instance()
+    {
+        static SharedGrab grab;
+        return grab;
+    }
+
+    // area's pixels (the whole display for a null area); a null image when
+    // the server cannot share memory, the area is not on the display or the
+    // format is not 32-bit RGB.
+    QImage take(const QRect& wanted) { return view(wanted).copy(); }
+
+    // The same, on the segment itself: valid until the next call.
+    QImage view(const QRect& wanted)
+    {
+        const QRect area = wanted.isNull() ? QRect(0, 0, m_width, m_height) : wanted;
+        if (!m_ready || area.isEmpty() || !QRect(0, 0, m_width, m_height).contains(area))
+            return QImage();
+        XImage* image = XShmCreateImage(m_display, m_visual, unsigned(m_depth), ZPixmap, m_info.shmaddr, &m_info,
+                                        unsigned(area.width()), unsigned(area.height()));
+        if (!image)
+            return QImage();
+        QImage result;
+        const auto previousHandler = XSetErrorHandler(ignoreXError);
+        const bool got = XShmGetImage(m_display, m_root, image, area.x(), area.y(), AllPlanes);
+        XSetErrorHandler(previousHandler);
+        if (got && image->bits_per_pixel == 32
+            && image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff
+            && image->byte_order == LSBFirst)
+            result = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                            image->bytes_per_line, QImage::Format_RGB32);
+        // The segment is the grab's own, not the image's.
+        image->data = nullptr;
+        XDestroyImage(image);
+        return result;
+    }
+
+private:
+    SharedGrab()
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display || !XShmQueryExtension(m_display))
+            return;
+        const int screen = DefaultScreen(m_display);
+        m_root = RootWindow(m_display, screen);
+        m_visual = DefaultVisual(m_display, screen);
+        m_depth = DefaultDepth(m_display, screen);
+        m_width = DisplayWidth(m_display, screen);
+        m_height = DisplayHeight(m_display, screen);
+        m_info.shmid = shmget(IPC_PRIVATE, size_t(m_width) * size_t(m_height) * 4, IPC_CREAT | 0600);
+        if (m_info.shmid < 0)
+            return;
+        m_info.shmaddr = static_cast<char*>(shmat(m_info.shmid, nullptr, 0));
+        m_info.readOnly = False;
+        const auto previousHandler = XSetErrorHandler(ignoreXError);
+        m_ready = m_info.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(m_display, &m_info);
+        XSync(m_display, False);
+        XSetErrorHandler(previousHandler);
+        // Freed by the system once both sides let go of it, even when the
+        // test ends early.
+        shmctl(m_info.shmid, IPC_RMID, nullptr);
+    }
+
+    ~SharedGrab()
+    {
+        if (m_ready)
+            XShmDetach(m_display, &m_info);
+        if (m_display)
+            XCloseDisplay(m_display);
+        if (m_info.shmaddr && m_info.shmaddr != reinterpret_cast<char*>(-1))
+            shmdt(m_info.shmaddr);
+    }
+
+    Display* m_display = nullptr;
+    Window m_root = 0;
+    Visual* m_visual = nullptr;
+    int m_depth = 0;
+    int m_width = 0;
+    int m_height = 0;
+    XShmSegmentInfo m_info {};
+    bool m_ready = false;
+};
+
+} // namespace
+
 QString Driver::screenshot(const QString& name)
 {
     const QString path = s_shots + QLatin1Char('/') + name + QStringLiteral(".png");
     // A light compression: the shots are for looking at, and starting an
     // image tool for each costs more than the test step it shows.
-    const QImage image = grabDisplay();
+    QImage image = SharedGrab::instance().view(QRect());
+    if (image.isNull())
+        image = grabDisplay();
     if (image.isNull() || !image.save(path, "PNG", 80))
         QProcess::execute(QStringLiteral("/usr/bin/import"), { QStringLiteral("-window"), QStringLiteral("root"), path });
     return path;
@@ -379,7 +477,10 @@ QImage Shot::area(const QRect& area) const
 QImage Driver::grabDisplay(const QRect& area)
 {
     // Straight from the X server: no image tool started, no file written.
-    QImage result;
+    QImage result = SharedGrab::instance().take(area);
+    if (!result.isNull())
+        return result;
+    // Over the connection, when the server shares no memory with us.
     if (Display* display = XOpenDisplay(nullptr)) {
         const Window root = DefaultRootWindow(display);
         XWindowAttributes attributes {};

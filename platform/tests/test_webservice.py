@@ -558,13 +558,12 @@ class FormTest(ServiceTest):
         finally:
             connection.close()
 
-    def test_answers_are_not_held_back_for_the_clients_ack(self):
-        # Like Qt, the client writes the headers and the body of a POST in two
-        # writes on a kept-alive connection, without holding any back. An
-        # answer that is itself sent in two writes would wait for the client's
-        # delayed ACK (40 ms or more on Linux) at every request.
+    def median_post_time(self, nodelay):
+        """The median time of 15 POSTs on one kept-alive connection whose
+        headers and body are written apart, as Qt writes them."""
         sock = socket.create_connection(("127.0.0.1", self.service.port), timeout=10)
-        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        if nodelay:
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         body = form_body({"id": 1}).encode()
         head = ("POST /kid.php?action=get HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: %s\r\n"
                 "Content-Length: %d\r\nX-TESYRA-USER-ID: 1\r\nX-TESYRA-TOKEN: %s\r\n\r\n"
@@ -590,40 +589,21 @@ class FormTest(ServiceTest):
             reader.close()
             sock.close()
         times.sort()
-        self.assertLess(times[len(times) // 2], 0.035, times)
+        return times[len(times) // 2], times
+
+    def test_answers_are_not_held_back_for_the_clients_ack(self):
+        # A client without Nagle's algorithm sends the body at once: an
+        # answer that is itself sent in two writes would wait for the
+        # client's delayed ACK (40 ms or more on Linux) at every request.
+        median, times = self.median_post_time(nodelay=True)
+        self.assertLess(median, 0.035, times)
 
     def test_request_bodies_are_not_held_back_for_the_services_ack(self):
-        # Like Qt, the client keeps Nagle's algorithm on and writes the
-        # headers and the body of a POST apart on a kept-alive connection:
-        # its kernel holds the body back until the headers are acknowledged,
-        # which the service's kernel would delay by 40 ms or more.
-        sock = socket.create_connection(("127.0.0.1", self.service.port), timeout=10)
-        body = form_body({"id": 1}).encode()
-        head = ("POST /kid.php?action=get HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: %s\r\n"
-                "Content-Length: %d\r\nX-TESYRA-USER-ID: 1\r\nX-TESYRA-TOKEN: %s\r\n\r\n"
-                % (FORM, len(body), self.session[1])).encode()
-        reader = sock.makefile("rb")
-        times = []
-        try:
-            for _ in range(15):
-                started = time.monotonic()
-                sock.sendall(head)
-                sock.sendall(body)
-                self.assertIn(b" 200 ", reader.readline())
-                length = 0
-                while True:
-                    line = reader.readline()
-                    if line.lower().startswith(b"content-length:"):
-                        length = int(line.split(b":", 1)[1])
-                    if line in (b"\r\n", b""):
-                        break
-                self.assertEqual(json.loads(reader.read(length))["data"]["id"], "1")
-                times.append(time.monotonic() - started)
-        finally:
-            reader.close()
-            sock.close()
-        times.sort()
-        self.assertLess(times[len(times) // 2], 0.035, times)
+        # Like Qt, the client keeps Nagle's algorithm on: its kernel holds
+        # the body back until the headers are acknowledged, which the
+        # service's kernel would delay by 40 ms or more.
+        median, times = self.median_post_time(nodelay=False)
+        self.assertLess(median, 0.035, times)
 
 
 class TopicTest(ServiceTest):

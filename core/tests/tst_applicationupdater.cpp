@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -437,24 +439,28 @@ private slots:
     void failedDownloadKeepsNoFile_data()
     {
         QTest::addColumn<QJsonObject>("fault");
-        QTest::addColumn<QString>("error");
+        // Any one of the texts tells the fault.
+        QTest::addColumn<QStringList>("errors");
 
         const QString path = "/download/" + cst_installer_name;
         QTest::newRow("HTTP 404") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 404 } }
-                                  << "server replied";
+                                  << QStringList { "server replied" };
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } }
-                                  << "server replied";
+                                  << QStringList { "server replied" };
         QTest::newRow("envelope instead of the file")
             << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 404 }, { "message", "No such installer" } }
-            << "Cannot call <download" + cst_installer_name + "/>\nNo such installer";
+            << QStringList { "Cannot call <download" + cst_installer_name + "/>\nNo such installer" };
         QTest::newRow("connection closed halfway")
-            << QJsonObject { { "path", path }, { "kind", "hang" }, { "timeout", 0.3 } } << "closed";
+            << QJsonObject { { "path", path }, { "kind", "hang" }, { "timeout", 0.3 } }
+            // The network layer reports the close itself, or an answer that
+            // ended before its length.
+            << QStringList { "closed", "The answer ended after 16 of 32 bytes" };
     }
 
     void failedDownloadKeepsNoFile()
     {
         QFETCH(QJsonObject, fault);
-        QFETCH(QString, error);
+        QFETCH(QStringList, errors);
 
         ApplicationUpdater updater;
         QVERIFY(check(updater));
@@ -466,7 +472,9 @@ private slots:
         LogLines lines;
 
         QVERIFY(!download(updater));
-        QVERIFY2(updater.get_error().contains(error), qPrintable(updater.get_error()));
+        const QString error = updater.get_error();
+        QVERIFY2(std::any_of(errors.cbegin(), errors.cend(), [&](const QString& text) { return error.contains(text); }),
+                 qPrintable(error));
         QVERIFY(lines.errors.contains(updater.get_error()));
         QVERIFY(!updater.get_downloaded());
         QCOMPARE(downloaded.size(), 1);

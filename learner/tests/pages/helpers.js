@@ -124,6 +124,10 @@ function closeWindow(testCase, window, root) {
             return item.status === 2 && item.sourceComponent !== undefined && item.asynchronous !== undefined; // Loader.Loading
         }, []).length === 0;
     }, 30000, "loaders at rest");
+    // Nor may anything else still be made asynchronously (the popups' loaders,
+    // the blocks' own), while the window is there to let it go on.
+    testCase.tryVerify(function () { return testSupport.incubatingCount(window) === 0; }, 30000,
+                       "nothing still being made");
     // An object-typed property turns null once the window is really gone.
     var guard = Qt.createQmlObject("import QtQml 2.2; QtObject { property QtObject target }", testCase);
     guard.target = window;

@@ -15,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQmlProperty>
 #include <QQuickWindow>
 #include <QSettings>
@@ -231,6 +232,13 @@ bool QmlTestSupport::popupsAtRest(QObject* root) const
             return false;
     }
     return true;
+}
+
+int QmlTestSupport::incubatingCount(QObject* context) const
+{
+    QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+    QQmlIncubationController* controller = engine ? engine->incubationController() : nullptr;
+    return controller ? controller->incubatingObjectCount() : 0;
 }
 
 void QmlTestSupport::drainEvents() const

@@ -82,6 +82,9 @@ public:
     // Delivers what is queued (posted events, deferred deletions, queued
     // calls, network answers already read) until the queue stays empty.
     Q_INVOKABLE void drainEvents() const;
+    // The objects the engine of context is still making asynchronously
+    // (loaders, incubators); 0 without an incubation controller.
+    Q_INVOKABLE int incubatingCount(QObject* context) const;
     // drainEvents(), one request of its own to the service and back (the
     // answers the service sent before are then in), and drainEvents() again.
     // False when the service did not answer.

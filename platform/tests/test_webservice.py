@@ -1162,17 +1162,21 @@ class FaultTest(ServiceTest):
         self.assertEqual(self.call("/kid.php?action=get", {})["status"], 200)
         self.assertGreaterEqual(time.monotonic() - start, 0.45)
 
+    def first_log_entries(self):
+        """The service's log once it holds an entry (20 s at most)."""
+        deadline = time.monotonic() + 20
+        entries = []
+        while not entries and time.monotonic() < deadline:
+            entries = self.service.log()
+        return entries
+
     def test_log_tells_when_a_slow_answer_went_out(self):
         self.service.control("POST", "log/clear")
         self.service.fault(path="/kid.php?action=get", kind="slow", delay=0.5, count=1)
         caller = threading.Thread(target=self.call, args=("/kid.php?action=get", {}))
         caller.start()
         try:
-            deadline = time.monotonic() + 20
-            entries = []
-            while not entries and time.monotonic() < deadline:
-                entries = self.service.log()
-            self.assertEqual([e["sent"] for e in entries], [False])
+            self.assertEqual([e["sent"] for e in self.first_log_entries()], [False])
         finally:
             caller.join(30)
         self.assertEqual([e["sent"] for e in self.service.log()], [True])
@@ -1187,11 +1191,7 @@ class FaultTest(ServiceTest):
         start = time.monotonic()
         caller.start()
         try:
-            deadline = time.monotonic() + 20
-            entries = []
-            while not entries and time.monotonic() < deadline:
-                entries = self.service.log()
-            self.assertEqual([e["sent"] for e in entries], [False])
+            self.assertEqual([e["sent"] for e in self.first_log_entries()], [False])
             self.assertEqual(self.service.control("POST", "release"), (200, {"ok": True}))
         finally:
             caller.join(30)

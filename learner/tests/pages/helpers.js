@@ -242,6 +242,15 @@ function waitForFrame(testCase, window) {
 }
 
 // Waits until the page stack shows the page of that object name, at rest.
+// The pages above home (the window's second page) leave at once (immediate:
+// StackView.Immediate): how they leave is no case's concern.
+function leaveToHome(testCase, window, immediate) {
+    var stack = window.pageStack;
+    if (stack.depth > 2)
+        stack.pop(stack.get(1), immediate);
+    testCase.tryCompare(stack, "busy", false, 30000);
+}
+
 function waitForPage(testCase, window, name) {
     testCase.tryVerify(function () {
         return window.pageStack.currentItem && window.pageStack.currentItem.objectName === name

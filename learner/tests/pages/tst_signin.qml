@@ -40,11 +40,7 @@ Item {
             window.disconnection();
             tryCompare(managerConnection, "connected", false, 30000);
             loginView.visible = false;
-            // The pages above home leave at once: how they leave is no
-            // case's concern.
-            if (window.pageStack.depth > 2)
-                window.pageStack.pop(window.pageStack.get(1), StackView.Immediate);
-            tryCompare(window.pageStack, "busy", false, 30000);
+            H.leaveToHome(testCase, window, StackView.Immediate);
         }
 
         // Types the credentials into the sign-in view and confirms with Return.

@@ -55,11 +55,7 @@ Item {
                 window.requestActivate();
                 tryCompare(window, "active", true, 30000);
             }
-            // The pages above home leave at once: how they leave is no
-            // case's concern.
-            if (window.pageStack.depth > 2)
-                window.pageStack.pop(window.pageStack.get(1), StackView.Immediate);
-            tryCompare(window.pageStack, "busy", false, 30000);
+            H.leaveToHome(testCase, window, StackView.Immediate);
             if (window.pageStack.depth === 1)
                 window.showHomePage();
             H.waitForPage(testCase, window, "home");

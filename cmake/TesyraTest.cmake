@@ -145,10 +145,6 @@ endfunction()
 # WEBVIEW names the files that show web pages: their runner starts the web
 # view's engine before its application object (TESYRA_QML_WEBVIEW=1); the
 # others never load it.
-# The files draw with Qt Quick's software renderer on their display: it
-# repaints only what changed, where Mesa's software OpenGL rasterises every
-# frame of the whole window. The programs' start-up and end-to-end tests
-# keep the OpenGL renderer the programs run with.
 # Each gets a cost of a few seconds, so that ctest starts the test files and
 # the other display tests before the short unit tests when it has no times
 # of its own yet (the two slots of -j2 then end together).
@@ -170,7 +166,7 @@ function(tesyra_add_qml_test_files prefix)
             LABELS ${T_LABEL}
             TIMEOUT ${T_TIMEOUT}
             COST 5
-            ENVIRONMENT "QT_QUICK_BACKEND=software;TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3};QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000;${T_ENV}")
+            ENVIRONMENT "TESYRA_PYTHON3=${TESYRA_TEST_PYTHON3};QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000;${T_ENV}")
         if(base IN_LIST T_WEBVIEW)
             set_property(TEST ${prefix}_${base} APPEND PROPERTY ENVIRONMENT TESYRA_QML_WEBVIEW=1)
         endif()

@@ -84,7 +84,7 @@ Item {
                     return quiet >= 3;
                 }, 30000, "update check over");
             }
-            window.showHomePage();
+            showHomePageAtOnce();
             tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; }, 30000);
             home = homePage();
             if (tesyraTopic.topicCount() === 0) {
@@ -159,7 +159,7 @@ Item {
             tryCompare(window.pageStack, "busy", false, 30000);
             var texts = checkFrench("settings");
             verify(texts.indexOf("Général") >= 0, texts.join(" | "));
-            window.showHomePage();
+            showHomePageAtOnce();
             tryCompare(window.pageStack, "busy", false, 30000);
         }
 
@@ -210,7 +210,7 @@ Item {
             checkFrench("preview");
             preview.close();
             tryCompare(preview, "visible", false, 30000);
-            window.showHomePage();
+            showHomePageAtOnce();
             tryCompare(window.pageStack, "busy", false, 30000);
         }
 
@@ -228,7 +228,7 @@ Item {
             var component = findChild(page, "topicManagerComponent");
             tryCompare(component, "loading", false, 30000);
             checkFrench("server");
-            window.showHomePage();
+            showHomePageAtOnce();
             tryCompare(window.pageStack, "busy", false, 30000);
         }
     }

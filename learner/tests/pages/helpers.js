@@ -102,8 +102,12 @@ function openWindow(testCase) {
     testCase.verify(window);
     testCase.verify(testSupport.setUpdaterAside(window));
     testCase.parent = window.contentItem;
-    window.requestActivate();
-    testCase.tryCompare(window, "active", true, 30000);
+    // The home page the welcome page opens comes at once: how it comes is
+    // no case's concern.
+    withoutStackTransitions(testCase, window, function () {
+        window.requestActivate();
+        testCase.tryCompare(window, "active", true, 30000);
+    }, function () { return window.pageStack.depth === 2 && !window.pageStack.busy; });
     testCase.tryCompare(window.pageStack, "depth", 2, 30000);
     testCase.tryCompare(window.pageStack, "busy", false, 30000);
     return window;

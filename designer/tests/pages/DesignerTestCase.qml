@@ -118,6 +118,28 @@ TestCase {
         }
     }
 
+    // Answers open(), which makes and opens dialogs of the window, with the
+    // popups it makes opening and closing at once: each is taken as it
+    // joins the window's overlay, before its transition starts.
+    function withNewPopupsAtOnce(open) {
+        var before = testSupport.popups(window);
+        var hook = function () {
+            var now = testSupport.popups(window);
+            for (var i = 0; i < now.length; ++i) {
+                if (before.indexOf(now[i]) < 0) {
+                    now[i].enter = null;
+                    now[i].exit = null;
+                }
+            }
+        };
+        window.overlay.childrenChanged.connect(hook);
+        try {
+            return open();
+        } finally {
+            window.overlay.childrenChanged.disconnect(hook);
+        }
+    }
+
     // Back to the home page, the pages above it leaving at once: how they
     // leave is no case's concern.
     function showHomePageAtOnce() {

@@ -139,14 +139,16 @@ Item {
             home.actions[4].trigger();
             checkFrench("workspace by category");
             home.actions[3].trigger();
-            var dialog = home.addTopic();
+            // The dialogs open and close at once: the case is about their
+            // words, not how they come.
+            var dialog = withNewPopupsAtOnce(function () { return home.addTopic(); });
             tryCompare(dialog, "opened", true, 30000);
             checkFrench("add topic");
             // The dialog goes once closed.
             dialog.reject();
             waitForFrame();
             var model = tesyraTopic.topicQmlList[0];
-            var remove = home.removeTopic(model);
+            var remove = withNewPopupsAtOnce(function () { return home.removeTopic(model); });
             tryCompare(remove, "opened", true, 30000);
             checkFrench("remove topic");
             remove.reject();

@@ -98,6 +98,54 @@ TestCase {
         verify(!dialog.visible, dialog.message);
     }
 
+    // Runs work with the page stack's push and pop transitions off, and
+    // waits until until() answers true (the page work leads to is on the
+    // stack, at rest) before it puts them back: the pages come and go at once.
+    function withoutStackTransitions(work, until) {
+        var stack = window.pageStack;
+        var names = ["pushEnter", "pushExit", "popEnter", "popExit"];
+        var saved = {};
+        for (var i = 0; i < names.length; ++i) {
+            saved[names[i]] = stack[names[i]];
+            stack[names[i]] = null;
+        }
+        try {
+            work();
+            tryVerify(until, 30000, "the page stack at rest");
+        } finally {
+            for (var j = 0; j < names.length; ++j)
+                stack[names[j]] = saved[names[j]];
+        }
+    }
+
+    // Answers open(), which makes and opens dialogs of the window, with the
+    // popups it makes opening and closing at once: each is taken as it
+    // joins the window's overlay, before its transition starts.
+    function withNewPopupsAtOnce(open) {
+        var before = testSupport.popups(window);
+        var hook = function () {
+            var now = testSupport.popups(window);
+            for (var i = 0; i < now.length; ++i) {
+                if (before.indexOf(now[i]) < 0) {
+                    now[i].enter = null;
+                    now[i].exit = null;
+                }
+            }
+        };
+        window.overlay.childrenChanged.connect(hook);
+        try {
+            return open();
+        } finally {
+            window.overlay.childrenChanged.disconnect(hook);
+        }
+    }
+
+    // Back to the home page, the pages above it leaving at once: how they
+    // leave is no case's concern.
+    function showHomePageAtOnce() {
+        withoutStackTransitions(function () { window.showHomePage(); }, function () { return !window.pageStack.busy; });
+    }
+
     // Signs in through the sign-in view's fields and its button.
     function signIn(mail, password, failing) {
         var view = windowObject("loginView");

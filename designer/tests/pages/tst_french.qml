@@ -84,7 +84,7 @@ Item {
                     return quiet >= 3;
                 }, 30000, "update check over");
             }
-            window.showHomePage();
+            showHomePageAtOnce();
             tryVerify(function () { return window.pageStack.currentItem === homePage() && !window.pageStack.busy; }, 30000);
             home = homePage();
             if (tesyraTopic.topicCount() === 0) {
@@ -139,14 +139,16 @@ Item {
             home.actions[4].trigger();
             checkFrench("workspace by category");
             home.actions[3].trigger();
-            var dialog = home.addTopic();
+            // The dialogs open and close at once: the case is about their
+            // words, not how they come.
+            var dialog = withNewPopupsAtOnce(function () { return home.addTopic(); });
             tryCompare(dialog, "opened", true, 30000);
             checkFrench("add topic");
             // The dialog goes once closed.
             dialog.reject();
             waitForFrame();
             var model = tesyraTopic.topicQmlList[0];
-            var remove = home.removeTopic(model);
+            var remove = withNewPopupsAtOnce(function () { return home.removeTopic(model); });
             tryCompare(remove, "opened", true, 30000);
             checkFrench("remove topic");
             remove.reject();
@@ -159,7 +161,7 @@ Item {
             tryCompare(window.pageStack, "busy", false, 30000);
             var texts = checkFrench("settings");
             verify(texts.indexOf("Général") >= 0, texts.join(" | "));
-            window.showHomePage();
+            showHomePageAtOnce();
             tryCompare(window.pageStack, "busy", false, 30000);
         }
 
@@ -210,7 +212,7 @@ Item {
             checkFrench("preview");
             preview.close();
             tryCompare(preview, "visible", false, 30000);
-            window.showHomePage();
+            showHomePageAtOnce();
             tryCompare(window.pageStack, "busy", false, 30000);
         }
 
@@ -228,7 +230,7 @@ Item {
             var component = findChild(page, "topicManagerComponent");
             tryCompare(component, "loading", false, 30000);
             checkFrench("server");
-            window.showHomePage();
+            showHomePageAtOnce();
             tryCompare(window.pageStack, "busy", false, 30000);
         }
     }

@@ -25,6 +25,14 @@ Item {
                 if (made.contentData[i] && made.contentData[i].objectName === "loginView")
                     view = made.contentData[i];
             }
+            // Its sign-in and about views open and close at once: the cases
+            // are about what they show and keep, not how they come.
+            for (var name of ["loginView", "aboutView"]) {
+                var shown = testSupport.findObject(made, name);
+                verify(shown, name);
+                shown.enter = null;
+                shown.exit = null;
+            }
             tryCompare(view, "opened", true, 30000);
             mouseClick(findChild(made.overlay, "cancelButton"));
             tryCompare(view, "visible", false, 30000);
@@ -81,8 +89,10 @@ Item {
             }
         }
 
+        // The settings page comes at once: how it comes is no case's concern.
         function openSettings() {
-            window.showSettingsPage();
+            withoutStackTransitions(function () { window.showSettingsPage(); },
+                                    function () { return window.pageStack.depth === 2 && !window.pageStack.busy; });
             tryCompare(window.pageStack, "busy", false, 30000);
             var page = window.pageStack.currentItem;
             compare(page.objectName, "settings");

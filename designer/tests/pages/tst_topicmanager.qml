@@ -42,7 +42,7 @@ Item {
 
         function init() {
             verify(testSupport.reset());
-            window.showHomePage();
+            showHomePageAtOnce();
             tryCompare(window.pageStack, "busy", false, 30000);
         }
 

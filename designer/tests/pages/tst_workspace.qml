@@ -193,9 +193,11 @@ Item {
             ];
         }
 
+        // The topic dialogs of these cases open and close at once: the cases
+        // are about what the dialogs do, not how they come.
         function test_rename(data) {
             var topic = addTopic("Planètes", []);
-            var dialog = home.renameTopic(topic);
+            var dialog = withNewPopupsAtOnce(function () { return home.renameTopic(topic); });
             tryCompare(dialog, "opened", true, 30000);
             compare(dialog.text, "Planètes");
             dialog.text = data.text;
@@ -206,7 +208,7 @@ Item {
         function test_edit_keeps_name_and_changes_description() {
             var topic = addTopic("Volcans", []);
             var id = topic.id;
-            var dialog = home.editTopic(topic);
+            var dialog = withNewPopupsAtOnce(function () { return home.editTopic(topic); });
             tryCompare(dialog, "opened", true, 30000);
             verify(dialog.readOnly);
             compare(dialog.title, "Edit topic");
@@ -221,7 +223,7 @@ Item {
         function test_duplicate_copies_archives_and_writes_model() {
             var topic = addTopic("Saisons", ["saisons_1"]);
             testSupport.removeFile(modelFile());
-            var dialog = home.duplicateTopic(topic);
+            var dialog = withNewPopupsAtOnce(function () { return home.duplicateTopic(topic); });
             tryCompare(dialog, "opened", true, 30000);
             compare(findChild(window.overlay, "topicNameField").text, "Saisons (copy)");
             dialog.accept();
@@ -237,7 +239,7 @@ Item {
 
         function test_duplicate_without_course_shows_error() {
             var topic = addTopic("Vide", []);
-            var dialog = home.duplicateTopic(topic);
+            var dialog = withNewPopupsAtOnce(function () { return home.duplicateTopic(topic); });
             tryCompare(dialog, "opened", true, 30000);
             dialog.accept();
             compare(topicNames(), ["Vide"]);

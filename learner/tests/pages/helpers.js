@@ -102,8 +102,12 @@ function openWindow(testCase) {
     testCase.verify(window);
     testCase.verify(testSupport.setUpdaterAside(window));
     testCase.parent = window.contentItem;
-    window.requestActivate();
-    testCase.tryCompare(window, "active", true, 30000);
+    // The home page the welcome page opens comes at once: how it comes is
+    // no case's concern.
+    withoutStackTransitions(testCase, window, function () {
+        window.requestActivate();
+        testCase.tryCompare(window, "active", true, 30000);
+    }, function () { return window.pageStack.depth === 2 && !window.pageStack.busy; });
     testCase.tryCompare(window.pageStack, "depth", 2, 30000);
     testCase.tryCompare(window.pageStack, "busy", false, 30000);
     return window;
@@ -140,11 +144,33 @@ function closeWindow(testCase, window, root) {
     testSupport.drainEvents();
 }
 
+// Runs work with the page stack's push and pop transitions off, and waits
+// until until() answers true (the page work leads to is on the stack, at
+// rest) before it puts them back: the pages come and go at once.
+function withoutStackTransitions(testCase, window, work, until) {
+    var stack = window.pageStack;
+    var names = ["pushEnter", "pushExit", "popEnter", "popExit"];
+    var saved = {};
+    for (var i = 0; i < names.length; ++i) {
+        saved[names[i]] = stack[names[i]];
+        stack[names[i]] = null;
+    }
+    try {
+        work();
+        testCase.tryVerify(until, 30000, "the page stack at rest");
+    } finally {
+        for (var j = 0; j < names.length; ++j)
+            stack[names[j]] = saved[names[j]];
+    }
+}
+
 // Opens the kid's topic list from the home page, as a click on the row does.
+// The list comes at once: how it comes is no case's concern.
 function openKid(testCase, window, name) {
     var home = window.pageStack.currentItem;
     testCase.compare(home.objectName, "home");
-    home.openKid(kidLocalId(name));
+    withoutStackTransitions(testCase, window, function () { home.openKid(kidLocalId(name)); },
+                            function () { return window.pageStack.depth === 3; });
     testCase.tryCompare(window.pageStack, "depth", 3, 30000);
     testCase.tryCompare(window.pageStack, "busy", false, 30000);
     return window.pageStack.currentItem;

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtQuick.Window 2.10
+import QtQuick.Controls 2.3
 import QtTest 1.2
 import "helpers.js" as H
 import "french.js" as F
@@ -39,6 +40,10 @@ Item {
             loginView = H.loginViewOf(window);
             managerConnection = H.connectionOf(window);
             H.waitForPage(testCase, window, "home");
+            // The pages come at once: the cases are about the words they
+            // show, not how they come.
+            window.pageStack.pushEnter = null;
+            window.pageStack.pushExit = null;
         }
 
         function cleanupTestCase() {
@@ -162,10 +167,7 @@ Item {
             checkFrench("students");
             window.disconnection();
             tryCompare(managerConnection, "connected", false, 30000);
-            while (window.pageStack.depth > 2) {
-                window.pageStack.currentItem.pop(null, true);
-                tryCompare(window.pageStack, "busy", false, 30000);
-            }
+            H.leaveToHome(testCase, window, StackView.Immediate);
         }
     }
 }

@@ -94,8 +94,11 @@ Item {
             // The welcome page moves on by itself after the start.
             tryVerify(function () { return window.pageStack.depth >= 2 && !window.pageStack.busy; }, 30000,
                       "past the welcome page");
+            // The later pages leave at once: how they leave is no case's
+            // concern.
             while (window.pageStack.depth > 2) {
-                window.pageStack.currentItem.pop(null, true);
+                H.withoutStackTransitions(testCase, window, function () { window.pageStack.currentItem.pop(null, true); },
+                                          function () { return !window.pageStack.busy; });
                 tryCompare(window.pageStack, "busy", false, 30000);
             }
             var bar = findChild(window.pageStack.currentItem, "searchField");

@@ -87,8 +87,11 @@ Item {
         }
 
         function cleanup() {
+            // The later pages leave at once: how they leave is no case's
+            // concern.
             while (window.pageStack.depth > 3) {
-                window.pageStack.currentItem.pop(null, true);
+                H.withoutStackTransitions(testCase, window, function () { window.pageStack.currentItem.pop(null, true); },
+                                          function () { return !window.pageStack.busy; });
                 tryCompare(window.pageStack, "busy", false, 30000);
             }
         }

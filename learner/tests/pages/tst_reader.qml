@@ -89,9 +89,11 @@ Item {
         }
 
         function cleanup() {
-            // Back to the topic list between cases.
+            // Back to the topic list between cases, at once: how the pages
+            // leave is no case's concern.
             while (window.pageStack.depth > 3) {
-                window.pageStack.currentItem.pop(null, true);
+                H.withoutStackTransitions(testCase, window, function () { window.pageStack.currentItem.pop(null, true); },
+                                          function () { return !window.pageStack.busy; });
                 tryCompare(window.pageStack, "busy", false, 30000);
             }
         }

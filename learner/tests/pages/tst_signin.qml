@@ -26,6 +26,10 @@ Item {
             managerConnection = H.connectionOf(window);
             verify(loginView && managerConnection);
             H.waitForPage(testCase, window, "home");
+            // The pages a sign-in leads to come at once: the cases are about
+            // where it leads, not how the pages come.
+            window.pageStack.pushEnter = null;
+            window.pageStack.pushExit = null;
         }
 
         function cleanupTestCase() {

@@ -43,8 +43,13 @@ Item {
         // greets with the speech engine, which warns of having no sound device).
         function init() {
             verify(testSupport.removeFile(path()));
-            if (!window)
+            if (!window) {
                 window = H.openWindow(testCase);
+                // The pages come at once: the cases are about the ways out
+                // and what they keep, not how the pages come.
+                window.pageStack.pushEnter = null;
+                window.pageStack.pushExit = null;
+            }
             H.waitForPage(testCase, window, "home");
         }
 

@@ -219,19 +219,42 @@ bool QmlTestSupport::setUpdaterAside(QObject* window) const
     return true;
 }
 
+namespace {
+
+bool isPopup(const QObject* object)
+{
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (qstrcmp(meta->className(), "QQuickPopup") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool QmlTestSupport::popupsAtRest(QObject* root) const
 {
     if (!root)
         return true;
     const QList<QObject*> objects = root->findChildren<QObject*>();
     for (QObject* object : objects) {
-        bool popup = false;
-        for (const QMetaObject* meta = object->metaObject(); meta && !popup; meta = meta->superClass())
-            popup = qstrcmp(meta->className(), "QQuickPopup") == 0;
-        if (popup && object->property("visible").toBool() != object->property("opened").toBool())
+        if (isPopup(object) && object->property("visible").toBool() != object->property("opened").toBool())
             return false;
     }
     return true;
+}
+
+QVariantList QmlTestSupport::popups(QObject* root) const
+{
+    QVariantList found;
+    if (!root)
+        return found;
+    const QList<QObject*> objects = root->findChildren<QObject*>();
+    for (QObject* object : objects) {
+        if (isPopup(object))
+            found << QVariant::fromValue(object);
+    }
+    return found;
 }
 
 int QmlTestSupport::incubatingCount(QObject* context) const

@@ -79,6 +79,9 @@ public:
     // True when no popup below root is opening or closing: each is either
     // shown and opened or hidden (its transitions are over).
     Q_INVOKABLE bool popupsAtRest(QObject* root) const;
+    // The popups below root (dialogs and menus, shown or not), QObject
+    // children included.
+    Q_INVOKABLE QVariantList popups(QObject* root) const;
     // Delivers what is queued (posted events, deferred deletions, queued
     // calls, network answers already read) until the queue stays empty.
     Q_INVOKABLE void drainEvents() const;

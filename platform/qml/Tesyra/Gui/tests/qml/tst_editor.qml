@@ -69,6 +69,48 @@ Item {
             SignalSpy { }
         }
 
+        // The object of that name below object: its child items and the
+        // other objects it holds.
+        function findObjectNamed(object, name) {
+            if (!object)
+                return null
+            if (object.objectName === name)
+                return object
+            var lists = [object.children, object.resources]
+            for (var l = 0; l < lists.length; ++l) {
+                var list = lists[l]
+                if (!list)
+                    continue
+                for (var i = 0; i < list.length; ++i) {
+                    var found = findObjectNamed(list[i], name)
+                    if (found)
+                        return found
+                }
+            }
+            return null
+        }
+
+        // Runs open, which opens the block's editor, with the editor's
+        // popup opening and closing at once: its popup is made and opened
+        // in one go, so it is taken when it joins the window's overlay.
+        // The cases are about what the editor does, not how it comes.
+        function openEditorAtOnce(item, open) {
+            var overlay = item.Overlay.overlay
+            var hook = function () {
+                var popup = findObjectNamed(item, "editorPopup")
+                if (popup) {
+                    popup.enter = null
+                    popup.exit = null
+                }
+            }
+            overlay.childrenChanged.connect(hook)
+            try {
+                open()
+            } finally {
+                overlay.childrenChanged.disconnect(hook)
+            }
+        }
+
         function page(view, index) {
             return view.pageEditor.pageAt(index === undefined ? view.pageEditor.currentIndex : index)
         }
@@ -436,7 +478,7 @@ Item {
             var view = openEditor("unchanged " + data.tag)
             var id = view.pageEditor.newBlock(data.tag)
             var item = view.pageEditor.blockItem(id)
-            verify(item.openEditor())
+            openEditorAtOnce(item, function () { verify(item.openEditor()) })
             tryVerify(function() { return item.editorOpened }, 30000)
             var steps = Gui.EditorSupport.undoCount(view.undoStack)
             item.closeEditor(true)
@@ -575,7 +617,7 @@ Item {
             if (testShotDir !== "")
                 grabImage(view).save(testShotDir + "/editor_buttons_" + data.tag.replace(/ /g, "_") + ".png")
 
-            mouseClick(buttons[0])
+            openEditorAtOnce(item, function () { mouseClick(buttons[0]) })
             tryVerify(function () { return item.editorOpened }, 30000)
             item.closeEditor(false)
             tryVerify(function () { return !item.editing }, 30000)
@@ -893,7 +935,7 @@ Item {
             var view = openEditor("image names")
             var id = view.pageEditor.newBlock("image")
             var item = view.pageEditor.blockItem(id)
-            verify(item.openEditor())
+            openEditorAtOnce(item, function () { verify(item.openEditor()) })
             tryVerify(function() { return item.blockEditor !== null && item.editorOpened }, 30000)
             var editor = item.blockEditor
             var box = findChild(editor, "fillModeBox")
@@ -947,7 +989,7 @@ Item {
             var view = openEditor("format " + data.tag)
             var id = view.pageEditor.newBlock("text")
             var item = view.pageEditor.blockItem(id)
-            verify(item.openEditor())
+            openEditorAtOnce(item, function () { verify(item.openEditor()) })
             tryVerify(function() { return item.blockEditor !== null }, 30000)
             tryVerify(function() { return item.editorOpened }, 30000)
             var editor = item.blockEditor

@@ -27,9 +27,6 @@ Item {
             // about the pages behind it, not about its transitions.
             loginView.enter = null;
             loginView.exit = null;
-            // So do the pages a sign-in leads to come.
-            window.pageStack.pushEnter = null;
-            window.pageStack.pushExit = null;
         }
 
         function cleanupTestCase() {

@@ -87,11 +87,8 @@ Item {
         }
 
         function cleanup() {
-            // The later pages leave at once: how they leave is no case's
-            // concern.
             while (window.pageStack.depth > 3) {
-                H.withoutStackTransitions(testCase, window, function () { window.pageStack.currentItem.pop(null, true); },
-                                          function () { return !window.pageStack.busy; });
+                window.pageStack.currentItem.pop(null, true);
                 tryCompare(window.pageStack, "busy", false, 30000);
             }
         }

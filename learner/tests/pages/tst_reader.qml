@@ -89,11 +89,9 @@ Item {
         }
 
         function cleanup() {
-            // Back to the topic list between cases, at once: how the pages
-            // leave is no case's concern.
+            // Back to the topic list between cases.
             while (window.pageStack.depth > 3) {
-                H.withoutStackTransitions(testCase, window, function () { window.pageStack.currentItem.pop(null, true); },
-                                          function () { return !window.pageStack.busy; });
+                window.pageStack.currentItem.pop(null, true);
                 tryCompare(window.pageStack, "busy", false, 30000);
             }
         }

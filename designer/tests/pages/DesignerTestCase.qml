@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtQml 2.15
 import QtTest 1.2
 import Qt.test.qtestroot 1.0
+import "../../../learner/tests/pages/helpers.js" as H
 
 // What the designer's page tests share: finding items by object name, the
 // main window made from the compiled document, and a sign-in against the
@@ -98,24 +99,10 @@ TestCase {
         verify(!dialog.visible, dialog.message);
     }
 
-    // Runs work with the page stack's push and pop transitions off, and
-    // waits until until() answers true (the page work leads to is on the
-    // stack, at rest) before it puts them back: the pages come and go at once.
+    // The learner's page tests' helper, on this window: work runs with the
+    // page stack's transitions off until until() answers true.
     function withoutStackTransitions(work, until) {
-        var stack = window.pageStack;
-        var names = ["pushEnter", "pushExit", "popEnter", "popExit"];
-        var saved = {};
-        for (var i = 0; i < names.length; ++i) {
-            saved[names[i]] = stack[names[i]];
-            stack[names[i]] = null;
-        }
-        try {
-            work();
-            tryVerify(until, 30000, "the page stack at rest");
-        } finally {
-            for (var j = 0; j < names.length; ++j)
-                stack[names[j]] = saved[names[j]];
-        }
+        H.withoutStackTransitions(testCase, window, work, until);
     }
 
     // Answers open(), which makes and opens dialogs of the window, with the

@@ -2,12 +2,14 @@
 // program, the staged QML modules, and the real facade and model of a fresh
 // home, as the start-up publishes them. The content web service stand-in
 // runs on 127.0.0.1 for the whole run; its address is "testSupport.serviceUrl".
+#include <QDir>
 #include <QQmlEngine>
 
 #include <memory>
 
 #include "common/logmanager.h"
 #include "core/applicationinterface.h"
+#include "datamodel/tesyrapath.h"
 #include "helper_webservice.h"
 #include "learner/startup/qmltypes.h"
 #include "pagetestapplication.h"
@@ -37,6 +39,10 @@ public slots:
         // made anew for it, over the same isolated home.
         m_facade = std::make_unique<tesyra::core::ApplicationInterface>();
         m_facade->setLogin(QStringLiteral("default"));
+        // The settings page writes the user's configuration where the
+        // program keeps it.
+        m_facade->set_configurationPath(QDir(tesyra::datamodel::TesyraPath::getHomePath())
+                                            .absoluteFilePath(QStringLiteral("tesyra.json")));
         engine->addImportPath(QStringLiteral(TESYRA_STAGE_QML_DIR));
         tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Learner);
         if (!m_service->waitReady())

@@ -92,6 +92,10 @@ Item {
             // Within a 100000th of 1.5 counts as 1.5.
             page.pop();
             tryCompare(window.pageStack, "busy", false, 30000);
+            // Leaving the page writes the user's configuration.
+            var file = testSupport.backupPath().replace(/[\/\\]backup$/, "") + "/tesyra.json";
+            verify(testSupport.isFile(file), file);
+            verify(/"scale": 1\.1\b/.test(testSupport.readFile(file)), testSupport.readFile(file));
             configuration.scale = 1.5 + 1e-6;
             page = openSettings();
             tryVerify(function () { box = H.findChild(page, "scaleBox"); return box !== null && box.visible; }, 30000);

@@ -38,9 +38,46 @@
 
 QmlTestSupport::QmlTestSupport(WebService* service, QObject* parent) : QObject(parent), m_service(service) {}
 
+namespace {
+
+// The runner's own view lends the engine its window's incubation controller,
+// which the render loop drives between frames. Under load an asynchronous
+// creation (the settings page's panel loader) was seen left there unfinished
+// for seconds, until its page was left, and Qt then reports it as still being
+// made when the engine goes. A timer drives the creations instead.
+class TimedIncubationController : public QObject, public QQmlIncubationController
+{
+public:
+    explicit TimedIncubationController(QObject* parent) : QObject(parent)
+    {
+        m_timer.setInterval(4);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            incubateFor(5);
+            if (incubatingObjectCount() == 0)
+                m_timer.stop();
+        });
+    }
+
+protected:
+    void incubatingObjectCountChanged(int count) override
+    {
+        if (count > 0 && !m_timer.isActive())
+            m_timer.start();
+        else if (count == 0)
+            m_timer.stop();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
 void QmlTestSupport::publish(QQmlEngine* engine, const QString& shotFolder)
 {
     m_engine = engine;
+    // Owned by the engine: it outlives every creation the engine makes.
+    engine->setIncubationController(new TimedIncubationController(engine));
     QQmlContext* root = engine->rootContext();
     root->setContextProperty(QStringLiteral("testSupport"), this);
     root->setContextProperty(QStringLiteral("testBaseUrl"), serviceUrl());

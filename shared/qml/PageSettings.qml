@@ -62,7 +62,16 @@ FluidControls.Page {
         }
     }
 
-    StackView.onRemoved: __leaving = true
+    StackView.onRemoved: {
+        // A panel still being made is finished before it goes: torn down half
+        // made, Qt would count it as being made until the engine's end.
+        for (var i = 0; i < panelRepeater.count; ++i) {
+            var loader = panelRepeater.itemAt(i);
+            if (loader && loader.status === Loader.Loading)
+                loader.asynchronous = false;
+        }
+        __leaving = true;
+    }
 
     // In page mode no entry is selected.
     Component.onDestruction: settingsPageSettings.lastIndex = pageMode ? -1 : panelList.currentIndex
@@ -142,8 +151,10 @@ FluidControls.Page {
             clip: true
 
             Repeater {
+                id: panelRepeater
                 model: panelModel
                 Loader {
+                    objectName: "panelLoader_" + index
                     asynchronous: true
                     active: !pageSettings.__leaving
                             && (SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem)

@@ -102,7 +102,28 @@ Item {
             tryCompare(box, "currentText", "150%", 30000);
         }
 
-        function test_3_pageModeStoresNoSelection() {
+        // Leaving the page while its panel is still being made finishes the
+        // panel first: torn down half made, Qt would count it as being made
+        // until the engine's end.
+        function test_3_aPanelLeftWhileBeingMadeIsFinishedFirst() {
+            verify(testSupport.holdIncubation(testCase, true));
+            try {
+                var page = openSettings();
+                var loader = H.findChild(page, "panelLoader_0");
+                verify(loader);
+                tryCompare(loader, "status", Loader.Loading, 30000);
+                var made = 0;
+                loader.loaded.connect(function () { ++made; });
+                verify(page.pop(null, true));
+                tryCompare(window.pageStack, "busy", false, 30000);
+                compare(made, 1, "the panel was finished before it went");
+                compare(testSupport.incubatingCount(testCase), 0);
+            } finally {
+                testSupport.holdIncubation(testCase, false);
+            }
+        }
+
+        function test_4_pageModeStoresNoSelection() {
             window.showNormal();
             window.width = 700;
             tryCompare(window, "width", 700, 30000);

@@ -52,10 +52,18 @@ public:
     {
         m_timer.setInterval(4);
         connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_held)
+                return;
             incubateFor(5);
             if (incubatingObjectCount() == 0)
                 m_timer.stop();
         });
+    }
+
+    void hold(bool held)
+    {
+        m_held = held;
+        incubatingObjectCountChanged(incubatingObjectCount());
     }
 
 protected:
@@ -69,6 +77,7 @@ protected:
 
 private:
     QTimer m_timer;
+    bool m_held = false;
 };
 
 } // namespace
@@ -299,6 +308,16 @@ int QmlTestSupport::incubatingCount(QObject* context) const
     QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
     QQmlIncubationController* controller = engine ? engine->incubationController() : nullptr;
     return controller ? controller->incubatingObjectCount() : 0;
+}
+
+bool QmlTestSupport::holdIncubation(QObject* context, bool held) const
+{
+    QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+    auto* controller = engine ? dynamic_cast<TimedIncubationController*>(engine->incubationController()) : nullptr;
+    if (!controller)
+        return false;
+    controller->hold(held);
+    return true;
 }
 
 void QmlTestSupport::drainEvents() const

@@ -88,6 +88,9 @@ public:
     // The objects the engine of context is still making asynchronously
     // (loaders, incubators); 0 without an incubation controller.
     Q_INVOKABLE int incubatingCount(QObject* context) const;
+    // Holds the asynchronous creations of the engine of context where they
+    // are (true) or lets them go on (false).
+    Q_INVOKABLE bool holdIncubation(QObject* context, bool held) const;
     // drainEvents(), one request of its own to the service and back (the
     // answers the service sent before are then in), and drainEvents() again.
     // False when the service did not answer.

@@ -101,7 +101,12 @@ FluidControls.Page {
         onTopicUploaded: appInterface.saveTesyraModel()
         onTopicUpdated: appInterface.saveTesyraModel()
         onTopicRemoved: appInterface.saveTesyraModel()
-        onTokenInvalid: window.reconnect(true)
+        // A late refusal for a page the adult has left (cancelled, signed
+        // out) asks for no new sign-in.
+        onTokenInvalid: {
+            if (pageAdmin.enabled && managerConnection.connected)
+                window.reconnect(true);
+        }
     }
 
     Connections {

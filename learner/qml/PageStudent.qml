@@ -70,7 +70,12 @@ FluidControls.Page {
             window.refreshPageHome();
             appInterface.saveTesyraModel();
         }
-        onTokenInvalid: window.reconnect(true)
+        // A late refusal for a page the adult has left (cancelled, signed
+        // out) asks for no new sign-in.
+        onTokenInvalid: {
+            if (pageStudent.enabled && managerConnection.connected)
+                window.reconnect(true);
+        }
     }
 
     Connections {

@@ -190,6 +190,33 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
+        // The service refuses a page's token: the adult is asked to sign in
+        // again, unless the page was left meanwhile (the answer came late).
+        function test_lateTokenRefusalAfterLeaving_data() {
+            return [
+                { tag: "administration", target: "", page: "adminPage", manager: "topicManager" },
+                { tag: "students", target: "PageStudent.qml", page: "studentPage", manager: "kidManager" }
+            ];
+        }
+
+        function test_lateTokenRefusalAfterLeaving(data) {
+            window.connection(data.target);
+            signIn("admin@tesyra.test", "Admin-Pass-2");
+            var page = H.waitForPage(testCase, window, data.page);
+            var manager = H.findChild(page, data.manager);
+            verify(manager);
+            manager.tokenInvalid();
+            tryCompare(loginView, "opened", true, 30000);
+            mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
+            tryCompare(loginView, "visible", false, 30000);
+            H.waitForPage(testCase, window, "home");
+            verify(!managerConnection.connected);
+            // The page stays under the home page until the stack lets it go.
+            verify(manager.enabled !== undefined);
+            manager.tokenInvalid();
+            verify(!loginView.visible);
+        }
+
         // Clicks the app bar's back button of the page shown.
         function goBack(page) {
             var button = H.findChild(window.header, "appBarLeftButton");

@@ -423,7 +423,7 @@ private slots:
         designer.key(QStringLiteral("ctrl+v"));
         VERIFY_OR_SHOT(!designer.waitFor(Item::containing(QStringLiteral("Birds *")), 30000).isEmpty(), designer,
                        "author-second-paste-not-modified");
-        QCOMPARE(designer.close(60000), 0);
+        COMPARE_CLOSED(designer);
         QMap<QString, int> expected = { { firstArchive, 2 } };
         for (const QString& name : archivePages(authorHome).keys())
             if (name != firstArchive)
@@ -488,7 +488,7 @@ private slots:
                  qPrintable(reopened.log()));
         reopened.moveAway();
         reopened.screenshot(QStringLiteral("author-11-uploaded"));
-        QCOMPARE(reopened.close(60000), 0);
+        COMPARE_CLOSED(reopened);
 
         // On the service: the topic, by the author, in the chosen category,
         // with two courses whose archives hold the page.
@@ -620,7 +620,7 @@ private slots:
         QVERIFY2(learner.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(learner.log()));
         learner.moveAway();
         learner.screenshot(QStringLiteral("learner-06-back"));
-        QCOMPARE(learner.close(60000), 0);
+        COMPARE_CLOSED(learner);
 
         // The kid's result file holds the tick on the right choice.
         const QJsonObject results =

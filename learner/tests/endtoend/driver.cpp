@@ -521,6 +521,7 @@ int Driver::close(int timeoutMs)
             },
             qMax<qint64>(deadline.remainingTime(), 1000), 10)) {
         if (running()) {
+            screenshot(QStringLiteral("close-refused"));
             m_process.kill();
             m_process.waitForFinished();
             return -1;

@@ -154,6 +154,16 @@ bool colourNear(const Shot& shot, QPoint at, const QColor& colour);
 // call of a poll, or one long after the call before, only takes its shot.
 bool settled(Driver& driver, const QRect& area);
 
+// Closes the program's windows and expects it to end well; on failure the
+// program's last output is shown.
+#define COMPARE_CLOSED(driver)                                                                                     \
+    do {                                                                                                           \
+        const int code_ = (driver).close(60000);                                                                   \
+        QVERIFY2(code_ == 0, qPrintable(QStringLiteral("exit code %1; the program's last output:\n%2")           \
+                                            .arg(code_)                                                            \
+                                            .arg((driver).log().right(6000))));                                    \
+    } while (false)
+
 // On failure, a screenshot named name shows what the display held.
 #define VERIFY_OR_SHOT(condition, driver, name)                                                                    \
     do {                                                                                                           \

@@ -257,7 +257,7 @@ private slots:
         QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
         driver.moveAway();
         driver.screenshot(QStringLiteral("kid-06-back"));
-        QCOMPARE(driver.close(60000), 0);
+        COMPARE_CLOSED(driver);
 
         const QJsonObject document = readJson(results);
         const QJsonArray pages = document.value(QStringLiteral("pages")).toArray();
@@ -283,7 +283,7 @@ private slots:
         QVERIFY2(waitUntil([&] { return inkIn(again.grab(), kFirstTopicIcon) > 30; }, 30000),
                  "the topic icon shows no progress");
         again.screenshot(QStringLiteral("kid-07-progress"));
-        QCOMPARE(again.close(60000), 0);
+        COMPARE_CLOSED(again);
     }
 
     // Every way out of the reader writes the answers of the page shown.
@@ -310,7 +310,7 @@ private slots:
         driver.screenshot(QStringLiteral("ways-") + way + QStringLiteral("-01-answered"));
 
         if (way == QLatin1String("close")) {
-            QCOMPARE(driver.close(60000), 0);
+            COMPARE_CLOSED(driver);
             QVERIFY(answersKept(results));
             return;
         }
@@ -356,7 +356,7 @@ private slots:
         VERIFY_OR_SHOT(driver.find(kWelcomeText).isEmpty(), driver, "welcome-still-shown");
         driver.screenshot(QStringLiteral("welcome-03-home-again"));
         openFirstKid(driver);
-        QCOMPARE(driver.close(60000), 0);
+        COMPARE_CLOSED(driver);
     }
 
     void adultDownloadsTopic()
@@ -422,7 +422,7 @@ private slots:
                  qPrintable(driver.log()));
         QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
         driver.screenshot(QStringLiteral("adult-05-first-words"));
-        QCOMPARE(driver.close(60000), 0);
+        COMPARE_CLOSED(driver);
 
         server.closeWriteChannel();
         QVERIFY(server.waitForFinished(10000));

@@ -1417,6 +1417,8 @@ Item {
             tryVerify(function() { return copyButton && copyButton.visible && copyButton.width > 0 }, 30000)
             saveAndWait(view)
             var shot = picture(page(view, 0).preview)
+            if (testShotDir !== "")
+                shot.grab.save(testShotDir + "/editor_preview_picture.png")
             var w = shot.image.width, h = shot.image.height
             verify(w > 100 && h > 100)
             // Empty cells, and across the lines between the cells of the

@@ -1560,6 +1560,13 @@ Item {
             verify(again.pageEditor.pastePage())
             compare(pageLabels(again), ["Page 1", "Page 3", "Page 2"])
             compare(again.undoStack.undoText, "add page Page 3")
+            if (testShotDir !== "") {
+                var revision = again.pageEditor.previewRevision
+                tryVerify(function() { return again.pageEditor.previewRevision > revision }, 30000)
+                again.Window.window.update()
+                waitForRendering(again)
+                grabImage(again).save(testShotDir + "/editor_page_labels.png")
+            }
         }
 
         // The move buttons are enabled only where the page can move.

@@ -1216,6 +1216,10 @@
         <translation>Question</translation>
     </message>
     <message>
+        <source>There is no free cell on this page for a new block.</source>
+        <translation>Il n&apos;y a pas de case libre sur cette page pour un nouveau bloc.</translation>
+    </message>
+    <message>
         <source>There is no free place on this page for the pasted block: nothing was pasted.</source>
         <translation>Il n&apos;y a pas de place libre sur cette page pour le bloc collé : rien n&apos;a été collé.</translation>
     </message>

@@ -180,11 +180,15 @@ QtObject {
     }
 
     // A new block of a kind in the first free cell of the current page.
-    // Returns its id, or -1.
+    // Returns its id, or -1 (a full page takes none: blocks never overlap).
     function newBlock(type) {
         var page = editor.currentPage
         if (!page || !__stack)
             return -1
+        if (!Grid.hasFreeCell(page)) {
+            editor.notice = qsTr("There is no free cell on this page for a new block.")
+            return -1
+        }
         var block = Gui.EditorSupport.newBlock(type)
         if (!block)
             return -1

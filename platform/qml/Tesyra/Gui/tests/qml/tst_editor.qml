@@ -405,6 +405,31 @@ Item {
             compare(page(second).blockCount(), cells)
         }
 
+        // A full page takes no new block: it says so and changes nothing.
+        function test_new_block_on_full_page() {
+            var view = openEditor("full page new block")
+            var editor = view.pageEditor
+            editor.regrid(2, 1)
+            var first = editor.newBlock("text")
+            var second = editor.newBlock("link")
+            compare(positionOf(view, first), [1])
+            compare(positionOf(view, second), [2])
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+            compare(editor.newBlock("quiz"), -1)
+            compare(page(view).blockCount(), 2)
+            compare(positionOf(view, first), [1])
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+            var notice = findChild(view, "pageNotice")
+            verify(notice.visible)
+            compare(notice.text, "There is no free cell on this page for a new block.")
+            // With a cell free again, the block comes there.
+            view.undo()
+            verify(!notice.visible)
+            var third = editor.newBlock("quiz")
+            verify(third !== -1)
+            compare(positionOf(view, third), [2])
+        }
+
         // Blocks pasted from a larger grid stay on the page.
         function test_paste_into_smaller_grid() {
             var first = openEditor("large grid")

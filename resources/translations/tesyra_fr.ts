@@ -1204,12 +1204,24 @@
         <translation>Réponse %1</translation>
     </message>
     <message>
+        <source>Not every block found a free place on this page: %1 of %2 pasted.</source>
+        <translation>Tous les blocs n&apos;ont pas trouvé de place libre sur cette page : %1 sur %2 collés.</translation>
+    </message>
+    <message>
         <source>Page %1</source>
         <translation>Page %1</translation>
     </message>
     <message>
         <source>Question</source>
         <translation>Question</translation>
+    </message>
+    <message>
+        <source>There is no free cell on this page for a new block.</source>
+        <translation>Il n&apos;y a pas de case libre sur cette page pour un nouveau bloc.</translation>
+    </message>
+    <message>
+        <source>There is no free place on this page for the pasted block: nothing was pasted.</source>
+        <translation>Il n&apos;y a pas de place libre sur cette page pour le bloc collé : rien n&apos;a été collé.</translation>
     </message>
     <message>
         <source>paste blocks</source>
@@ -1248,6 +1260,10 @@
     <message>
         <source>Move page up</source>
         <translation>Monter la page</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
     </message>
     <message>
         <source>Remove page</source>

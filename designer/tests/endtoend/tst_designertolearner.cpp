@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -403,6 +404,27 @@ private slots:
         VERIFY_OR_SHOT(designer.clickItem(kSaveButton), designer, "author-no-save");
         VERIFY_OR_SHOT(waitUntil([&] { return archivePages(authorHome).values() == QList<int> { 2 }; }, 60000),
                        designer, "author-not-two-pages");
+        // Each page has a picture of its own, drawn as a kid sees it: the
+        // pasted page does not take the copied page's file, and an empty cell
+        // of a page without colour is white.
+        {
+            const QString archive = authorHome + QLatin1Char('/') + archivePages(authorHome).firstKey();
+            const QJsonArray pages = QJsonDocument::fromJson(archiveFile(archive, QStringLiteral("data.json")))
+                                         .object()
+                                         .value(QStringLiteral("pages"))
+                                         .toArray();
+            QStringList names;
+            for (const QJsonValue& page : pages) {
+                const QString name = page.toObject().value(QStringLiteral("preview")).toString();
+                const QImage picture = QImage::fromData(archiveFile(archive, QStringLiteral("preview/") + name));
+                QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("no picture ") + name));
+                const QColor cell = picture.pixelColor(picture.width() * 5 / 6, picture.height() * 5 / 6);
+                QVERIFY2(qMin(cell.red(), qMin(cell.green(), cell.blue())) > 240, qPrintable(cell.name()));
+                names.append(name);
+            }
+            QCOMPARE(names.size(), 2);
+            QVERIFY2(names.at(0) != names.at(1), qPrintable(names.join(QLatin1Char(' '))));
+        }
 
         // A second version, a copy of the first, saved.
         QString firstArchive = archivePages(authorHome).firstKey();

@@ -200,6 +200,13 @@ Item {
                 item.closeEditor(false);
                 tryVerify(function () { return item.blockEditor === null; }, 30000);
             }
+            // Six blocks fill the page: a paste finds no place and says so.
+            verify(pageEditor.copyBlock(id));
+            compare(pageEditor.pasteBlocks(), 0);
+            var notice = findChild(editor, "pageNotice");
+            tryVerify(function () { return notice.visible; }, 30000, "paste notice");
+            compare(notice.text, "Il n'y a pas de place libre sur cette page pour le bloc collé : rien n'a été collé.");
+            checkFrench("full page paste");
             mouseClick(findChild(editor, "previewButton"));
             // A popup of the editor: in its contents, not among its items.
             var preview = null;

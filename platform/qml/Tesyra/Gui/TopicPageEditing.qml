@@ -22,6 +22,7 @@ QtObject {
     function addBlock(pageId, block) {
         if (!__model || !block || editor.pageIndexOf(pageId) < 0)
             return
+        editor.showPageOf(pageId)
         editor.detach()
         __model.addBlock(pageId, block)
         editor.changed(pageId)
@@ -30,6 +31,7 @@ QtObject {
     function removeBlock(pageId, blockId) {
         if (!__model || editor.pageIndexOf(pageId) < 0)
             return
+        editor.showPageOf(pageId)
         editor.detach()
         __model.removeBlock(pageId, blockId)
         if (editor.selectedBlockId === blockId)
@@ -39,6 +41,7 @@ QtObject {
 
     // Only the block's place on the grid changes.
     function resizeBlock(pageId, block) {
+        editor.showPageOf(pageId)
         var page = editor.pageById(pageId)
         if (!page || !block)
             return
@@ -63,6 +66,7 @@ QtObject {
     function updateBlock(pageId, block) {
         if (!__model || !block || editor.pageIndexOf(pageId) < 0)
             return
+        editor.showPageOf(pageId)
         __model.updateBlock(pageId, block)
         editor.changed(pageId, block.id)
     }
@@ -76,6 +80,8 @@ QtObject {
         if (stored)
             stored.destroy()
         editor.currentIndex = at
+        if (!editor.hasPreview(page))
+            editor.markStale(page.id)
         editor.changed(-1)
     }
 
@@ -110,6 +116,7 @@ QtObject {
     function updateColumnCount(pageId, count) {
         if (!__model || count < 1 || editor.pageIndexOf(pageId) < 0)
             return
+        editor.showPageOf(pageId)
         __model.updateColumnCount(pageId, count)
         editor.changed(pageId)
     }
@@ -117,6 +124,7 @@ QtObject {
     function updateRowCount(pageId, count) {
         if (!__model || count < 1 || editor.pageIndexOf(pageId) < 0)
             return
+        editor.showPageOf(pageId)
         __model.updateRowCount(pageId, count)
         editor.changed(pageId)
     }
@@ -124,6 +132,7 @@ QtObject {
     function updatePageColor(pageId, color) {
         if (!__model || editor.pageIndexOf(pageId) < 0)
             return
+        editor.showPageOf(pageId)
         __model.updatePageColor(pageId, String(color))
         editor.changed(pageId)
     }
@@ -131,6 +140,7 @@ QtObject {
     function updatePageImage(pageId, image) {
         if (!__model || editor.pageIndexOf(pageId) < 0)
             return
+        editor.showPageOf(pageId)
         __model.updatePageImage(pageId, String(image))
         editor.changed(pageId)
     }
@@ -170,11 +180,15 @@ QtObject {
     }
 
     // A new block of a kind in the first free cell of the current page.
-    // Returns its id, or -1.
+    // Returns its id, or -1 (a full page takes none: blocks never overlap).
     function newBlock(type) {
         var page = editor.currentPage
         if (!page || !__stack)
             return -1
+        if (!Grid.hasFreeCell(page)) {
+            editor.notice = qsTr("There is no free cell on this page for a new block.")
+            return -1
+        }
         var block = Gui.EditorSupport.newBlock(type)
         if (!block)
             return -1
@@ -309,44 +323,60 @@ QtObject {
     }
 
     // The blocks on the clipboard join the current page with new ids, as one
-    // step. Returns the number of blocks pasted.
+    // step. Blocks never overlap: a block that finds no free place on the
+    // page is left out, and the author is told. Returns the number of blocks
+    // pasted.
     function pasteBlocks() {
         var page = editor.currentPage
         if (!page || !__stack || !Tesyra.Clipboard.hasBlock())
             return 0
         Tesyra.Clipboard.readBlockData()
         var blocks = Tesyra.Clipboard.blockQmlList
-        // Never more blocks than the page has cells left for; a full page
-        // takes one, a cell away from its original.
-        var room = Math.max(1, page.columnNumber * page.rowNumber - page.blockQmlList.length)
-        var count = Math.min(blocks.length, room)
-        if (count === 0)
-            return 0
         var pageId = page.id
+        // The places are found on a copy of the page first, so a paste with
+        // no room changes nothing.
+        var scratch = page.clone()
+        var accepted = []
+        for (var i = 0; i < blocks.length; ++i) {
+            if (!Grid.hasFreeCell(scratch))
+                break
+            var copy = Gui.EditorSupport.copyBlock(blocks[i])
+            if (!copy)
+                continue
+            copy.id = copy.getNewId()
+            copy.databaseId = -1
+            if (Grid.placePasted(copy, scratch)) {
+                scratch.addBlock(copy)
+                accepted.push(copy)
+            } else {
+                copy.destroy()
+            }
+        }
+        scratch.destroy()
+        if (accepted.length === 0) {
+            editor.notice = qsTr("There is no free place on this page for the pasted block: nothing was pasted.")
+            return 0
+        }
         var last = -1
-        var pasted = 0
         // The page is shown again once, when every block is in.
         editor.beginBatch()
         __stack.beginMacro(qsTr("paste blocks"))
         try {
-            for (var i = 0; i < count; ++i) {
-                var copy = Gui.EditorSupport.copyBlock(blocks[i])
-                if (!copy)
-                    continue
-                copy.id = copy.getNewId()
-                copy.databaseId = -1
-                Grid.placePasted(copy, editor.pageById(pageId))
-                last = copy.id
-                __stack.addBlock(editor, pageId, copy)
-                copy.destroy()
-                ++pasted
+            for (var k = 0; k < accepted.length; ++k) {
+                last = accepted[k].id
+                __stack.addBlock(editor, pageId, accepted[k])
             }
         } finally {
             __stack.endMacro()
             editor.endBatch()
+            for (var d = 0; d < accepted.length; ++d)
+                accepted[d].destroy()
         }
         editor.selectedBlockId = last
-        return pasted
+        if (accepted.length < blocks.length)
+            editor.notice = qsTr("Not every block found a free place on this page: %1 of %2 pasted.")
+                .arg(accepted.length).arg(blocks.length)
+        return accepted.length
     }
 
     function copyCurrentPage() {
@@ -365,6 +395,9 @@ QtObject {
         if (!page)
             return false
         Gui.EditorSupport.renewIds(page)
+        // Names are not carried; its picture is drawn anew, never shared.
+        page.name = qsTr("Page %1").arg(editor.pageCount() + 1)
+        page.preview = ""
         __stack.addPage(editor, page, editor.currentIndex + 1)
         page.destroy()
         return true

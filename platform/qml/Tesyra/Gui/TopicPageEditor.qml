@@ -26,12 +26,13 @@ Item {
     // The block item whose editor is open, if any.
     property var editingItem: null
     readonly property bool textEditing: editingItem !== null
+    // What the last gesture could not do, for the author; the next change
+    // or another page clears it.
+    property string notice: ""
 
     property var __page: null
     // The shown blocks (the items find theirs by index).
     property var __blocks: []
-    // The shown page changed since its preview was drawn.
-    property bool __previewStale: true
     // Inside a paste: changes wait for one reload at its end.
     property int __batching: 0
     property bool __reloadPending: false
@@ -139,7 +140,20 @@ Item {
         return null
     }
 
+    // Undo and redo show the page where their step happened.
+    function showPageOf(pageId) {
+        var index = pageIndexOf(pageId)
+        if (index < 0 || index === currentIndex)
+            return
+        currentIndex = index
+        selectedBlockId = -1
+        notice = ""
+        if (__batching === 0)
+            reloadPage()
+    }
+
     function setCurrentIndex(index) {
+        notice = ""
         var count = pageCount()
         currentIndex = count === 0 ? -1 : Math.max(0, Math.min(index, count - 1))
         selectedBlockId = -1
@@ -156,7 +170,6 @@ Item {
         __batching--
         if (__batching === 0) {
             __reloadPending = false
-            __previewStale = true
             reloadPage()
             edited()
         }
@@ -164,54 +177,199 @@ Item {
 
     // --- Preview ------------------------------------------------------------
 
-    // Draws the current page into its preview picture in the course's
+    // Bumped when a page's picture is drawn again, so views reload it.
+    property int previewRevision: 0
+    // Pages changed since their picture was drawn, by id.
+    property var __staleIds: ({})
+    // Callbacks of grabPreview waiting for the pictures.
+    property var __previewDone: []
+    // The page being drawn (its id, and a copy of it the drawing shows).
+    property int __previewId: -1
+    property var __previewPage: null
+    property var __previewBlocks: []
+
+    // The page's picture no longer shows it: it is drawn again soon.
+    function markStale(pageId) {
+        if (pageId === undefined || pageId < 0)
+            return
+        __staleIds[pageId] = true
+        previewLater.restart()
+    }
+
+    // Draws every changed page into its preview picture in the course's
     // "preview" folder, then calls done(); done() also follows when there is
-    // nothing to draw or the drawing does not come.
+    // nothing to draw or a drawing does not come.
     function grabPreview(done) {
-        var page = __page
-        if (!page || !sheet.visible || sheet.width <= 0 || !packageModel || packageModel.directory === "") {
-            done()
-            return
-        }
-        var folder = packageModel.directory + "/preview/"
+        var list = __previewDone
+        list.push(done)
+        __previewDone = list
+        previewLater.stop()
+        __drawNext()
+    }
+
+    // Whether the page has a picture of its own in the course.
+    function hasPreview(page) {
         var path = String(page.preview).replace(/\\/g, "/")
-        var own = path.indexOf(folder) === 0
-        // A drawn page that has not changed since keeps its picture.
-        if (own && !__previewStale && Gui.EditorSupport.fileExists(path)) {
-            done()
-            return
+        if (!packageModel || packageModel.directory === "" || path.indexOf(__previewFolder()) !== 0
+                || !Gui.EditorSupport.fileExists(path))
+            return false
+        var pages = packageModel.pageQmlList
+        for (var i = 0; i < pages.length; ++i) {
+            if (pages[i].id !== page.id && String(pages[i].preview).replace(/\\/g, "/") === path)
+                return false
         }
-        if (!own)
-            path = String(packageModel.getNewPreviewName()).replace(/\\/g, "/")
-        previewTimer.done = done
-        previewTimer.restart()
-        var started = sheet.grabToImage(function(result) {
-            if (!previewTimer.running)
-                return
-            previewTimer.stop()
-            if (result.saveToFile(path) && editor.__page === page) {
-                page.preview = path
-                editor.__previewStale = false
-            }
-            done()
-        }, Qt.size(Math.round(sheet.width / 2), Math.round(sheet.height / 2)))
-        if (!started) {
-            previewTimer.stop()
-            done()
+        return true
+    }
+
+    // Every page without a picture of its own is drawn.
+    function markPagesWithoutPreview() {
+        if (!packageModel)
+            return
+        var pages = packageModel.pageQmlList
+        for (var i = 0; i < pages.length; ++i) {
+            if (!hasPreview(pages[i]))
+                markStale(pages[i].id)
         }
     }
 
-    function hasPreview(page) {
+    function __previewFolder() {
+        return String(packageModel.directory).replace(/\\/g, "/") + "/preview/"
+    }
+
+    // The page's own picture file, or a new one when it has none or shares
+    // it with another page.
+    function __previewPath(page) {
         var path = String(page.preview).replace(/\\/g, "/")
-        return packageModel && packageModel.directory !== ""
-            && path.indexOf(packageModel.directory + "/preview/") === 0 && Gui.EditorSupport.fileExists(path)
+        if (path.indexOf(__previewFolder()) === 0 && __previewUnshared(page, path))
+            return path
+        var base = String(packageModel.getNewPreviewName()).replace(/\\/g, "/")
+        path = base
+        for (var k = 1; Gui.EditorSupport.fileExists(path) || !__previewUnshared(page, path); ++k)
+            path = base.replace(/\.jpeg$/, "_" + k + ".jpeg")
+        return path
+    }
+
+    function __previewUnshared(page, path) {
+        path = String(path).replace(/\\/g, "/")
+        var pages = packageModel.pageQmlList
+        for (var i = 0; i < pages.length; ++i) {
+            if (pages[i].id !== page.id && String(pages[i].preview).replace(/\\/g, "/") === path)
+                return false
+        }
+        return true
+    }
+
+    function __finishPreviews() {
+        var callbacks = __previewDone
+        __previewDone = []
+        for (var i = 0; i < callbacks.length; ++i)
+            callbacks[i]()
+    }
+
+    // Draws the next changed page; the others follow one by one.
+    function __drawNext() {
+        if (__previewId !== -1)
+            return
+        if (!packageModel || packageModel.directory === "") {
+            __staleIds = {}
+            __finishPreviews()
+            return
+        }
+        var page = null
+        for (var key in __staleIds) {
+            delete __staleIds[key]
+            page = pageAt(pageIndexOf(Number(key)))
+            if (page)
+                break
+        }
+        if (!page) {
+            __finishPreviews()
+            return
+        }
+        __previewId = page.id
+        __previewPage = page.clone()
+        previewLayout.columns = Math.max(1, __previewPage.columnNumber)
+        previewLayout.rows = Math.max(1, __previewPage.rowNumber)
+        var blocks = __previewPage.blockQmlList
+        var list = []
+        for (var i = 0; i < blocks.length; ++i)
+            list.push(blocks[i])
+        __previewBlocks = list
+        previewRepeater.model = list.length
+        previewLayout.refresh()
+        previewSettle.tries = 0
+        previewSettle.restart()
+    }
+
+    function __loading(item) {
+        if (item.status === Image.Loading && item.progress !== undefined)
+            return true
+        var kids = item.children
+        for (var i = 0; i < kids.length; ++i) {
+            if (__loading(kids[i]))
+                return true
+        }
+        return false
+    }
+
+    function __grab() {
+        var id = __previewId
+        previewGuard.restart()
+        var started = previewSheet.grabToImage(function(result) {
+            if (editor.__previewId !== id || !previewGuard.running)
+                return
+            previewGuard.stop()
+            var page = editor.pageAt(editor.pageIndexOf(id))
+            if (page && editor.packageModel) {
+                var path = editor.__previewPath(page)
+                if (result.saveToFile(path)) {
+                    page.preview = path
+                    editor.previewRevision++
+                }
+            }
+            editor.__endDrawing()
+        }, Qt.size(Math.round(previewSheet.width / 2), Math.round(previewSheet.height / 2)))
+        if (!started) {
+            previewGuard.stop()
+            __endDrawing()
+        }
+    }
+
+    function __endDrawing() {
+        previewRepeater.model = 0
+        __previewBlocks = []
+        if (__previewPage)
+            __previewPage.destroy()
+        __previewPage = null
+        __previewId = -1
+        __drawNext()
+    }
+
+    // Changes draw their pages once they have settled.
+    Timer {
+        id: previewLater
+        interval: 400
+        onTriggered: editor.__drawNext()
+    }
+
+    // The drawing waits until its pictures are in (at most two seconds).
+    Timer {
+        id: previewSettle
+        property int tries: 0
+        interval: 50
+        repeat: true
+        onTriggered: {
+            if (++tries < 40 && editor.__loading(previewSheet))
+                return
+            stop()
+            editor.__grab()
+        }
     }
 
     Timer {
-        id: previewTimer
-        property var done: null
+        id: previewGuard
         interval: 2000
-        onTriggered: if (done) done()
+        onTriggered: editor.__endDrawing()
     }
 
     // --- View ---------------------------------------------------------------
@@ -220,6 +378,9 @@ Item {
     // block's item is shown again (or only placed again when just its cells
     // changed), so the other items stay as they are.
     function changed(pageId, blockId, placeOnly) {
+        notice = ""
+        if (pageId !== -1)
+            markStale(pageId)
         // Views of the page list follow the revision; a change inside one
         // block does not concern them.
         if (blockId === undefined)
@@ -229,8 +390,6 @@ Item {
             return
         }
         var current = pageId === -1 || !__page || __page.id === pageId
-        if (current)
-            __previewStale = true
         if (current && placeOnly) {
             // The item shows the stored block, whose cells changed.
             var item = blockItem(blockId)
@@ -282,7 +441,6 @@ Item {
     }
 
     function reloadPage() {
-        var shownId = __page ? __page.id : -1
         detach()
         var count = pageCount()
         if (currentIndex >= count)
@@ -290,9 +448,6 @@ Item {
         if (currentIndex < 0 && count > 0)
             currentIndex = 0
         __page = pageAt(currentIndex)
-        // Another page: its picture is good when it has one in the course.
-        if (!__page || __page.id !== shownId)
-            __previewStale = !__page || !hasPreview(__page)
         if (!__page) {
             blockLayout.columns = 1
             blockLayout.rows = 1
@@ -313,6 +468,13 @@ Item {
         detach()
         currentIndex = -1
         selectedBlockId = -1
+        __staleIds = {}
+        previewLater.stop()
+        if (__previewId !== -1) {
+            previewSettle.stop()
+            previewGuard.stop()
+            __endDrawing()
+        }
     }
 
     Rectangle {
@@ -406,5 +568,54 @@ Item {
         text: qsTr("No page: add one")
         color: Gui.Style.secondaryTextColor
         font.pixelSize: Gui.Style.fontSizeLarge
+    }
+
+    // The page as a kid sees it, drawn into the preview pictures; out of
+    // sight.
+    Item {
+        width: 0
+        height: 0
+        clip: true
+
+        Rectangle {
+            id: previewSheet
+            objectName: "previewSheet"
+            width: 800
+            height: Math.round(800 / sheet.ratio)
+            color: "white"
+
+            Rectangle {
+                anchors.fill: parent
+                color: editor.__previewPage && editor.__previewPage.backgroundColor !== ""
+                       ? editor.__previewPage.backgroundColor : "transparent"
+            }
+
+            Image {
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                sourceSize.width: Util.decodeSide(width, height)
+                sourceSize.height: Util.decodeSide(width, height)
+                source: editor.__previewPage && Gui.ContentSupport.imageFits(editor.__previewPage.backgroundImage)
+                        ? Util.toUrl(editor.__previewPage.backgroundImage) : ""
+                visible: source != ""
+            }
+
+            Gui.BlockLayout {
+                id: previewLayout
+                anchors.fill: parent
+
+                Repeater {
+                    id: previewRepeater
+                    model: 0
+                    delegate: Gui.BlockItem {
+                        __block: index < editor.__previewBlocks.length ? editor.__previewBlocks[index] : null
+                        editable: false
+                        mediaFolder: editor.mediaFolder
+                    }
+                    onItemAdded: previewLayout.scheduleRefresh()
+                }
+            }
+        }
     }
 }

@@ -61,9 +61,26 @@ function cellsFree(page, row, column, rowSpan, columnSpan) {
     return true
 }
 
-// The place of a pasted block: its own cells when they are free, else
-// the first free place of the grid for its size, else its cells one
-// cell further (a full page). A block larger than the grid is cut to it.
+// Whether some cell of the page holds no block.
+function hasFreeCell(page) {
+    var used = {}
+    var count = 0
+    var blocks = page.blockQmlList
+    for (var i = 0; i < blocks.length; ++i) {
+        var cells = blocks[i].position
+        for (var j = 0; j < cells.length; ++j) {
+            if (!used[cells[j]]) {
+                used[cells[j]] = true
+                ++count
+            }
+        }
+    }
+    return count < page.columnNumber * page.rowNumber
+}
+
+// Places a pasted block on its own cells when they are free, else on the
+// first free place of the grid for its size (a block larger than the grid
+// is cut to it). False, with the block unchanged, when no place is free.
 function placePasted(block, page) {
     var cols = page.columnNumber, rows = page.rowNumber
     var rect = fitsGrid(block, page) ? blockRect(block, cols) : null
@@ -71,25 +88,16 @@ function placePasted(block, page) {
     rowSpan = Math.max(1, Math.min(rowSpan, rows))
     columnSpan = Math.max(1, Math.min(columnSpan, cols))
     if (rect && cellsFree(page, rect.row, rect.column, rowSpan, columnSpan))
-        return
+        return true
     for (var r = 0; r + rowSpan <= rows; ++r) {
         for (var c = 0; c + columnSpan <= cols; ++c) {
             if (cellsFree(page, r, c, rowSpan, columnSpan)) {
                 block.setPositionFromCorner(cols, r, r + rowSpan - 1, c, c + columnSpan - 1)
-                return
+                return true
             }
         }
     }
-    var row = rect ? rect.row : 0, column = rect ? rect.column : 0
-    if (column + columnSpan < cols)
-        column += 1
-    else if (row + rowSpan < rows)
-        row += 1
-    else if (column > 0)
-        column -= 1
-    else if (row > 0)
-        row -= 1
-    block.setPositionFromCorner(cols, row, row + rowSpan - 1, column, column + columnSpan - 1)
+    return false
 }
 
 // A place of row .. row + rowSpan - 1 and column .. column + columnSpan - 1

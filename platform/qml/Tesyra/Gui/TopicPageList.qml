@@ -55,9 +55,11 @@ Pane {
                             fillMode: Image.PreserveAspectFit
                             asynchronous: true
                             cache: false
-                            // A preview is drawn on the first save: until then there is no file.
-                            source: page && page.preview !== "" && Gui.EditorSupport.fileExists(page.preview)
-                                    ? Util.toUrl(page.preview) : ""
+                            // The picture is drawn again under the same name: the
+                            // revision makes the image read it again.
+                            source: page && pagePane.pageEditor.previewRevision >= 0 && page.preview !== ""
+                                    && Gui.EditorSupport.fileExists(page.preview)
+                                    ? Util.toUrl(page.preview) + "?" + pagePane.pageEditor.previewRevision : ""
                             visible: status === Image.Ready
                         }
                         Label {
@@ -69,7 +71,8 @@ Pane {
                     Label {
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
-                        text: page ? page.name : ""
+                        objectName: "pageLabel"
+                        text: page ? (page.name !== "" ? page.name : qsTr("Page %1").arg(index + 1)) : ""
                         elide: Label.ElideRight
                     }
                 }
@@ -109,7 +112,8 @@ Pane {
             Gui.ToolButton {
                 objectName: "pageDownButton"
                 icon.source: "qrc:/images/navigation/arrow_downward.svg"
-                enabled: pagePane.pageEditor.currentIndex >= 0 && pagePane.pageEditor.currentIndex < pagePane.pageEditor.pageCount() - 1
+                enabled: pagePane.pageEditor.revision >= 0 && pagePane.pageEditor.currentIndex >= 0
+                         && pagePane.pageEditor.currentIndex < pagePane.pageEditor.pageCount() - 1
                 tooltip: qsTr("Move page down")
                 onClicked: pagePane.pageEditor.moveCurrentPage(pagePane.pageEditor.currentIndex + 1)
             }

@@ -124,11 +124,19 @@ Page {
 
     function startEditing() {
         Gui.EditorSupport.prepareFolder(currentPackage.directory)
+        // Page names are not kept in the archive: the pages are named by
+        // their place, as new ones are.
+        var pages = currentPackage.pageQmlList
+        for (var i = 0; i < pages.length; ++i) {
+            if (pages[i].name === "")
+                pages[i].name = qsTr("Page %1").arg(i + 1)
+        }
         undoStack.clear()
         Gui.EditorSupport.setUndoLimit(undoStack, undoLimit)
         undoStack.setClean()
         pageEditor.currentIndex = currentPackage.pageCount() > 0 ? 0 : -1
         pageEditor.reloadPage()
+        pageEditor.markPagesWithoutPreview()
         pageEditor.revision++
         packageLoaded()
     }
@@ -386,6 +394,15 @@ Page {
                 Layout.margins: 9
                 packageModel: currentPackage
                 undoStack: undoStack
+            }
+
+            Label {
+                objectName: "pageNotice"
+                Layout.fillWidth: true
+                Layout.margins: 6
+                visible: pageEditor.notice !== ""
+                text: pageEditor.notice
+                wrapMode: Label.Wrap
             }
 
             Label {

@@ -31,6 +31,14 @@ Item {
         Tesyra.ManagerPackage { }
     }
 
+    Component {
+        id: pictureComponent
+        Image {
+            asynchronous: false
+            cache: false
+        }
+    }
+
     TestCase {
         id: testCase
         name: "TopicEditor"
@@ -358,7 +366,8 @@ Item {
         }
 
         // A paste of many blocks shows the page again once, as one step,
-        // and brings no more blocks than the page has cells left for.
+        // and brings no more blocks than the page has free places for; the
+        // blocks left out are told.
         function test_paste_many_blocks() {
             var first = openEditor("many blocks")
             var second = openEditor("target")
@@ -383,15 +392,42 @@ Item {
             compare(second.pageEditor.blockRepeater.count, cells)
             compare(made, cells)
             compare(editedSpy.count, 1)
-            // A full page takes one more, never the whole clipboard.
-            compare(second.pageEditor.pasteBlocks(), 1)
-            compare(page(second).blockCount(), cells + 1)
-            second.undo()
+            verify(second.pageEditor.notice.indexOf("" + (cells - 1) + " of 300") >= 0, second.pageEditor.notice)
+            // A full page takes none: nothing changes, and the author is told.
+            var steps = Gui.EditorSupport.undoCount(second.undoStack)
+            compare(second.pageEditor.pasteBlocks(), 0)
             compare(page(second).blockCount(), cells)
+            compare(Gui.EditorSupport.undoCount(second.undoStack), steps)
+            verify(second.pageEditor.notice.indexOf("no free place") >= 0, second.pageEditor.notice)
             second.undo()
             compare(page(second).blockCount(), 1)
             second.redo()
             compare(page(second).blockCount(), cells)
+        }
+
+        // A full page takes no new block: it says so and changes nothing.
+        function test_new_block_on_full_page() {
+            var view = openEditor("full page new block")
+            var editor = view.pageEditor
+            editor.regrid(2, 1)
+            var first = editor.newBlock("text")
+            var second = editor.newBlock("link")
+            compare(positionOf(view, first), [1])
+            compare(positionOf(view, second), [2])
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+            compare(editor.newBlock("quiz"), -1)
+            compare(page(view).blockCount(), 2)
+            compare(positionOf(view, first), [1])
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+            var notice = findChild(view, "pageNotice")
+            verify(notice.visible)
+            compare(notice.text, "There is no free cell on this page for a new block.")
+            // With a cell free again, the block comes there.
+            view.undo()
+            verify(!notice.visible)
+            var third = editor.newBlock("quiz")
+            verify(third !== -1)
+            compare(positionOf(view, third), [2])
         }
 
         // Blocks pasted from a larger grid stay on the page.
@@ -712,8 +748,9 @@ Item {
         }
 
         // A pasted block lands on its own cells when they are free, else on
-        // the first free place of the grid for its size, else one cell
-        // further; it is selected.
+        // the first free place of the grid for its size; it is selected.
+        // Blocks never overlap: with no free place for it (expected null)
+        // nothing is pasted and the editor says so.
         function test_paste_place_data() {
             return [
                 { tag: "first free cell", blocks: [[0, 0, 1, 1], [0, 1, 1, 1]], copy: 0, expected: [3] },
@@ -721,24 +758,33 @@ Item {
                 { tag: "two rows", blocks: [[0, 0, 2, 1], [0, 1, 1, 1]], copy: 0, expected: [3, 6] },
                 { tag: "full page", blocks: [[0, 0, 1, 1], [0, 1, 1, 1], [0, 2, 1, 1], [1, 0, 1, 1], [1, 1, 1, 1],
                                              [1, 2, 1, 1], [2, 0, 1, 1], [2, 1, 1, 1], [2, 2, 1, 1]],
-                  copy: 4, expected: [6] },
-                { tag: "full page at the right edge", blocks: [[0, 0, 3, 2], [0, 2, 3, 1]], copy: 1, expected: [2, 5, 8] },
-                { tag: "no room for its size", blocks: [[0, 0, 2, 2]], copy: 0, expected: [2, 3, 5, 6] }
+                  copy: 4, expected: null },
+                { tag: "full page at the right edge", blocks: [[0, 0, 3, 2], [0, 2, 3, 1]], copy: 1, expected: null },
+                { tag: "no room for its size", blocks: [[0, 0, 2, 2]], copy: 0, expected: null },
+                { tag: "full 4x4 page, quiz of three rows", grid: 4, kind: "quiz",
+                  blocks: [[0, 0, 3, 1], [0, 1, 4, 3], [3, 0, 1, 1]], copy: 0, expected: null },
+                { tag: "4x4 page with a free column", grid: 4, kind: "quiz",
+                  blocks: [[0, 0, 3, 1], [0, 1, 4, 2], [3, 0, 1, 1]], copy: 0, expected: [4, 8, 12] }
             ]
         }
 
         function test_paste_place(data) {
             var view = openEditor("paste " + data.tag)
             var editor = view.pageEditor
+            var grid = data.grid === undefined ? 3 : data.grid
+            if (grid !== 3) {
+                editor.regrid(grid, grid)
+                compare(page(view).columnNumber, grid)
+            }
             var ids = []
             for (var i = 0; i < data.blocks.length; ++i) {
                 var b = data.blocks[i]
-                var id = editor.newBlock("text")
+                var id = editor.newBlock(i === data.copy && data.kind ? data.kind : "text")
                 editor.placeBlock(id, b[0], b[1], b[2], b[3])
                 var cells = []
                 for (var r = b[0]; r < b[0] + b[2]; ++r) {
                     for (var c = b[1]; c < b[1] + b[3]; ++c)
-                        cells.push(r * 3 + c + 1)
+                        cells.push(r * grid + c + 1)
                 }
                 compare(positionOf(view, id), cells)
                 ids.push(id)
@@ -754,7 +800,27 @@ Item {
             mouseClick(copyButton)
             verify(Tesyra.Clipboard.hasBlock())
             view.forceActiveFocus()
+            var notice = findChild(view, "pageNotice")
+            verify(notice)
+            if (data.expected === null) {
+                var steps = Gui.EditorSupport.undoCount(view.undoStack)
+                var kept = []
+                for (var n = 0; n < ids.length; ++n)
+                    kept.push(positionOf(view, ids[n]))
+                keyClick(Qt.Key_V, Qt.ControlModifier)
+                compare(page(view).blockCount(), data.blocks.length)
+                compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+                for (var m = 0; m < ids.length; ++m)
+                    compare(positionOf(view, ids[m]), kept[m])
+                verify(notice.visible)
+                compare(notice.text, "There is no free place on this page for the pasted block: nothing was pasted.")
+                // The next change clears the message.
+                editor.setPageColor("#fff9c4")
+                verify(!notice.visible)
+                return
+            }
             keyClick(Qt.Key_V, Qt.ControlModifier)
+            verify(!notice.visible)
             compare(page(view).blockCount(), data.blocks.length + 1)
             var pasted = -1
             var blocks = page(view).blockQmlList
@@ -1335,6 +1401,225 @@ Item {
             verify(stored.indexOf("/preview/") > 0, stored)
             verify(Gui.EditorSupport.fileExists(stored))
             read.destroy()
+        }
+
+        // A page's preview picture shown in an image, to read its pixels.
+        function picture(path) {
+            verify(Gui.EditorSupport.fileExists(path), path)
+            var image = createTemporaryObject(pictureComponent, root, { source: "file://" + path })
+            tryCompare(image, "status", Image.Ready, 30000)
+            image.width = image.implicitWidth
+            image.height = image.implicitHeight
+            waitForRendering(image)
+            return { image: image, grab: grabImage(image) }
+        }
+
+        function brightness(c) {
+            return Math.min(c.r, c.g, c.b)
+        }
+
+        // Saves the editor's course and waits until it is written.
+        function saveAndWait(view) {
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            verify(view.save())
+            savedSpy.wait(30000)
+        }
+
+        // The preview shows the page as a kid sees it: a page without a
+        // colour is white, neither the editor's grid nor the selected
+        // block's buttons are on it.
+        function test_preview_as_kid_sees_it() {
+            var view = openEditor("kid preview")
+            var editor = view.pageEditor
+            editor.regrid(4, 4)
+            compare(page(view).backgroundColor, "transparent")
+            var id = editor.newBlock("link")
+            verify(editor.placeBlock(id, 3, 3, 1, 1))
+            editor.selectedBlockId = id
+            view.Window.window.update()
+            waitForRendering(view)
+            var copyButton = findChild(editor.blockItem(id), "copyButton")
+            tryVerify(function() { return copyButton && copyButton.visible && copyButton.width > 0 }, 30000)
+            saveAndWait(view)
+            var shot = picture(page(view, 0).preview)
+            if (testShotDir !== "")
+                shot.grab.save(testShotDir + "/editor_preview_picture.png")
+            var w = shot.image.width, h = shot.image.height
+            verify(w > 100 && h > 100)
+            // Empty cells, and across the lines between the cells of the
+            // first rows, where the editor draws its grid.
+            for (var y = Math.round(h / 8); y < h / 2; y += Math.round(h / 16)) {
+                for (var x = 2; x < w * 3 / 4 - 2; x += 1) {
+                    var c = shot.grab.pixel(x, y)
+                    verify(brightness(c) > 0.96, "pixel " + x + "," + y + " is " + c)
+                }
+            }
+            // Above the block, where the editor shows its buttons.
+            for (var by = Math.round(h / 2 + 2); by < h * 3 / 4 - 2; by += 2) {
+                for (var bx = Math.round(w * 3 / 4 + 2); bx < w - 2; bx += 2)
+                    verify(brightness(shot.grab.pixel(bx, by)) > 0.96, "pixel " + bx + "," + by)
+            }
+        }
+
+        // Every changed page gets its picture drawn again, also one that is
+        // no longer shown, and also before any save; a pasted page gets a
+        // picture of its own.
+        function test_preview_follows_changes() {
+            var view = openEditor("stale preview")
+            var editor = view.pageEditor
+            editor.setPageColor("#ff0000")
+            saveAndWait(view)
+            var first = page(view, 0).preview
+            var shot = picture(first)
+            var c = shot.grab.pixel(shot.image.width / 2, shot.image.height / 2)
+            verify(c.r > 0.8 && c.g < 0.2 && c.b < 0.2, "red: " + c)
+
+            // Changed, then left for another page before the save.
+            editor.setPageColor("#0000ff")
+            editor.newPage()
+            compare(editor.currentIndex, 1)
+            saveAndWait(view)
+            compare(page(view, 0).preview, first)
+            shot = picture(first)
+            c = shot.grab.pixel(shot.image.width / 2, shot.image.height / 2)
+            verify(c.b > 0.8 && c.r < 0.2 && c.g < 0.2, "blue: " + c)
+            verify(page(view, 1).preview !== first)
+            verify(Gui.EditorSupport.fileExists(page(view, 1).preview))
+
+            // Without a save: the picture follows soon after the change.
+            var revision = editor.previewRevision
+            editor.setPageColor("#00ff00")
+            tryVerify(function() { return editor.previewRevision > revision }, 30000)
+            shot = picture(page(view, 1).preview)
+            c = shot.grab.pixel(shot.image.width / 2, shot.image.height / 2)
+            verify(c.g > 0.8 && c.r < 0.2 && c.b < 0.2, "green: " + c)
+
+            // A pasted page has its own picture, the copied page keeps its.
+            editor.setCurrentIndex(0)
+            verify(editor.copyCurrentPage())
+            verify(editor.pastePage())
+            compare(editor.currentIndex, 1)
+            saveAndWait(view)
+            var pasted = page(view, 1).preview
+            verify(pasted !== first && pasted !== page(view, 2).preview, pasted)
+            verify(Gui.EditorSupport.fileExists(pasted))
+            shot = picture(pasted)
+            c = shot.grab.pixel(shot.image.width / 2, shot.image.height / 2)
+            verify(c.b > 0.8 && c.r < 0.2, "pasted blue: " + c)
+            editor.setPageColor("#ff0000")
+            saveAndWait(view)
+            shot = picture(first)
+            c = shot.grab.pixel(shot.image.width / 2, shot.image.height / 2)
+            verify(c.b > 0.8 && c.r < 0.2, "the copied page stays blue: " + c)
+        }
+
+        // Undo and redo show the page where their step happened.
+        function test_undo_shows_its_page_data() {
+            return [
+                { tag: "add block", gesture: function(e) { e.newBlock("text") },
+                  shown: function(e) { return e.blockRepeater.count } },
+                { tag: "move block", prepare: function(e) { return e.newBlock("text") },
+                  gesture: function(e, id) { verify(e.placeBlock(id, 2, 2, 1, 1)) },
+                  shown: function(e, id) { var item = e.blockItem(id); return item ? Math.round(item.x) : -1 } },
+                { tag: "page colour", gesture: function(e) { e.setPageColor("#ffeb3b") },
+                  shown: function(e) { return e.currentPage.backgroundColor } },
+                { tag: "row count", gesture: function(e) { e.setRowCount(5) },
+                  shown: function(e) { return e.layout.rows } }
+            ]
+        }
+
+        function test_undo_shows_its_page(data) {
+            var view = openEditor("undo page " + data.tag)
+            var editor = view.pageEditor
+            editor.newPage()
+            editor.setCurrentIndex(0)
+            var arg = data.prepare ? data.prepare(editor) : undefined
+            var before = data.shown(editor, arg)
+            data.gesture(editor, arg)
+            var after = data.shown(editor, arg)
+            verify(after !== before)
+            var firstId = page(view, 0).id
+            editor.setCurrentIndex(1)
+            view.undo()
+            compare(editor.currentIndex, 0)
+            compare(editor.currentPage.id, firstId)
+            compare(data.shown(editor, arg), before)
+            var list = findChild(view, "pageList")
+            compare(list.currentIndex, 0)
+            editor.setCurrentIndex(1)
+            view.redo()
+            compare(editor.currentIndex, 0)
+            compare(data.shown(editor, arg), after)
+        }
+
+        function pageLabels(view) {
+            var list = findChild(view, "pageList")
+            var labels = []
+            for (var i = 0; i < list.count; ++i) {
+                var item = null
+                tryVerify(function() { list.positionViewAtIndex(i, ListView.Contain); item = list.itemAtIndex(i); return item !== null }, 30000)
+                labels.push(findChild(item, "pageLabel").text)
+            }
+            return labels
+        }
+
+        // Every row of the page list shows its page's label: after reopening
+        // a course and for a pasted page as for a page added in the session.
+        function test_page_labels() {
+            var view = openEditor("labels")
+            view.pageEditor.newPage()
+            compare(pageLabels(view), ["Page 1", "Page 2"])
+            saveAndWait(view)
+            var topic = view.getCurrentTopic()
+            var again = viewComponent.createObject(root)
+            var list = views
+            list.push(again)
+            views = list
+            var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: again, signalName: "packageLoaded" })
+            verify(again.load(topic))
+            topic.destroy()
+            loadedSpy.wait(20000)
+            compare(pageLabels(again), ["Page 1", "Page 2"])
+            again.pageEditor.setCurrentIndex(0)
+            verify(again.pageEditor.copyCurrentPage())
+            verify(again.pageEditor.pastePage())
+            compare(pageLabels(again), ["Page 1", "Page 3", "Page 2"])
+            compare(again.undoStack.undoText, "add page Page 3")
+            if (testShotDir !== "") {
+                var revision = again.pageEditor.previewRevision
+                tryVerify(function() { return again.pageEditor.previewRevision > revision }, 30000)
+                again.Window.window.update()
+                waitForRendering(again)
+                grabImage(again).save(testShotDir + "/editor_page_labels.png")
+            }
+        }
+
+        // The move buttons are enabled only where the page can move.
+        function test_move_buttons_at_the_ends() {
+            var view = openEditor("move buttons")
+            var up = findChild(view, "pageUpButton")
+            var down = findChild(view, "pageDownButton")
+            var states = function() { return [up.enabled, down.enabled] }
+            compare(states(), [false, false])
+            mouseClick(findChild(view, "addPageButton"))
+            compare(states(), [true, false])
+            mouseClick(up)
+            compare(view.pageEditor.currentIndex, 0)
+            compare(states(), [false, true])
+            mouseClick(findChild(view, "removePageButton"))
+            compare(view.packageModel.pageCount(), 1)
+            compare(view.pageEditor.currentIndex, 0)
+            compare(states(), [false, false])
+            view.undo()
+            compare(view.packageModel.pageCount(), 2)
+            compare(states(), [false, true])
+            mouseClick(findChild(view, "addPageButton"))
+            compare(view.pageEditor.currentIndex, 1)
+            compare(states(), [true, true])
+            view.undo()
+            compare(view.packageModel.pageCount(), 2)
+            compare(view.pageEditor.currentIndex, 0)
+            compare(states(), [false, true])
         }
     }
 }

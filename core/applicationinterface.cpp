@@ -227,10 +227,13 @@ bool ApplicationInterface::saveTesyraConfiguration()
 bool ApplicationInterface::loadKidSettings(int kidId)
 {
     m_currentKidId = kidId;
+    m_currentKidDatabaseId = -1;
 
     const datamodel::KidList& kids = m_tesyraModel.get_kidModel().kidList();
-    if (kids.exists(kidId))
-        common::PrivateFile::makeFolder(ArchivePaths::kidFolder(kids.get(kidId).databaseId()));
+    if (kids.exists(kidId)) {
+        m_currentKidDatabaseId = kids.get(kidId).databaseId();
+        common::PrivateFile::makeFolder(ArchivePaths::kidFolder(m_currentKidDatabaseId));
+    }
 
     logger().debugLog(QStringLiteral("Configure text2speech, language = %1").arg(m_language));
     if (m_textSpeech) {
@@ -527,10 +530,10 @@ QString ApplicationInterface::getCourseOutputArchivePath(QString name) const
 
 QString ApplicationInterface::getKidPackagePath(int kidId, QString name) const
 {
-    const datamodel::KidList& kids = m_tesyraModel.get_kidModel().kidList();
-    if (!kids.exists(kidId))
+    const datamodel::Kid* kid = findKid(kidId);
+    if (!kid)
         return QString();
-    return ArchivePaths::kidResult(kids.get(kidId).databaseId(), name);
+    return ArchivePaths::kidResult(kid->databaseId(), name);
 }
 
 QString ApplicationInterface::getNewPackageName() const
@@ -540,15 +543,27 @@ QString ApplicationInterface::getNewPackageName() const
 
 int ApplicationInterface::getCurrentKidId() const
 {
-    return m_currentKidId;
+    const datamodel::Kid* kid = findKid(m_currentKidId);
+    return kid ? kid->id() : m_currentKidId;
 }
 
 QString ApplicationInterface::getCurrentKid() const
 {
+    const datamodel::Kid* kid = findKid(m_currentKidId);
+    return kid ? kid->name() : QString();
+}
+
+// The kid of the model with local id kidId. The current kid is found by its
+// database id once a reload of the kid list has replaced it (the copy
+// brings a new local id), under its old local id as under its new one.
+const datamodel::Kid* ApplicationInterface::findKid(int kidId) const
+{
     const datamodel::KidList& kids = m_tesyraModel.get_kidModel().kidList();
-    if (!kids.exists(m_currentKidId))
-        return QString();
-    return kids.get(m_currentKidId).name();
+    if (kids.exists(kidId))
+        return &kids.get(kidId);
+    if (kidId == m_currentKidId && m_currentKidDatabaseId != -1 && kids.existsFromDatabaseId(m_currentKidDatabaseId))
+        return &kids.getFromDatabaseId(m_currentKidDatabaseId);
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -176,6 +176,7 @@ signals:
 
 private:
     bool onOwnThread() const;
+    const datamodel::Kid* findKid(int kidId) const;
 
     bool m_portable = false;
     QString m_language;
@@ -189,6 +190,9 @@ private:
     QPointer<QQmlEngine> m_qmlEngine;
     GoogleAnalytics m_googleAnalytics;
     int m_currentKidId = -1;
+    // The current kid's database id: a reload of the kid list gives the kid
+    // a new local id, the database id finds it again.
+    int m_currentKidDatabaseId = -1;
     ModelStore m_modelStore;
 };
 

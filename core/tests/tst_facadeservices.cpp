@@ -24,6 +24,8 @@
 #include "datamodel/configurationweb.h"
 #include "datamodel/item.h"
 #include "datamodel/kid.h"
+#include "datamodel/kidlist.h"
+#include "datamodel/tesyramodelkid.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
 #include "helper_serverprocess.h"
@@ -52,6 +54,9 @@ using Call = std::function<QVariant(ApplicationInterface&)>;
 using Delegate = std::function<QVariant()>;
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(Delegate)
+// A reload of the model's kid list.
+using Reload = std::function<void(tesyra::datamodel::TesyraModelKid&)>;
+Q_DECLARE_METATYPE(Reload)
 
 namespace {
 
@@ -304,6 +309,64 @@ private slots:
         facade.loadKidSettings(kid);
         QCOMPARE(facade.getCurrentKidId(), kid);
         QCOMPARE(facade.getCurrentKid(), QStringLiteral("Bea"));
+    }
+
+    // The kid list is filled again as the students page and the model file
+    // give it: each kid comes back as a new copy with a new local id.
+    void currentKidThroughReloads_data()
+    {
+        QTest::addColumn<Reload>("reload");
+        QTest::newRow("updated from the service's kids") << Reload([](tesyra::datamodel::TesyraModelKid& kids) {
+            for (int databaseId : { 1, 2 }) {
+                Kid fresh(*kids.getKidFromDatabaseId(databaseId));
+                fresh.resetId();
+                QVERIFY(kids.updateKidFromDatabaseId(databaseId, &fresh));
+            }
+        });
+        QTest::newRow("list set anew") << Reload([](tesyra::datamodel::TesyraModelKid& kids) {
+            tesyra::datamodel::KidList list;
+            list.read(kids.kidList().write());
+            kids.setKidList(list);
+        });
+        QTest::newRow("read from the model document") << Reload([](tesyra::datamodel::TesyraModelKid& kids) {
+            kids.read(kids.write());
+        });
+    }
+
+    void currentKidThroughReloads()
+    {
+        QFETCH(Reload, reload);
+        ApplicationInterface facade;
+        tesyra::datamodel::TesyraModelKid& kids = facade.get_tesyraModel().get_kidModel();
+        const int lea = addKid(facade, QStringLiteral("Léa"), 1);
+        const int tom = addKid(facade, QStringLiteral("Tom"), 2);
+        const QString leaResult = backup() + QStringLiteral("/student_1/pkg.json");
+        facade.loadKidSettings(lea);
+
+        reload(kids);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!kids.existsKid(lea));
+        QVERIFY(!kids.existsKid(tom));
+        const int leaNow = kids.kidList().getFromDatabaseId(1).id();
+        QCOMPARE(facade.getCurrentKidId(), leaNow);
+        QCOMPARE(facade.getCurrentKid(), QStringLiteral("Léa"));
+        // Under the id the pages were given and under the new one.
+        QCOMPARE(facade.getKidPackagePath(lea, QStringLiteral("pkg")), leaResult);
+        QCOMPARE(facade.getKidPackagePath(leaNow, QStringLiteral("pkg")), leaResult);
+        // Only the current kid is followed: another kid's old id finds nobody.
+        QCOMPARE(facade.getKidPackagePath(tom, QStringLiteral("pkg")), QString());
+
+        // A second reload, and the kid is still found.
+        reload(kids);
+        QCOMPARE(facade.getKidPackagePath(facade.getCurrentKidId(), QStringLiteral("pkg")), leaResult);
+        QCOMPARE(facade.getKidPackagePath(lea, QStringLiteral("pkg")), leaResult);
+
+        // A kid gone from the list has no result path.
+        QVERIFY(kids.removeKid(facade.getCurrentKidId()));
+        QCOMPARE(facade.getCurrentKid(), QString());
+        QCOMPARE(facade.getKidPackagePath(lea, QStringLiteral("pkg")), QString());
+        QCOMPARE(facade.getKidPackagePath(facade.getCurrentKidId(), QStringLiteral("pkg")), QString());
     }
 
     // --------------------------------------------------------------- topics

@@ -267,15 +267,20 @@ Item {
         var kidId = appInterface.getCurrentKidId();
         if (initialPackage.compare(currentPackage) || kidId === -1)
             return true;
-        // No result path (the facade refused the package name): nothing to write to.
+        // No result path (the kid is no longer in the model, or the facade
+        // refused the package name): a failed save like any other.
         var path = appInterface.getKidPackagePath(kidId, currentPackage.name);
-        if (path === "")
+        if (path === "") {
+            logManager.errorLog("Cannot save the answers of package %1 : the kid has no result file"
+                                .arg(currentPackage.name));
+            __saveFailed = true;
+            __showSaveError(qsTr("This student's answers have no place on this computer."));
             return false;
+        }
         elapsedTimer.restart();
         if (!packageManager.saveJson(path, currentPackage)) {
             __saveFailed = true;
-            loadOverlay.setError(qsTr("The answers could not be saved. They will be saved again when the page is left.")
-                                 + "\n" + packageManager.error);
+            __showSaveError(packageManager.error);
             return false;
         }
         initialPackage.merge(currentPackage);
@@ -285,6 +290,11 @@ Item {
             loadOverlay.hideError();
         }
         return true;
+    }
+
+    function __showSaveError(reason) {
+        loadOverlay.setError(qsTr("The answers could not be saved. They will be saved again when the page is left.")
+                             + "\n" + reason);
     }
 
     function nextPage() {

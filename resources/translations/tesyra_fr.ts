@@ -572,6 +572,10 @@
         <source>The answers could not be saved. They will be saved again when the page is left.</source>
         <translation>Les réponses n&apos;ont pas pu être enregistrées. Elles seront enregistrées de nouveau en quittant la page.</translation>
     </message>
+    <message>
+        <source>This student&apos;s answers have no place on this computer.</source>
+        <translation>Les réponses de cet élève n&apos;ont pas de place sur cet ordinateur.</translation>
+    </message>
 </context>
 <context>
     <name>Page</name>

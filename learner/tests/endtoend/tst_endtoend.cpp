@@ -36,6 +36,10 @@ const Item kChosenAction = Item::named(QStringLiteral("chosenTopicsAction"));
 const Item kDownloadButton = Item::named(QStringLiteral("downloadButton"));
 const Item kWelcomeText = Item::text(QStringLiteral("Welcome to Tesyra"));
 const Item kExitAction = Item::text(QStringLiteral("Exit"));
+const Item kStudentsAction = Item::text(QStringLiteral("Students"));
+const Item kStudentPage = Item::named(QStringLiteral("studentPage"));
+const Item kAdminPage = Item::named(QStringLiteral("adminPage"));
+const Item kTopicListPage = Item::named(QStringLiteral("topicList"));
 
 // Areas of the learner's window (900 x 800 at the top left of a display
 // without window manager) that show what the test waits for.
@@ -170,6 +174,16 @@ private:
         VERIFY_OR_SHOT(waitUntil([&] { return driver.find(kLeaRow).isEmpty(); }, 30000), driver,
                        "ways-home-still-shown");
         driver.screenshot(QString::fromLatin1(shot));
+    }
+
+    // Waits for text in the program's output after from; a screenshot
+    // named shot shows the display when it does not come.
+    static bool logged(Driver& driver, const QString& text, int from, int timeoutMs, const char* shot)
+    {
+        if (driver.waitForLog(text, from, timeoutMs) >= 0)
+            return true;
+        driver.screenshot(QString::fromLatin1(shot));
+        return false;
     }
 
 private slots:
@@ -357,6 +371,110 @@ private slots:
         driver.screenshot(QStringLiteral("welcome-03-home-again"));
         openFirstKid(driver);
         COMPARE_CLOSED(driver);
+    }
+
+    // The teacher's visit to the students page fills the machine's kid list
+    // again from the service. The kid chosen before keeps her progress and
+    // her earlier answer, and her new answer is written next to it.
+    void answersKeptAfterStudentsPage()
+    {
+        StageTree tree;
+        QVERIFY(layOut(tree, QStringLiteral("students")));
+        const QString results =
+            tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
+        QProcess server;
+        const QString url = startDemoService(server, m_seed);
+        QVERIFY(url.startsWith(QLatin1String("http://127.0.0.1:")));
+        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("url"), tree.root, url }), 0);
+
+        Driver driver;
+        startLearner(driver, tree);
+        openFirstKid(driver);
+
+        // First visit: a word typed, the topic left.
+        int at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kFirstTopicRow), driver, "students-no-topic-row");
+        QVERIFY2(logged(driver, QStringLiteral("Load page "), at, 120000, "students-no-course"),
+                 qPrintable(driver.log().right(6000)));
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver,
+                       "students-no-page");
+        VERIFY_OR_SHOT(driver.clickItem(kInputField), driver, "students-no-input-field");
+        driver.type(QStringLiteral("cow"));
+        at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "students-no-back-button");
+        QVERIFY2(logged(driver, QStringLiteral("Save package json in"), at, 60000, "students-not-saved"),
+                 qPrintable(driver.log().right(6000)));
+        driver.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kFirstTopicIcon) > 30; }, 30000), driver,
+                       "students-no-progress");
+
+        // The teacher signs in, opens the students page and comes back.
+        VERIFY_OR_SHOT(driver.clickItem(kDownloadAction), driver, "students-no-download-action");
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kLoginTitle) > 30; }, 60000), driver,
+                       "students-no-signin");
+        VERIFY_OR_SHOT(driver.clickItem(kLoginField), driver, "students-no-login-field");
+        driver.type(QStringLiteral("teacher@demo.test"));
+        driver.key(QStringLiteral("Tab"));
+        driver.type(QStringLiteral("Demo-Teacher-1"));
+        at = driver.mark();
+        driver.key(QStringLiteral("Return"));
+        QVERIFY2(logged(driver, QStringLiteral("Current user changed => 1"), at, 60000, "students-not-signed-in"),
+                 qPrintable(driver.log().right(6000)));
+        driver.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kServerTopicTitle) > 30; }, 60000), driver,
+                       "students-no-admin-page");
+        // The kid list read from the service goes into the model file. A
+        // click while the page still comes is lost: again until it is read.
+        at = driver.mark();
+        VERIFY_OR_SHOT(driver.retryUntilLog([&] { driver.clickItem(kStudentsAction, 10000); },
+                                            QStringLiteral("Write tesyra model into"), at, 10000, 60000)
+                           >= 0,
+                       driver, "students-no-kid-list");
+        driver.moveAway();
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(driver, kListArea); }, 30000, 500), driver,
+                       "students-page-not-still");
+        driver.screenshot(QStringLiteral("students-01-students"));
+        // Back from the students page and the administration page, each
+        // step once the display is still (a click during a page's
+        // transition is lost).
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               if (!settled(driver, kListArea))
+                                   return false;
+                               if (!driver.find(kStudentPage).isEmpty() || !driver.find(kAdminPage).isEmpty()) {
+                                   driver.clickItem(kBackButton, 8000);
+                                   driver.moveAway();
+                                   return false;
+                               }
+                               return !driver.find(kTopicListPage).isEmpty()
+                                      && inkIn(driver.grab(), kFirstTopicTitle) > 30;
+                           },
+                           90000, 500),
+                       driver, "students-no-topic-list");
+        // Her topic still shows her progress.
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kFirstTopicIcon) > 30; }, 30000), driver,
+                       "students-progress-lost");
+        driver.screenshot(QStringLiteral("students-02-topics"));
+
+        // Second visit: a tick, the topic left.
+        at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kFirstTopicRow), driver, "students-no-topic-row-again");
+        QVERIFY2(logged(driver, QStringLiteral("Load page "), at, 120000, "students-no-course-again"),
+                 qPrintable(driver.log().right(6000)));
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver,
+                       "students-no-page-again");
+        VERIFY_OR_SHOT(driver.clickItem(kQuizFirstChoice), driver, "students-no-quiz-choice");
+        driver.screenshot(QStringLiteral("students-03-answered"));
+        at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "students-no-back-button-again");
+        QVERIFY2(logged(driver, QStringLiteral("Save package json in"), at, 60000, "students-not-saved-again"),
+                 qPrintable(driver.log().right(6000)));
+        COMPARE_CLOSED(driver);
+        // The word of the first visit and the tick of the second.
+        QVERIFY(answersKept(results));
+
+        server.closeWriteChannel();
+        QVERIFY(server.waitForFinished(10000));
     }
 
     void adultDownloadsTopic()

@@ -18,6 +18,8 @@ Item {
         when: windowShown
 
         property var window: null
+        // A copy of the kid while it is out of the list.
+        property var removedKid: null
         readonly property string kid: "Noé"
         readonly property string course: "ways_1"
         readonly property var answered: ({ "text": "sept", "checked": [true, false], "seen": true })
@@ -54,6 +56,7 @@ Item {
         }
 
         function cleanup() {
+            restoreKid();
             testSupport.blockWrites(path(), false);
             if (!window.visible) {
                 window.show();
@@ -199,6 +202,39 @@ Item {
             tryCompare(errorView, "visible", false, 30000);
             // The answers are still those shown.
             compare(H.swipeViewOf(packageView).currentIndex, 1);
+        }
+
+        // The kid goes from the machine's list while reading: the answers
+        // have no result file to go to. The page says so and keeps them,
+        // and once the kid is back, Retry writes them.
+        function test_5_answersWithoutResultFileAreKept() {
+            var packageView = openCourse();
+            var file = path();
+            verify(file !== "");
+            removedKid = tesyraKid.getKid(H.kidLocalId(kid));
+            verify(tesyraKid.removeKid(removedKid.id));
+            answer(packageView);
+            packageView.nextPage();
+            var errorView = H.findChild(packageView, "errorView");
+            tryCompare(errorView, "visible", true, 30000);
+            verify(errorView.label.indexOf("The answers could not be saved.") === 0, errorView.label);
+            verify(errorView.label.indexOf("no place") > 0, errorView.label);
+            verify(!testSupport.exists(file));
+            restoreKid();
+            mouseClick(H.findChild(errorView, "retryButton"));
+            tryVerify(function () { return testSupport.isFile(file); }, 30000, "result file written");
+            compare(savedFirstPage(), answered);
+            tryCompare(errorView, "visible", false, 30000);
+            compare(H.swipeViewOf(packageView).currentIndex, 1);
+        }
+
+        function restoreKid() {
+            if (!removedKid)
+                return;
+            if (!tesyraKid.existsKid(removedKid.id))
+                verify(tesyraKid.addKid(removedKid));
+            removedKid.destroy();
+            removedKid = null;
         }
 
         // After typing in a field, a click on the margin around the page

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 import "../../../learner/tests/pages/french.js" as F
 
 // Every page and dialog of the designer in French: no visible text may be the
@@ -136,6 +137,8 @@ Item {
             workspace();
             compare(appInterface.language, "fr");
             checkFrench("workspace");
+            // The lists' dates in the French order.
+            compare(Gui.Texts.dateText(new Date(2026, 11, 17, 9, 30)), "17/12/2026");
             home.actions[4].trigger();
             checkFrench("workspace by category");
             home.actions[3].trigger();

@@ -1103,6 +1103,10 @@ Item {
             tryVerify(function () { return error.visible }, 30000, "the paste is refused")
             verify(error.text.indexOf(limit) >= 0, error.text)
             compare(area.getText(0, area.length), "Lava")
+            if (testShotDir !== "") {
+                waitForRendering(area)
+                grabImage(view.Window.contentItem).save(testShotDir + "/editor_text_refused.png")
+            }
 
             // Text that came another way is refused at OK.
             area.text = manyParagraphs(600)
@@ -1154,6 +1158,10 @@ Item {
             openEditorAtOnce(textItem, function () { verify(textItem.openEditor()) })
             tryVerify(function() { return textItem.editorOpened && textItem.blockEditor !== null }, 30000)
             verify(findChild(textItem.blockEditor, "keptLabel").visible)
+            if (testShotDir !== "") {
+                waitForRendering(textItem.blockEditor)
+                grabImage(again.Window.contentItem).save(testShotDir + "/editor_text_kept.png")
+            }
             var steps = Gui.EditorSupport.undoCount(again.undoStack)
             verify(textItem.closeEditor(true))
             compare(Gui.EditorSupport.undoCount(again.undoStack), steps)

@@ -203,6 +203,22 @@ Item {
                 item.closeEditor(false);
                 tryVerify(function () { return item.blockEditor === null; }, 30000);
             }
+            // A text too large to be shown: the notice and why it is kept.
+            var textId = pageEditor.newBlock("text");
+            var blocks = pageEditor.currentPage.blockQmlList;
+            for (var b = 0; b < blocks.length; ++b) {
+                if (blocks[b].id === textId)
+                    blocks[b].text = "<p>" + new Array(8000).join("Lave ") + "</p>";
+            }
+            var kept = null;
+            tryVerify(function () { kept = pageEditor.blockItem(textId); return kept !== null; }, 30000);
+            verify(kept.openEditor());
+            tryVerify(function () { return kept.blockEditor !== null && kept.blockEditor.visible; }, 30000);
+            checkFrench("block editor text kept");
+            var area = kept.blockEditor.textArea;
+            compare(area.getText(0, area.length), "Ce texte est trop grand pour être affiché.");
+            kept.closeEditor(false);
+            tryVerify(function () { return kept.blockEditor === null; }, 30000);
             mouseClick(findChild(editor, "previewButton"));
             // A popup of the editor: in its contents, not among its items.
             var preview = null;

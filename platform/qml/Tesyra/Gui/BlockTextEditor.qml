@@ -37,7 +37,8 @@ ColumnLayout {
         textFlick.contentY = 0
     }
 
-    // "" when the text can be stored, else why not (also shown below it).
+    // "" when the text can be stored, else why not (also shown over the
+    // foot of the text).
     function refusal() {
         var why = ""
         if (!kept && __touched && !Gui.ContentSupport.textFits(documentHandler.toHtml()))

@@ -8,9 +8,8 @@ QString DateHelper::text(const QDateTime& dateTime)
 {
     if (dateTime.date() == QDate::currentDate())
         return dateTime.time().toString(QStringLiteral("hh:mm:ss"));
-    // The interface language's locale (the default one), in the short date
-    // form every page shows.
-    return QLocale().toString(dateTime.date(), QLocale::ShortFormat);
+    // The system's locale, not the interface language's: date and time.
+    return QLocale::system().toString(dateTime, QLocale::ShortFormat);
 }
 
 QDateTime DateHelper::now()

@@ -11,8 +11,8 @@ namespace tesyra::core {
 class TESYRA_CORE_EXPORT DateHelper
 {
 public:
-    // "hh:mm:ss" for a moment of today, else the short date form of the
-    // default locale (the interface language's).
+    // "hh:mm:ss" for a moment of today, else the short date-and-time form
+    // of the system locale.
     static QString text(const QDateTime& dateTime);
     static QDateTime now();
     // -1, 0 or 1 as dateTime1 is before, at or after dateTime2.

@@ -148,7 +148,9 @@ JsonRead readJson(const QString& filename, const QString& tooLarge)
         return read;
     package->setName(QFileInfo(filename).baseName());
     package->pageList().updateId();
-    datamodel::boundPackageTexts(*package, tooLarge);
+    // Without a notice the texts are kept as they are.
+    if (!tooLarge.isEmpty())
+        datamodel::boundPackageTexts(*package, tooLarge);
     read.package = std::move(package);
     return read;
 }
@@ -163,6 +165,8 @@ struct PendingJson
     QString path;
     qint64 size = -1;
     QDateTime modified;
+    // The notice the read put in place of oversized texts ("" for none).
+    QString tooLarge;
 };
 
 PendingJson g_pendingJson;
@@ -233,6 +237,14 @@ void ManagerPackage::setDebug(bool debug)
         return;
     m_debug = debug;
     emit debugChanged(m_debug);
+}
+
+void ManagerPackage::setBoundTexts(bool bound)
+{
+    if (m_boundTexts == bound)
+        return;
+    m_boundTexts = bound;
+    emit boundTextsChanged(m_boundTexts);
 }
 
 bool ManagerPackage::refuseNull(const datamodel::Package* package)
@@ -441,6 +453,7 @@ void ManagerPackage::startReader(const QString& archive, const QString& folder, 
 {
     stopReader();
     auto* reader = new PackageReader(archive, folder);
+    reader->setBoundTexts(m_boundTexts);
     m_packageReader = reader;
     beginLiveRead(reader, folder);
     const quint64 serial = ++m_readerSerial;
@@ -512,7 +525,8 @@ bool ManagerPackage::load(const QString& filename)
     const PendingRead ahead = takePendingIf([&](const PendingRead& pending) { return pending.folder == folder; });
     if (ahead.reader) {
         // Read ahead from the same archive, unchanged since: taken over.
-        if (ahead.archive == filename && archive.size() == ahead.size && archive.lastModified() == ahead.modified) {
+        if (ahead.archive == filename && archive.size() == ahead.size && archive.lastModified() == ahead.modified
+            && ahead.reader->boundTexts() == m_boundTexts) {
             beginLiveRead(ahead.reader, ahead.folder);
             adoptReader(ahead.reader);
             return true;
@@ -537,6 +551,7 @@ bool ManagerPackage::preload(const QString& filename)
     clearUnpackFolderAside(folder);
     const QFileInfo archive(filename);
     auto* reader = new PackageReader(filename, folder);
+    reader->setBoundTexts(m_boundTexts);
     {
         QMutexLocker lock(&g_pendingMutex);
         g_pending = PendingRead { this, reader, filename, folder, archive.size(), archive.lastModified() };
@@ -595,14 +610,14 @@ void ManagerPackage::packageWrittenSimple()
 
 datamodel::Package* ManagerPackage::loadJson(const QString& filename)
 {
-    const QString tooLarge = Translator::tr("This text is too large to be shown.");
+    const QString tooLarge = m_boundTexts ? Translator::tr("This text is too large to be shown.") : QString();
     PendingJson ahead = takePendingJsonIf([&](const PendingJson& pending) { return pending.path == filename; });
     JsonRead read;
     if (ahead.thread) {
         endPendingJson(ahead);
         // Read ahead from the same file, unchanged since: taken over.
         const QFileInfo file(filename);
-        if (file.size() == ahead.size && file.lastModified() == ahead.modified)
+        if (file.size() == ahead.size && file.lastModified() == ahead.modified && ahead.tooLarge == tooLarge)
             read = std::move(*ahead.read);
         else
             read = readJson(filename, tooLarge);
@@ -629,11 +644,11 @@ bool ManagerPackage::preloadJson(const QString& filename)
     if (!file.isFile())
         return false;
     auto read = std::make_shared<JsonRead>();
-    const QString tooLarge = Translator::tr("This text is too large to be shown.");
+    const QString tooLarge = m_boundTexts ? Translator::tr("This text is too large to be shown.") : QString();
     QThread* thread = QThread::create([read, filename, tooLarge] { *read = readJson(filename, tooLarge); });
     {
         QMutexLocker lock(&g_pendingMutex);
-        g_pendingJson = PendingJson { this, thread, read, filename, file.size(), file.lastModified() };
+        g_pendingJson = PendingJson { this, thread, read, filename, file.size(), file.lastModified(), tooLarge };
     }
     thread->start();
     return true;

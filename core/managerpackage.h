@@ -24,6 +24,10 @@ class TESYRA_CORE_EXPORT ManagerPackage : public WebApiManager
     Q_OBJECT
     Q_PROPERTY(tesyra::datamodel::Package package READ get_package NOTIFY packageChanged)
     Q_PROPERTY(bool debug READ get_debug WRITE setDebug NOTIFY debugChanged)
+    // Whether the texts of a package read that the pages could not show in
+    // time become the notice (the default); false keeps them as they are,
+    // for an editor that writes the package back.
+    Q_PROPERTY(bool boundTexts READ boundTexts WRITE setBoundTexts NOTIFY boundTextsChanged)
 public:
     // Length and step of the simulated transfers of the debug mode; the
     // length is the setting "debug_transfer_duration" (ms) when it holds a
@@ -38,6 +42,8 @@ public:
 
     const datamodel::Package& get_package() const { return m_package; }
     bool get_debug() const { return m_debug; }
+    bool boundTexts() const { return m_boundTexts; }
+    void setBoundTexts(bool bound);
 
     // A file name made from a package name: one path component (see
     // common::isSafePathComponent).
@@ -95,6 +101,7 @@ signals:
     void packageUpdated();
     void packageRemoved();
     void debugChanged(bool debug);
+    void boundTextsChanged(bool boundTexts);
 
 public slots:
     void setDebug(bool debug);
@@ -137,6 +144,7 @@ private:
     QElapsedTimer m_debugTimer;
     int m_debugDuration = cst_debug_duration;
     bool m_debug = false;
+    bool m_boundTexts = true;
     int m_courseId = -1;
     bool m_extract = true;
     UploadStage m_uploadStage = UPLOAD_NONE;

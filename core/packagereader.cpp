@@ -352,7 +352,7 @@ void PackageReader::readDocument(const QString& target, datamodel::Package& pack
         });
     }
     // A text a page could not lay out in time is replaced by a notice.
-    if (!isStopped())
+    if (!isStopped() && m_boundTexts)
         datamodel::boundPackageTexts(package, Translator::tr("This text is too large to be shown."));
 }
 

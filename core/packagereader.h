@@ -56,6 +56,10 @@ public:
     datamodel::Package getPackage() const;
     const Limits& limits() const { return m_limits; }
     void setLimits(const Limits& limits) { m_limits = limits; }
+    // Whether a text beyond the display bounds is replaced by the notice
+    // (true, the default) or kept as it is, for an editor that saves it.
+    bool boundTexts() const { return m_boundTexts; }
+    void setBoundTexts(bool bound) { m_boundTexts = bound; }
 
 private:
     // Unpacks every safe entry; false on a failure that ends the read.
@@ -73,6 +77,7 @@ private:
     // Folders below the target already checked or made during this run.
     QSet<QString> m_knownFolders;
     Limits m_limits;
+    bool m_boundTexts = true;
 };
 
 } // namespace tesyra::core

@@ -20,8 +20,8 @@ private slots:
         const QDateTime yesterday(today.addDays(-1), QTime(13, 14, 15));
         const QDateTime longAgo(QDate(2019, 3, 4), QTime(5, 6, 7));
         QTest::newRow("earlier today") << earlier << "00:00:01";
-        QTest::newRow("yesterday") << yesterday << QLocale().toString(yesterday.date(), QLocale::ShortFormat);
-        QTest::newRow("long ago") << longAgo << QLocale().toString(longAgo.date(), QLocale::ShortFormat);
+        QTest::newRow("yesterday") << yesterday << QLocale::system().toString(yesterday, QLocale::ShortFormat);
+        QTest::newRow("long ago") << longAgo << QLocale::system().toString(longAgo, QLocale::ShortFormat);
     }
 
     void dateTexts()
@@ -31,17 +31,24 @@ private slots:
         QCOMPARE(DateHelper::text(dateTime), expected);
     }
 
-    void dateTextsFollowTheInterfaceLanguage()
+    // Another day gives its date and its time in the system locale's short
+    // form, whatever the interface language (the default locale) is.
+    void otherDaysTellTheTimeInTheSystemLocale()
     {
         const QLocale before;
-        const QDateTime day(QDate(2026, 9, 1), QTime(10, 0));
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::AnyCountry));
-        const QString french = DateHelper::text(day);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::AnyCountry));
-        const QString english = DateHelper::text(day);
+        const QDateTime day(QDate(2020, 1, 2), QTime(10, 11, 12));
+        const QString expected = QLocale::system().toString(day, QLocale::ShortFormat);
+        QStringList texts;
+        for (const QLocale& language : {QLocale(QLocale::French, QLocale::AnyCountry),
+                                        QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+            QLocale::setDefault(language);
+            texts << DateHelper::text(day);
+        }
         QLocale::setDefault(before);
-        QCOMPARE(french, QStringLiteral("01/09/2026"));
-        QCOMPARE(english, QStringLiteral("9/1/26"));
+        for (const QString& text : texts) {
+            QCOMPARE(text, expected);
+            QVERIFY2(text.contains(QStringLiteral("10:11")), qPrintable(text));
+        }
     }
 
     void compareDateTimes_data()

@@ -180,9 +180,18 @@ private slots:
     }
 
     // Texts the learner's page could not lay out in time are replaced by a
-    // notice when the course is read; the other texts stay as they are.
+    // notice when the course is read; the other texts stay as they are. A
+    // reader for the editor, which writes the course back, keeps them all.
+    void oversizedTextsAreReplaced_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("shown") << true;
+        QTest::newRow("kept for the editor") << false;
+    }
+
     void oversizedTextsAreReplaced()
     {
+        QFETCH(bool, bound);
         const QString nested = QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("x");
         const QString deep = QStringLiteral("<b>").repeated(300) + QStringLiteral("x");
         // One paragraph of letters that do not compress too well for the archive limits.
@@ -210,22 +219,25 @@ private slots:
         const QString archive = m_work.filePath("course.zip");
         QVERIFY(archivemaker::make(archive, { archivemaker::file("data.json", source.toJson(QJsonDocument::Compact)) }));
         PackageReader reader(archive, m_destination);
+        QVERIFY(reader.boundTexts());
+        reader.setBoundTexts(bound);
         reader.start();
         QVERIFY(reader.wait(120000));
         QVERIFY2(reader.getResult(), qPrintable(reader.getError()));
         const Package package = reader.getPackage();
         const QString notice = QStringLiteral("This text is too large to be shown.");
-        QCOMPARE(package.definitionList().at(0).description(), notice);
+        const auto shown = [&](const QString& text) { return bound ? notice : text; };
+        QCOMPARE(package.definitionList().at(0).description(), shown(nested));
         QCOMPARE(package.definitionList().at(1).description(), fine);
         const BlockList& blocks = package.pageList().at(0).blockList();
-        QCOMPARE(blocks.at(0)->asBlockText()->text(), notice);
+        QCOMPARE(blocks.at(0)->asBlockText()->text(), shown(nested));
         QCOMPARE(blocks.at(1)->asBlockText()->text(), fine);
-        QCOMPARE(blocks.at(2)->asBlockText()->text(), notice);
-        QCOMPARE(blocks.at(3)->asBlockText()->text(), notice);
+        QCOMPARE(blocks.at(2)->asBlockText()->text(), shown(deep));
+        QCOMPARE(blocks.at(3)->asBlockText()->text(), shown(long_));
         const BlockQuiz* read = blocks.at(4)->asBlockQuiz();
-        QCOMPARE(read->get_question(), notice);
+        QCOMPARE(read->get_question(), shown(deep));
         QCOMPARE(read->get_description(), fine);
-        QCOMPARE(read->get_choices(), QStringList({ fine, notice }));
+        QCOMPARE(read->get_choices(), QStringList({ fine, shown(nested) }));
     }
 
     void readsDocumentAndResolvesMedia()

@@ -186,6 +186,10 @@ void publishToEngine(QQmlEngine& engine, core::ApplicationInterface& facade, Pro
 
     context->setContextProperty(QStringLiteral("appInterface"), &facade);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The default locale is not the interface language: the pages' dates
+    // read the language from the engine's UI language.
+    engine.setUiLanguage(facade.language());
+    QObject::connect(&facade, &core::ApplicationInterface::languageChanged, &engine, &QJSEngine::setUiLanguage);
     context->setContextProperty(QStringLiteral("configuration"), &configuration.get_configurationApplication());
     context->setContextProperty(QStringLiteral("configurationWeb"), &configuration.get_configurationWeb());
     context->setContextProperty(QStringLiteral("configurationDevice"), &configuration.get_configurationDevice());

@@ -40,6 +40,7 @@ private slots:
     void valueListsHaveNoMembers();
     void singletonsAreSharedAcrossEngines();
     void contextProperties();
+    void uiLanguageFollowsTheInterfaceLanguage();
 
 private:
     QScopedPointer<tesyra::core::ApplicationInterface> m_facade;
@@ -162,6 +163,30 @@ void TestQmlTypes::contextProperties()
     QVERIFY(context->contextProperty("textSpeech").isValid());
     QCOMPARE(context->contextProperty("textSpeech").value<QObject*>(), m_facade->get_p_textSpeech());
     QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+}
+
+// The default locale is English, United States whatever the language: the
+// pages read the interface language from the engine, from the start on.
+void TestQmlTypes::uiLanguageFollowsTheInterfaceLanguage()
+{
+    const QString before = m_facade->language();
+    m_facade->setLanguage(QStringLiteral("fr"));
+    {
+        QQmlEngine engine;
+        tesyra::startup::publishToEngine(engine, *m_facade, tesyra::startup::Program::Designer);
+        QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+        QCOMPARE(engine.uiLanguage(), QStringLiteral("fr"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick 2.12\nQtObject { property string day: "
+                          "new Date(2026, 11, 17).toLocaleDateString(Qt.locale(Qt.uiLanguage), Locale.ShortFormat) }",
+                          QUrl());
+        QScopedPointer<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("day").toString(), QStringLiteral("17/12/2026"));
+        m_facade->setLanguage(QStringLiteral("de"));
+        QCOMPARE(engine.uiLanguage(), QStringLiteral("de"));
+    }
+    m_facade->setLanguage(before);
 }
 
 QTEST_MAIN(TestQmlTypes)

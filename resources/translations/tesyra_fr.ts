@@ -349,6 +349,14 @@
         <source>Write the text here</source>
         <translation>Écrivez le texte ici</translation>
     </message>
+    <message>
+        <source>This text is too large to be kept: a text may hold up to %1 characters with its formatting, %2 elements inside one another and %3 tables inside one another.</source>
+        <translation>Ce texte est trop grand pour être gardé : un texte peut compter jusqu&apos;à %1 caractères avec sa mise en forme, %2 éléments les uns dans les autres et %3 tableaux les uns dans les autres.</translation>
+    </message>
+    <message>
+        <source>This text is too large to be shown or edited here. It is kept unchanged in the course.</source>
+        <translation>Ce texte est trop grand pour être affiché ou modifié ici. Il est gardé tel quel dans le cours.</translation>
+    </message>
 </context>
 <context>
     <name>BlockTextView</name>
@@ -421,7 +429,7 @@
     </message>
 </context>
 <context>
-    <name>DocumentHandler</name>
+    <name>tesyra::gui::DocumentHandler</name>
     <message>
         <source>Cannot save: </source>
         <translation>Impossible d'enregistrer : </translation>

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 import "../../../learner/tests/pages/french.js" as F
 
 // Every page and dialog of the designer in French: no visible text may be the
@@ -136,6 +137,8 @@ Item {
             workspace();
             compare(appInterface.language, "fr");
             checkFrench("workspace");
+            // The lists' dates in the French order.
+            compare(Gui.Texts.dateText(new Date(2026, 11, 17, 9, 30)), "17/12/2026");
             home.actions[4].trigger();
             checkFrench("workspace by category");
             home.actions[3].trigger();
@@ -188,9 +191,12 @@ Item {
             entry.menu.close();
             tryCompare(entry.menu, "visible", false, 30000);
             var kinds = ["text", "image", "video", "link", "input_text", "quiz"];
+            var textId = -1;
             for (var i = 0; i < kinds.length; ++i) {
                 var id = pageEditor.newBlock(kinds[i]);
                 verify(id !== -1, kinds[i]);
+                if (kinds[i] === "text")
+                    textId = id;
                 var item = null;
                 tryVerify(function () { item = pageEditor.blockItem(id); return item !== null; }, 30000, kinds[i]);
                 verify(item.openEditor(), kinds[i]);
@@ -207,6 +213,21 @@ Item {
             tryVerify(function () { return notice.visible; }, 30000, "paste notice");
             compare(notice.text, "Il n'y a pas de place libre sur cette page pour le bloc collé : rien n'a été collé.");
             checkFrench("full page paste");
+            // A text too large to be shown: the notice and why it is kept.
+            var blocks = pageEditor.currentPage.blockQmlList;
+            for (var b = 0; b < blocks.length; ++b) {
+                if (blocks[b].id === textId)
+                    blocks[b].text = "<p>" + new Array(8000).join("Lave ") + "</p>";
+            }
+            var kept = null;
+            tryVerify(function () { kept = pageEditor.blockItem(textId); return kept !== null; }, 30000);
+            verify(kept.openEditor());
+            tryVerify(function () { return kept.blockEditor !== null && kept.blockEditor.visible; }, 30000);
+            checkFrench("block editor text kept");
+            var area = kept.blockEditor.textArea;
+            compare(area.getText(0, area.length), "Ce texte est trop grand pour être affiché.");
+            kept.closeEditor(false);
+            tryVerify(function () { return kept.blockEditor === null; }, 30000);
             mouseClick(findChild(editor, "previewButton"));
             // A popup of the editor: in its contents, not among its items.
             var preview = null;

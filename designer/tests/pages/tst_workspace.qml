@@ -19,6 +19,10 @@ Item {
         Tesyra.Course {}
     }
 
+    TextMetrics {
+        id: metrics
+    }
+
     DesignerTestCase {
         id: testCase
         name: "Workspace"
@@ -265,6 +269,41 @@ Item {
             compare(overview.count, 1);
             verify(testSupport.readFile(modelFile()).indexOf("Jeter") < 0);
             verify(testSupport.readFile(modelFile()).indexOf("Garder") >= 0);
+        }
+
+        // The shown item of root whose text is text, or null.
+        function shownText(item, text) {
+            if (!item)
+                return null;
+            if (item.visible && item.text === text && item.textFormat !== undefined)
+                return item;
+            var kids = item.children;
+            for (var i = 0; i < kids.length; ++i) {
+                var found = shownText(kids[i], text);
+                if (found)
+                    return found;
+            }
+            return null;
+        }
+
+        // A name is data: the question shows its markup as typed.
+        function test_remove_dialog_shows_markup_as_typed() {
+            var topic = addTopic("<b>x</b> & <i>y</i>", []);
+            home.refreshNow();
+            var dialog = home.removeTopic(topic);
+            tryCompare(dialog, "opened", true, 30000);
+            compare(dialog.text, "Do you want to remove '<b>x</b> & <i>y</i>' ?");
+            var label = shownText(dialog.contentItem, dialog.text);
+            verify(label, "the question");
+            metrics.font = label.font;
+            metrics.text = dialog.text;
+            // Drawn as markup, the line would be far narrower than the text.
+            verify(label.contentWidth >= metrics.advanceWidth - 1,
+                   label.contentWidth + " < " + metrics.advanceWidth);
+            shot("workspace_remove_markup");
+            dialog.reject();
+            tryCompare(dialog, "visible", false, 30000);
+            compare(tesyraTopic.topicCount(), 1);
         }
 
         function test_editor_save_updates_model_and_file() {

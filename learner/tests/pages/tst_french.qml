@@ -112,8 +112,9 @@ Item {
         function test_3_topicListAndReader() {
             var list = H.openKid(testCase, window, kid);
             var texts = checkFrench("topic list");
-            // Dates in the French short form.
-            verify(texts.indexOf("01/09/2026") >= 0, texts.join(" | "));
+            // A row's date and time in the system's short form, whatever the
+            // interface language (the runner's locale is C).
+            verify(texts.indexOf("1 Sep 2026 10:00:00") >= 0, texts.join(" | "));
             var packageView = H.openTopic(testCase, window, "Lecture");
             var topic = window.pageStack.currentItem;
             checkFrench("reader");

@@ -35,6 +35,8 @@ Dialog {
             Label {
                 width: parent.width
                 wrapMode: Text.WordWrap
+                // Texts often hold names from data: never read as markup.
+                textFormat: Text.PlainText
                 text: dialog.text
                 visible: text !== ""
                 color: Material.secondaryTextColor

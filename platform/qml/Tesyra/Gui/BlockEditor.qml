@@ -58,6 +58,12 @@ Item {
             editor.load(block)
     }
 
+    // Whether the fields can be stored; the kind's editor says why not.
+    function canApply() {
+        var editor = __kindEditor()
+        return !editor || !editor.refusal || editor.refusal() === ""
+    }
+
     function apply() {
         if (!block)
             return

@@ -117,6 +117,9 @@ Item {
             return false
         var work = priv.work
         var editor = blockEditor
+        // Fields that cannot be stored keep the editor open, saying why.
+        if (apply && editor && !editor.canApply())
+            return false
         if (apply && editor)
             editor.apply()
         priv.editorOpen = false

@@ -14,18 +14,88 @@ ColumnLayout {
     readonly property alias textArea: textArea
     readonly property alias documentHandler: documentHandler
     property bool __touched: false
+    // The block's text is beyond what the pages show: it is shown as the
+    // notice and kept as it was, whatever is done here.
+    property bool kept: false
+    // A format chosen with nothing to apply it to, for what is typed next
+    // at `at`: {name, value, at, length}.
+    property var __pending: null
+    readonly property string tooLargeMessage: qsTr("This text is too large to be kept: a text may hold up to %1 characters with its formatting, %2 elements inside one another and %3 tables inside one another.")
+        .arg(Gui.ContentSupport.maxTextLength).arg(Gui.ContentSupport.maxTextNesting)
+        .arg(Gui.ContentSupport.maxTextTables)
 
     spacing: 6
 
     function load(block) {
+        kept = !Gui.ContentSupport.textFits(block.text)
+        __pending = null
+        refusalLabel.text = ""
         documentHandler.setHtml(Gui.ContentSupport.safeEditorHtml(block.text, editor.mediaFolder))
         __touched = false
+        // It opens at the top, the caret before the first word.
+        textArea.cursorPosition = 0
+        textFlick.contentY = 0
+    }
+
+    // "" when the text can be stored, else why not (also shown over the
+    // foot of the text).
+    function refusal() {
+        var why = ""
+        if (!kept && __touched && !Gui.ContentSupport.textFits(documentHandler.toHtml()))
+            why = tooLargeMessage
+        refusalLabel.text = why
+        return why
     }
 
     function apply(block) {
-        // An untouched text keeps its HTML exactly as it was.
-        if (__touched)
+        // An untouched text keeps its HTML exactly as it was; a kept one
+        // is never written back.
+        if (__touched && !kept)
             block.text = documentHandler.toHtml()
+    }
+
+    // A paste that would make the text too large is taken back.
+    function paste() {
+        if (kept)
+            return
+        textArea.paste()
+        if (!Gui.ContentSupport.textFits(documentHandler.toHtml())) {
+            textArea.undo()
+            refusalLabel.text = tooLargeMessage
+        }
+    }
+
+    // Sets a character format from the bar and gives the keys back to the
+    // text at its caret. With no selection and no word under the caret,
+    // the format waits for the next characters typed there.
+    function format(name, value) {
+        var at = textArea.cursorPosition
+        var empty = textArea.selectionStart === textArea.selectionEnd
+        if (empty && documentHandler.textUnderCursor() === "")
+            __pending = { "name": name, "value": value, "at": at, "length": textArea.length }
+        else
+            documentHandler[name] = value
+        textArea.forceActiveFocus()
+        if (empty)
+            textArea.cursorPosition = at
+    }
+
+    function __applyPending() {
+        var p = __pending
+        if (!p)
+            return
+        var typed = textArea.length - p.length
+        if (typed <= 0 || textArea.cursorPosition !== p.at + typed) {
+            if (typed !== 0 || textArea.cursorPosition !== p.at)
+                __pending = null
+            return
+        }
+        __pending = null
+        var end = textArea.cursorPosition
+        textArea.select(p.at, end)
+        documentHandler[p.name] = p.value
+        textArea.deselect()
+        textArea.cursorPosition = end
     }
 
     // Rich text of the selection or of the word under the cursor.
@@ -42,9 +112,20 @@ ColumnLayout {
         onContentsChanged: textEditor.__touched = true
     }
 
+    Label {
+        objectName: "keptLabel"
+        // Its width comes from the editor, never from its words.
+        Layout.preferredWidth: textEditor.width
+        visible: textEditor.kept
+        wrapMode: Label.Wrap
+        color: Gui.Style.errorColor
+        text: qsTr("This text is too large to be shown or edited here. It is kept unchanged in the course.")
+    }
+
     Flow {
         Layout.fillWidth: true
         spacing: 2
+        enabled: !textEditor.kept
         Gui.ToolButton {
             objectName: "boldButton"
             icon.source: "qrc:/images/editor/format_bold.svg"
@@ -52,23 +133,25 @@ ColumnLayout {
             checkIcon: true
             checked: documentHandler.bold
             tooltip: qsTr("Bold")
-            onClicked: documentHandler.bold = checked
+            onClicked: textEditor.format("bold", checked)
         }
         Gui.ToolButton {
+            objectName: "italicButton"
             icon.source: "qrc:/images/editor/format_italic.svg"
             checkable: true
             checkIcon: true
             checked: documentHandler.italic
             tooltip: qsTr("Italic")
-            onClicked: documentHandler.italic = checked
+            onClicked: textEditor.format("italic", checked)
         }
         Gui.ToolButton {
+            objectName: "underlineButton"
             icon.source: "qrc:/images/editor/format_underlined.svg"
             checkable: true
             checkIcon: true
             checked: documentHandler.underline
             tooltip: qsTr("Underline")
-            onClicked: documentHandler.underline = checked
+            onClicked: textEditor.format("underline", checked)
         }
         SpinBox {
             from: 6
@@ -89,17 +172,26 @@ ColumnLayout {
         Gui.ToolButton {
             icon.source: "qrc:/images/editor/format_align_left.svg"
             tooltip: qsTr("Align left")
-            onClicked: documentHandler.alignment = Qt.AlignLeft
+            onClicked: {
+                documentHandler.alignment = Qt.AlignLeft
+                textArea.forceActiveFocus()
+            }
         }
         Gui.ToolButton {
             icon.source: "qrc:/images/editor/format_align_center.svg"
             tooltip: qsTr("Centre")
-            onClicked: documentHandler.alignment = Qt.AlignHCenter
+            onClicked: {
+                documentHandler.alignment = Qt.AlignHCenter
+                textArea.forceActiveFocus()
+            }
         }
         Gui.ToolButton {
             icon.source: "qrc:/images/editor/format_align_right.svg"
             tooltip: qsTr("Align right")
-            onClicked: documentHandler.alignment = Qt.AlignRight
+            onClicked: {
+                documentHandler.alignment = Qt.AlignRight
+                textArea.forceActiveFocus()
+            }
         }
         Gui.ToolButton {
             icon.source: "qrc:/images/editor/insert_link.svg"
@@ -115,6 +207,8 @@ ColumnLayout {
         Layout.preferredHeight: 220
         border.color: "#bdbdbd"
         Flickable {
+            id: textFlick
+            objectName: "richTextFlickable"
             anchors.fill: parent
             anchors.margins: 4
             clip: true
@@ -123,6 +217,18 @@ ColumnLayout {
             TextArea.flickable: TextArea {
                 id: textArea
                 objectName: "richTextArea"
+                readOnly: textEditor.kept
+                Keys.onPressed: {
+                    if (event.matches(StandardKey.Paste)) {
+                        event.accepted = true
+                        textEditor.paste()
+                    }
+                }
+                onTextChanged: {
+                    refusalLabel.text = ""
+                    if (textEditor.__pending)
+                        Qt.callLater(textEditor.__applyPending)
+                }
                 textFormat: TextEdit.RichText
                 baseUrl: Util.folderUrl(textEditor.editor ? textEditor.editor.mediaFolder : "")
                 wrapMode: TextEdit.Wrap
@@ -132,6 +238,19 @@ ColumnLayout {
                 placeholderText: qsTr("Write the text here")
                 background: null
             }
+        }
+        // Over the foot of the text, so that the editor keeps its size.
+        Label {
+            id: refusalLabel
+            objectName: "textRefusal"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            padding: 6
+            visible: text !== ""
+            wrapMode: Label.Wrap
+            color: Gui.Style.errorColor
+            background: Rectangle { color: "#fff3f0"; border.color: Gui.Style.errorColor }
         }
     }
     Popup {

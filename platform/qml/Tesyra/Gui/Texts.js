@@ -29,10 +29,17 @@ function isValidDate(d) {
     return d !== undefined && d !== null && d instanceof Date && !isNaN(d.getTime())
 }
 
+// The interface language's locale: the engine's UI language, which the
+// programs keep to their language (their default locale stays English,
+// United States); without one, the default locale.
+function interfaceLocale() {
+    var language = Qt.uiLanguage
+    return language ? Qt.locale(language) : Qt.locale()
+}
+
 // The date of a row in the module's lists: the day in the short form of the
-// interface language (month names included); "" without a valid date. The
-// learner's topic rows take the facade's getDateTime instead, which gives
-// the same text for any day but today.
+// interface language; "" without a valid date. The learner's topic rows take
+// the facade's getDateTime instead.
 function dateText(d) {
-    return isValidDate(d) ? d.toLocaleDateString(Qt.locale(), 1 /* Locale.ShortFormat */) : ""
+    return isValidDate(d) ? d.toLocaleDateString(interfaceLocale(), 1 /* Locale.ShortFormat */) : ""
 }

@@ -297,6 +297,8 @@ Page {
 
     Tesyra.ManagerPackage {
         id: packageManager
+        // Texts too large to show are kept as they are: saved back unchanged.
+        boundTexts: false
         onPackageRed: {
             __loading = false
             var copy = packageManager.getPackage()

@@ -17,6 +17,29 @@ ToolBar {
     readonly property var __pageEditor: topicView.pageEditor
     readonly property var __undoStack: topicView.undoStack
 
+    // A step's text with the block's kind in the author's words: the
+    // stack's block steps name the kind by its type ("input_text").
+    function stepText(text) {
+        var kinds = {
+            "text": qsTranslate("BlockItem", "text"),
+            "image": qsTranslate("BlockItem", "image"),
+            "video": qsTranslate("BlockItem", "video"),
+            "link": qsTranslate("BlockItem", "link"),
+            "input_text": qsTranslate("BlockItem", "input text"),
+            "quiz": qsTranslate("BlockItem", "quiz")
+        }
+        var steps = [qsTranslate("tesyra::Translator", "add block %1"),
+                     qsTranslate("tesyra::Translator", "remove block %1"),
+                     qsTranslate("tesyra::Translator", "update block %1")]
+        for (var i = 0; i < steps.length; ++i) {
+            for (var type in kinds) {
+                if (text === steps[i].arg(type))
+                    return steps[i].arg(kinds[type])
+            }
+        }
+        return text
+    }
+
     Shortcut {
         sequences: ["Ctrl+Z"]
         onActivated: toolBar.topicView.undo()
@@ -133,7 +156,7 @@ ToolBar {
             objectName: "undoButton"
             icon.source: "qrc:/images/content/undo.svg"
             enabled: toolBar.__undoStack.canUndo
-            tooltip: hovered ? qsTr("Undo %1").arg(toolBar.__undoStack.undoText) : ""
+            tooltip: hovered ? qsTr("Undo %1").arg(toolBar.stepText(toolBar.__undoStack.undoText)) : ""
             onClicked: toolBar.topicView.undo()
         }
         Gui.ToolButton {
@@ -141,7 +164,7 @@ ToolBar {
             objectName: "redoButton"
             icon.source: "qrc:/images/content/redo.svg"
             enabled: toolBar.__undoStack.canRedo
-            tooltip: hovered ? qsTr("Redo %1").arg(toolBar.__undoStack.redoText) : ""
+            tooltip: hovered ? qsTr("Redo %1").arg(toolBar.stepText(toolBar.__undoStack.redoText)) : ""
             onClicked: toolBar.topicView.redo()
         }
         Gui.ToolButton {

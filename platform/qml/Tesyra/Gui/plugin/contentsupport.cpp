@@ -7,6 +7,9 @@
 #include <QUrl>
 #include <QVector>
 
+#include "common/translator.h"
+#include "datamodel/richtextbounds.h"
+
 namespace tesyra::gui::qml {
 
 namespace {
@@ -227,6 +230,26 @@ QString ContentSupport::safeImageUrl(const QString& source, const QString& folde
     return QUrl::fromLocalFile(full).toString(QUrl::FullyEncoded);
 }
 
+bool ContentSupport::textFits(const QString& html) const
+{
+    return datamodel::richTextFits(html);
+}
+
+int ContentSupport::maxTextLength() const
+{
+    return datamodel::cst_maxRichTextLength;
+}
+
+int ContentSupport::maxTextNesting() const
+{
+    return datamodel::cst_maxRichTextNesting;
+}
+
+int ContentSupport::maxTextTables() const
+{
+    return datamodel::cst_maxRichTextTables;
+}
+
 bool ContentSupport::imageFits(const QString& source) const
 {
     const QString value = source.trimmed();
@@ -250,6 +273,9 @@ bool ContentSupport::imageFits(const QString& source) const
 
 QString ContentSupport::safeHtml(const QString& html, const QString& folder) const
 {
+    // Laid out, a text beyond the bounds would hold the GUI for minutes.
+    if (!datamodel::richTextFits(html))
+        return Translator::tr("This text is too large to be shown.").toHtmlEscaped();
     return rewriteHtml(html, folder, false);
 }
 

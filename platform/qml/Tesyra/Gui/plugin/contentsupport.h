@@ -17,6 +17,10 @@ namespace tesyra::gui::qml {
 class ContentSupport : public QObject
 {
     Q_OBJECT
+    // The bounds of a text the pages show (textFits), for the messages.
+    Q_PROPERTY(int maxTextLength READ maxTextLength CONSTANT)
+    Q_PROPERTY(int maxTextNesting READ maxTextNesting CONSTANT)
+    Q_PROPERTY(int maxTextTables READ maxTextTables CONSTANT)
 public:
     explicit ContentSupport(QObject* parent = nullptr);
 
@@ -28,6 +32,7 @@ public:
     // addresses (a picture whose address is refused is left out), style
     // attributes and style sheets that could load anything, comments and
     // link/base tags removed. With an empty folder only web addresses stay.
+    // A text beyond the bounds of textFits gives the notice instead.
     Q_INVOKABLE QString safeHtml(const QString& html, const QString& folder) const;
 
     // The same for a text an editor will save: pictures inside the folder
@@ -46,6 +51,13 @@ public:
     Q_INVOKABLE bool imageFits(const QString& source) const;
 
     static constexpr qint64 maxImagePixels = 40LL * 1000 * 1000;
+
+    // Whether a rich text is within the bounds a page can lay out in time;
+    // one beyond them is shown as a notice, never laid out.
+    Q_INVOKABLE bool textFits(const QString& html) const;
+    int maxTextLength() const;
+    int maxTextNesting() const;
+    int maxTextTables() const;
 
 private:
     QString rewriteHtml(const QString& html, const QString& folder, bool keepRelative) const;

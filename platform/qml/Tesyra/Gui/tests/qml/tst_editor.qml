@@ -285,6 +285,36 @@ Item {
             tryVerify(function () { return !redoButton.ToolTip.toolTip.visible }, 30000)
         }
 
+        // The tips name a block by its kind as the author reads it, never
+        // by its type.
+        function test_undo_redo_tips_name_the_block_kind() {
+            var view = openEditor("kinds")
+            var editor = view.pageEditor
+            var undoButton = findChild(view, "undoButton")
+            var redoButton = findChild(view, "redoButton")
+            undoButton.ToolTip.delay = 0
+            redoButton.ToolTip.delay = 0
+            verify(editor.newBlock("input_text") !== -1)
+            mouseMove(undoButton, undoButton.width / 2, undoButton.height / 2)
+            tryVerify(function () { return undoButton.ToolTip.toolTip.visible }, 30000)
+            compare(undoButton.ToolTip.text, "Undo add block input text")
+            verify(editor.newBlock("quiz") !== -1)
+            compare(undoButton.ToolTip.text, "Undo add block quiz")
+            view.undo()
+            mouseMove(redoButton, redoButton.width / 2, redoButton.height / 2)
+            tryVerify(function () { return redoButton.ToolTip.toolTip.visible }, 30000)
+            compare(redoButton.ToolTip.text, "Redo add block quiz")
+            view.undo()
+            compare(redoButton.ToolTip.text, "Redo add block input text")
+            // Other steps keep their text.
+            view.redo()
+            view.redo()
+            editor.setColumnCount(4)
+            mouseMove(undoButton, undoButton.width / 2, undoButton.height / 2)
+            tryVerify(function () { return undoButton.ToolTip.toolTip.visible }, 30000)
+            compare(undoButton.ToolTip.text, "Undo update column count")
+        }
+
         function test_undo_limit() {
             var view = openEditor("limit", 3)
             compare(Gui.EditorSupport.undoLimit(view.undoStack), 3)
@@ -1032,6 +1062,214 @@ Item {
             box.currentIndex = 2
             item.closeEditor(true)
             compare(storedBlock(view, id).fillMode, "Stretch")
+        }
+
+        // A text block's editor, open, with the keys in its text.
+        function openTextEditor(view, text) {
+            var id = view.pageEditor.newBlock("text")
+            var item = view.pageEditor.blockItem(id)
+            if (text !== undefined)
+                storedBlock(view, id).text = text
+            openEditorAtOnce(item, function () { verify(item.openEditor()) })
+            tryVerify(function() { return item.editorOpened && item.blockEditor !== null }, 30000)
+            return { "id": id, "item": item, "editor": item.blockEditor }
+        }
+
+        function typeText(text) {
+            for (var i = 0; i < text.length; ++i) {
+                if (text[i] === " ")
+                    keyClick(Qt.Key_Space)
+                else
+                    keyClick(text[i])
+            }
+        }
+
+        // Paragraphs enough for an HTML of far more than the bound.
+        function manyParagraphs(count) {
+            var html = ""
+            for (var i = 0; i < count; ++i)
+                html += "<p>Lava flows down the mountain " + i + ".</p>"
+            return html
+        }
+
+        // After a format button the keys are the text's again, at the caret,
+        // and what is typed next has the format.
+        function test_format_button_gives_the_keys_back_data() {
+            var rows = []
+            var formats = [ { button: "boldButton", name: "bold" }, { button: "italicButton", name: "italic" },
+                            { button: "underlineButton", name: "underline" } ]
+            for (var i = 0; i < formats.length; ++i) {
+                var f = formats[i]
+                rows.push({ tag: f.name + " after a blank", button: f.button, name: f.name, before: "Lava ",
+                            text: "Lava fl", formatted: [5, 7], plain: [0, 4] })
+                rows.push({ tag: f.name + " at a word's end", button: f.button, name: f.name, before: "Lava",
+                            text: "Lavafl", formatted: [0, 6], plain: null })
+            }
+            return rows
+        }
+
+        function test_format_button_gives_the_keys_back(data) {
+            var view = openEditor("keys " + data.tag)
+            var opened = openTextEditor(view)
+            var area = opened.editor.textArea
+            mouseClick(area, 10, 10)
+            tryVerify(function () { return area.activeFocus }, 30000)
+            typeText(data.before)
+            var button = findChild(opened.editor, data.button)
+            verify(button, data.button)
+            mouseClick(button)
+            tryVerify(function () { return area.activeFocus }, 30000, "keys back in the text")
+            compare(area.cursorPosition, data.before.length)
+            typeText("fl")
+            tryCompare(area, "cursorPosition", data.text.length)
+            compare(area.getText(0, area.length), data.text)
+            var handler = opened.editor.documentHandler
+            tryVerify(function () {
+                area.select(data.formatted[0], data.formatted[1])
+                return handler[data.name] === true
+            }, 30000, "typed text has the format")
+            if (data.plain) {
+                area.select(data.plain[0], data.plain[1])
+                compare(handler[data.name], false, "text before the caret keeps its format")
+            }
+            opened.item.closeEditor(false)
+        }
+
+        // A long text's editor opens on its first lines, the caret before them.
+        function test_text_editor_opens_at_the_top() {
+            var view = openEditor("top")
+            var opened = openTextEditor(view, manyParagraphs(80))
+            // The text area's flickable.
+            var flick = opened.editor.textArea.parent.parent
+            verify(flick && flick.contentY !== undefined)
+            tryVerify(function () { return flick.contentHeight > 2 * flick.height }, 30000, "a text longer than the view")
+            waitForRendering(flick)
+            compare(opened.editor.textArea.cursorPosition, 0)
+            compare(flick.contentY, 0)
+            opened.item.closeEditor(false)
+        }
+
+        // A text beyond the bound is refused when pasted and at OK, saying
+        // the limit; nothing of it is stored.
+        function test_too_large_text_is_refused() {
+            var view = openEditor("refused")
+            var opened = openTextEditor(view)
+            var editor = opened.editor
+            var area = editor.textArea
+            var error = findChild(editor, "textRefusal")
+            var limit = String(Gui.ContentSupport.maxTextLength)
+            mouseClick(area, 10, 10)
+            tryVerify(function () { return area.activeFocus }, 30000)
+            typeText("Lava")
+            var lines = []
+            for (var i = 0; i < 600; ++i)
+                lines.push("Lava flows down the mountain " + i + ".")
+            Tesyra.Clipboard.setText(lines.join("\n"))
+            keySequence(StandardKey.Paste)
+            tryVerify(function () { return error.visible }, 30000, "the paste is refused")
+            verify(error.text.indexOf(limit) >= 0, error.text)
+            compare(area.getText(0, area.length), "Lava")
+            if (testShotDir !== "") {
+                waitForRendering(area)
+                grabImage(view.Window.contentItem).save(testShotDir + "/editor_text_refused.png")
+            }
+
+            // Text that came another way is refused at OK.
+            area.text = manyParagraphs(600)
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+            verify(!opened.item.closeEditor(true))
+            verify(opened.item.editing)
+            verify(error.text.indexOf(limit) >= 0, error.text)
+            compare(storedBlock(view, opened.id).text, "")
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+            // Within the bound it goes in.
+            area.text = manyParagraphs(3)
+            verify(opened.item.closeEditor(true))
+            verify(storedBlock(view, opened.id).text.indexOf("mountain 2.") >= 0)
+        }
+
+        // A course text beyond the bound is shown as the notice and kept:
+        // an edit of another block and a save write it back as it was.
+        function test_too_large_course_text_kept_through_save() {
+            var big = "<p>" + new Array(8000).join("Lava ") + "Lava</p>"
+            verify(big.length >= 40000)
+            var view = openEditor("kept")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            var textId = view.pageEditor.newBlock("text")
+            storedBlock(view, textId).text = big
+            view.pageEditor.newBlock("link")
+            verify(view.save())
+            savedSpy.wait(20000)
+
+            var topic = view.getCurrentTopic()
+            var again = viewComponent.createObject(root)
+            var list = views
+            list.push(again)
+            views = list
+            var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: again, signalName: "packageLoaded" })
+            verify(again.load(topic))
+            topic.destroy()
+            loadedSpy.wait(20000)
+            var blocks = again.pageEditor.pageAt(0).blockQmlList
+            compare(blocks.length, 2)
+            var textBlock = blocks[0].type === "text" ? blocks[0] : blocks[1]
+            var linkBlock = blocks[0].type === "link" ? blocks[0] : blocks[1]
+            compare(textBlock.text, big)
+            // Shown as the notice.
+            var textItem = again.pageEditor.blockItem(textBlock.id)
+            tryVerify(function () { return textItem.kindItem !== null }, 30000)
+            compare(textItem.kindItem.textItem.getText(0, textItem.kindItem.textItem.length),
+                    "This text is too large to be shown.")
+            // Its editor says it is kept, and OK stores nothing.
+            openEditorAtOnce(textItem, function () { verify(textItem.openEditor()) })
+            tryVerify(function() { return textItem.editorOpened && textItem.blockEditor !== null }, 30000)
+            verify(findChild(textItem.blockEditor, "keptLabel").visible)
+            if (testShotDir !== "") {
+                waitForRendering(textItem.blockEditor)
+                grabImage(again.Window.contentItem).save(testShotDir + "/editor_text_kept.png")
+            }
+            var steps = Gui.EditorSupport.undoCount(again.undoStack)
+            verify(textItem.closeEditor(true))
+            compare(Gui.EditorSupport.undoCount(again.undoStack), steps)
+
+            var linkItem = again.pageEditor.blockItem(linkBlock.id)
+            openEditorAtOnce(linkItem, function () { verify(linkItem.openEditor()) })
+            tryVerify(function() { return linkItem.blockEditor !== null }, 30000)
+            setField(linkItem.blockEditor, "linkField", "https://www.example.org/")
+            verify(linkItem.closeEditor(true))
+            var againSaved = createTemporaryObject(signalSpyComponent, testCase, { target: again, signalName: "topicSaved" })
+            verify(again.save())
+            againSaved.wait(20000)
+
+            var reader = createTemporaryObject(readerComponent, testCase, { boundTexts: false })
+            var redSpy = createTemporaryObject(signalSpyComponent, testCase, { target: reader, signalName: "packageRed" })
+            verify(reader.load(again.archivePath))
+            redSpy.wait(20000)
+            var read = reader.getPackage()
+            var stored = read.pageQmlList[0].blockQmlList
+            var texts = []
+            for (var i = 0; i < stored.length; ++i) {
+                if (stored[i].type === "text")
+                    texts.push(stored[i].text)
+                else
+                    compare(stored[i].link, "https://www.example.org/")
+            }
+            read.destroy()
+            compare(texts.length, 1)
+            verify(texts[0] === big, "the text as it was: " + texts[0].length + " characters")
+
+            // A reader that shows the course (the learner's) gets the notice.
+            var learner = createTemporaryObject(readerComponent, testCase)
+            var learnerSpy = createTemporaryObject(signalSpyComponent, testCase, { target: learner, signalName: "packageRed" })
+            verify(learner.load(again.archivePath))
+            learnerSpy.wait(20000)
+            var shown = learner.getPackage()
+            var shownBlocks = shown.pageQmlList[0].blockQmlList
+            for (var j = 0; j < shownBlocks.length; ++j) {
+                if (shownBlocks[j].type === "text")
+                    compare(shownBlocks[j].text, "This text is too large to be shown.")
+            }
+            shown.destroy()
         }
 
         // Each format of the text editor reaches the block's HTML.

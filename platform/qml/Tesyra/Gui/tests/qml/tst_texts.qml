@@ -50,6 +50,24 @@ TestCase {
         compare(Gui.Texts.dateText(data.date), data.text)
     }
 
+    // The programs keep the default locale English, United States and the
+    // engine's UI language to their language: the date follows the latter.
+    function test_date_text_follows_the_interface_language_data() {
+        return [
+            { tag: "French", language: "fr", text: "04/03/2019" },
+            { tag: "German", language: "de", text: "04.03.19" },
+            { tag: "English", language: "en", text: "3/4/19" }
+        ]
+    }
+
+    function test_date_text_follows_the_interface_language(data) {
+        var before = Qt.uiLanguage
+        Qt.uiLanguage = data.language
+        var text = Gui.Texts.dateText(new Date(2019, 2, 4, 5, 6, 7))
+        Qt.uiLanguage = before
+        compare(text, data.text)
+    }
+
     function test_date_text_has_no_time() {
         // The lists group their rows by this text: one day, one text.
         var morning = new Date(2019, 2, 4, 5, 6, 7)

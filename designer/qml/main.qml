@@ -76,7 +76,7 @@ ProgramWindow {
         onCancelled: {}
         onErrorChanged: {
             if (error !== "")
-                loginView.showWrongCredentials(error);
+                loginView.showWrongCredentials(loginView.signInErrorText(error, unreachable));
             waitView.hide();
         }
         onTokenChanged: {

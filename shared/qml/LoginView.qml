@@ -59,6 +59,14 @@ FluidControls.OverlayView {
         __body().showWrongCredentials(error);
     }
 
+    // The sign-in client's failure as the adult reads it: a service that
+    // cannot be reached checked no password.
+    function signInErrorText(error, unreachable) {
+        if (unreachable)
+            return qsTr("The content service cannot be reached, so the password was not checked. Check the connection and press Login to try again, or Cancel to go on without the service.");
+        return qsTr("The content service answered: %1").arg(error);
+    }
+
     function hideWrongCredentials() {
         if (content.item)
             content.item.hideWrongCredentials();
@@ -295,9 +303,19 @@ FluidControls.OverlayView {
                         wrapMode: Text.WordWrap
                     }
 
+                    Label {
+                        objectName: "loginLabel"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: root.maximum_width
+                        text: qsTr("E-mail")
+                        opacity: 0.7
+                    }
+
                     ComboBox {
                         id: loginTextArea
                         objectName: "loginTextArea"
+                        Accessible.name: qsTr("E-mail")
                         Layout.alignment: Qt.AlignHCenter
                         Layout.fillWidth: true
                         Layout.maximumWidth: root.maximum_width

@@ -303,15 +303,6 @@ FluidControls.OverlayView {
                         wrapMode: Text.WordWrap
                     }
 
-                    Label {
-                        objectName: "loginLabel"
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: root.maximum_width
-                        text: qsTr("E-mail")
-                        opacity: 0.7
-                    }
-
                     ComboBox {
                         id: loginTextArea
                         objectName: "loginTextArea"
@@ -359,6 +350,21 @@ FluidControls.OverlayView {
                         Connections {
                             target: loginTextArea.popup
                             function onVisibleChanged() { Qt.inputMethod.hide(); }
+                        }
+
+                        // The field's label while it is empty, as the
+                        // password field's placeholder.
+                        Label {
+                            objectName: "loginLabel"
+                            parent: loginTextArea.contentItem
+                            x: loginTextArea.contentItem.leftPadding
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: loginTextArea.editText === ""
+                            text: qsTr("E-mail")
+                            font: loginTextArea.contentItem.font
+                            color: loginTextArea.Material.hintTextColor
+                            elide: Text.ElideRight
+                            width: parent.width - x
                         }
                     }
 

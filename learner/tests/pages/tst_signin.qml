@@ -131,15 +131,26 @@ Item {
             H.waitForPage(testCase, window, "target");
         }
 
+        // The empty user field says what it takes, as the password field does.
         function test_userFieldHasALabel() {
             loginView.visible = true;
             tryCompare(loginView, "opened", true, 30000);
-            var label = H.findChild(loginView.contentItem, "loginLabel");
             var name = H.findChild(loginView.contentItem, "loginTextArea");
-            verify(label && name);
-            verify(label.visible && label.height > 0);
+            verify(name);
+            name.editText = "";
+            var label = H.findChild(name, "loginLabel");
+            verify(label);
+            verify(label.visible && label.height > 0 && label.width > 0);
             compare(label.text, "E-mail");
-            verify(label.mapToItem(null, 0, 0).y + label.height <= name.mapToItem(null, 0, 0).y, "above the field");
+            var place = label.mapToItem(name, 0, 0);
+            verify(place.y >= 0 && place.y + label.height <= name.height, "inside the field");
+            mouseClick(name.contentItem);
+            // No known login starts with it: nothing is completed.
+            keyClick(Qt.Key_Z);
+            compare(name.editText, "z");
+            verify(!label.visible, "gone once something is typed");
+            name.editText = "";
+            verify(label.visible);
         }
 
         // "Check Updates" says so when nothing is new.

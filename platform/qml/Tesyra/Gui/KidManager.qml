@@ -248,6 +248,15 @@ Item {
         }
         onErrorChanged: if (error !== "") __listFailed(__errorText(listClient))
         onTokenInvalid: manager.tokenInvalid()
+        // An answer of no kid at all (neither a list nor an error): the
+        // service has none.
+        onRunningChanged: {
+            if (!running && __shownList !== null) {
+                __busy = false
+                __shownList = null
+                __fill()
+            }
+        }
     }
 
     Tesyra.ManagerKid {

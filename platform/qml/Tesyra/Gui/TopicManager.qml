@@ -342,6 +342,15 @@ Item {
             }
         }
         onTokenInvalid: manager.tokenInvalid()
+        // An answer of no topic at all (neither a list nor an error): the
+        // service has none to offer.
+        onRunningChanged: {
+            if (!running && __loading && __shownList !== null) {
+                __loading = false
+                __shownList = null
+                manager.refresh()
+            }
+        }
     }
 
     TopicManagerDownload {

@@ -134,6 +134,27 @@ Item {
             tryVerify(function () { return topicTokenSpy.count >= 1 }, 30000)
         }
 
+        // The service has no topic in the user's language: its empty-list
+        // answer ends the load with the empty list's text.
+        function test_no_topic_in_the_language_ends_the_load() {
+            verify(topicManager.reload(false))
+            tryCompare(topicManager, "loading", false, 30000)
+            compare(topicManager.topicCount, 2)
+            topicManager.userLanguage = "de"
+            try {
+                verify(topicManager.reload(false))
+                verify(topicManager.loading)
+                tryCompare(topicManager, "loading", false, 30000)
+                compare(topicManager.topicCount, 0)
+                compare(topicManager.error, "")
+                var empty = findChild(topicManager, "topicListEmpty")
+                verify(empty && empty.visible)
+                compare(empty.text, "No topic is available")
+            } finally {
+                topicManager.userLanguage = "fr"
+            }
+        }
+
         // With the service stopped, a refresh, a new sort and a download
         // keep the topics shown, and the manager says why nothing came.
         function test_service_stopped_keeps_the_topics() {
@@ -345,6 +366,28 @@ Item {
                 compare(kidNames().sort(), ["Hugo", "Léa"])
             } finally {
                 kidManager.baseUrl = testBaseUrl
+            }
+        }
+
+        // An adult without kids on the service: its empty-list answer ends
+        // the load, and a kid can be added.
+        function test_no_kid_on_the_service_ends_the_load() {
+            var author = offlineKidManager.createObject(root, {
+                "baseUrl": testBaseUrl, "login": "author@tesyra.test", "userId": 3,
+                "password": testSupport.encrypt("Author-Pass-3") })
+            verify(author)
+            try {
+                verify(author.reload())
+                verify(author.busy)
+                tryCompare(author, "busy", false, 30000)
+                compare(author.kidCount, 0)
+                compare(author.error, "")
+                verify(findChild(author, "kidListEmpty").visible)
+                verify(author.addKid("Noa", "CP"))
+                tryCompare(author, "kidCount", 1, 30000)
+                verify(!author.busy)
+            } finally {
+                author.destroy()
             }
         }
 

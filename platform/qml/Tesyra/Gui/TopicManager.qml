@@ -440,7 +440,8 @@ Item {
         anchors.horizontalCenter: list.horizontalCenter
         anchors.margins: 12
         width: Math.min(implicitWidth, list.width - 24)
-        visible: list.visible && manager.__error !== "" && topicModel.count > 0
+        // The action card, when shown, has the error itself.
+        visible: list.visible && manager.__error !== "" && topicModel.count > 0 && !card.visible
         text: manager.__error
     }
 

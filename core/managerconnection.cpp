@@ -11,7 +11,6 @@
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
 #include "common/privatefile.h"
-#include "common/translator.h"
 #include "core/webserviceprotocol.h"
 #include "core/settingskeys.h"
 
@@ -153,7 +152,7 @@ void ManagerConnection::onFinished()
             emit isModeratorChanged(m_isModerator);
         } else if (status != 0 || !message.isEmpty()) {
             // Status 0 without message: the envelope reader has reported it.
-            reportError(Translator::tr("The content service answered: %1").arg(message));
+            reportError(message);
         }
     } else {
         reportReplyError();

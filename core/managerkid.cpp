@@ -50,9 +50,9 @@ bool ManagerKid::addKid(Kid* kid)
         return refuseNull();
     // Read before the token refresh: its nested event loop may let QML
     // destroy the kid.
-    QJsonObject data { { QStringLiteral("name"), kid->name() } };
+    QJsonObject data { { QStringLiteral("name"), kid->name() }, { QStringLiteral("classroom"), kid->classroom() } };
     try {
-        data = WebServiceProtocol::kidAdd(kid->name(), kid->settings().toJson(QJsonDocument::Compact));
+        data = WebServiceProtocol::kidAdd(kid->name(), kid->classroom(), kid->settings().toJson(QJsonDocument::Compact));
     } catch (const common::Exception& error) {
         LogManager::GetInstance().errorLog(error.description(), LogManager::cst_log_app_name);
     }
@@ -69,7 +69,7 @@ bool ManagerKid::updateKid(Kid* kid)
 {
     if (!kid)
         return refuseNull();
-    const QJsonObject data = WebServiceProtocol::kidUpdate(kid->databaseId(), kid->name());
+    const QJsonObject data = WebServiceProtocol::kidUpdate(kid->databaseId(), kid->name(), kid->classroom());
     const int databaseId = kid->databaseId();
     if (!beginRequest())
         return false;

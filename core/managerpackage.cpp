@@ -415,7 +415,7 @@ void ManagerPackage::downloadAnswered()
         QString message;
         processData(&status, &message);
         if (status != 0 && status != 200 && !message.isEmpty())
-            reportError(Translator::tr("The content service answered: %1").arg(message));
+            reportError(message);
         else if (status != 0 || !message.isEmpty())
             reportError(Translator::tr("Cannot download course archive : %1").arg(getReplyUrl()));
         // Otherwise the envelope reader has reported a malformed answer.

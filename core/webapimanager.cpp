@@ -175,6 +175,7 @@ void WebApiManager::start()
         return;
     m_stopRequested = false;
     m_timedOut = false;
+    setUnreachable(false);
     m_fileHead.clear();
     m_fileSize = 0;
 
@@ -271,14 +272,42 @@ void WebApiManager::noProgress()
         m_reply->abort();
 }
 
+void WebApiManager::setUnreachable(bool unreachable)
+{
+    if (m_unreachable == unreachable)
+        return;
+    m_unreachable = unreachable;
+    emit unreachableChanged(m_unreachable);
+}
+
 void WebApiManager::reportReplyError()
 {
+    // Set before the error, so a handler of errorChanged reads it.
     if (m_timedOut) {
+        setUnreachable(true);
         reportError(Translator::tr("No answer and no progress for %1 ms, request given up").arg(requestTimeout()));
         return;
     }
-    if (!m_stopRequested)
-        reportError(m_reply ? m_reply->errorString() : QString());
+    if (m_stopRequested)
+        return;
+    switch (m_reply ? m_reply->error() : QNetworkReply::NoError) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        setUnreachable(true);
+        break;
+    default:
+        break;
+    }
+    reportError(m_reply ? m_reply->errorString() : QString());
 }
 
 void WebApiManager::onReadyRead()

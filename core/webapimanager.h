@@ -45,6 +45,9 @@ class TESYRA_CORE_EXPORT WebApiManager : public QObject
     Q_PROPERTY(int progress READ get_progress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ get_progressText NOTIFY progressTextChanged)
     Q_PROPERTY(bool networkAvailable READ get_networkAvailable NOTIFY networkAvailableChanged)
+    // The last request failed because the service could not be reached (no
+    // connection, no answer): nothing was asked of it.
+    Q_PROPERTY(bool unreachable READ get_unreachable NOTIFY unreachableChanged)
 public:
     // Kinds of request kept in `action`.
     enum Action { ACTION_NONE = 0, ACTION_ADD = 1, ACTION_GET = 2, ACTION_UPDATE = 3, ACTION_DELETE = 4 };
@@ -80,6 +83,7 @@ public:
     int get_progress() const { return m_progress; }
     const QString& get_progressText() const { return m_progressText; }
     bool get_networkAvailable() const { return m_networkAvailable; }
+    bool get_unreachable() const { return m_unreachable; }
 
     // A request is in flight (or a client's background work goes on).
     virtual bool isRunning() const;
@@ -98,6 +102,7 @@ signals:
     void networkAvailableChanged(bool networkAvailable);
     void finished();
     void tokenInvalid();
+    void unreachableChanged(bool unreachable);
 
 public slots:
     void set_baseUrl(const QString& baseUrl);
@@ -213,11 +218,13 @@ private:
     // first when its handler must not hear of the end), drops the file it
     // was streaming into and tells that nothing runs.
     void endRunning(bool disconnectReply);
+    void setUnreachable(bool unreachable);
 
     QTimer* m_idleTimer = nullptr;
     // Why the last answer could not be read, empty when it could.
     QString m_answerError;
     bool m_timedOut = false;
+    bool m_unreachable = false;
     // Counts the requests begun, so a refresh learns of a newer one.
     quint64 m_requestSerial = 0;
 

@@ -136,15 +136,18 @@ QJsonObject WebServiceProtocol::kidList()
     return QJsonObject();
 }
 
-QJsonObject WebServiceProtocol::kidAdd(const QString& name, const QByteArray& settingsDocument)
+QJsonObject WebServiceProtocol::kidAdd(const QString& name, const QString& classroom, const QByteArray& settingsDocument)
 {
     return QJsonObject { { QStringLiteral("name"), name },
+                         { QStringLiteral("classroom"), classroom },
                          { QStringLiteral("settings"), QString::fromLatin1(settingsDocument.toBase64()) } };
 }
 
-QJsonObject WebServiceProtocol::kidUpdate(int id, const QString& name)
+QJsonObject WebServiceProtocol::kidUpdate(int id, const QString& name, const QString& classroom)
 {
-    return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), name } };
+    return QJsonObject { { QStringLiteral("id"), id },
+                         { QStringLiteral("name"), name },
+                         { QStringLiteral("classroom"), classroom } };
 }
 
 QJsonObject WebServiceProtocol::kidDelete(int id)

@@ -66,8 +66,8 @@ public:
     static QJsonObject kidGet(int id);
     static QJsonObject kidList();
     // settingsDocument: the compact settings document, sent in Base64.
-    static QJsonObject kidAdd(const QString& name, const QByteArray& settingsDocument);
-    static QJsonObject kidUpdate(int id, const QString& name);
+    static QJsonObject kidAdd(const QString& name, const QString& classroom, const QByteArray& settingsDocument);
+    static QJsonObject kidUpdate(int id, const QString& name, const QString& classroom);
     static QJsonObject kidDelete(int id);
 
     static QJsonObject appUpdateCheck(bool portable);

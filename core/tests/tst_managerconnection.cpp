@@ -195,17 +195,19 @@ private slots:
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("error");
+        // The service could not be reached: no password was checked.
+        QTest::addColumn<bool>("unreachable");
 
-        QTest::newRow("wrong password") << QString() << QJsonObject() << "not it" << "^The content service answered: Wrong e-mail or password$";
-        QTest::newRow("unknown user") << QString() << QJsonObject() << "" << "^The content service answered: Wrong e-mail or password$";
+        QTest::newRow("wrong password") << QString() << QJsonObject() << "not it" << "^Wrong e-mail or password$" << false;
+        QTest::newRow("unknown user") << QString() << QJsonObject() << "" << "^Wrong e-mail or password$" << false;
         QTest::newRow("unreadable answer")
             << QString() << QJsonObject { { "path", "/user.php" }, { "kind", "malformed" } } << cst_teacher_password
-            << "^Cannot read response from host .* : json data malformed offset";
+            << "^Cannot read response from host .* : json data malformed offset" << false;
         QTest::newRow("HTTP error")
             << QString() << QJsonObject { { "path", "/user.php" }, { "kind", "http" }, { "code", 503 } }
-            << cst_teacher_password << "Service Unavailable";
+            << cst_teacher_password << "Service Unavailable" << false;
         QTest::newRow("no server") << WebService::deadUrl() << QJsonObject() << cst_teacher_password
-                                   << "Connection refused";
+                                   << "Connection refused" << true;
     }
 
     void failedRemoteSignIn()
@@ -214,6 +216,7 @@ private slots:
         QFETCH(QJsonObject, fault);
         QFETCH(QString, password);
         QFETCH(QString, error);
+        QFETCH(bool, unreachable);
 
         if (!fault.isEmpty())
             QVERIFY(m_service.addFault(fault));
@@ -235,9 +238,22 @@ private slots:
         QVERIFY(!client.get_connected());
         QVERIFY2(QRegularExpression(error).match(client.get_error()).hasMatch(), qPrintable(client.get_error()));
         QVERIFY(errors.contains(client.get_error()));
+        QCOMPARE(client.get_unreachable(), unreachable);
+        QCOMPARE(client.property("unreachable").toBool(), unreachable);
         QVERIFY(!QSettings().contains(mail));
         for (const QString& line : qAsConst(errors))
             QVERIFY(!line.contains(password.isEmpty() ? QStringLiteral("x") : password));
+
+        // The next attempt, with the service there, is no longer unreachable.
+        if (unreachable) {
+            client.set_baseUrl(m_service.baseUrl());
+            QSignalSpy unreachableSpy(&client, &WebApiManager::unreachableChanged);
+            QVERIFY(client.connection(cst_teacher, cst_teacher_password));
+            QVERIFY(connected.wait(10000));
+            QVERIFY(client.get_connectedDistant());
+            QVERIFY(!client.get_unreachable());
+            QCOMPARE(unreachableSpy.size(), 1);
+        }
     }
 
     void localSignInAfterARemoteOne()

@@ -95,11 +95,12 @@ private slots:
         const QByteArray settings = kid.settings().toJson(QJsonDocument::Compact).toBase64();
 
         QTest::newRow("get") << int(GET) << "get" << QByteArray(R"({"id":1})") << QByteArray(R"({"id":"number"})");
-        QTest::newRow("add") << int(ADD) << "add" << QByteArray("{\"name\":\"Zoé + Noé\",\"settings\":\"" + settings + "\"}")
-                             << QByteArray(R"({"name":"string","settings":"string"})");
-        // A rename carries neither the settings nor the classroom.
-        QTest::newRow("update") << int(UPDATE) << "update" << QByteArray(R"({"id":2,"name":"Zoé + Noé"})")
-                                << QByteArray(R"({"id":"number","name":"string"})");
+        QTest::newRow("add") << int(ADD) << "add"
+                             << QByteArray("{\"classroom\":\"CM1\",\"name\":\"Zoé + Noé\",\"settings\":\"" + settings + "\"}")
+                             << QByteArray(R"({"classroom":"string","name":"string","settings":"string"})");
+        // A rename carries the classroom, not the settings.
+        QTest::newRow("update") << int(UPDATE) << "update" << QByteArray(R"({"classroom":"CM1","id":2,"name":"Zoé + Noé"})")
+                                << QByteArray(R"({"classroom":"string","id":"number","name":"string"})");
         QTest::newRow("delete by id") << int(REMOVE_ID) << "delete" << QByteArray(R"({"id":2})")
                                       << QByteArray(R"({"id":"number"})");
         QTest::newRow("delete by kid") << int(REMOVE_KID) << "delete" << QByteArray(R"({"id":2})")
@@ -169,6 +170,7 @@ private slots:
         QSignalSpy changed(&manager, &ManagerKid::kidChanged);
 
         Kid kid = makeKid(QStringLiteral("Élise & \"Jo\""));
+        kid.setClassroom(QStringLiteral("CE2 B"));
         kid.settings().setCalculator(false);
         kid.settings().setTextToSpeech(false);
         QVERIFY(manager.addKid(&kid));
@@ -180,12 +182,15 @@ private slots:
         QCOMPARE(manager.kid().databaseId(), id);
         QCOMPARE(manager.kid().name(), kid.name());
         QCOMPARE(manager.kid().teacherId(), 1);
+        QCOMPARE(manager.kid().classroom(), QStringLiteral("CE2 B"));
+        QCOMPARE(serverKid(id).value("classroom").toString(), QStringLiteral("CE2 B"));
         // The switches went through the service and came back.
         QCOMPARE(manager.kid().settings(), kid.settings());
 
         // A rename keeps the switches the service holds, whatever the kid says.
         Kid renamed = manager.kid();
         renamed.setName(QStringLiteral("Élise"));
+        renamed.setClassroom(QStringLiteral("CM1"));
         renamed.settings().setCalculator(true);
         renamed.settings().setBrowser(false);
         QVERIFY(manager.updateKid(&renamed));
@@ -195,6 +200,8 @@ private slots:
         QCOMPARE(manager.kid().name(), QStringLiteral("Élise"));
         QCOMPARE(manager.kid().settings(), kid.settings());
         QCOMPARE(serverKid(id).value("name").toString(), QStringLiteral("Élise"));
+        QCOMPARE(manager.kid().classroom(), QStringLiteral("CM1"));
+        QCOMPARE(serverKid(id).value("classroom").toString(), QStringLiteral("CM1"));
 
         QVERIFY(manager.removeKid(&renamed));
         QVERIFY(waitIdle(manager));

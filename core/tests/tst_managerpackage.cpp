@@ -345,7 +345,7 @@ private slots:
         for (const bool extract : { false, true }) {
             const char* mode = extract ? ", unpacking" : ", saving only";
             QTest::addRow("service refuses: unknown course%s", mode)
-                << none << 77 << extract << QStringLiteral("The content service answered: Unknown course 77") << false;
+                << none << 77 << extract << QStringLiteral("Unknown course 77") << false;
             QTest::addRow("HTTP 500%s", mode) << http500 << 1 << extract << QStringLiteral("*Internal Server Error*")
                                               << false;
             QTest::addRow("malformed answer%s", mode)
@@ -355,7 +355,7 @@ private slots:
                 << array << 1 << extract << QStringLiteral("Cannot read response from host * : json data malformed")
                 << false;
             QTest::addRow("token no longer valid%s", mode)
-                << token << 1 << extract << QStringLiteral("The content service answered: Token is no longer valid") << true;
+                << token << 1 << extract << QStringLiteral("Token is no longer valid") << true;
             QTest::addRow("success envelope without archive%s", mode) << okWithoutArchive << 1 << extract << envelope
                                                                      << false;
         }
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(waitIdle(manager, running));
         QCOMPARE(invalid.size(), 1);
         QCOMPARE(downloaded.size(), 0);
-        QCOMPARE(manager.get_error(), QStringLiteral("The content service answered: Token is no longer valid"));
+        QCOMPARE(manager.get_error(), QStringLiteral("Token is no longer valid"));
         const QJsonArray requests = m_service.requests("/course.php", "getPackage");
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.at(0).toObject().value("answer").toObject().value("status").toInt(), 320);

@@ -252,7 +252,7 @@ private slots:
         LogLines lines;
         QVERIFY(client.request(WebServiceProtocol::cst_topic_get, WebServiceProtocol::topicGet(1)));
         QVERIFY(waitAnswer(client));
-        QVERIFY(lines.errors.contains(QStringLiteral("[TestClient] - Cannot get new token => The content service answered: Wrong e-mail or password")));
+        QVERIFY(lines.errors.contains(QStringLiteral("[TestClient] - Cannot get new token => Wrong e-mail or password")));
         QCOMPARE(client.status, 320);
         QCOMPARE(tokenSpy.size(), 1);
         QCOMPARE(client.get_error(), QStringLiteral("Cannot call <topic.php/action=get>\nToken is no longer valid"));

@@ -74,10 +74,10 @@ private slots:
                                        << QVariantMap { { "id", "number" } } << -1;
         QTest::newRow("kid") << P::cst_kid_get << P::kidGet(1) << true << QVariantMap { { "id", "number" } } << -1;
         QTest::newRow("kids") << P::cst_kid_get << P::kidList() << true << QVariantMap() << 2;
-        QTest::newRow("kid add") << P::cst_kid_add << P::kidAdd("Zoé", settings) << true
-                                 << QVariantMap { { "name", "string" }, { "settings", "string" } } << -1;
-        QTest::newRow("kid update") << P::cst_kid_update << P::kidUpdate(1, "Léa B.") << true
-                                    << QVariantMap { { "id", "number" }, { "name", "string" } } << -1;
+        QTest::newRow("kid add") << P::cst_kid_add << P::kidAdd("Zoé", "CP", settings) << true
+                                 << QVariantMap { { "name", "string" }, { "classroom", "string" }, { "settings", "string" } } << -1;
+        QTest::newRow("kid update") << P::cst_kid_update << P::kidUpdate(1, "Léa B.", "CE1") << true
+                                    << QVariantMap { { "id", "number" }, { "name", "string" }, { "classroom", "string" } } << -1;
         QTest::newRow("kid delete") << P::cst_kid_delete << P::kidDelete(2) << true
                                     << QVariantMap { { "id", "number" } } << -1;
         QTest::newRow("update check") << P::cst_app_update_check << P::appUpdateCheck(false) << false

@@ -76,7 +76,7 @@ ProgramWindow {
         onCancelled: {}
         onErrorChanged: {
             if (error !== "")
-                loginView.showWrongCredentials(error);
+                loginView.showWrongCredentials(loginView.signInErrorText(error, unreachable));
             waitView.hide();
         }
         onTokenChanged: {
@@ -85,10 +85,16 @@ ProgramWindow {
             else
                 showNotification(qsTr("%1 is offline").arg(getUserName()));
         }
-        // The interface keeps the language chosen in the settings: a sign-in
-        // does not switch it to the account's language (which left the pages
-        // made before the sign-in in one language and the later ones in
-        // another).
+        // The interface takes the signed-in account's language. setLanguage
+        // loads the translators and retranslates the pages already made; for
+        // the language already set the translators are loaded again.
+        onLanguageChanged: {
+            if (appInterface.language !== language)
+                appInterface.setLanguage(language);
+            else
+                appInterface.updateTranslation(language);
+            configuration.language = language;
+        }
     }
 
     function __signInResult() {

@@ -54,7 +54,7 @@ FluidControls.Page {
             text: qsTr("Check Updates")
             toolTip: qsTr("Check for Updates")
             icon.source: "qrc:/images/action/update.svg"
-            onTriggered: window.checkUpdate()
+            onTriggered: window.checkUpdate(true)
         },
         FluidControls.Action {
             id: helpAction

@@ -85,7 +85,7 @@ ProgramWindow {
         }
         onErrorChanged: {
             if (error !== "")
-                loginView.showWrongCredentials(error);
+                loginView.showWrongCredentials(loginView.signInErrorText(error, unreachable));
             waitView.hide();
         }
         onTokenChanged: {
@@ -217,8 +217,9 @@ ProgramWindow {
         managerConnection.localConnection = true;
     }
 
-    function checkUpdate() {
-        updaterDialog.startCheckUpdate(false);
+    // verbose: also say that nothing is new, or why the check failed.
+    function checkUpdate(verbose) {
+        updaterDialog.startCheckUpdate(verbose === true);
     }
 
     function restart() {

@@ -878,6 +878,18 @@ class KidTest(ServiceTest):
         self.assertEqual(self.call("/kid.php?action=delete", {"id": 4})["data"], None)
         self.assertEqual(self.call("/kid.php?action=get", {"id": 4})["status"], 404)
 
+    def test_classroom_is_kept(self):
+        kid = self.call("/kid.php?action=add", {"name": "Zoé", "classroom": "CE2"})["data"]
+        self.assertEqual(kid["classroom"], "CE2")
+        renamed = self.call("/kid.php?action=update", {"id": int(kid["id"]), "name": "Zoé B", "classroom": "CM1"})
+        self.assertEqual(renamed["data"]["classroom"], "CM1")
+        # A rename without a class keeps the one the service holds.
+        self.assertEqual(self.call("/kid.php?action=update", {"id": int(kid["id"]), "name": "Zoé C"})["data"]["classroom"],
+                         "CM1")
+        listed = {k["name"]: k for k in self.call("/kid.php?action=get", {})["data"]}
+        self.assertEqual(listed["Zoé C"]["classroom"], "CM1")
+        self.assertEqual(self.call("/kid.php?action=add", {"name": "x", "classroom": 3})["status"], 400)
+
     def test_bad_settings_and_names(self):
         for settings in ("not base64!", base64.b64encode(b"[1]").decode(), base64.b64encode(b"{bad").decode()):
             with self.subTest(settings=settings):

@@ -876,6 +876,7 @@ class Store:
 
     def kid_add(self, data, user):
         name = req_str(data, "name")
+        classroom = opt_str(data, "classroom")
         settings = opt_str(data, "settings")
         if not name.strip():
             raise ApiError(ST_BAD_REQUEST, "The kid's name is empty")
@@ -890,7 +891,7 @@ class Store:
             if not isinstance(document, dict):
                 raise ApiError(ST_BAD_REQUEST, "'settings' is not the Base64 text of a JSON object")
         kid = {"id": self.next_id(self.kids), "name": name, "teacherId": user["id"],
-               "classroom": "", "settings": settings}
+               "classroom": classroom or "", "settings": settings}
         self.kids[kid["id"]] = kid
         return self.kid_json(kid)
 
@@ -899,7 +900,10 @@ class Store:
         name = req_str(data, "name")
         if not name.strip():
             raise ApiError(ST_BAD_REQUEST, "The kid's name is empty")
+        classroom = opt_str(data, "classroom")
         kid["name"] = name
+        if classroom is not None:
+            kid["classroom"] = classroom
         return self.kid_json(kid)
 
     def kid_delete(self, data, user):

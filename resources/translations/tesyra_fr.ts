@@ -522,6 +522,14 @@
         <source>Remove %1 from this computer and from the service?</source>
         <translation>Supprimer %1 de cet ordinateur et du service ?</translation>
     </message>
+    <message>
+        <source>The content service cannot be reached: the students shown are the ones known on this computer. Check the connection, then use Refresh to try again.</source>
+        <translation>Le service de contenu est injoignable : les élèves affichés sont ceux connus sur cet ordinateur. Vérifiez la connexion, puis utilisez Actualiser pour réessayer.</translation>
+    </message>
+    <message>
+        <source>The content service cannot be reached, so nothing was changed. Check the connection and try again.</source>
+        <translation>Le service de contenu est injoignable : rien n&apos;a donc été modifié. Vérifiez la connexion et réessayez.</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -556,6 +564,18 @@
     <message>
         <source>Login</source>
         <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>The content service cannot be reached, so the password was not checked. Check the connection and press Login to try again, or Cancel to go on without the service.</source>
+        <translation>Le service de contenu est injoignable : le mot de passe n&apos;a donc pas été vérifié. Vérifiez la connexion et appuyez sur Connexion pour réessayer, ou sur Annuler pour continuer sans le service.</translation>
+    </message>
+    <message>
+        <source>The content service answered: %1</source>
+        <translation>Le service de contenu a répondu : %1</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>Adresse e-mail</translation>
     </message>
 </context>
 <context>
@@ -1079,6 +1099,10 @@
         <source>On this computer</source>
         <translation>Sur cet ordinateur</translation>
     </message>
+    <message>
+        <source>The content service cannot be reached. Check the connection, then use Refresh to try again; the topics on this computer are not affected.</source>
+        <translation>Le service de contenu est injoignable. Vérifiez la connexion, puis utilisez Actualiser pour réessayer ; les sujets de cet ordinateur ne sont pas touchés.</translation>
+    </message>
 </context>
 <context>
     <name>TopicManagerActions</name>
@@ -1387,6 +1411,10 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>The content service cannot be reached, so no update could be looked for. Check the connection and try again later.</source>
+        <translation>Le service de contenu est injoignable : aucune mise à jour n&apos;a donc pu être recherchée. Vérifiez la connexion et réessayez plus tard.</translation>
     </message>
 </context>
 <context>
@@ -1889,10 +1917,6 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Portable version</source>
         <translation>Version portable</translation>
-    </message>
-    <message>
-        <source>The content service answered: %1</source>
-        <translation>Le service de contenu a répondu : %1</translation>
     </message>
 </context>
 </TS>

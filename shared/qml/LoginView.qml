@@ -59,6 +59,14 @@ FluidControls.OverlayView {
         __body().showWrongCredentials(error);
     }
 
+    // The sign-in client's failure as the adult reads it: a service that
+    // cannot be reached checked no password.
+    function signInErrorText(error, unreachable) {
+        if (unreachable)
+            return qsTr("The content service cannot be reached, so the password was not checked. Check the connection and press Login to try again, or Cancel to go on without the service.");
+        return qsTr("The content service answered: %1").arg(error);
+    }
+
     function hideWrongCredentials() {
         if (content.item)
             content.item.hideWrongCredentials();
@@ -298,6 +306,7 @@ FluidControls.OverlayView {
                     ComboBox {
                         id: loginTextArea
                         objectName: "loginTextArea"
+                        Accessible.name: qsTr("E-mail")
                         Layout.alignment: Qt.AlignHCenter
                         Layout.fillWidth: true
                         Layout.maximumWidth: root.maximum_width
@@ -341,6 +350,21 @@ FluidControls.OverlayView {
                         Connections {
                             target: loginTextArea.popup
                             function onVisibleChanged() { Qt.inputMethod.hide(); }
+                        }
+
+                        // The field's label while it is empty, as the
+                        // password field's placeholder.
+                        Label {
+                            objectName: "loginLabel"
+                            parent: loginTextArea.contentItem
+                            x: loginTextArea.contentItem.leftPadding
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: loginTextArea.editText === ""
+                            text: qsTr("E-mail")
+                            font: loginTextArea.contentItem.font
+                            color: loginTextArea.Material.hintTextColor
+                            elide: Text.ElideRight
+                            width: parent.width - x
                         }
                     }
 

@@ -26,6 +26,9 @@ Item {
         property var english: ({})
         property var home: null
         property string before: ""
+        // A sign-in applies the account's language: this account's is French.
+        readonly property string frenchMail: "teacher@tesyra.test"
+        readonly property string frenchPassword: "Teacher-Pass-1"
 
         function initTestCase() {
             var sources = testSupport.translatedSources();
@@ -63,7 +66,7 @@ Item {
         }
 
         function folder() {
-            return testSupport.backupPath() + "/" + authorMail;
+            return testSupport.backupPath() + "/" + frenchMail;
         }
 
         // The signed-in workspace with the topic "Volcans", as a case that
@@ -73,7 +76,7 @@ Item {
                 mouseClick(findChild(window.header, "connectionAction"));
                 // The update check may or may not come again: its dialog is off
                 // the screen and takes no click.
-                signIn(authorMail, authorPassword, true);
+                signIn(frenchMail, frenchPassword, true);
                 tryVerify(function () { return homePage() !== null; }, 30000);
                 // Its dialog is closed once the check is over.
                 var updater = windowObject("updaterDialog");
@@ -111,7 +114,7 @@ Item {
             var view = windowObject("loginView");
             tryCompare(view, "opened", true, 30000);
             checkFrench("sign-in");
-            signIn(authorMail, "not-the-password", true);
+            signIn(frenchMail, "not-the-password", true);
             var warning = findChild(window.overlay, "warningLabel");
             tryVerify(function () { return warning.visible && warning.text !== ""; }, 30000);
             checkFrench("sign-in refused");
@@ -252,7 +255,7 @@ Item {
             compare(page.objectName, "topicManager");
             if (!page.enabled) {
                 tryCompare(windowObject("loginView"), "visible", true, 30000);
-                signIn(authorMail, authorPassword, true);
+                signIn(frenchMail, frenchPassword, true);
             }
             tryCompare(page, "enabled", true, 30000);
             var component = findChild(page, "topicManagerComponent");

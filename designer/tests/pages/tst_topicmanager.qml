@@ -146,6 +146,41 @@ Item {
             tryVerify(function () { return window.pageStack.currentItem === home; }, 30000);
         }
 
+        // With the service stopped, the cloud page's server sign-in says
+        // what the author can do instead of a bare refusal.
+        function test_service_stopped_says_what_the_author_can_do() {
+            window.disconnection();
+            tryCompare(window.pageStack, "depth", 1, 30000);
+            window.pageStack.currentItem.actions[0].trigger();
+            tryCompare(windowObject("loginView"), "visible", true, 30000);
+            // The stored record signs the author in without the service.
+            signIn(authorMail, authorPassword);
+            tryVerify(function () { return homePage() !== null; }, 30000);
+            home = homePage();
+            configuration.url = testSupport.deadUrl;
+            try {
+                window.showTopicManagerPage();
+                tryCompare(window.pageStack, "busy", false, 30000);
+                var page = window.pageStack.currentItem;
+                compare(page.objectName, "topicManager");
+                verify(!page.enabled);
+                tryCompare(windowObject("loginView"), "visible", true, 30000);
+                signIn(authorMail, authorPassword, true);
+                var warning = findChild(window.overlay, "warningView");
+                tryCompare(warning, "visible", true, 30000);
+                var text = findChild(window.overlay, "warningLabel").text;
+                verify(text.indexOf("cannot be reached") >= 0, text);
+                verify(text.indexOf("press Login to try again, or Cancel") >= 0, text);
+                verify(text.indexOf("Connection refused") < 0, text);
+                verify(!page.enabled);
+                shot("manager_service_stopped");
+                mouseClick(findChild(window.overlay, "cancelButton"));
+                tryVerify(function () { return window.pageStack.currentItem === home; }, 30000);
+            } finally {
+                configuration.url = testSupport.serviceUrl;
+            }
+        }
+
         function test_server_sign_in_loads_categories_once() {
             window.__update_categories = true;
             var page = openManagerPage();

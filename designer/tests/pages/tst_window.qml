@@ -76,16 +76,20 @@ Item {
             verify(testSupport.isFile(testSupport.backupPath() + "/" + authorMail + "/tesyra.dat"));
         }
 
-        function test_sign_in_keeps_the_chosen_language() {
+        function test_sign_in_applies_the_account_language() {
             var before = appInterface.language;
             appInterface.language = "fr";
             configuration.language = "fr";
-            // The author's account is in English.
-            signInToWorkspace();
-            compare(appInterface.language, "fr");
-            compare(configuration.language, "fr");
-            appInterface.language = before;
-            configuration.language = before;
+            try {
+                // The author's account is in English.
+                var home = signInToWorkspace();
+                compare(appInterface.language, "en");
+                compare(configuration.language, "en");
+                compare(home.title !== undefined, true);
+            } finally {
+                appInterface.language = before;
+                configuration.language = before;
+            }
         }
 
         function test_window_functions_find_nothing_without_pages() {

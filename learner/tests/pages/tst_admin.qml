@@ -150,5 +150,40 @@ Item {
             compare(name.currentText, "teacher@tesyra.test");
             compare(window.pageStack.currentItem, page);
         }
+
+        // With the service stopped, the refresh of each page keeps what it
+        // showed and says that the service cannot be reached.
+        function test_6_refreshWithTheServiceStoppedKeepsTheList_data() {
+            return [
+                { tag: "administration", page: "PageAdmin.qml", login: "admin@tesyra.test", password: "Admin-Pass-2",
+                  manager: "topicManager", count: "topicCount", refresh: 4, error: "topicListError" },
+                { tag: "students", page: "PageStudent.qml", login: "teacher@tesyra.test", password: "Teacher-Pass-1",
+                  manager: "kidManager", count: "kidCount", refresh: 1, error: "kidListError" }
+            ];
+        }
+
+        function test_6_refreshWithTheServiceStoppedKeepsTheList(data) {
+            var page = signIn(data.page, data.login, data.password);
+            var manager = H.findChild(page, data.manager);
+            verify(manager);
+            var idle = function () { return manager.loading === undefined ? !manager.busy : !manager.loading; };
+            tryVerify(function () { return manager[data.count] > 0 && idle(); }, 30000, "the page's first load");
+            var shown = manager[data.count];
+            configuration.url = testSupport.deadUrl;
+            try {
+                compare(manager.baseUrl, testSupport.deadUrl);
+                page.actions[data.refresh].trigger();
+                tryVerify(function () { return manager.error !== ""; }, 30000, "the refresh's failure");
+                tryVerify(idle, 30000);
+                compare(manager[data.count], shown);
+                verify(manager.error.indexOf("cannot be reached") >= 0, manager.error);
+                var label = H.findChild(manager, data.error);
+                verify(label && label.visible);
+                compare(label.text, manager.error);
+                verify(page.enabled);
+            } finally {
+                configuration.url = testSupport.serviceUrl;
+            }
+        }
     }
 }

@@ -96,11 +96,87 @@ Item {
             signIn("teacher@tesyra.test", "not-the-password");
             var warning = H.findChild(loginView.contentItem, "warningView");
             tryCompare(warning, "visible", true, 30000);
-            verify(H.findChild(loginView.contentItem, "warningLabel").text !== "");
+            // The service's own message, after the page's sentence.
+            compare(H.findChild(loginView.contentItem, "warningLabel").text,
+                    "The content service answered: Wrong e-mail or password");
             tryVerify(function () { return H.warningOutside(loginView) === ""; }, 5000, "the refusal message goes out of the view");
             verify(loginView.visible);
             verify(!managerConnection.connected);
             compare(window.pageStack.currentItem.objectName, "home");
+        }
+
+        // With the service stopped the view says that the password was not
+        // checked, keeps what was typed, and a new try goes through once the
+        // service is back.
+        function test_serviceStoppedIsNoWrongPassword() {
+            configuration.url = testSupport.deadUrl;
+            try {
+                window.connection(target, 2);
+                signIn("teacher@tesyra.test", "Teacher-Pass-1", true);
+                var warning = H.findChild(loginView.contentItem, "warningView");
+                tryCompare(warning, "visible", true, 30000);
+                var text = H.findChild(loginView.contentItem, "warningLabel").text;
+                verify(text.indexOf("cannot be reached") >= 0, text);
+                verify(text.indexOf("password was not checked") >= 0, text);
+                verify(text.indexOf("Connection refused") < 0, text);
+                verify(loginView.visible);
+                verify(!managerConnection.connected);
+                compare(H.findChild(loginView.contentItem, "passwordTextArea").text, "Teacher-Pass-1");
+                compare(H.findChild(loginView.contentItem, "loginTextArea").editText, "teacher@tesyra.test");
+            } finally {
+                configuration.url = testSupport.serviceUrl;
+            }
+            mouseClick(H.findChild(loginView.contentItem, "loginButton"));
+            tryCompare(managerConnection, "connected", true, 30000);
+            H.waitForPage(testCase, window, "target");
+        }
+
+        // The empty user field says what it takes, as the password field does.
+        function test_userFieldHasALabel() {
+            loginView.visible = true;
+            tryCompare(loginView, "opened", true, 30000);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            verify(name);
+            name.editText = "";
+            var label = H.findChild(name, "loginLabel");
+            verify(label);
+            verify(label.visible && label.height > 0 && label.width > 0);
+            compare(label.text, "E-mail");
+            var place = label.mapToItem(name, 0, 0);
+            verify(place.y >= 0 && place.y + label.height <= name.height, "inside the field");
+            mouseClick(name.contentItem);
+            // No known login starts with it: nothing is completed.
+            keyClick(Qt.Key_Z);
+            compare(name.editText, "z");
+            verify(!label.visible, "gone once something is typed");
+            name.editText = "";
+            verify(label.visible);
+        }
+
+        // "Check Updates" says so when nothing is new.
+        function test_checkUpdatesSaysWhenNothingIsNew() {
+            verify(testSupport.seed(JSON.stringify({ "updates": [
+                { "app": "11", "number": Qt.application.version, "updateDate": "2024-06-01 08:00:00",
+                  "file": "tesyra-setup.exe", "installerSize": 16, "changelog": "", "name": "Tesyra",
+                  "description": "", "image": "" }] })));
+            var dialog = testSupport.findObject(window, "updaterDialog");
+            verify(dialog);
+            dialog.close();
+            tryCompare(dialog, "visible", false, 30000);
+            var welcome = window.pageStack.get(0);
+            var action = null;
+            for (var i = 0; i < welcome.actions.length; ++i) {
+                if (welcome.actions[i].text === "Check Updates")
+                    action = welcome.actions[i];
+            }
+            verify(action, "the welcome page's Check Updates");
+            var checks = testSupport.requestCount("/appUpdate.php", "check");
+            action.trigger();
+            tryVerify(function () { return testSupport.requestCount("/appUpdate.php", "check") > checks; }, 30000);
+            tryCompare(dialog, "opened", true, 30000);
+            compare(dialog.message, "Tesyra is up to date.");
+            dialog.close();
+            tryCompare(dialog, "visible", false, 30000);
         }
 
         function test_targetPageWithIndex() {

@@ -99,6 +99,13 @@ void QmlTestSupport::publish(QQmlEngine* engine, const QString& shotFolder)
     root->setContextProperty(QStringLiteral("testShotDir"), shots);
 }
 
+QString QmlTestSupport::deadUrl() const
+{
+    if (m_deadUrl.isEmpty())
+        m_deadUrl = WebService::deadUrl();
+    return m_deadUrl;
+}
+
 QString QmlTestSupport::serviceUrl() const
 {
     return m_service ? m_service->baseUrl() : QString();
@@ -107,6 +114,11 @@ QString QmlTestSupport::serviceUrl() const
 bool QmlTestSupport::reset()
 {
     return m_service && m_service->reset();
+}
+
+bool QmlTestSupport::seed(const QString& json)
+{
+    return m_service && m_service->seed(QJsonDocument::fromJson(json.toUtf8()).object());
 }
 
 bool QmlTestSupport::addFault(const QString& json)

@@ -20,6 +20,8 @@ class QmlTestSupport : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString serviceUrl READ serviceUrl CONSTANT)
+    // An address on 127.0.0.1 where nothing listens: the service stopped.
+    Q_PROPERTY(QString deadUrl READ deadUrl CONSTANT)
 public:
     // service may be null: the service calls then answer false (or -1).
     explicit QmlTestSupport(WebService* service = nullptr, QObject* parent = nullptr);
@@ -30,10 +32,14 @@ public:
     void publish(QQmlEngine* engine, const QString& shotFolder);
 
     QString serviceUrl() const;
+    QString deadUrl() const;
 
     // The service stand-in: its data and faults, and its log of protocol
     // requests since the last reset.
     Q_INVOKABLE bool reset();
+    // Replaces the service's data by the seed document json (reset() brings
+    // the default seed back).
+    Q_INVOKABLE bool seed(const QString& json);
     Q_INVOKABLE bool addFault(const QString& json);
     Q_INVOKABLE bool clearFaults();
     Q_INVOKABLE QString serviceData() const;
@@ -116,4 +122,5 @@ private:
     QQmlEngine* m_engine = nullptr;
     QNetworkAccessManager* m_network = nullptr;
     PageTestLanguage m_language;
+    mutable QString m_deadUrl;
 };

@@ -28,7 +28,10 @@ Item {
     property bool __busy: false
     property string __error: ""
     property var __pendingKid: null
+    property bool __pendingIsNew: false
     property var __pending: []
+    // The list shown before a load, put back when the load fails.
+    property var __shownList: null
 
     signal kidDownloaded()
     signal kidUploaded()
@@ -40,7 +43,10 @@ Item {
         if (!enabled || baseUrl === "")
             return false
         __error = ""
-        __start(listClient, function () { return listClient.download() })
+        __start(listClient, function () {
+            __shownList = listClient.kidList
+            return listClient.download()
+        })
         return true
     }
 
@@ -79,6 +85,7 @@ Item {
         kid.teacherId = manager.userId
         __error = ""
         __pendingKid = kid
+        __pendingIsNew = true
         __start(kidClient, function () { return kidClient.addKid(kid) })
         return true
     }
@@ -94,6 +101,7 @@ Item {
         kid.classroom = String(classroom).trim()
         __error = ""
         __pendingKid = kid
+        __pendingIsNew = false
         __start(kidClient, function () { return kidClient.updateKid(kid) })
         return true
     }
@@ -182,6 +190,42 @@ Item {
             __error = text
     }
 
+    // A failed load keeps the kids shown before it; with none shown yet,
+    // the machine's kids are shown.
+    function __listFailed(text) {
+        if (__shownList !== null)
+            listClient.kidList = __shownList
+        __shownList = null
+        if (listClient.kidQmlList.length === 0 && __hasModel()) {
+            var kids = tesyraKid.kidQmlList
+            for (var i = 0; i < kids.length; ++i)
+                listClient.add(kids[i])
+        }
+        __fill()
+        __fail(text)
+    }
+
+    // A failed change opens its dialog again with what was typed.
+    function __changeFailed(text) {
+        var kid = __pendingKid
+        if (kid) {
+            dialog.databaseId = __pendingIsNew ? -1 : kid.databaseId
+            dialog.name = kid.name
+            dialog.classroom = kid.classroom
+        }
+        __fail(text)
+        if (kid)
+            dialog.open()
+    }
+
+    function __errorText(client) {
+        if (!client.unreachable)
+            return client.error
+        if (client === listClient)
+            return qsTr("The content service cannot be reached: the students shown are the ones known on this computer. Check the connection, then use Refresh to try again.")
+        return qsTr("The content service cannot be reached, so nothing was changed. Check the connection and try again.")
+    }
+
     ListModel {
         id: kidModel
     }
@@ -198,11 +242,21 @@ Item {
         password: manager.password
         onKidListDownloaded: {
             __busy = false
+            __shownList = null
             __storeKids()
             manager.kidDownloaded()
         }
-        onErrorChanged: if (error !== "") __fail(error)
+        onErrorChanged: if (error !== "") __listFailed(__errorText(listClient))
         onTokenInvalid: manager.tokenInvalid()
+        // An answer of no kid at all (neither a list nor an error): the
+        // service has none.
+        onRunningChanged: {
+            if (!running && __shownList !== null) {
+                __busy = false
+                __shownList = null
+                __fill()
+            }
+        }
     }
 
     Tesyra.ManagerKid {
@@ -251,7 +305,7 @@ Item {
             __fill()
             manager.kidRemoved()
         }
-        onErrorChanged: if (error !== "") __fail(error)
+        onErrorChanged: if (error !== "") __changeFailed(__errorText(kidClient))
         onTokenInvalid: manager.tokenInvalid()
     }
 
@@ -322,6 +376,7 @@ Item {
         }
 
         ListEmptyLabel {
+            objectName: "kidListEmpty"
             visible: kidModel.count === 0 && !__busy
             text: __error !== "" ? __error : qsTr("No student yet: add one")
         }
@@ -336,9 +391,11 @@ Item {
     }
 
     InlineError {
+        objectName: "kidListError"
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.margins: 12
+        width: Math.min(implicitWidth, parent.width - 24)
         visible: __error !== "" && kidModel.count > 0
         text: __error
     }

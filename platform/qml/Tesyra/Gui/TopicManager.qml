@@ -52,6 +52,8 @@ Item {
     property var __selected: ({})
     property int __selectedCount: 0
     property int __removableCount: 0
+    // The list shown before a load, put back when the load fails.
+    property var __shownList: null
 
     signal topicDownloaded()
     signal topicUploaded()
@@ -221,6 +223,7 @@ Item {
     }
 
     function __requestTopics() {
+        __shownList = topicClient.topicList
         var started = manager.userLanguage !== "" ? topicClient.download(manager.userLanguage)
                                                   : topicClient.download()
         if (!manager || started || topicClient.running)
@@ -285,6 +288,12 @@ Item {
         if (text !== "")
             __error = text
     }
+
+    function __errorText(client) {
+        return client.unreachable
+                ? qsTr("The content service cannot be reached. Check the connection, then use Refresh to try again; the topics on this computer are not affected.")
+                : client.error
+    }
     ListModel {
         id: topicModel
     }
@@ -302,7 +311,7 @@ Item {
         onErrorChanged: {
             if (error !== "" && __loadingCategories) {
                 __loadingCategories = false
-                __fail(error)
+                __fail(__errorText(categoryClient))
                 __downloadTopics()
             }
         }
@@ -316,6 +325,7 @@ Item {
         password: manager.password
         onTopicListDownloaded: {
             __loading = false
+            __shownList = null
             if (typeof tesyraCategory !== "undefined" && tesyraCategory)
                 topicClient.updateTopicCategories(tesyraCategory)
             manager.refresh()
@@ -324,10 +334,23 @@ Item {
         onErrorChanged: {
             if (error !== "") {
                 __loading = false
-                __fail(error)
+                // A failed load keeps the topics shown before it.
+                if (__shownList !== null)
+                    topicClient.topicList = __shownList
+                __shownList = null
+                __fail(__errorText(topicClient))
             }
         }
         onTokenInvalid: manager.tokenInvalid()
+        // An answer of no topic at all (neither a list nor an error): the
+        // service has none to offer.
+        onRunningChanged: {
+            if (!running && __loading && __shownList !== null) {
+                __loading = false
+                __shownList = null
+                manager.refresh()
+            }
+        }
     }
 
     TopicManagerDownload {
@@ -405,9 +428,21 @@ Item {
         }
 
         ListEmptyLabel {
+            objectName: "topicListEmpty"
             visible: topicModel.count === 0 && !manager.__loading
             text: manager.__error !== "" ? manager.__error : qsTr("No topic is available")
         }
+    }
+
+    InlineError {
+        objectName: "topicListError"
+        anchors.bottom: list.bottom
+        anchors.horizontalCenter: list.horizontalCenter
+        anchors.margins: 12
+        width: Math.min(implicitWidth, list.width - 24)
+        // The action card, when shown, has the error itself.
+        visible: list.visible && manager.__error !== "" && topicModel.count > 0 && !card.visible
+        text: manager.__error
     }
 
     BusyIndicator {

@@ -69,7 +69,9 @@ Dialog {
         }
         onErrorChanged: {
             if (error !== "" && (priv.verbose || dialog.visible)) {
-                priv.message = error
+                priv.message = updater.unreachable
+                        ? qsTr("The content service cannot be reached, so no update could be looked for. Check the connection and try again later.")
+                        : error
                 dialog.open()
             }
         }

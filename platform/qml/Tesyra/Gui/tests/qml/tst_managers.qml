@@ -133,6 +133,59 @@ Item {
             topicManager.reload(false)
             tryVerify(function () { return topicTokenSpy.count >= 1 }, 30000)
         }
+
+        // The service has no topic in the user's language: its empty-list
+        // answer ends the load with the empty list's text.
+        function test_no_topic_in_the_language_ends_the_load() {
+            verify(topicManager.reload(false))
+            tryCompare(topicManager, "loading", false, 30000)
+            compare(topicManager.topicCount, 2)
+            topicManager.userLanguage = "de"
+            try {
+                verify(topicManager.reload(false))
+                verify(topicManager.loading)
+                tryCompare(topicManager, "loading", false, 30000)
+                compare(topicManager.topicCount, 0)
+                compare(topicManager.error, "")
+                var empty = findChild(topicManager, "topicListEmpty")
+                verify(empty && empty.visible)
+                compare(empty.text, "No topic is available")
+            } finally {
+                topicManager.userLanguage = "fr"
+            }
+        }
+
+        // With the service stopped, a refresh, a new sort and a download
+        // keep the topics shown, and the manager says why nothing came.
+        function test_service_stopped_keeps_the_topics() {
+            verify(topicManager.reload(false))
+            tryCompare(topicManager, "loading", false, 30000)
+            compare(topicManager.topicCount, 2)
+            topicManager.baseUrl = testSupport.deadUrl
+            try {
+                verify(topicManager.reload(true))
+                verify(topicManager.loading)
+                tryCompare(topicManager, "loading", false, 30000)
+                compare(topicManager.topicCount, 2)
+                verify(topicManager.error.indexOf("cannot be reached") >= 0, topicManager.error)
+                var shown = findChild(topicManager, "topicListError")
+                verify(shown && shown.visible)
+                compare(shown.text, topicManager.error)
+                topicManager.sortType = Gui.TopicManagerWorkspace.SortType.Category
+                topicManager.refresh()
+                compare(topicManager.topicCount, 2)
+                topicManager.setSelected(topicManager.listView.model.get(0).databaseId, true)
+                verify(topicManager.startDownload())
+                tryCompare(topicManager, "downloading", false, 60000)
+                compare(downloadedSpy.count, 0)
+                compare(topicManager.topicCount, 2)
+                verify(topicManager.error !== "")
+            } finally {
+                topicManager.sortType = Gui.TopicManagerWorkspace.SortType.DateTime
+                topicManager.selectAll(false)
+                topicManager.baseUrl = testBaseUrl
+            }
+        }
     }
 
     TestCase {
@@ -228,6 +281,145 @@ Item {
             verify(testSupport.addFault(JSON.stringify({ "path": "/kid.php", "kind": "status", "status": 320, "count": 50 })))
             kidManager.reload()
             tryVerify(function () { return kidTokenSpy.count >= 1 }, 30000)
+        }
+
+        function kidRow(name) {
+            for (var i = 0; i < kidManager.listView.count; ++i) {
+                var row = kidManager.listView.model.get(i)
+                if (row.name === name)
+                    return row
+            }
+            return null
+        }
+
+        // Types text over what a field of the edit dialog holds.
+        function typeInto(name, text) {
+            var field = findChild(kidManager.editDialog.contentItem, name)
+            verify(field, name)
+            mouseClick(field)
+            tryVerify(function () { return field.activeFocus }, 30000)
+            field.selectAll()
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text[i])
+            compare(field.text, text)
+        }
+
+        // The class typed for a new or a renamed kid is kept by the service:
+        // a refresh brings it back, and the machine's kid has it.
+        function test_class_of_a_kid_survives_a_refresh() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
+            kidManager.addNew()
+            tryCompare(kidManager.editDialog, "opened", true, 30000)
+            typeInto("nameField", "Zoe")
+            typeInto("classroomField", "CE2")
+            keyClick(Qt.Key_Return)
+            tryCompare(kidUploadedSpy, "count", 1, 30000)
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 2, 30000)
+            var row = kidRow("Zoe")
+            verify(row, "the new kid is listed")
+            compare(row.classroom, "CE2")
+            var id = row.databaseId
+
+            verify(kidManager.rename(id))
+            tryCompare(kidManager.editDialog, "opened", true, 30000)
+            typeInto("nameField", "Zoa")
+            typeInto("classroomField", "CM1")
+            keyClick(Qt.Key_Return)
+            tryCompare(kidUpdatedSpy, "count", 1, 30000)
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 3, 30000)
+            row = kidRow("Zoa")
+            verify(row, "the renamed kid is listed")
+            compare(row.classroom, "CM1")
+            var kid = tesyraKid.getKidFromDatabaseId(id)
+            verify(kid)
+            compare(kid.classroom, "CM1")
+            kid.destroy()
+        }
+
+        // With the service stopped, a refresh keeps the kids shown and says
+        // why; a rename that cannot be sent keeps what was typed.
+        function test_service_stopped_keeps_the_kids() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
+            compare(kidNames().sort(), ["Hugo", "Léa"])
+            kidManager.baseUrl = testSupport.deadUrl
+            try {
+                verify(kidManager.reload())
+                verify(kidManager.busy)
+                tryCompare(kidManager, "busy", false, 30000)
+                compare(kidNames().sort(), ["Hugo", "Léa"])
+                verify(kidManager.error.indexOf("cannot be reached") >= 0, kidManager.error)
+                var shown = findChild(kidManager, "kidListError")
+                verify(shown && shown.visible)
+
+                verify(kidManager.renameKid(kidRow("Léa").databaseId, "Léa B", "CE2"))
+                tryCompare(kidManager, "busy", false, 30000)
+                tryCompare(kidManager.editDialog, "opened", true, 30000)
+                compare(kidManager.editDialog.name, "Léa B")
+                compare(kidManager.editDialog.classroom, "CE2")
+                verify(kidManager.error.indexOf("nothing was changed") >= 0, kidManager.error)
+                kidManager.editDialog.reject()
+                tryCompare(kidManager.editDialog, "visible", false, 30000)
+                compare(kidNames().sort(), ["Hugo", "Léa"])
+            } finally {
+                kidManager.baseUrl = testBaseUrl
+            }
+        }
+
+        // An adult without kids on the service: its empty-list answer ends
+        // the load, and a kid can be added.
+        function test_no_kid_on_the_service_ends_the_load() {
+            var author = offlineKidManager.createObject(root, {
+                "baseUrl": testBaseUrl, "login": "author@tesyra.test", "userId": 3,
+                "password": testSupport.encrypt("Author-Pass-3") })
+            verify(author)
+            try {
+                verify(author.reload())
+                verify(author.busy)
+                tryCompare(author, "busy", false, 30000)
+                compare(author.kidCount, 0)
+                compare(author.error, "")
+                verify(findChild(author, "kidListEmpty").visible)
+                verify(author.addKid("Noa", "CP"))
+                tryCompare(author, "kidCount", 1, 30000)
+                verify(!author.busy)
+            } finally {
+                author.destroy()
+            }
+        }
+
+        // A students list opened while the service is stopped shows the
+        // kids of this computer.
+        function test_service_stopped_at_the_first_load_shows_the_machines_kids() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
+            var offline = offlineKidManager.createObject(root, { "baseUrl": testSupport.deadUrl })
+            verify(offline)
+            try {
+                verify(offline.reload())
+                tryCompare(offline, "busy", false, 30000)
+                compare(offline.kidCount, tesyraKid.kidQmlList.length)
+                verify(offline.kidCount >= 2)
+                verify(offline.error.indexOf("cannot be reached") >= 0, offline.error)
+            } finally {
+                offline.destroy()
+            }
+        }
+    }
+
+    Component {
+        id: offlineKidManager
+        Gui.KidManager {
+            anchors.fill: parent
+            enabled: true
+            login: "teacher@tesyra.test"
+            password: testPassword
+            isConnected: true
+            userId: 1
+            userLanguage: "fr"
         }
     }
 

@@ -247,6 +247,22 @@ Item {
             tryCompare(picker, "visible", true, 30000);
             tryVerify(function () { return findChild(picker.contentItem, "versionRow_1") !== null; }, 30000);
             verify(findChild(picker.contentItem, "versionRow_2"));
+            // Each version's circled digit shows its digit: the middle of
+            // the disc holds both the digit's and the disc's colours.
+            for (var version = 1; version <= 2; ++version) {
+                var title = findChild(findChild(picker.contentItem, "versionRow_" + version), "versionTitle");
+                var icon = findChild(title, "titleIconImage");
+                verify(icon && icon.visible, "icon of version " + version);
+                // The middle of the disc, where the digit is.
+                tryVerify(function () {
+                    H.waitForFrame(testCase, window);
+                    var light = H.countDrawnPixels(testCase, window, icon, function (c) {
+                        return c.r > 0.9 && c.g > 0.9 && c.b > 0.9;
+                    }, 0.3);
+                    var all = H.countDrawnPixels(testCase, window, icon, function (c) { return true; }, 0.3);
+                    return light > 5 && all - light > 5;
+                }, 30000, "the digit of version " + version + " shows");
+            }
             keyClick(Qt.Key_Escape);
             tryCompare(picker, "visible", false, 30000);
             compare(window.pageStack.depth, 3);

@@ -551,6 +551,17 @@
     </message>
 </context>
 <context>
+    <name>PackageStatusBar</name>
+    <message>
+        <source>Previous page</source>
+        <translation>Page précédente</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Page suivante</translation>
+    </message>
+</context>
+<context>
     <name>PackageView</name>
     <message>
         <source>This course cannot be opened</source>
@@ -605,6 +616,10 @@
     <message>
         <source>Refresh</source>
         <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Topics to download</source>
+        <translation>Sujets à télécharger</translation>
     </message>
 </context>
 <context>
@@ -822,6 +837,18 @@
         <source>Yellow highlighter</source>
         <translation>Surligneur jaune</translation>
     </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Agrandir</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Réduire</translation>
+    </message>
+    <message>
+        <source>Fit the page to the screen</source>
+        <translation>Ajuster la page à l&apos;écran</translation>
+    </message>
 </context>
 <context>
     <name>PageTopicList</name>
@@ -963,6 +990,10 @@
     <message>
         <source>Search</source>
         <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Close the search</source>
+        <translation>Fermer la recherche</translation>
     </message>
 </context>
 <context>

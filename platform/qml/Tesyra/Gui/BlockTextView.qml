@@ -88,10 +88,13 @@ Item {
 
     RoundButton {
         id: speakButton
+        objectName: "speakButton"
         anchors.right: parent.right
         anchors.top: parent.top
         width: 48
         height: 48
+        scale: view.host ? view.host.controlScale : 1
+        transformOrigin: Item.TopRight
         flat: true
         visible: typeof textSpeech !== "undefined" && textSpeech !== null && label.length > 0
         icon.source: "qrc:/images/av/volume_up.svg"

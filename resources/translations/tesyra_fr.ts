@@ -360,6 +360,10 @@
         <source>Read aloud</source>
         <translation>Lire à voix haute</translation>
     </message>
+    <message>
+        <source>This computer has no sound: the text cannot be read aloud.</source>
+        <translation>Cet ordinateur n&apos;a pas de son : le texte ne peut pas être lu à voix haute.</translation>
+    </message>
 </context>
 <context>
     <name>BlockVideoChooser</name>

@@ -3,6 +3,7 @@ import QtQuick.Window 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 import "helpers.js" as H
 
 // The topic reader of a kid: page turning, what is kept in memory, and the
@@ -504,6 +505,31 @@ Item {
             waitForPage(packageView, 0);
             verify(!H.currentPageView(packageView).isFullScreenActivated());
             compare(topic.leftAction.text, "Back");
+        }
+
+        // Read aloud on a computer without sound says so instead of
+        // reading in silence.
+        function test_readAloudWithoutSound() {
+            var packageView = H.openTopic(testCase, window, "Liens");
+            var pageView = H.currentPageView(packageView);
+            var text = null;
+            for (var i = 0; i < pageView.__items.length; ++i) {
+                if (pageView.__items[i].kind === "text")
+                    text = pageView.__items[i];
+            }
+            verify(text);
+            var button = H.findChild(text, "speakButton");
+            var message = H.findChild(text, "speakMessage");
+            tryCompare(button, "visible", true, 30000);
+            H.waitForFrame(testCase, window);
+            mouseClick(button);
+            if (Gui.ContentSupport.soundOutputAvailable()) {
+                verify(!message.visible);
+            } else {
+                tryCompare(message, "visible", true, 30000);
+                compare(message.text, "This computer has no sound: the text cannot be read aloud.");
+                verify(!textSpeech.running);
+            }
         }
 
         // A page counts as loaded only once every block of it has its item,

@@ -47,6 +47,9 @@ public:
 
     static constexpr qint64 maxImagePixels = 40LL * 1000 * 1000;
 
+    // Whether the computer has a sound output to read texts aloud on.
+    Q_INVOKABLE bool soundOutputAvailable() const;
+
 private:
     QString rewriteHtml(const QString& html, const QString& folder, bool keepRelative) const;
 };

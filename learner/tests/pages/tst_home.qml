@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtQuick.Window 2.10
+import QtQuick.Controls 2.3
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
 import "helpers.js" as H
@@ -216,6 +217,22 @@ Item {
             // Clearing the bar shows everyone again at once.
             bar.close();
             compare(kidNames().length, 4);
+        }
+
+        // The search bar's buttons say what they do on hover.
+        function test_searchButtonsHaveTips() {
+            var bar = findChild(window.pageStack.currentItem, "searchField");
+            var open = findChild(bar, "searchOpenButton");
+            mouseMove(open, open.width / 2, open.height / 2);
+            tryVerify(function () { return open.ToolTip.toolTip.visible; }, 30000);
+            compare(open.ToolTip.text, "Search");
+            mouseClick(open);
+            var close = findChild(bar, "searchCloseButton");
+            tryCompare(close, "visible", true, 30000);
+            mouseMove(close, close.width / 2, close.height / 2);
+            tryVerify(function () { return close.ToolTip.toolTip.visible && close.ToolTip.text === "Close the search"; }, 30000);
+            mouseClick(close);
+            tryCompare(open, "visible", true, 30000);
         }
 
         function test_openKid() {

@@ -20,11 +20,10 @@ Item {
         progressView.visible = true;
     }
 
-    // -1 for a progress that cannot be told, else a percentage. Nothing
-    // moves while a course is read: the bar stays still (empty) meanwhile.
+    // -1 for a progress that cannot be told (a moving bar), else a percentage.
     function setProgress(progress) {
-        progressView.indeterminate = false;
-        progressView.value = progress === -1 ? 0 : progress;
+        progressView.indeterminate = progress < 0;
+        progressView.value = progress < 0 ? 0 : progress;
     }
 
     function hideProgress() {

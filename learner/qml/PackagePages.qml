@@ -196,7 +196,11 @@ SwipeView {
                     zoomItem.resetZoom();
                     swipeView.pageFullscreenRequested(enable);
                 }
-                onLoadedChanged: Qt.callLater(swipeView.__pageLoaded, zoomItem.__index)
+                // Not for a page view going with its zoom item (a course read again).
+                onLoadedChanged: {
+                    if (zoomItem)
+                        Qt.callLater(swipeView.__pageLoaded, zoomItem.__index);
+                }
             }
         }
     }

@@ -29,8 +29,12 @@ Rectangle {
             icon.source: "qrc:/images/navigation/chevron_left.svg"
             icon.width: 48
             icon.height: 48
-            icon.color: "white"
+            // Greyed where there is no page to turn to.
+            icon.color: enabled ? "white" : Qt.rgba(1, 1, 1, 0.35)
             enabled: statusBar.previousEnabled
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            ToolTip.text: qsTr("Previous page")
             onClicked: statusBar.previousClicked()
         }
         Label {
@@ -49,8 +53,12 @@ Rectangle {
             icon.source: "qrc:/images/navigation/chevron_right.svg"
             icon.width: 48
             icon.height: 48
-            icon.color: "white"
+            // Greyed where there is no page to turn to.
+            icon.color: enabled ? "white" : Qt.rgba(1, 1, 1, 0.35)
             enabled: statusBar.nextEnabled
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            ToolTip.text: qsTr("Next page")
             onClicked: statusBar.nextClicked()
         }
     }

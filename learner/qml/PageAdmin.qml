@@ -38,6 +38,7 @@ FluidControls.Page {
         FluidControls.Action {
             id: downloadAction
             objectName: "chosenTopicsAction"
+            toolTip: qsTr("Topics to download")
             icon.source: "qrc:/images/file/file_download.svg"
             icon.color: topicManager.__downloadCount > 0 ? "lime" : "transparent"
             checkable: true

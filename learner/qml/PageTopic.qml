@@ -109,6 +109,16 @@ FluidControls.Page {
         enableEraser(false);
     }
 
+    // Back from a block shown full screen to the whole page.
+    function leaveFullscreen() {
+        if (!__fullscreenActivated)
+            return;
+        title = __topicName;
+        __fullscreenActivated = false;
+        if (courseLoader.item)
+            courseLoader.item.setFullscreen(false);
+    }
+
     function enableDraw(enable) {
         if (courseLoader.item)
             courseLoader.item.enableDraw(enable);
@@ -152,10 +162,7 @@ FluidControls.Page {
         visible: pageTopic.canGoBack
         onTriggered: {
             if (pageTopic.__fullscreenActivated) {
-                pageTopic.title = pageTopic.__topicName;
-                pageTopic.__fullscreenActivated = false;
-                if (courseLoader.item)
-                    courseLoader.item.setFullscreen(false);
+                pageTopic.leaveFullscreen();
             } else {
                 pageTopic.pop();
             }
@@ -211,18 +218,24 @@ FluidControls.Page {
         },
         FluidControls.Action {
             id: zoomInAction
+            objectName: "zoomInAction"
+            toolTip: qsTr("Zoom in")
             icon.source: "qrc:/images/action/zoom_in.svg"
             visible: !appInterface.isMobile()
             onTriggered: pageTopic.zoomIn()
         },
         FluidControls.Action {
             id: zoomOutAction
+            objectName: "zoomOutAction"
+            toolTip: qsTr("Zoom out")
             icon.source: "qrc:/images/action/zoom_out.svg"
             visible: !appInterface.isMobile()
             onTriggered: pageTopic.zoomOut()
         },
         FluidControls.Action {
             id: zoomFitAction
+            objectName: "zoomFitAction"
+            toolTip: qsTr("Fit the page to the screen")
             icon.source: "qrc:/images/action/zoom_fit.svg"
             visible: !appInterface.isMobile()
             onTriggered: pageTopic.zoomFit()
@@ -266,7 +279,11 @@ FluidControls.Page {
         active: pageTopic.__start_load
         sourceComponent: CourseView {
             onGoBack: pageTopic.pop()
-            onCurrentPageChanged: pageTopic.resetDrawing()
+            onCurrentPageChanged: {
+                // A new page is shown whole, with the page's own tools.
+                pageTopic.leaveFullscreen();
+                pageTopic.resetDrawing();
+            }
             onFullscreenRequested: {
                 pageTopic.__fullscreenActivated = enable;
                 pageTopic.title = enable ? "" : pageTopic.__topicName;

@@ -465,11 +465,12 @@ FluidControls.Page {
                         anchors.fill: parent
                         anchors.leftMargin: 9
                         anchors.rightMargin: 9
+                        // The circled digit keeps its own colours: tinted, the digit would vanish.
                         Gui.TitleIcon {
+                            objectName: "versionTitle"
                             Layout.fillWidth: true
                             text: appInterface.getVersionName(String(model.version))
                             image: appInterface.getVersionIcon(String(model.version))
-                            overlayColor: "white"
                             color: "white"
                         }
                         FluidControls.Icon {

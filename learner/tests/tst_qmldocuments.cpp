@@ -57,6 +57,8 @@ void TestQmlDocuments::initTestCase()
     s_previous = qInstallMessageHandler(collect);
     QVERIFY(!documentList().isEmpty());
     QVERIFY(documentList().contains(QStringLiteral("qrc:/main.qml")));
+    // The window's drawer is the component module's: no second one is carried.
+    QVERIFY(!documentList().contains(QStringLiteral("qrc:/NavigationPane.qml")));
 }
 
 QStringList TestQmlDocuments::documentList() const

@@ -368,6 +368,10 @@
         <source>Read aloud</source>
         <translation>Lire à voix haute</translation>
     </message>
+    <message>
+        <source>This computer has no sound: the text cannot be read aloud.</source>
+        <translation>Cet ordinateur n&apos;a pas de son : le texte ne peut pas être lu à voix haute.</translation>
+    </message>
 </context>
 <context>
     <name>BlockVideoChooser</name>
@@ -579,6 +583,17 @@
     </message>
 </context>
 <context>
+    <name>PackageStatusBar</name>
+    <message>
+        <source>Previous page</source>
+        <translation>Page précédente</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Page suivante</translation>
+    </message>
+</context>
+<context>
     <name>PackageView</name>
     <message>
         <source>This course cannot be opened</source>
@@ -637,6 +652,10 @@
     <message>
         <source>Refresh</source>
         <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Topics to download</source>
+        <translation>Sujets à télécharger</translation>
     </message>
 </context>
 <context>
@@ -854,6 +873,18 @@
         <source>Yellow highlighter</source>
         <translation>Surligneur jaune</translation>
     </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Agrandir</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Réduire</translation>
+    </message>
+    <message>
+        <source>Fit the page to the screen</source>
+        <translation>Ajuster la page à l&apos;écran</translation>
+    </message>
 </context>
 <context>
     <name>PageTopicList</name>
@@ -995,6 +1026,10 @@
     <message>
         <source>Search</source>
         <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Close the search</source>
+        <translation>Fermer la recherche</translation>
     </message>
 </context>
 <context>

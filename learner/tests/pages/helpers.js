@@ -90,6 +90,34 @@ function packageJson(name, pages) {
                             "definitions": [] });
 }
 
+// How many pixels of the window, as drawn, at the item's place pass test;
+// inset (a fraction of the item's sides, 0 by default) leaves its edges out.
+function countDrawnPixels(testCase, window, item, test, inset) {
+    var image = testCase.grabImage(window.overlay);
+    var margin = inset || 0;
+    var corner = item.mapToItem(window.overlay, item.width * margin, item.height * margin);
+    var width = item.width * (1 - 2 * margin);
+    var height = item.height * (1 - 2 * margin);
+    var count = 0;
+    for (var x = Math.round(corner.x); x < Math.round(corner.x + width); ++x) {
+        for (var y = Math.round(corner.y); y < Math.round(corner.y + height); ++y) {
+            if (test(image.pixel(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A picture as a course being made holds it (a media folder of a course in
+// the program's temporary folder), for writeArchive to pack; its path.
+function writePicture(testCase, tempPath, name) {
+    var path = tempPath + "/" + name + "_source/images/" + name + ".svg";
+    testCase.verify(testSupport.writeFile(path,
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">"
+        + "<rect width=\"400\" height=\"300\" fill=\"#4CAF50\"/><circle cx=\"200\" cy=\"150\" r=\"90\" fill=\"#FFEB3B\"/></svg>"));
+    return path;
+}
+
 function writeCourse(testCase, name, pages) {
     testCase.verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath(name), packageJson(name, pages)));
 }

@@ -118,6 +118,28 @@ Item {
             window.showMaximized();
         }
 
+        // The button of the chosen topics says what it is for on hover.
+        function test_3b_downloadActionHasATip() {
+            var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
+            window.showNormal();
+            window.width = 1000;
+            // The bar laid out for that width, so the button stays under the pointer.
+            tryCompare(page.appBar, "maxActionCount", 5, 30000);
+            H.waitForFrame(testCase, window);
+            var button = null;
+            tryVerify(function () {
+                var found = H.findAll(window.contentItem.parent, function (item) {
+                    return item.objectName === "chosenTopicsAction" && item.hovered !== undefined && item.visible;
+                });
+                button = found.length > 0 ? found[0] : null;
+                return button !== null;
+            }, 30000, "the chosen topics button");
+            mouseMove(button, button.width / 2, button.height / 2);
+            tryVerify(function () { return button.ToolTip.toolTip.visible; }, 30000);
+            compare(button.ToolTip.text, "Topics to download");
+            window.showMaximized();
+        }
+
         function test_4_disabledAdministrationRefusesBack() {
             var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
             page.enabled = false;

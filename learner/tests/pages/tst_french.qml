@@ -109,6 +109,44 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
+        // The drawer's section headers, from top to bottom.
+        function drawerHeaders(drawer) {
+            var list = H.findChild(drawer.contentItem, "actionList");
+            if (!list)
+                return "";
+            var headers = H.findAll(list.contentItem, function (item) {
+                return item.objectName === "navSection" && item.visible && item.text !== "";
+            });
+            headers.sort(function (a, b) { return a.y - b.y; });
+            return headers.map(function (item) { return item.text; }).join("|");
+        }
+
+        // After a switch of language while the program runs, the drawer
+        // shows each category once, in the new language only.
+        function test_2b_drawerAfterLanguageSwitch() {
+            window.showWelcomePage();
+            tryVerify(function () { return window.pageStack.depth === 1 && !window.pageStack.busy; }, 30000);
+            var drawer = testSupport.findObject(window, "navDrawer");
+            verify(drawer);
+            drawer.open();
+            tryCompare(drawer, "position", 1, 30000);
+            tryVerify(function () { return drawerHeaders(drawer) === "Connexion|Paramètres"; }, 30000, drawerHeaders(drawer));
+            drawer.close();
+            tryCompare(drawer, "visible", false, 30000);
+            ignoreTestCaseLoops();
+            testSupport.useLanguage("en");
+            drawer.open();
+            tryCompare(drawer, "position", 1, 30000);
+            tryVerify(function () { return drawerHeaders(drawer) === "Login|Settings"; }, 30000, drawerHeaders(drawer));
+            ignoreTestCaseLoops();
+            testSupport.useLanguage("fr");
+            tryVerify(function () { return drawerHeaders(drawer) === "Connexion|Paramètres"; }, 30000, drawerHeaders(drawer));
+            drawer.close();
+            tryCompare(drawer, "visible", false, 30000);
+            window.showHomePage();
+            H.waitForPage(testCase, window, "home");
+        }
+
         function test_3_topicListAndReader() {
             var list = H.openKid(testCase, window, kid);
             var texts = checkFrench("topic list");

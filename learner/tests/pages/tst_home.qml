@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtQuick.Window 2.10
+import QtQuick.Controls 2.3
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
 import "helpers.js" as H
@@ -218,6 +219,22 @@ Item {
             compare(kidNames().length, 4);
         }
 
+        // The search bar's buttons say what they do on hover.
+        function test_searchButtonsHaveTips() {
+            var bar = findChild(window.pageStack.currentItem, "searchField");
+            var open = findChild(bar, "searchOpenButton");
+            mouseMove(open, open.width / 2, open.height / 2);
+            tryVerify(function () { return open.ToolTip.toolTip.visible; }, 30000);
+            compare(open.ToolTip.text, "Search");
+            mouseClick(open);
+            var close = findChild(bar, "searchCloseButton");
+            tryCompare(close, "visible", true, 30000);
+            mouseMove(close, close.width / 2, close.height / 2);
+            tryVerify(function () { return close.ToolTip.toolTip.visible && close.ToolTip.text === "Close the search"; }, 30000);
+            mouseClick(close);
+            tryCompare(open, "visible", true, 30000);
+        }
+
         function test_openKid() {
             var topicList = openZoe();
             compare(topicList.objectName, "topicList");
@@ -247,6 +264,22 @@ Item {
             tryCompare(picker, "visible", true, 30000);
             tryVerify(function () { return findChild(picker.contentItem, "versionRow_1") !== null; }, 30000);
             verify(findChild(picker.contentItem, "versionRow_2"));
+            // Each version's circled digit shows its digit: the middle of
+            // the disc holds both the digit's and the disc's colours.
+            for (var version = 1; version <= 2; ++version) {
+                var title = findChild(findChild(picker.contentItem, "versionRow_" + version), "versionTitle");
+                var icon = findChild(title, "titleIconImage");
+                verify(icon && icon.visible, "icon of version " + version);
+                // The middle of the disc, where the digit is.
+                tryVerify(function () {
+                    H.waitForFrame(testCase, window);
+                    var light = H.countDrawnPixels(testCase, window, icon, function (c) {
+                        return c.r > 0.9 && c.g > 0.9 && c.b > 0.9;
+                    }, 0.3);
+                    var all = H.countDrawnPixels(testCase, window, icon, function (c) { return true; }, 0.3);
+                    return light > 5 && all - light > 5;
+                }, 30000, "the digit of version " + version + " shows");
+            }
             keyClick(Qt.Key_Escape);
             tryCompare(picker, "visible", false, 30000);
             compare(window.pageStack.depth, 3);

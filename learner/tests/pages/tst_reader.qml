@@ -1,6 +1,9 @@
 import QtQuick 2.10
 import QtQuick.Window 2.10
+import QtQuick.Controls 2.3
 import QtTest 1.2
+import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 import "helpers.js" as H
 
 // The topic reader of a kid: page turning, what is kept in memory, and the
@@ -62,6 +65,14 @@ Item {
                             "blocks": [{ "type": "link", "position": [1], "file": testSupport.serviceUrl + "/volcans" },
                                        { "type": "text", "position": [2],
                                          "text": "<p style=\"font-size:32px\">Un <a href=\"tesyra://definition/Volcan\">volcan</a></p>" }] }]
+            })));
+            H.addTopic(testCase, "Images", "Sciences", ["pictures_1"]);
+            verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath("pictures_1"), JSON.stringify({
+                "name": "pictures_1", "directory": "", "width": 800, "height": 500, "definitions": [],
+                "pages": [{ "index": 0, "rowNumber": 1, "columnNumber": 1, "background": "white", "seen": false,
+                            "blocks": [{ "type": "image", "position": [1], "file": H.writePicture(testCase, Tesyra.PathTool.getTempPath(), "picture") }] },
+                          { "index": 1, "rowNumber": 1, "columnNumber": 1, "background": "white", "seen": false,
+                            "blocks": [{ "type": "input_text", "position": [1], "text": "", "placeholder": "answer" }] }]
             })));
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
@@ -386,6 +397,139 @@ Item {
             window.back();
             tryCompare(window.pageStack, "depth", depth, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        // A course read again: the manager cannot tell how far it is, so the
+        // bar moves (indeterminate) until the pages are shown.
+        function test_readingShowsAMovingBar() {
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            var progress = H.findChild(packageView, "courseProgress");
+            var bar = H.findChild(progress, "progressBar");
+            verify(bar);
+            packageView.reload();
+            verify(progress.visible);
+            verify(bar.indeterminate, "the bar moves while the course is read");
+            tryVerify(function () { return packageView.__loaded && !progress.visible; }, 30000);
+            tryVerify(function () { return H.currentPageView(packageView) !== null; }, 30000);
+        }
+
+        function countPixels(item, test) {
+            return H.countDrawnPixels(testCase, window, item, test);
+        }
+
+        function isWhite(c) { return c.r > 0.9 && c.g > 0.9 && c.b > 0.9; }
+
+        // The shown button (not the action) of the app bar with that name.
+        function barButton(name) {
+            var found = H.findAll(window.contentItem.parent, function (item) {
+                return item.objectName === name && item.hovered !== undefined && item.visible;
+            });
+            return found.length > 0 ? found[0] : null;
+        }
+
+        // Every tool of the reader says what it does on hover; the arrow
+        // with no page to turn to is greyed; the highlighter is yellow.
+        function test_toolTipsArrowsAndHighlighter() {
+            var packageView = H.openTopic(testCase, window, "Lecture");
+            var topic = window.pageStack.currentItem;
+            var tips = [["zoomInAction", "Zoom in"], ["zoomOutAction", "Zoom out"],
+                        ["zoomFitAction", "Fit the page to the screen"]];
+            for (var i = 0; i < tips.length; ++i) {
+                var button = barButton(tips[i][0]);
+                verify(button, tips[i][0]);
+                mouseMove(button, button.width / 2, button.height / 2);
+                tryVerify(function () { return button.ToolTip.toolTip.visible; }, 30000, tips[i][0] + " tip");
+                compare(button.ToolTip.text, tips[i][1]);
+            }
+            var previous = H.findChild(packageView, "previousButton");
+            var next = H.findChild(packageView, "nextButton");
+            mouseMove(next, next.width / 2, next.height / 2);
+            tryVerify(function () { return next.ToolTip.toolTip.visible; }, 30000, "next page tip");
+            compare(next.ToolTip.text, "Next page");
+            compare(previous.ToolTip.text, "Previous page");
+            // First page: the way back is greyed, the way on is white.
+            verify(!previous.enabled);
+            H.waitForFrame(testCase, window);
+            compare(countPixels(previous, isWhite), 0, "the greyed arrow");
+            verify(countPixels(next, isWhite) > 20, "the active arrow");
+
+            var penMenu = testSupport.findObject(topic, "penMenu");
+            penMenu.enter = null;
+            penMenu.exit = null;
+            keyClick(Qt.Key_1, Qt.ControlModifier);
+            tryCompare(penMenu, "visible", true, 30000);
+            var highlighter = null;
+            tryVerify(function () {
+                highlighter = H.findChild(penMenu.contentItem, "pen_4");
+                return highlighter !== null;
+            }, 30000);
+            H.waitForFrame(testCase, window);
+            verify(countPixels(highlighter, function (c) { return c.r > 0.8 && c.g > 0.6 && c.b < 0.4; }) > 20,
+                   "the highlighter is drawn yellow");
+            keyClick(Qt.Key_1, Qt.ControlModifier);
+            tryCompare(penMenu, "visible", false, 30000);
+        }
+
+        function drawAction(topic) {
+            for (var i = 0; i < topic.actions.length; ++i) {
+                if (topic.actions[i].objectName === "drawAction")
+                    return topic.actions[i];
+            }
+            return null;
+        }
+
+        // A picture shown full screen, then a page turn: the new page is
+        // shown whole, with Back and the drawing tools in the bar.
+        function test_pageTurnLeavesFullScreen() {
+            var packageView = H.openTopic(testCase, window, "Images");
+            var topic = window.pageStack.currentItem;
+            var pageView = H.currentPageView(packageView);
+            var picture = pageView.__items[0];
+            var button = H.findChild(picture, "fullScreenButton");
+            tryCompare(button, "visible", true, 30000);
+            H.waitForFrame(testCase, window);
+            mouseClick(button);
+            tryCompare(topic, "__fullscreenActivated", true, 30000);
+            compare(topic.leftAction.text, "Close");
+            verify(!drawAction(topic).visible);
+
+            mouseClick(H.findChild(packageView, "nextButton"));
+            waitForPage(packageView, 1);
+            tryCompare(topic, "__fullscreenActivated", false, 30000);
+            compare(topic.leftAction.text, "Back");
+            compare(topic.title, "Images");
+            verify(drawAction(topic).visible);
+            verify(!picture.__fullscreen, "the picture is back in its page");
+
+            mouseClick(H.findChild(packageView, "previousButton"));
+            waitForPage(packageView, 0);
+            verify(!H.currentPageView(packageView).isFullScreenActivated());
+            compare(topic.leftAction.text, "Back");
+        }
+
+        // Read aloud on a computer without sound says so instead of
+        // reading in silence.
+        function test_readAloudWithoutSound() {
+            var packageView = H.openTopic(testCase, window, "Liens");
+            var pageView = H.currentPageView(packageView);
+            var text = null;
+            for (var i = 0; i < pageView.__items.length; ++i) {
+                if (pageView.__items[i].kind === "text")
+                    text = pageView.__items[i];
+            }
+            verify(text);
+            var button = H.findChild(text, "speakButton");
+            var message = H.findChild(text, "speakMessage");
+            tryCompare(button, "visible", true, 30000);
+            H.waitForFrame(testCase, window);
+            mouseClick(button);
+            if (Gui.ContentSupport.soundOutputAvailable()) {
+                verify(!message.visible);
+            } else {
+                tryCompare(message, "visible", true, 30000);
+                compare(message.text, "This computer has no sound: the text cannot be read aloud.");
+                verify(!textSpeech.running);
+            }
         }
 
         // A page counts as loaded only once every block of it has its item,

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtQuick.Window 2.10
 import QtTest 1.2
 import Tesyra.Gui 1.0 as Gui
+import com.tesyra 1.0 as Tesyra
 import "helpers.js" as H
 
 // The reader's page-turn buttons are at least the style's touch size on the
@@ -23,12 +24,28 @@ Item {
             H.addKid(testCase, kid, "CP");
             H.addTopic(testCase, "Tourner", "Lecture", ["turn_1"]);
             H.writeCourse(testCase, "turn_1", [1, 1, 1]);
+            H.addTopic(testCase, "Grande page", "Lecture", ["large_1"]);
+            verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath("large_1"), JSON.stringify({
+                "name": "large_1", "directory": "", "width": 2400, "height": 1500, "definitions": [],
+                "pages": [{ "index": 0, "rowNumber": 1, "columnNumber": 3, "background": "white", "seen": false,
+                            "blocks": [{ "type": "text", "position": [1], "text": "<p>Il était une fois.</p>" },
+                                       { "type": "image", "position": [2], "file": H.writePicture(testCase, Tesyra.PathTool.getTempPath(), "large") },
+                                       { "type": "video", "position": [3], "file": "https://example.org/clip" }] }]
+            })));
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
         }
 
         function cleanupTestCase() {
             H.closeWindow(testCase, window, root);
+        }
+
+        // Back to the topic list between cases.
+        function cleanup() {
+            while (window.pageStack.depth > 3) {
+                window.pageStack.currentItem.pop(null, true);
+                tryCompare(window.pageStack, "busy", false, 30000);
+            }
         }
 
         function verifyTouchSize(control, what) {
@@ -38,6 +55,23 @@ Item {
             var b = control.mapToItem(null, control.width, control.height);
             verify(Math.abs(b.x - a.x) >= Gui.Style.touchSize, what + " is " + Math.abs(b.x - a.x) + " wide");
             verify(Math.abs(b.y - a.y) >= Gui.Style.touchSize, what + " is " + Math.abs(b.y - a.y) + " high");
+        }
+
+        // A page larger than the screen is shown smaller; the blocks'
+        // buttons keep the touch size all the same.
+        function test_blockButtonsOnALargePage() {
+            var packageView = H.openTopic(testCase, window, "Grande page");
+            var pageView = H.currentPageView(packageView);
+            tryVerify(function () { return pageView.__scale < 0.6; }, 30000, "the page is shown smaller");
+            var names = ["speakButton", "fullScreenButton", "webPlayButton"];
+            for (var i = 0; i < names.length; ++i) {
+                var button = null;
+                tryVerify(function () {
+                    button = H.findChild(pageView, names[i]);
+                    return button !== null && button.visible;
+                }, 30000, names[i]);
+                verifyTouchSize(button, names[i]);
+            }
         }
 
         function test_pageTurnButtons() {

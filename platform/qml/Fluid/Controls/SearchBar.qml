@@ -41,6 +41,9 @@ Item {
         flat: true
         icon.source: Qt.resolvedUrl("icons/search.svg")
         icon.color: Material.iconColor
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: qsTr("Search")
         onClicked: searchBar.open()
     }
 
@@ -60,6 +63,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             icon.source: Qt.resolvedUrl("icons/close.svg")
             icon.color: Material.iconColor
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            ToolTip.text: qsTr("Close the search")
             onClicked: searchBar.close()
         }
 

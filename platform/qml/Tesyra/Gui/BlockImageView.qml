@@ -50,6 +50,8 @@ Item {
         anchors.margins: 6
         width: 48
         height: 48
+        scale: view.host ? view.host.controlScale : 1
+        transformOrigin: Item.BottomRight
         visible: picture.status === Image.Ready
         icon.source: view.host && view.host.__fullscreen ? "qrc:/images/navigation/fullscreen_exit.svg"
                                                          : "qrc:/images/navigation/fullscreen.svg"

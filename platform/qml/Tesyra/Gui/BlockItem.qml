@@ -28,6 +28,9 @@ Item {
     readonly property alias __fullscreen: priv.fullscreen
     readonly property alias __active: priv.active
     readonly property alias __scale: priv.scale
+    // How much the block's own buttons are enlarged where the page is shown
+    // smaller than its size, so that they keep their size on the screen.
+    readonly property real controlScale: priv.scale > 0 && priv.scale < 1 ? Math.min(4, 1 / priv.scale) : 1
     readonly property alias kindItem: kindLoader.item
     readonly property string kind: __block ? String(__block.type) : ""
     // Editing form only.

@@ -128,7 +128,7 @@ Item {
                     delegate: CheckDelegate {
                         id: choice
                         width: view.block && view.block.horizontal
-                               ? Math.min(column.width, Math.max(implicitWidth, column.width / Math.max(1, Math.min(3, choiceRepeater.count)) - 4))
+                               ? Math.min(column.width, Math.max(implicitWidth, Math.floor(column.width / Math.max(1, Math.min(3, choiceRepeater.count))) - 4))
                                : column.width
                         height: Math.max(56, implicitHeight)
                         text: modelData
@@ -137,9 +137,12 @@ Item {
                         enabled: !(view.host && view.host.locked)
                         onToggled: view.setTick(index, checked)
                         // Choices are data: shown as plain text, never as markup.
+                        // The mark comes first and its answer right after it, so
+                        // in a row of answers no mark sits beside another label.
                         contentItem: Label {
-                            leftPadding: choice.indicator && choice.mirrored ? choice.indicator.width + choice.spacing : 0
-                            rightPadding: choice.indicator && !choice.mirrored ? choice.indicator.width + choice.spacing : 0
+                            objectName: "choiceLabel"
+                            leftPadding: choice.indicator && !choice.mirrored ? choice.indicator.width + choice.spacing : 0
+                            rightPadding: choice.indicator && choice.mirrored ? choice.indicator.width + choice.spacing : 0
                             text: choice.text
                             textFormat: Text.PlainText
                             font: choice.font
@@ -149,7 +152,8 @@ Item {
                         }
                         // A large mark: round for one answer, square for several.
                         indicator: Rectangle {
-                            x: choice.width - width - choice.rightPadding
+                            objectName: "choiceMark"
+                            x: choice.mirrored ? choice.width - width - choice.rightPadding : choice.leftPadding
                             y: (choice.height - height) / 2
                             width: Gui.Style.touchSize
                             height: Gui.Style.touchSize

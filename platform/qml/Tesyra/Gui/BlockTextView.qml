@@ -16,6 +16,13 @@ Item {
     function speak() {
         if (typeof textSpeech === "undefined" || !textSpeech || !block)
             return
+        // Without a sound output the engine would read in silence.
+        if (!Gui.ContentSupport.soundOutputAvailable()) {
+            speakMessage.text = qsTr("This computer has no sound: the text cannot be read aloud.")
+            speakMessageTimer.restart()
+            return
+        }
+        speakMessage.text = ""
         var plain = (typeof appInterface !== "undefined" && appInterface)
                 ? appInterface.getRawText(block.text) : label.getText(0, label.length)
         textSpeech.say(plain)
@@ -88,10 +95,13 @@ Item {
 
     RoundButton {
         id: speakButton
+        objectName: "speakButton"
         anchors.right: parent.right
         anchors.top: parent.top
         width: 48
         height: 48
+        scale: view.host ? view.host.controlScale : 1
+        transformOrigin: Item.TopRight
         flat: true
         visible: typeof textSpeech !== "undefined" && textSpeech !== null && label.length > 0
         icon.source: "qrc:/images/av/volume_up.svg"
@@ -99,5 +109,33 @@ Item {
         ToolTip.visible: hovered && !(view.host && view.host.isMobile)
         ToolTip.text: qsTr("Read aloud")
         onClicked: view.speak()
+    }
+
+    // Why nothing is heard, under the button for a while.
+    Label {
+        id: speakMessage
+        objectName: "speakMessage"
+        anchors.right: parent.right
+        anchors.top: speakButton.bottom
+        anchors.topMargin: speakButton.height * (speakButton.scale - 1)
+        width: Math.min(implicitWidth, parent.width / scale)
+        scale: speakButton.scale
+        transformOrigin: Item.TopRight
+        visible: text !== ""
+        wrapMode: Text.Wrap
+        padding: 6
+        color: Gui.Style.errorColor
+        font.pixelSize: Gui.Style.fontSizeBody
+        background: Rectangle {
+            color: view.Material.background
+            border.color: Gui.Style.errorColor
+            radius: 4
+        }
+    }
+
+    Timer {
+        id: speakMessageTimer
+        interval: 6000
+        onTriggered: speakMessage.text = ""
     }
 }

@@ -10,6 +10,8 @@ Item {
     readonly property alias playbackState: video.playbackState
     // A touch screen has no hover: no tool tips there.
     property bool touch: false
+    // The controls' enlargement where the page is shown smaller than its size.
+    property real controlScale: 1
 
     function play() { video.play() }
     function pause() { video.pause() }
@@ -27,10 +29,13 @@ Item {
     }
 
     Rectangle {
+        objectName: "controlBar"
         anchors.left: parent.left
-        anchors.right: parent.right
         anchors.bottom: parent.bottom
+        width: parent.width / player.controlScale
         height: 56
+        scale: player.controlScale
+        transformOrigin: Item.BottomLeft
         color: "#80000000"
 
         RoundButton {

@@ -38,6 +38,7 @@ Item {
         source: "BlockVideoPlayer.qml"
         onLoaded: {
             item.touch = Qt.binding(function () { return !!(view.host && view.host.isMobile) })
+            item.controlScale = Qt.binding(function () { return view.host ? view.host.controlScale : 1 })
             item.source = Util.toUrl(view.source)
         }
     }
@@ -49,9 +50,11 @@ Item {
         visible: !view.isFile
 
         RoundButton {
+            objectName: "webPlayButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 72
             height: 72
+            scale: view.host ? view.host.controlScale : 1
             visible: view.isWeb
             highlighted: true
             enabled: !(view.host && view.host.locked)

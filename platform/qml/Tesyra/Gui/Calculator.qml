@@ -39,6 +39,31 @@ Pane {
     QtObject {
         id: priv
         property string display: "0"
+        // The display has this many digits.
+        readonly property int digits: 10
+
+        // A result rounded to the display's digits: plain while its whole
+        // part fits, with an exponent otherwise. Other texts stay as given.
+        function formatResult(value) {
+            var text = String(value)
+            var x = Number(value)
+            if (text === "" || !isFinite(x) || isNaN(x))
+                return text
+            if (x === 0)
+                return "0"
+            var rounded = Number(x.toPrecision(digits))
+            var wholeDigits = Math.max(1, Math.floor(Math.log(Math.abs(rounded)) / Math.LN10) + 1)
+            if (Math.abs(rounded) < Math.pow(10, digits)) {
+                var plain = rounded.toFixed(Math.max(0, digits - wholeDigits))
+                if (plain.indexOf(".") >= 0)
+                    plain = plain.replace(/0+$/, "").replace(/\.$/, "")
+                if (Number(plain) !== 0)
+                    return plain === "-0" ? "0" : plain
+            }
+            var parts = rounded.toExponential(digits - 1).split("e")
+            var mantissa = parts[0].indexOf(".") >= 0 ? parts[0].replace(/0+$/, "").replace(/\.$/, "") : parts[0]
+            return mantissa + "e" + parts[1]
+        }
     }
 
     Tesyra.CalculatorStateMachine {
@@ -49,7 +74,9 @@ Pane {
     EventConnection {
         stateMachine: machine
         events: ["updateDisplay"]
-        onOccurred: priv.display = String(event.data.display)
+        // What the kid is typing is shown as typed; results are rounded.
+        onOccurred: priv.display = machine.operand1 || machine.operand2 || machine.negated1 || machine.negated2
+                    ? String(event.data.display) : priv.formatResult(event.data.display)
     }
 
     Keys.onPressed: {

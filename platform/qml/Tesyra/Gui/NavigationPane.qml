@@ -17,6 +17,16 @@ Drawer {
     // The actions shown, in their order; the list's model holds their
     // categories, by which it makes its sections.
     property var __shown: []
+    // What the sections are made from: changes with an action's category
+    // (a new language) or visibility, which fills the list again.
+    readonly property string __sections: {
+        var parts = []
+        for (var i = 0; i < actions.length; ++i) {
+            var a = actions[i]
+            parts.push(a ? String(a.category) + "\u001f" + (a.visible !== false) : "")
+        }
+        return parts.join("\u001e")
+    }
 
     width: 300
     height: parent ? parent.height : 0
@@ -28,6 +38,7 @@ Drawer {
 
     onActionsChanged: __fill()
     onAboutToShow: __fill()
+    Component.onCompleted: __sectionsChanged.connect(__fill)
 
     function triggerAction(action) {
         close()

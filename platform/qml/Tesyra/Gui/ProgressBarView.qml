@@ -41,6 +41,7 @@ Rectangle {
             }
             ProgressBar {
                 id: bar
+                objectName: "progressBar"
                 width: parent.width
                 from: 0
                 to: 100

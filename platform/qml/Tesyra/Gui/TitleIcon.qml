@@ -23,6 +23,7 @@ Item {
         spacing: 10
 
         Item {
+            objectName: "titleIconImage"
             width: title.iconSize
             height: title.iconSize
             visible: title.image != ""

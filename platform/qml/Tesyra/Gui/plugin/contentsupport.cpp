@@ -1,5 +1,8 @@
 #include "contentsupport.h"
 
+#include <cstdio>
+
+#include <QAudioDeviceInfo>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -13,6 +16,20 @@
 namespace tesyra::gui::qml {
 
 namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// While the sound output is looked for: the missing sound server's line is
+// what the question is about, so it is not passed on as a warning.
+void quietSoundProbe(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("PulseAudioService:")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 
 struct Attribute
 {
@@ -374,6 +391,15 @@ QString ContentSupport::rewriteHtml(const QString& html, const QString& folder, 
         }
     }
     return out;
+}
+
+bool ContentSupport::soundOutputAvailable() const
+{
+    g_previousHandler = qInstallMessageHandler(quietSoundProbe);
+    const bool available = !QAudioDeviceInfo::defaultOutputDevice().isNull();
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    return available;
 }
 
 } // namespace tesyra::gui::qml

@@ -59,6 +59,9 @@ public:
     int maxTextNesting() const;
     int maxTextTables() const;
 
+    // Whether the computer has a sound output to read texts aloud on.
+    Q_INVOKABLE bool soundOutputAvailable() const;
+
 private:
     QString rewriteHtml(const QString& html, const QString& folder, bool keepRelative) const;
 };

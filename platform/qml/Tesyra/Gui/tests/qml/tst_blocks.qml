@@ -57,6 +57,7 @@ Item {
         }
 
         function cleanup() {
+            stage.width = 600
             if (item)
                 item.destroy()
             item = null
@@ -425,6 +426,74 @@ Item {
             item.commit()
             compare(block.freeAnswer, "Paris")
             shoot("quiz_free")
+        }
+
+        // The child's control found inside a choice by its name.
+        function choicePart(delegate, name) {
+            for (var i = 0; i < delegate.children.length; ++i)
+                if (delegate.children[i].objectName === name)
+                    return delegate.children[i]
+            if (delegate.contentItem && delegate.contentItem.objectName === name)
+                return delegate.contentItem
+            if (delegate.indicator && delegate.indicator.objectName === name)
+                return delegate.indicator
+            return null
+        }
+
+        // Distance from a point to a rectangle (0 inside).
+        function distance(p, r) {
+            var dx = Math.max(r.x - p.x, 0, p.x - (r.x + r.width))
+            var dy = Math.max(r.y - p.y, 0, p.y - (r.y + r.height))
+            return Math.sqrt(dx * dx + dy * dy)
+        }
+
+        function test_quiz_mark_beside_its_own_answer_data() {
+            return [
+                { tag: "three in a wide row", width: 880, horizontal: true, choices: ["3", "4", "5"] },
+                { tag: "five in wrapped rows", width: 880, horizontal: true, choices: ["1", "2", "3", "4", "5"] },
+                { tag: "narrow row", width: 300, horizontal: true, choices: ["yes", "no", "maybe"] },
+                { tag: "one per line", width: 880, horizontal: false, choices: ["3", "4", "5"] }
+            ]
+        }
+
+        // Each mark is nearer to the text of its own answer than to any
+        // other answer's text, so the kid ticks the answer they mean.
+        function test_quiz_mark_beside_its_own_answer(data) {
+            stage.width = data.width
+            show(quizBlock, function (b) {
+                b.kind = 1
+                b.horizontal = data.horizontal
+                b.question = "How much is 2 + 2?"
+                for (var i = 0; i < data.choices.length; ++i)
+                    b.addChoice(data.choices[i], i === 1)
+            })
+            var repeater = item.kindItem.choiceRepeater
+            compare(repeater.count, data.choices.length)
+            var marks = []
+            var texts = []
+            for (var i = 0; i < repeater.count; ++i) {
+                var delegate = repeater.itemAt(i)
+                var mark = choicePart(delegate, "choiceMark")
+                var label = choicePart(delegate, "choiceLabel")
+                verify(mark && label, "choice " + i)
+                var m = mark.mapToItem(item, mark.width / 2, mark.height / 2)
+                marks.push(m)
+                var left = label.horizontalAlignment === Text.AlignRight
+                        ? label.width - label.rightPadding - label.contentWidth : label.leftPadding
+                var t = label.mapToItem(item, left, (label.height - label.contentHeight) / 2)
+                texts.push(Qt.rect(t.x, t.y, label.contentWidth, label.contentHeight))
+            }
+            for (var a = 0; a < marks.length; ++a) {
+                var own = distance(marks[a], texts[a])
+                for (var b = 0; b < texts.length; ++b) {
+                    if (b !== a)
+                        verify(own < distance(marks[a], texts[b]),
+                               "mark " + a + " is " + own + " px from its answer, "
+                               + distance(marks[a], texts[b]) + " px from answer " + b)
+                }
+            }
+            if (data.tag === "three in a wide row")
+                shoot("quiz_row")
         }
 
         function test_locked_quiz_takes_no_ticks() {

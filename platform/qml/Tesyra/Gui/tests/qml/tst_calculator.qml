@@ -43,7 +43,26 @@ Item {
                 { tag: "negative", steps: [["OPER.MINUS", "-"], ["DIGIT.4", "-4"], ["OPER.STAR", "-4"], ["DIGIT.2", "2"], ["EQUALS", "-8"]] },
                 { tag: "precedence", steps: [["DIGIT.1", "1"], ["OPER.PLUS", "1"], ["DIGIT.2", "2"], ["OPER.STAR", "3"], ["DIGIT.3", "3"], ["EQUALS", "7"]] },
                 { tag: "after equals", steps: [["DIGIT.2", "2"], ["OPER.PLUS", "2"], ["DIGIT.2", "2"], ["EQUALS", "4"], ["OPER.PLUS", "4"], ["DIGIT.1", "1"], ["EQUALS", "5"], ["DIGIT.9", "9"]] },
-                { tag: "clear", steps: [["DIGIT.7", "7"], ["OPER.PLUS", "7"], ["DIGIT.1", "1"], ["C", "0"], ["DIGIT.2", "2"], ["EQUALS", "2"]] }
+                { tag: "clear", steps: [["DIGIT.7", "7"], ["OPER.PLUS", "7"], ["DIGIT.1", "1"], ["C", "0"], ["DIGIT.2", "2"], ["EQUALS", "2"]] },
+                // Results are rounded to the display's ten digits; what is typed stays as typed.
+                { tag: "tenths", steps: [["POINT", "."], ["DIGIT.1", ".1"], ["OPER.PLUS", "0.1"], ["POINT", "."], ["DIGIT.2", ".2"],
+                                         ["EQUALS", "0.3"], ["OPER.PLUS", "0.3"], ["DIGIT.1", "1"], ["EQUALS", "1.3"]] },
+                { tag: "typed zeros stay", steps: [["DIGIT.1", "1"], ["POINT", "1."], ["DIGIT.5", "1.5"], ["DIGIT.0", "1.50"]] },
+                { tag: "third", steps: [["DIGIT.1", "1"], ["OPER.DIV", "1"], ["DIGIT.3", "3"], ["EQUALS", "0.333333333"]] },
+                { tag: "sevenths", steps: [["DIGIT.2", "2"], ["DIGIT.2", "22"], ["OPER.DIV", "22"], ["DIGIT.7", "7"], ["EQUALS", "3.142857143"]] },
+                { tag: "small fits", steps: [["DIGIT.1", "1"], ["OPER.DIV", "1"], ["DIGIT.1", "1"], ["DIGIT.0", "10"], ["DIGIT.0", "100"],
+                                             ["DIGIT.0", "1000"], ["DIGIT.0", "10000"], ["DIGIT.0", "100000"], ["DIGIT.0", "1000000"],
+                                             ["DIGIT.0", "10000000"], ["EQUALS", "0.0000001"]] },
+                { tag: "ten digits fit", steps: [["DIGIT.9", "9"], ["DIGIT.9", "99"], ["DIGIT.9", "999"], ["DIGIT.9", "9999"], ["DIGIT.9", "99999"],
+                                                 ["OPER.STAR", "99999"], ["DIGIT.9", "9"], ["DIGIT.9", "99"], ["DIGIT.9", "999"], ["DIGIT.9", "9999"],
+                                                 ["DIGIT.9", "99999"], ["EQUALS", "9999800001"]] },
+                { tag: "too large", steps: [["DIGIT.9", "9"], ["DIGIT.9", "99"], ["DIGIT.9", "999"], ["DIGIT.9", "9999"], ["DIGIT.9", "99999"],
+                                            ["DIGIT.9", "999999"], ["DIGIT.9", "9999999"], ["DIGIT.9", "99999999"], ["DIGIT.9", "999999999"],
+                                            ["OPER.STAR", "999999999"], ["DIGIT.9", "9"], ["DIGIT.9", "99"], ["DIGIT.9", "999"], ["DIGIT.9", "9999"],
+                                            ["DIGIT.9", "99999"], ["DIGIT.9", "999999"], ["DIGIT.9", "9999999"], ["DIGIT.9", "99999999"],
+                                            ["DIGIT.9", "999999999"], ["DIGIT.9", "9999999999"], ["DIGIT.9", "99999999999"],
+                                            ["DIGIT.9", "999999999999"], ["DIGIT.9", "9999999999999"], ["DIGIT.9", "99999999999999"],
+                                            ["DIGIT.9", "999999999999999"], ["EQUALS", "9.99999999e+23"]] }
             ]
         }
 

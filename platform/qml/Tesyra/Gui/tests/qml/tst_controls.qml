@@ -71,6 +71,15 @@ Item {
     Gui.SwitchIcon { id: switchIcon; x: 300; y: 520; text: "Debug" }
     Gui.TextField { id: textField; x: 500; y: 520; width: 200; placeholderText: "E-mail" }
     Gui.NavigationPane { id: navDrawer; page: stack.currentItem }
+    // A drawer of its own for the change of categories.
+    Item {
+        id: languagePage
+        property list<Action> navActions: [
+            Action { id: languageFirst; text: "Home"; property string category: "Pages" },
+            Action { id: languageSecond; text: "Settings"; property string category: "Tools" }
+        ]
+    }
+    Gui.NavigationPane { id: languageDrawer; page: languagePage }
     Component { id: topicDialogComponent; Gui.TopicDialog { } }
 
     SignalSpy { id: clickSpy; target: toolButton; signalName: "clicked" }
@@ -377,6 +386,42 @@ Item {
             verify(navDrawer.interactive)
             navDrawer.close()
             tryCompare(navDrawer, "visible", false, 30000)
+        }
+
+        // The section headers shown, from top to bottom.
+        function shownHeaders(list) {
+            var headers = []
+            var kids = list.contentItem.children
+            for (var i = 0; i < kids.length; ++i) {
+                if (kids[i].objectName === "navSection" && kids[i].visible && kids[i].text !== "")
+                    headers.push({ "y": kids[i].y, "text": kids[i].text })
+            }
+            headers.sort(function (a, b) { return a.y - b.y })
+            return headers.map(function (h) { return h.text }).join("|")
+        }
+
+        // A category that changes (the language switched while the program
+        // runs) replaces its header, whether the drawer is open or not.
+        function test_navigation_pane_new_category_replaces_header() {
+            languageDrawer.open()
+            tryCompare(languageDrawer, "position", 1, 30000)
+            var list = findChild(languageDrawer.contentItem, "actionList")
+            tryVerify(function () { return shownHeaders(list) === "Pages|Tools" }, 30000)
+            languageSecond.category = "Outils"
+            tryVerify(function () { return shownHeaders(list) === "Pages|Outils" }, 30000, shownHeaders(list))
+            languageDrawer.close()
+            tryCompare(languageDrawer, "visible", false, 30000)
+            languageFirst.category = "Écrans"
+            languageDrawer.open()
+            tryCompare(languageDrawer, "position", 1, 30000)
+            tryVerify(function () { return shownHeaders(list) === "Écrans|Outils" }, 30000, shownHeaders(list))
+            var entry = itemWithText(list, "Settings")
+            verify(entry)
+            languageFirst.category = "Pages"
+            languageSecond.category = "Tools"
+            tryVerify(function () { return shownHeaders(list) === "Pages|Tools" }, 30000, shownHeaders(list))
+            languageDrawer.close()
+            tryCompare(languageDrawer, "visible", false, 30000)
         }
 
         function test_sort_type_enumeration() {

@@ -20,6 +20,20 @@ Item {
         height: 400
     }
 
+    // A page shown at 40 % of its size, as a zoomed-out course page.
+    Item {
+        id: zoomed
+        x: 0
+        y: 420
+        scale: 0.4
+        transformOrigin: Item.TopLeft
+        Item {
+            id: zoomedStage
+            width: 1200
+            height: 600
+        }
+    }
+
     Component { id: imageBlock; Tesyra.BlockImage { } }
     Component { id: videoBlock; Tesyra.BlockVideo { } }
     Component { id: quizBlock; Tesyra.BlockQuiz { } }
@@ -149,6 +163,41 @@ Item {
             mouseClick(button, button.width / 2, 3)
             compare(spy.count, 1)
             compare(spy.signalArguments[0][1], true)
+        }
+
+        // On a page shown smaller than its size, the block's own buttons
+        // still have the touch size on the screen.
+        function test_buttons_on_a_zoomed_out_page_data() {
+            return [
+                { tag: "video play", component: videoBlock, button: "playButton",
+                  setup: function (b) { b.video = testDataDir + "/videos/clip.ogv" } },
+                { tag: "web video play", component: videoBlock, button: "webPlayButton",
+                  setup: function (b) { b.video = "https://example.org/clip" } },
+                { tag: "picture full screen", component: imageBlock, button: "fullScreenButton",
+                  setup: function (b) { b.image = testDataDir + "/picture.png" } }
+            ]
+        }
+
+        function test_buttons_on_a_zoomed_out_page(data) {
+            block = data.component.createObject(null)
+            data.setup(block)
+            item = itemComponent.createObject(zoomedStage, { "__block": block, "width": zoomedStage.width,
+                                                             "height": zoomedStage.height })
+            verify(item)
+            item.updateScale(zoomed.scale)
+            var button = null
+            tryVerify(function () {
+                button = findByName(item.kindItem, data.button)
+                return button !== null && button.visible
+            }, 30000)
+            item.Window.window.update()
+            waitForRendering(item)
+            verifyTouchSize(button, data.tag + " button")
+            var a = button.mapToItem(item, 0, 0)
+            var b = button.mapToItem(item, button.width, button.height)
+            verify(a.x >= 0 && a.y >= 0 && b.x <= item.width + 0.5 && b.y <= item.height + 0.5, "inside the block")
+            if (data.tag === "video play")
+                shoot("zoomed_video")
         }
 
         Component {

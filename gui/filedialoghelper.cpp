@@ -44,6 +44,9 @@ void WidgetFileDialogHelper::applyOptions()
     const QStringList filters = opts->nameFilters();
     m_dialog->setNameFilters(filters.isEmpty() ? QStringList(QFileDialogOptions::defaultNameFilterString())
                                                : filters);
+    const QUrl folder = opts->initialDirectory();
+    if (folder.isLocalFile() && !folder.toLocalFile().isEmpty())
+        m_dialog->setDirectoryUrl(folder);
     const QList<QUrl> initial = opts->initiallySelectedFiles();
     for (const QUrl& url : initial) {
         if (!url.isEmpty() && url.isLocalFile() && !url.toLocalFile().isEmpty())

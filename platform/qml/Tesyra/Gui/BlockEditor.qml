@@ -104,7 +104,15 @@ Item {
             Tesyra.PathTool.setCurrentPath(path, mediaPathKey)
     }
 
+    // A picture Qt cannot show is refused with the reason; the block keeps
+    // the picture it had.
     function chooseImage(source) {
+        var problem = Gui.EditorSupport.imageProblem(source)
+        if (problem !== "") {
+            errorLabel.text = Util.imageRefusal(problem, Tesyra.PathTool.getFileName(
+                                                    Gui.EditorSupport.localPath(source)))
+            return ""
+        }
         var stored = importMedia("images", source)
         if (stored !== "") {
             imagePath = stored
@@ -118,17 +126,29 @@ Item {
         if (stored !== "") {
             rememberMediaFolder(source)
             videoPath = stored
-            __videoField().text = stored
+            __videoField().text = videoText(stored)
         }
         return stored
+    }
+
+    // What the video field shows for a video: a course file by its name,
+    // anything else (a web address) as it is.
+    function videoText(video) {
+        var text = String(video)
+        var path = Gui.EditorSupport.localPath(text)
+        if (text === "" || Util.isWebUrl(text) || !Gui.EditorSupport.fileExists(path))
+            return text
+        return Tesyra.PathTool.getFileName(path)
     }
 
     // The video field's address; a local file typed in is copied into the
     // course like a chosen one (and dropped when it cannot be).
     function typedVideo() {
         var typed = __videoField().text.trim()
-        if (typed === "" || typed === videoPath || Util.isWebUrl(typed))
+        if (typed === "" || Util.isWebUrl(typed))
             return typed
+        if (videoPath !== "" && (typed === videoPath || typed === videoText(videoPath)))
+            return videoPath
         return importMedia("videos", typed)
     }
 
@@ -215,6 +235,7 @@ Item {
         }
         Label {
             id: errorLabel
+            objectName: "mediaError"
             Layout.fillWidth: true
             visible: text !== ""
             color: Gui.Style.errorColor

@@ -24,8 +24,13 @@ QPlatformFileDialogHelper* createFileDialogHelper()
 }
 
 WidgetFileDialogHelper::WidgetFileDialogHelper()
-    : m_dialog(std::make_unique<QFileDialog>())
 {
+    makeDialog();
+}
+
+void WidgetFileDialogHelper::makeDialog()
+{
+    m_dialog = std::make_unique<QFileDialog>();
     m_dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     connect(m_dialog.get(), &QDialog::accepted, this, &QPlatformDialogHelper::accept);
     connect(m_dialog.get(), &QDialog::rejected, this, &QPlatformDialogHelper::reject);
@@ -38,6 +43,9 @@ void WidgetFileDialogHelper::applyOptions()
     const QSharedPointer<QFileDialogOptions> opts = options();
     if (!opts)
         return;
+    // Each opening starts afresh: a name typed the last time is not offered.
+    if (!m_dialog->isVisible())
+        makeDialog();
     m_dialog->setWindowTitle(opts->windowTitle());
     m_dialog->setFileMode(static_cast<QFileDialog::FileMode>(opts->fileMode()));
     m_dialog->setAcceptMode(static_cast<QFileDialog::AcceptMode>(opts->acceptMode()));
@@ -52,6 +60,7 @@ void WidgetFileDialogHelper::applyOptions()
         if (!url.isEmpty() && url.isLocalFile() && !url.toLocalFile().isEmpty())
             m_dialog->selectUrl(url);
     }
+
 }
 
 void WidgetFileDialogHelper::exec()

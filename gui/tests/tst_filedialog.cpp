@@ -96,11 +96,15 @@ private slots:
         QTest::addColumn<QStringList>("files");
         const QString folder = QDir::cleanPath(QDir::tempPath());
         const QString url = QUrl::fromLocalFile(folder).toString();
+        const QString file = folder + "/topic.zip";
+        QFile zip(file);
+        QVERIFY(zip.open(QIODevice::WriteOnly));
         QTest::newRow("open, folder") << false << folder << url << QStringList();
         QTest::newRow("open, folder with slash") << false << folder + "/" << url << QStringList();
         QTest::newRow("save, folder") << true << folder + "/" << url << QStringList();
-        QTest::newRow("open, file") << false << folder + "/topic.zip" << url << QStringList({url + "/topic.zip"});
-        QTest::newRow("save, file") << true << folder + "/topic.zip" << url << QStringList({url + "/topic.zip"});
+        QTest::newRow("open, file") << false << file << url << QStringList({url + "/topic.zip"});
+        QTest::newRow("save, new file") << true << folder + "/new.zip" << url << QStringList({url + "/new.zip"});
+        QTest::newRow("open, nothing") << false << "" << "" << QStringList({""});
     }
 
     void startFolder()

@@ -83,12 +83,15 @@ Item {
     }
 
     // The folder the media dialog opens in: the one media were last chosen
-    // from, else the user's pictures.
+    // from, else the user's pictures, else the home folder.
     function mediaFolderToOpen() {
         var folder = Tesyra.PathTool.getCurrentPath(mediaPathKey)
-        if (folder === "")
+        if (folder === "" || !Tesyra.PathTool.exists(folder))
             folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
                                                          Platform.StandardPaths.PicturesLocation))
+        if (!Tesyra.PathTool.exists(folder))
+            folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
+                                                         Platform.StandardPaths.HomeLocation))
         return folder
     }
 
@@ -107,6 +110,7 @@ Item {
     // A picture Qt cannot show is refused with the reason; the block keeps
     // the picture it had.
     function chooseImage(source) {
+        rememberMediaFolder(source)
         var problem = Gui.EditorSupport.imageProblem(source)
         if (problem !== "") {
             errorLabel.text = Util.imageRefusal(problem, Tesyra.PathTool.getFileName(
@@ -114,10 +118,8 @@ Item {
             return ""
         }
         var stored = importMedia("images", source)
-        if (stored !== "") {
+        if (stored !== "")
             imagePath = stored
-            rememberMediaFolder(source)
-        }
         return stored
     }
 

@@ -82,7 +82,10 @@ Item {
     // A chosen picture copied into the course's "images" folder becomes the
     // page's background; one that cannot be is refused in pageImageError.
     function choosePageImage(source) {
-        var name = Tesyra.PathTool.getFileName(Gui.EditorSupport.localPath(source))
+        var path = Gui.EditorSupport.localPath(source)
+        var name = Tesyra.PathTool.getFileName(path)
+        if (path !== "")
+            Tesyra.PathTool.setCurrentPath(path, mediaPathKey)
         var problem = Gui.EditorSupport.imageProblem(source)
         if (problem !== "") {
             pageImageError = Util.imageRefusal(problem, name)
@@ -94,19 +97,20 @@ Item {
             return ""
         }
         pageImageError = ""
-        var path = Gui.EditorSupport.localPath(source)
-        Tesyra.PathTool.setCurrentPath(path, mediaPathKey)
         setPageImage(stored)
         return stored
     }
 
     // The folder a media dialog opens in: the one media were last chosen
-    // from, else the user's pictures.
+    // from, else the user's pictures, else the home folder.
     function mediaFolderToOpen() {
         var folder = Tesyra.PathTool.getCurrentPath(mediaPathKey)
-        if (folder === "")
+        if (folder === "" || !Tesyra.PathTool.exists(folder))
             folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
                                                          Platform.StandardPaths.PicturesLocation))
+        if (!Tesyra.PathTool.exists(folder))
+            folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
+                                                         Platform.StandardPaths.HomeLocation))
         return folder
     }
 

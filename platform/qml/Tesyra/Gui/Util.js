@@ -123,18 +123,19 @@ function definitionNames(url) {
 }
 
 // Why a picture the author chose is refused, naming the file: problem is
-// the reason EditorSupport.imageProblem gives.
+// the reason EditorSupport.imageProblem gives. The texts are of this
+// file's own context: qsTr would take the calling document's.
 function imageRefusal(problem, name) {
     switch (problem) {
     case "empty":
-        return qsTr("The picture %1 cannot be added: the file is empty.").arg(name)
+        return qsTranslate("Util", "The picture %1 cannot be added: the file is empty.").arg(name)
     case "format":
-        return qsTr("The picture %1 cannot be added: it is not an image in a format that can be shown.").arg(name)
+        return qsTranslate("Util", "The picture %1 cannot be added: it is not an image in a format that can be shown.").arg(name)
     case "large":
-        return qsTr("The picture %1 cannot be added: it is too large to be shown.").arg(name)
+        return qsTranslate("Util", "The picture %1 cannot be added: it is too large to be shown.").arg(name)
     case "damaged":
-        return qsTr("The picture %1 cannot be added: the image is damaged or incomplete.").arg(name)
+        return qsTranslate("Util", "The picture %1 cannot be added: the image is damaged or incomplete.").arg(name)
     default:
-        return qsTr("The picture %1 cannot be added: the file cannot be read.").arg(name)
+        return qsTranslate("Util", "The picture %1 cannot be added: the file cannot be read.").arg(name)
     }
 }

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Window 2.2
 import QtQuick.Controls 2.12
 import QtTest 1.12
+import Qt.labs.platform 1.1 as Platform
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 
@@ -945,12 +946,22 @@ Item {
                 names.push(box.textAt(i))
             compare(names, ["Fit", "Crop", "Stretch", "Tile", "Tile vertically", "Tile horizontally", "Actual size"])
 
+            var pictures = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
+                                                               Platform.StandardPaths.PicturesLocation))
+            verify(/Pictures$/.test(pictures), pictures)
+            verify(testSupport.makePath(pictures))
             Tesyra.PathTool.setCurrentPath("", editor.mediaPathKey)
             var choose = findChild(editor, "chooseImageButton")
             view.Window.window.update()
             waitForRendering(view)
             mouseClick(choose)
-            verify(/Pictures$/.test(editor.mediaDialog.filename), editor.mediaDialog.filename)
+            compare(editor.mediaDialog.filename, pictures)
+            editor.mediaDialog.close()
+            // A remembered folder that is gone is not offered either.
+            Tesyra.PathTool.setCurrentPath(testDataDir + "/gone/picture.png", editor.mediaPathKey)
+            mouseClick(choose)
+            compare(editor.mediaDialog.filename, pictures)
+            editor.mediaDialog.close()
 
             verify(editor.chooseImage(testDataDir + "/picture.png") !== "")
             compare(findChild(editor, "imageName").text, "picture.png")

@@ -198,6 +198,11 @@ void PathTool::removeStaleEntries()
     // its staging folders.
     QSet<QString> live;
     QStringList staging;
+    // Working copies (unpacked and new courses, temporary files) carry no
+    // process id: they are known to be left by ended processes only when no
+    // other tool uses the folder.
+    QStringList others;
+    bool othersLive = false;
     QDirIterator it(m_tempPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -206,21 +211,34 @@ void PathTool::removeStaleEntries()
             staging.append(path);
             continue;
         }
-        if (!name.startsWith(cst_lockPrefix))
+        if (!name.startsWith(cst_lockPrefix)) {
+            others.append(path);
+            continue;
+        }
+        if (path == m_lockPath)
             continue;
         const QByteArray lock = QFile::encodeName(path);
         const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            othersLive = true;
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::unlink(lock.constData());
-        else
+        } else {
             live.insert(name.mid(cst_lockPrefix.size()).section(QLatin1Char('-'), 0, 0));
+            othersLive = true;
+        }
         ::close(fd);
     }
+    live.insert(QString::number(QCoreApplication::applicationPid()));
     for (const QString& path : staging) {
         const QString pid = QFileInfo(path).fileName().mid(cst_stagingPrefix.size()).section(QLatin1Char('-'), 0, 0);
         if (!live.contains(pid))
+            ::nftw(QFile::encodeName(path).constData(), removeEntry, 16, FTW_PHYS | FTW_DEPTH | FTW_MOUNT);
+    }
+    if (!othersLive) {
+        for (const QString& path : others)
             ::nftw(QFile::encodeName(path).constData(), removeEntry, 16, FTW_PHYS | FTW_DEPTH | FTW_MOUNT);
     }
 #endif

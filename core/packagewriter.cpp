@@ -90,7 +90,12 @@ void PackageWriter::run()
     if (!isStopped() && !failed()) {
         const QString dataPath = root + QDir::separator() + cst_data;
         QFile data(dataPath);
+        // The folder the package was edited in is of this machine only: a
+        // reader takes the folder it unpacks into.
+        const QString directory = package.directory();
+        package.setDirectory(QString());
         const QByteArray document = package.toJson(QJsonDocument::Indented);
+        package.setDirectory(directory);
         if (!data.open(QIODevice::WriteOnly) || data.write(document) != document.size() || !data.flush()) {
             error = Translator::tr("Cannot open file %1 in write mode").arg(dataPath);
         } else {

@@ -1,5 +1,7 @@
 #include "gui/filedialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QtDebug>
 #include <qpa/qplatformdialoghelper.h>
@@ -16,6 +18,23 @@ QWindow* parentWindowOf(const QQuickItem* item)
 {
     const QQuickItem* parent = item->parentItem();
     return parent ? parent->window() : nullptr;
+}
+
+// The file name as the dialog's start: a folder is opened, not offered as
+// the name of the file to choose.
+void setStart(QFileDialogOptions& options, const QString& filename)
+{
+    const QFileInfo start(filename);
+    if (!filename.isEmpty() && start.isDir()) {
+        options.setInitialDirectory(QUrl::fromLocalFile(QDir::cleanPath(start.absoluteFilePath())));
+        options.setInitiallySelectedFiles({});
+        return;
+    }
+    if (!filename.isEmpty() && start.absoluteDir().exists())
+        options.setInitialDirectory(QUrl::fromLocalFile(start.absolutePath()));
+    else
+        options.setInitialDirectory(QUrl());
+    options.setInitiallySelectedFiles({QUrl::fromLocalFile(filename)});
 }
 
 void showDialog(QPlatformFileDialogHelper* dialog, const QSharedPointer<QFileDialogOptions>& options,
@@ -94,7 +113,7 @@ void FileOpenDialog::open()
     m_options->setWindowTitle(m_title);
     m_options->setNameFilters(m_nameFilters);
     qDebug() << "Initial filename:" << m_filename;
-    m_options->setInitiallySelectedFiles({QUrl::fromLocalFile(m_filename)});
+    setStart(*m_options, m_filename);
     showDialog(m_dialog, m_options, m_title, m_modality, m_parentWindow);
 }
 
@@ -187,7 +206,7 @@ void FileSaveDialog::open()
     m_options->setWindowTitle(m_title);
     m_options->setNameFilters(m_nameFilters);
     qDebug() << "Initial filename:" << m_filename;
-    m_options->setInitiallySelectedFiles({QUrl::fromLocalFile(m_filename)});
+    setStart(*m_options, m_filename);
     showDialog(m_dialog, m_options, m_title, m_modality, m_parentWindow);
 }
 

@@ -24,8 +24,13 @@ QPlatformFileDialogHelper* createFileDialogHelper()
 }
 
 WidgetFileDialogHelper::WidgetFileDialogHelper()
-    : m_dialog(std::make_unique<QFileDialog>())
 {
+    makeDialog();
+}
+
+void WidgetFileDialogHelper::makeDialog()
+{
+    m_dialog = std::make_unique<QFileDialog>();
     m_dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     connect(m_dialog.get(), &QDialog::accepted, this, &QPlatformDialogHelper::accept);
     connect(m_dialog.get(), &QDialog::rejected, this, &QPlatformDialogHelper::reject);
@@ -38,17 +43,24 @@ void WidgetFileDialogHelper::applyOptions()
     const QSharedPointer<QFileDialogOptions> opts = options();
     if (!opts)
         return;
+    // Each opening starts afresh: a name typed the last time is not offered.
+    if (!m_dialog->isVisible())
+        makeDialog();
     m_dialog->setWindowTitle(opts->windowTitle());
     m_dialog->setFileMode(static_cast<QFileDialog::FileMode>(opts->fileMode()));
     m_dialog->setAcceptMode(static_cast<QFileDialog::AcceptMode>(opts->acceptMode()));
     const QStringList filters = opts->nameFilters();
     m_dialog->setNameFilters(filters.isEmpty() ? QStringList(QFileDialogOptions::defaultNameFilterString())
                                                : filters);
+    const QUrl folder = opts->initialDirectory();
+    if (folder.isLocalFile() && !folder.toLocalFile().isEmpty())
+        m_dialog->setDirectoryUrl(folder);
     const QList<QUrl> initial = opts->initiallySelectedFiles();
     for (const QUrl& url : initial) {
         if (!url.isEmpty() && url.isLocalFile() && !url.toLocalFile().isEmpty())
             m_dialog->selectUrl(url);
     }
+
 }
 
 void WidgetFileDialogHelper::exec()

@@ -37,6 +37,7 @@ public:
     QFileDialog* dialog() const { return m_dialog.get(); }
 
 private:
+    void makeDialog();
     void applyOptions();
 
     std::unique_ptr<QFileDialog> m_dialog;

@@ -366,6 +366,57 @@ private slots:
         QVERIFY(!QFileInfo::exists(temp));
     }
 
+    // A session killed with its courses unpacked leaves them behind: they
+    // go when the next tool starts and no other process uses the folder,
+    // without following links out of it. While one does, nothing of it goes.
+    void workingCopiesOfEndedProcessesGoAtStart()
+    {
+        const QString outside = m_parent + QStringLiteral("/outside");
+        QVERIFY(QDir().mkdir(outside));
+        QVERIFY(writeFile(outside + QStringLiteral("/precious.txt"), "precious"));
+
+        Child running;
+        QVERIFY(running.start(m_parent));
+        Child killed;
+        QVERIFY(killed.start(m_parent));
+        const QString temp = killed.tempPath;
+        QCOMPARE(running.tempPath, temp);
+        const QString course = temp + QStringLiteral("/course_1");
+        QVERIFY(QDir().mkpath(course + QStringLiteral("/images")));
+        QVERIFY(writeFile(course + QStringLiteral("/images/big.png"), "big"));
+        QVERIFY(QFile::link(outside, course + QStringLiteral("/link")));
+        QVERIFY(QFile::link(outside, temp + QStringLiteral("/toplink")));
+        killed.process.kill();
+        QVERIFY(killed.process.waitForFinished(20000));
+
+        // Another session still running keeps everything.
+        {
+            auto tool = std::make_unique<PathTool>(m_parent);
+            QCOMPARE(readFile(course + QStringLiteral("/images/big.png")), QByteArray("big"));
+            QCOMPARE(readFile(temp + QStringLiteral("/child.txt")), QByteArray("child"));
+        }
+        QCOMPARE(readFile(course + QStringLiteral("/images/big.png")), QByteArray("big"));
+        running.process.kill();
+        QVERIFY(running.process.waitForFinished(20000));
+
+        auto tool = std::make_unique<PathTool>(m_parent);
+        QCOMPARE(tool->getTempPath(), temp);
+        QVERIFY(QFileInfo(temp).isDir());
+        QVERIFY(!QFileInfo::exists(course));
+        QVERIFY(!QFileInfo::exists(temp + QStringLiteral("/child.txt")));
+        QVERIFY(!QFileInfo(temp + QStringLiteral("/toplink")).isSymLink());
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(readFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+
+        // What this process makes afterwards is its own and stays.
+        QVERIFY(writeFile(temp + QStringLiteral("/mine.txt"), "mine"));
+        auto second = std::make_unique<PathTool>(m_parent);
+        QCOMPARE(readFile(temp + QStringLiteral("/mine.txt")), QByteArray("mine"));
+        second.reset();
+        tool.reset();
+        QVERIFY(!QFileInfo::exists(temp));
+    }
+
     void processInstance()
     {
         PathTool& tool = PathTool::GetInstance();

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -178,6 +180,15 @@ private slots:
 
         // The caller's package is not touched.
         QCOMPARE(package.pageList().at(0).backgroundImage(), m_course + "/images/Été plage.png");
+        QCOMPARE(package.directory(), m_course);
+
+        // The document names no folder of the author's machine.
+        const QString document = JlCompress::extractFile(archive, "data.json", m_work.filePath("data.json"));
+        QVERIFY(!document.isEmpty());
+        const QByteArray written = content(document);
+        QVERIFY2(!written.contains(m_work.path().toUtf8()), written.constData());
+        QVERIFY(QJsonDocument::fromJson(written).object().contains("directory"));
+        QCOMPARE(QJsonDocument::fromJson(written).object().value("directory").toString(), QString());
 
         const QString dest = m_work.filePath("unpack");
         const Package back = read(archive, dest);

@@ -86,6 +86,49 @@ private slots:
         QVERIFY(platformDialog()->property("filterApplied").toBool());
     }
 
+    // A folder given as the file name is where the dialog opens, with no
+    // name offered; a file opens in its folder with its name offered.
+    void startFolder_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("filename");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QStringList>("files");
+        const QString folder = QDir::cleanPath(QDir::tempPath());
+        const QString url = QUrl::fromLocalFile(folder).toString();
+        const QString file = folder + "/topic.zip";
+        QFile zip(file);
+        QVERIFY(zip.open(QIODevice::WriteOnly));
+        QTest::newRow("open, folder") << false << folder << url << QStringList();
+        QTest::newRow("open, folder with slash") << false << folder + "/" << url << QStringList();
+        QTest::newRow("save, folder") << true << folder + "/" << url << QStringList();
+        QTest::newRow("open, file") << false << file << url << QStringList({url + "/topic.zip"});
+        QTest::newRow("save, new file") << true << folder + "/new.zip" << url << QStringList({url + "/new.zip"});
+        QTest::newRow("open, nothing") << false << "" << "" << QStringList({""});
+    }
+
+    void startFolder()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, filename);
+        QFETCH(QString, directory);
+        QFETCH(QStringList, files);
+        std::unique_ptr<QQuickItem> dialog;
+        if (save) {
+            auto* saving = new FileSaveDialog(m_window->contentItem());
+            saving->setFilename(filename);
+            dialog.reset(saving);
+        } else {
+            auto* opening = new FileOpenDialog(m_window->contentItem());
+            opening->setFilename(filename);
+            dialog.reset(opening);
+        }
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Initial filename: \"%1\"").arg(filename)));
+        QVERIFY(QMetaObject::invokeMethod(dialog.get(), "open"));
+        QCOMPARE(platformDialog()->property("initialDirectory").toString(), directory);
+        QCOMPARE(platformDialog()->property("initialFiles").toStringList(), files);
+    }
+
     void withoutParentItemOpensAlone()
     {
         FileOpenDialog dialog;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,6 +59,37 @@ private slots:
         QTRY_COMPARE(accepted.count(), 1);
         QCOMPARE(dialog.fileUrl(), QUrl::fromLocalFile(file));
         QVERIFY(!shownDialog());
+    }
+
+    // Opened again on a folder, the dialog shows that folder and offers no
+    // name, not the one typed the last time.
+    void reopenedOnAFolderOffersNoName()
+    {
+        QTemporaryDir dir;
+        QQuickWindow window;
+        FileOpenDialog dialog(window.contentItem());
+        dialog.setFilename(dir.filePath(QStringLiteral("old.png")));
+        dialog.open();
+        QFileDialog* shown = shownDialog();
+        QVERIFY(shown);
+        const auto names = [&] {
+            QStringList texts;
+            for (const QLineEdit* edit : shown->findChildren<QLineEdit*>())
+                texts << edit->text();
+            return texts.join(QLatin1Char('|'));
+        };
+        QVERIFY(names().contains(QStringLiteral("old.png")));
+        shown->reject();
+        QVERIFY(!shownDialog());
+
+        dialog.setFilename(dir.path());
+        dialog.open();
+        shown = shownDialog();
+        QVERIFY(shown);
+        QCOMPARE(QDir(shown->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        QVERIFY2(!names().contains(QStringLiteral("old.png")), qPrintable(names()));
+        QVERIFY2(!names().contains(QFileInfo(dir.path()).fileName()), qPrintable(names()));
+        shown->reject();
     }
 
     void saveDialogCanBeCancelled()

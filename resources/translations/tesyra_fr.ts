@@ -1313,6 +1313,10 @@
         <source>No page: add one</source>
         <translation>Aucune page : ajoutez-en une</translation>
     </message>
+    <message>
+        <source>The picture %1 cannot be added to the course.</source>
+        <translation>L&apos;image %1 ne peut pas être ajoutée au cours.</translation>
+    </message>
 </context>
 <context>
     <name>TopicPageList</name>
@@ -1450,6 +1454,29 @@
     <message>
         <source>The content service cannot be reached, so no update could be looked for. Check the connection and try again later.</source>
         <translation>Le service de contenu est injoignable : aucune mise à jour n&apos;a donc pu être recherchée. Vérifiez la connexion et réessayez plus tard.</translation>
+    </message>
+</context>
+<context>
+    <name>Util</name>
+    <message>
+        <source>The picture %1 cannot be added: the file is empty.</source>
+        <translation>L&apos;image %1 ne peut pas être ajoutée : le fichier est vide.</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be added: it is not an image in a format that can be shown.</source>
+        <translation>L&apos;image %1 ne peut pas être ajoutée : ce n&apos;est pas une image dans un format qui peut être affiché.</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be added: it is too large to be shown.</source>
+        <translation>L&apos;image %1 ne peut pas être ajoutée : elle est trop grande pour être affichée.</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be added: the image is damaged or incomplete.</source>
+        <translation>L&apos;image %1 ne peut pas être ajoutée : l&apos;image est endommagée ou incomplète.</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be added: the file cannot be read.</source>
+        <translation>L&apos;image %1 ne peut pas être ajoutée : le fichier ne peut pas être lu.</translation>
     </message>
 </context>
 <context>

@@ -184,6 +184,13 @@ Item {
             pageEditor.setColumnCount(3);
             pageEditor.setRowCount(2);
             checkFrench("topic editor");
+            var empty = testSupport.tempDir() + "/empty.png";
+            verify(testSupport.writeFile(empty, ""));
+            compare(pageEditor.choosePageImage(empty), "");
+            var pageError = findChild(editor, "pageImageError");
+            tryCompare(pageError, "visible", true, 30000);
+            compare(pageError.text, "L'image empty.png ne peut pas être ajoutée : le fichier est vide.");
+            checkFrench("background refused");
             mouseClick(findChild(editor, "versionButton"));
             var entry = null;
             tryVerify(function () {
@@ -206,6 +213,16 @@ Item {
                 tryVerify(function () { return item.blockEditor !== null && item.blockEditor.visible; }, 30000,
                           kinds[i] + " editor");
                 checkFrench("block editor " + kinds[i]);
+                if (kinds[i] === "image") {
+                    // A picture refused when picked says why, in French.
+                    var note = testSupport.tempDir() + "/note.png";
+                    verify(testSupport.writeFile(note, "not a picture"));
+                    compare(item.blockEditor.chooseImage(note), "");
+                    var refusal = findChild(item.blockEditor, "mediaError");
+                    tryCompare(refusal, "visible", true, 30000);
+                    verify(refusal.text.indexOf("L'image note.png ne peut pas être ajoutée") === 0, refusal.text);
+                    checkFrench("block editor image refused");
+                }
                 item.closeEditor(false);
                 tryVerify(function () { return item.blockEditor === null; }, 30000);
             }

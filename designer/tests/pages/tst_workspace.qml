@@ -385,6 +385,88 @@ Item {
             compare(Tesyra.PathTool.getCurrentPath("topic_archive_path").indexOf(data.source === "outside" ? "import" : authorMail) >= 0, true);
         }
 
+        // The editor opened from the page on a topic loaded from an archive.
+        function openEditor(id) {
+            var editor = home.openTopicById(id);
+            verify(editor);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            tryCompare(editor, "loading", false, 30000);
+            return editor;
+        }
+
+        function leaveEditor(editor) {
+            var closed = editor.close();
+            if (!closed)
+                tryCompare(window.pageStack, "currentItem", home, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        // A topic loaded from an archive made elsewhere takes a new picture,
+        // video and page background; saved and opened again, all three come
+        // back from its archive.
+        function test_loaded_archive_takes_new_media() {
+            var name = "media_" + Math.floor(Math.random() * 1000000);
+            var path = testSupport.tempDir() + "/import/" + name + ".zip";
+            verify(testSupport.makeArchive(path, "{\"name\": \"elsewhere\", \"directory\": \"/home/someone/tmp\"}"));
+            var media = testSupport.tempDir() + "/media";
+            verify(testSupport.makePath(media));
+            var svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+                    + "<rect width=\"40\" height=\"30\" fill=\"#ff9800\"/></svg>";
+            verify(testSupport.writeFile(media + "/lava.svg", svg));
+            verify(testSupport.writeFile(media + "/sky.svg", svg));
+            verify(testSupport.writeFile(media + "/eruption.ogv", "not played here"));
+            verify(home.addTopicFromArchive(path));
+            var id = tesyraTopic.topicQmlList[tesyraTopic.topicCount() - 1].id;
+
+            var editor = openEditor(id);
+            var pageEditor = findChild(editor, "pageEditor");
+            if (pageEditor.pageCount() === 0)
+                pageEditor.newPage();
+            tryVerify(function () { return pageEditor.currentPage !== null; }, 30000, "a page");
+            var folder = editor.packageModel.directory;
+            verify(folder !== "");
+            compare(pageEditor.mediaFolder, folder);
+            verify(pageEditor.choosePageImage(media + "/sky.svg") !== "");
+            var kinds = ["image", "video"];
+            for (var i = 0; i < kinds.length; ++i) {
+                var blockId = pageEditor.newBlock(kinds[i]);
+                var item = null;
+                tryVerify(function () { item = pageEditor.blockItem(blockId); return item !== null; }, 30000);
+                verify(item.openEditor());
+                tryVerify(function () { return item.blockEditor !== null; }, 30000);
+                if (kinds[i] === "image")
+                    verify(item.blockEditor.chooseImage(media + "/lava.svg") !== "");
+                else
+                    verify(item.blockEditor.chooseVideo(media + "/eruption.ogv") !== "");
+                compare(findChild(item.blockEditor, "mediaError").text, "");
+                item.closeEditor(true);
+            }
+            leaveEditor(editor);
+
+            editor = openEditor(id);
+            pageEditor = findChild(editor, "pageEditor");
+            var page = pageEditor.pageAt(0);
+            verify(page);
+            folder = editor.packageModel.directory;
+            compare(Tesyra.PathTool.getFileName(page.backgroundImage), "sky.svg");
+            verify(testSupport.isFile(page.backgroundImage), page.backgroundImage);
+            var blocks = page.blockQmlList;
+            compare(blocks.length, 2);
+            var found = {};
+            for (var b = 0; b < blocks.length; ++b) {
+                var file = blocks[b].type === "image" ? blocks[b].image : blocks[b].video;
+                verify(testSupport.isFile(file), file);
+                verify(file.indexOf(folder) === 0, file);
+                found[blocks[b].type] = Tesyra.PathTool.getFileName(file);
+            }
+            compare(found.image, "lava.svg");
+            compare(found.video, "eruption.ogv");
+            var shown = findChild(pageEditor, "pageBackgroundImage");
+            tryCompare(shown, "status", Image.Ready, 30000);
+            shot("workspace_reopened_media");
+            leaveEditor(editor);
+        }
+
         function test_empty_archive_path_adds_nothing() {
             verify(!home.addTopicFromArchive(""));
             compare(tesyraTopic.topicCount(), 0);

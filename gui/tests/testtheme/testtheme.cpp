@@ -22,6 +22,7 @@ class RecordingFileDialog : public QPlatformFileDialogHelper
     Q_PROPERTY(int acceptMode MEMBER m_acceptMode)
     Q_PROPERTY(QStringList nameFilters MEMBER m_nameFilters)
     Q_PROPERTY(QStringList initialFiles MEMBER m_initialFiles)
+    Q_PROPERTY(QString initialDirectory MEMBER m_initialDirectory)
     Q_PROPERTY(int flags MEMBER m_flags)
     Q_PROPERTY(int modality MEMBER m_modality)
     Q_PROPERTY(QObject* parentWindow MEMBER m_parent)
@@ -63,6 +64,7 @@ public:
         m_initialFiles.clear();
         for (const QUrl& url : opts->initiallySelectedFiles())
             m_initialFiles << url.toString();
+        m_initialDirectory = opts->initialDirectory().toString();
         return true;
     }
     void hide() override
@@ -89,6 +91,7 @@ private:
     int m_acceptMode = -1;
     QStringList m_nameFilters;
     QStringList m_initialFiles;
+    QString m_initialDirectory;
     int m_flags = 0;
     int m_modality = -1;
     QObject* m_parent = nullptr;

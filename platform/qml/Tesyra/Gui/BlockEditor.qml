@@ -89,12 +89,15 @@ Item {
     }
 
     // The folder the media dialog opens in: the one media were last chosen
-    // from, else the user's pictures.
+    // from, else the user's pictures, else the home folder.
     function mediaFolderToOpen() {
         var folder = Tesyra.PathTool.getCurrentPath(mediaPathKey)
-        if (folder === "")
+        if (folder === "" || !Tesyra.PathTool.exists(folder))
             folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
                                                          Platform.StandardPaths.PicturesLocation))
+        if (!Tesyra.PathTool.exists(folder))
+            folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
+                                                         Platform.StandardPaths.HomeLocation))
         return folder
     }
 
@@ -110,12 +113,19 @@ Item {
             Tesyra.PathTool.setCurrentPath(path, mediaPathKey)
     }
 
+    // A picture Qt cannot show is refused with the reason; the block keeps
+    // the picture it had.
     function chooseImage(source) {
-        var stored = importMedia("images", source)
-        if (stored !== "") {
-            imagePath = stored
-            rememberMediaFolder(source)
+        rememberMediaFolder(source)
+        var problem = Gui.EditorSupport.imageProblem(source)
+        if (problem !== "") {
+            errorLabel.text = Util.imageRefusal(problem, Tesyra.PathTool.getFileName(
+                                                    Gui.EditorSupport.localPath(source)))
+            return ""
         }
+        var stored = importMedia("images", source)
+        if (stored !== "")
+            imagePath = stored
         return stored
     }
 
@@ -124,17 +134,29 @@ Item {
         if (stored !== "") {
             rememberMediaFolder(source)
             videoPath = stored
-            __videoField().text = stored
+            __videoField().text = videoText(stored)
         }
         return stored
+    }
+
+    // What the video field shows for a video: a course file by its name,
+    // anything else (a web address) as it is.
+    function videoText(video) {
+        var text = String(video)
+        var path = Gui.EditorSupport.localPath(text)
+        if (text === "" || Util.isWebUrl(text) || !Gui.EditorSupport.fileExists(path))
+            return text
+        return Tesyra.PathTool.getFileName(path)
     }
 
     // The video field's address; a local file typed in is copied into the
     // course like a chosen one (and dropped when it cannot be).
     function typedVideo() {
         var typed = __videoField().text.trim()
-        if (typed === "" || typed === videoPath || Util.isWebUrl(typed))
+        if (typed === "" || Util.isWebUrl(typed))
             return typed
+        if (videoPath !== "" && (typed === videoPath || typed === videoText(videoPath)))
+            return videoPath
         return importMedia("videos", typed)
     }
 
@@ -221,6 +243,7 @@ Item {
         }
         Label {
             id: errorLabel
+            objectName: "mediaError"
             Layout.fillWidth: true
             visible: text !== ""
             color: Gui.Style.errorColor

@@ -26,7 +26,7 @@ ColumnLayout {
         revealBox.checked = block.reveal
         editor.imagePath = block.image
         editor.videoPath = block.video
-        videoField.text = editor.videoPath
+        videoField.text = editor.videoText(editor.videoPath)
         choiceModel.clear()
         var choices = block.choices
         for (var i = 0; i < choices.length; ++i)

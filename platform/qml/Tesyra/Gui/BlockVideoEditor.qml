@@ -13,7 +13,7 @@ ColumnLayout {
 
     function load(block) {
         editor.videoPath = block.video
-        videoField.text = editor.videoPath
+        videoField.text = editor.videoText(editor.videoPath)
     }
 
     function apply(block) {

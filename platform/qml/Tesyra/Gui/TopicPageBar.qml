@@ -39,7 +39,11 @@ Flow {
     Button {
         text: qsTr("Background image")
         flat: true
-        onClicked: pageImageDialog.open()
+        objectName: "pageImageButton"
+        onClicked: {
+            pageImageDialog.filename = pageBar.pageEditor.mediaFolderToOpen()
+            pageImageDialog.open()
+        }
     }
     Button {
         text: qsTr("No image")
@@ -63,8 +67,15 @@ Flow {
         }
     }
 
+    InlineError {
+        objectName: "pageImageError"
+        width: pageBar.width
+        text: pageBar.pageEditor ? pageBar.pageEditor.pageImageError : ""
+    }
+
     Tesyra.FileOpenDialog {
         id: pageImageDialog
+        objectName: "pageImageDialog"
         title: qsTr("Please choose an image")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.gif *.svg *.bmp)")]
         onAccepted: pageBar.pageEditor.choosePageImage(String(fileUrl))

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Qt.labs.platform 1.1 as Platform
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
@@ -23,6 +24,12 @@ Item {
     readonly property alias layout: blockLayout
     readonly property alias blockRepeater: blockRepeater
     readonly property string mediaFolder: packageModel ? packageModel.directory : ""
+    // Settings key of the folder media were last chosen from, shared with
+    // the block editors.
+    readonly property string mediaPathKey: "media_path"
+    // Why the last background picture chosen was refused; "" when none was.
+    property string pageImageError: ""
+    onCurrentIndexChanged: pageImageError = ""
     // The block item whose editor is open, if any.
     property var editingItem: null
     readonly property bool textEditing: editingItem !== null
@@ -74,12 +81,38 @@ Item {
     function setPageImage(image) { __editing.setPageImage(image) }
 
     // A chosen picture copied into the course's "images" folder becomes the
-    // page's background.
+    // page's background; one that cannot be is refused in pageImageError.
     function choosePageImage(source) {
+        var path = Gui.EditorSupport.localPath(source)
+        var name = Tesyra.PathTool.getFileName(path)
+        if (path !== "")
+            Tesyra.PathTool.setCurrentPath(path, mediaPathKey)
+        var problem = Gui.EditorSupport.imageProblem(source)
+        if (problem !== "") {
+            pageImageError = Util.imageRefusal(problem, name)
+            return ""
+        }
         var stored = Gui.EditorSupport.importFile(mediaFolder, "images", source)
-        if (stored !== "")
-            setPageImage(stored)
+        if (stored === "") {
+            pageImageError = qsTr("The picture %1 cannot be added to the course.").arg(name)
+            return ""
+        }
+        pageImageError = ""
+        setPageImage(stored)
         return stored
+    }
+
+    // The folder a media dialog opens in: the one media were last chosen
+    // from, else the user's pictures, else the home folder.
+    function mediaFolderToOpen() {
+        var folder = Tesyra.PathTool.getCurrentPath(mediaPathKey)
+        if (folder === "" || !Tesyra.PathTool.exists(folder))
+            folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
+                                                         Platform.StandardPaths.PicturesLocation))
+        if (!Tesyra.PathTool.exists(folder))
+            folder = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
+                                                         Platform.StandardPaths.HomeLocation))
+        return folder
     }
 
     // --- Clipboard ----------------------------------------------------------
@@ -490,6 +523,7 @@ Item {
         visible: editor.__page !== null
 
         Image {
+            objectName: "pageBackgroundImage"
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
             asynchronous: true

@@ -303,6 +303,9 @@ Page {
             __loading = false
             var copy = packageManager.getPackage()
             if (copy) {
+                // merge() stores the folder without its change signal: set
+                // first, the editor's media folder follows the course read.
+                currentPackage.directory = copy.directory
                 currentPackage.merge(copy)
                 copy.destroy()
             }

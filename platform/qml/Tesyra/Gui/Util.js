@@ -121,3 +121,21 @@ function definitionNames(url) {
     }
     return names
 }
+
+// Why a picture the author chose is refused, naming the file: problem is
+// the reason EditorSupport.imageProblem gives. The texts are of this
+// file's own context: qsTr would take the calling document's.
+function imageRefusal(problem, name) {
+    switch (problem) {
+    case "empty":
+        return qsTranslate("Util", "The picture %1 cannot be added: the file is empty.").arg(name)
+    case "format":
+        return qsTranslate("Util", "The picture %1 cannot be added: it is not an image in a format that can be shown.").arg(name)
+    case "large":
+        return qsTranslate("Util", "The picture %1 cannot be added: it is too large to be shown.").arg(name)
+    case "damaged":
+        return qsTranslate("Util", "The picture %1 cannot be added: the image is damaged or incomplete.").arg(name)
+    default:
+        return qsTranslate("Util", "The picture %1 cannot be added: the file cannot be read.").arg(name)
+    }
+}

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QQmlEngine>
 #include <QUrl>
 
@@ -18,6 +20,7 @@
 #include "datamodel/blockvideo.h"
 #include "datamodel/page.h"
 #include "datamodel/tesyrapath.h"
+#include "contentsupport.h"
 #include "gui/undostack.h"
 
 namespace tesyra::gui::qml {
@@ -118,6 +121,24 @@ bool EditorSupport::prepareFolder(const QString& directory) const
             return false;
     }
     return true;
+}
+
+QString EditorSupport::imageProblem(const QString& source) const
+{
+    const QFileInfo file(localPath(source));
+    if (!file.isFile() || !file.isReadable())
+        return QStringLiteral("missing");
+    if (file.size() == 0)
+        return QStringLiteral("empty");
+    QImageReader reader(file.absoluteFilePath());
+    if (!reader.canRead())
+        return QStringLiteral("format");
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * qint64(size.height()) > ContentSupport::maxImagePixels)
+        return QStringLiteral("large");
+    if (reader.read().isNull())
+        return QStringLiteral("damaged");
+    return QString();
 }
 
 QString EditorSupport::localPath(const QString& source) const

@@ -52,6 +52,12 @@ public:
     // is not a regular file or the copy fails.
     Q_INVOKABLE QString importFile(const QString& directory, const QString& folder, const QString& source) const;
 
+    // Why a chosen picture (a path or a file URL) cannot be shown, as Qt's
+    // image reader sees it: "missing", "empty" (0 bytes), "format" (no
+    // picture of a format it reads), "large" (more pixels than a page
+    // shows) or "damaged" (it does not decode); "" when it can be shown.
+    Q_INVOKABLE QString imageProblem(const QString& source) const;
+
     // The local path of a file URL or a plain path.
     Q_INVOKABLE QString localPath(const QString& source) const;
 

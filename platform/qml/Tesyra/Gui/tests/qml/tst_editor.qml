@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Window 2.2
 import QtQuick.Controls 2.12
 import QtTest 1.12
+import Qt.labs.platform 1.1 as Platform
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 
@@ -1041,12 +1042,22 @@ Item {
                 names.push(box.textAt(i))
             compare(names, ["Fit", "Crop", "Stretch", "Tile", "Tile vertically", "Tile horizontally", "Actual size"])
 
+            var pictures = Tesyra.PathTool.getAbsolutePath(Platform.StandardPaths.writableLocation(
+                                                               Platform.StandardPaths.PicturesLocation))
+            verify(/Pictures$/.test(pictures), pictures)
+            verify(testSupport.makePath(pictures))
             Tesyra.PathTool.setCurrentPath("", editor.mediaPathKey)
             var choose = findChild(editor, "chooseImageButton")
             view.Window.window.update()
             waitForRendering(view)
             mouseClick(choose)
-            verify(/Pictures$/.test(editor.mediaDialog.filename), editor.mediaDialog.filename)
+            compare(editor.mediaDialog.filename, pictures)
+            editor.mediaDialog.close()
+            // A remembered folder that is gone is not offered either.
+            Tesyra.PathTool.setCurrentPath(testDataDir + "/gone/picture.png", editor.mediaPathKey)
+            mouseClick(choose)
+            compare(editor.mediaDialog.filename, pictures)
+            editor.mediaDialog.close()
 
             verify(editor.chooseImage(testDataDir + "/picture.png") !== "")
             compare(findChild(editor, "imageName").text, "picture.png")
@@ -1384,6 +1395,176 @@ Item {
             verify(!again.undoStack.canUndo)
         }
     
+        // An editor on a topic whose course was saved before, read from its
+        // archive as a later session does.
+        function reopen(topic) {
+            var again = viewComponent.createObject(root)
+            var list = views
+            list.push(again)
+            views = list
+            var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: again, signalName: "packageLoaded" })
+            verify(again.load(topic))
+            loadedSpy.wait(20000)
+            tryVerify(function() { return !again.loading }, 20000)
+            return again
+        }
+
+        function saveAndWait(view) {
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            verify(view.save())
+            savedSpy.wait(20000)
+            verify(!view.modified)
+        }
+
+        function openBlockEditor(view, id) {
+            var item = view.pageEditor.blockItem(id)
+            verify(item)
+            openEditorAtOnce(item, function () { verify(item.openEditor()) })
+            tryVerify(function() { return item.blockEditor !== null && item.editorOpened }, 30000)
+            return item
+        }
+
+        // A course opened again from its archive takes new pictures, videos
+        // and page backgrounds into its own folder, and packs them.
+        function test_reopened_course_takes_new_media() {
+            var view = openEditor("reopened media")
+            view.pageEditor.newBlock("text")
+            saveAndWait(view)
+            var topic = view.getCurrentTopic()
+
+            var again = reopen(topic)
+            var folder = again.packageModel.directory
+            verify(folder !== "")
+            compare(again.pageEditor.mediaFolder, folder)
+
+            var imageId = again.pageEditor.newBlock("image")
+            var item = openBlockEditor(again, imageId)
+            verify(item.blockEditor.chooseImage(testDataDir + "/picture.png") !== "")
+            compare(findChild(item.blockEditor, "mediaError").text, "")
+            item.closeEditor(true)
+            verify(storedBlock(again, imageId).image.indexOf(folder + "/images/picture") === 0,
+                   storedBlock(again, imageId).image)
+
+            var videoId = again.pageEditor.newBlock("video")
+            item = openBlockEditor(again, videoId)
+            verify(item.blockEditor.chooseVideo(testDataDir + "/videos/clip.ogv") !== "")
+            compare(findChild(item.blockEditor, "mediaError").text, "")
+            // The field names the file, not the course's working copy.
+            compare(findChild(item.blockEditor, "videoField").text, "clip.ogv")
+            item.closeEditor(true)
+            var video = storedBlock(again, videoId).video
+            verify(video.indexOf(folder + "/videos/clip") === 0, video)
+
+            verify(again.pageEditor.choosePageImage(testDataDir + "/definitions/word.png") !== "")
+            compare(findChild(again, "pageImageError").text, "")
+            verify(page(again).backgroundImage.indexOf(folder + "/images/word") === 0, page(again).backgroundImage)
+            saveAndWait(again)
+            topic.destroy()
+            topic = again.getCurrentTopic()
+
+            // Read back: all three come from the archive and show.
+            var third = reopen(topic)
+            topic.destroy()
+            var blocks = page(third).blockQmlList
+            compare(blocks.length, 3)
+            var image = "", film = ""
+            for (var i = 0; i < blocks.length; ++i) {
+                if (blocks[i].type === "image")
+                    image = blocks[i].image
+                else if (blocks[i].type === "video")
+                    film = blocks[i].video
+            }
+            verify(Gui.EditorSupport.fileExists(image), image)
+            verify(Gui.EditorSupport.fileExists(film), film)
+            compare(Tesyra.PathTool.getFileName(film), "clip.ogv")
+            verify(Gui.EditorSupport.fileExists(page(third).backgroundImage), page(third).backgroundImage)
+            third.Window.window.update()
+            tryCompare(findChild(third.pageEditor, "pageBackgroundImage"), "status", Image.Ready, 30000)
+            var imageItem = null
+            for (var j = 0; j < blocks.length; ++j) {
+                if (blocks[j].type === "image")
+                    imageItem = third.pageEditor.blockItem(blocks[j].id)
+            }
+            verify(imageItem)
+            tryVerify(function() { return imageItem.kindItem && imageItem.kindItem.image }, 30000)
+            tryCompare(imageItem.kindItem.image, "status", Image.Ready, 30000)
+            compare(imageItem.kindItem.refusedLabel.visible, false)
+            item = openBlockEditor(third, findVideo(third))
+            compare(findChild(item.blockEditor, "videoField").text, "clip.ogv")
+            // Kept as it is when the field is left alone.
+            item.closeEditor(true)
+            compare(storedBlock(third, findVideo(third)).video, film)
+        }
+
+        function findVideo(view) {
+            var blocks = page(view).blockQmlList
+            for (var i = 0; i < blocks.length; ++i) {
+                if (blocks[i].type === "video")
+                    return blocks[i].id
+            }
+            return -1
+        }
+
+        // A picture Qt cannot show is refused when it is picked, naming the
+        // file and why; the block and the page keep what they had.
+        function test_refused_pictures_data() {
+            return [
+                { tag: "empty file", file: "empty.png", reason: "the file is empty" },
+                { tag: "text named png", file: "note.png", reason: "not an image in a format" },
+                { tag: "truncated png", file: "truncated.png", reason: "damaged or incomplete" },
+                { tag: "webp", file: "picture.webp", reason: "not an image in a format" },
+                { tag: "tiff", file: "picture.tiff", reason: "not an image in a format" },
+                { tag: "missing", file: "nothing-here.png", reason: "cannot be read" }
+            ]
+        }
+
+        function test_refused_pictures(data) {
+            var view = openEditor("refused " + data.tag)
+            var source = "file://" + testDataDir + "/refused/" + data.file
+            var id = view.pageEditor.newBlock("image")
+            var item = openBlockEditor(view, id)
+            var editor = item.blockEditor
+            verify(editor.chooseImage(testDataDir + "/picture.png") !== "")
+            var kept = editor.imagePath
+            compare(editor.chooseImage(source), "")
+            var error = findChild(editor, "mediaError")
+            verify(error.visible)
+            verify(error.text.indexOf(data.file) >= 0, error.text)
+            verify(error.text.indexOf(data.reason) >= 0, error.text)
+            compare(editor.imagePath, kept)
+            if (testShotDir !== "" && data.tag === "truncated png")
+                grabImage(view).save(testShotDir + "/editor_picture_refused.png")
+            item.closeEditor(true)
+            compare(storedBlock(view, id).image, kept)
+
+            // The page background alike.
+            verify(view.pageEditor.choosePageImage(testDataDir + "/picture.png") !== "")
+            var background = page(view).backgroundImage
+            compare(view.pageEditor.choosePageImage(source), "")
+            var pageError = findChild(view, "pageImageError")
+            verify(pageError.visible)
+            verify(pageError.text.indexOf(data.file) >= 0, pageError.text)
+            compare(page(view).backgroundImage, background)
+            // The course folder holds no copy of a refused file.
+            compare(Gui.EditorSupport.fileExists(view.packageModel.directory + "/images/" + data.file), false)
+        }
+
+        // The background's dialog opens where media were last chosen from,
+        // as the block editors' do, and a picked background is remembered.
+        function test_page_image_dialog_folder() {
+            var view = openEditor("background folder")
+            Tesyra.PathTool.setCurrentPath(testDataDir + "/videos/clip.ogv", view.pageEditor.mediaPathKey)
+            var button = findChild(view, "pageImageButton")
+            view.Window.window.update()
+            waitForRendering(view)
+            mouseClick(button)
+            var dialog = findChild(view, "pageImageDialog")
+            compare(dialog.filename, testDataDir + "/videos/")
+            dialog.close()
+            verify(view.pageEditor.choosePageImage(testDataDir + "/definitions/word.png") !== "")
+            compare(Tesyra.PathTool.getCurrentPath(view.pageEditor.mediaPathKey), testDataDir + "/definitions/")
+        }
+
         // Leaving the editor with unsaved edits saves them first.
         function test_close_saves_first() {
             var view = openEditor("close")

@@ -117,7 +117,7 @@ public:
     // A new file; false when anything is in its place.
     bool create() { return open(O_CREAT | O_EXCL); }
     bool replace() { return open(O_CREAT | O_TRUNC); }
-    bool restrict() { return ::fchmod(m_fd, S_IRUSR | S_IWUSR) == 0; }
+    bool limitToOwner() { return ::fchmod(m_fd, S_IRUSR | S_IWUSR) == 0; }
     bool isOpen() const { return m_fd >= 0; }
 
     bool write(const char* data, qint64 count)
@@ -159,7 +159,7 @@ private:
 #else
     bool create() { return m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered); }
     bool replace() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered); }
-    bool restrict() { return m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
+    bool limitToOwner() { return m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
     bool isOpen() const { return m_file.isOpen(); }
     bool write(const char* data, qint64 count) { return m_file.write(data, count) == count; }
     bool close()
@@ -305,7 +305,7 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
             if (ok) {
                 if (!opened)
                     opened = out.replace();
-                ok = opened && out.restrict();
+                ok = opened && out.limitToOwner();
                 files.append(path);
                 // The declared compressed size is bounded by the archive's.
                 const qint64 compressed =

@@ -2,10 +2,11 @@
 // text: a model of 100 kids, 500 topics of 3 courses and 20 categories,
 // saved plain and encrypted, then loaded through the facade.
 //
-//   bench_model [rounds]
+//   bench_model [rounds] [scale]
 //
 // rounds is the number of timed loads of each kind (at least 5), of which
-// the median and min-max are shown. The baseline of both loads is
+// the median and min-max are shown; scale multiplies the numbers of kids
+// and topics (1 by default), to see how the loads grow. The baseline of both loads is
 // QJsonDocument::fromJson of the plain text, timed in turn with each load.
 // Prints one line per figure, then the processor time of the same rounds
 // (this thread's, which a busy machine stretches less than the wall time),
@@ -25,11 +26,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/logmanager.h"
 #include "core/application.h"
 #include "core/applicationinterface.h"
+#include "core/modelstore.h"
 #include "datamodel/category.h"
 #include "datamodel/course.h"
 #include "datamodel/kid.h"
@@ -42,8 +45,8 @@ using namespace tesyra::datamodel;
 
 namespace {
 
-const int cst_kids = 100;
-const int cst_topics = 500;
+int s_kids = 100;
+int s_topics = 500;
 const int cst_courses = 3;
 const int cst_categories = 20;
 const QString cst_login = QStringLiteral("bench");
@@ -59,7 +62,7 @@ void fillModel(TesyraModel& model)
         category.setDatabaseId(1000 + c);
         model.get_categoryModel().addCategory(&category);
     }
-    for (int t = 0; t < cst_topics; ++t) {
+    for (int t = 0; t < s_topics; ++t) {
         Topic topic;
         topic.setName(QStringLiteral("Topic %1: volcanoes and where they are").arg(t));
         topic.setDescription(QStringLiteral("What lava is, how a volcano grows, and the %1 largest ones").arg(t));
@@ -86,7 +89,7 @@ void fillModel(TesyraModel& model)
         }
         model.get_topicModel().addTopic(&topic);
     }
-    for (int k = 0; k < cst_kids; ++k) {
+    for (int k = 0; k < s_kids; ++k) {
         Kid kid;
         kid.setName(QStringLiteral("Kid number %1").arg(k));
         kid.setClassroom(QStringLiteral("Class %1").arg(k % 4));
@@ -156,6 +159,9 @@ int main(int argc, char** argv)
     core::Application app(argc, argv);
     common::LogManager::GetInstance().setBenchmarkEnabled(false);
     const int rounds = argc > 1 ? std::max(5, QByteArray(argv[1]).toInt()) : 5;
+    const double scale = argc > 2 ? std::max(0.01, QByteArray(argv[2]).toDouble()) : 1.0;
+    s_kids = std::max(1, int(s_kids * scale));
+    s_topics = std::max(1, int(s_topics * scale));
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
@@ -165,7 +171,7 @@ int main(int argc, char** argv)
     writer.setLogin(cst_login);
     fillModel(writer.get_tesyraModel());
     const QByteArray plain = writer.get_tesyraModel().toJson(QJsonDocument::Indented);
-    out << "model: " << cst_kids << " kids, " << cst_topics << " topics x " << cst_courses << " courses, "
+    out << "model: " << s_kids << " kids, " << s_topics << " topics x " << cst_courses << " courses, "
         << cst_categories << " categories, " << plain.size() << " bytes, median of " << rounds << '\n';
 
     // The bare parse and each load take turns in every round.
@@ -177,22 +183,31 @@ int main(int argc, char** argv)
     std::vector<double> loads[2];
     std::vector<double> parsesCpu[2];
     std::vector<double> loadsCpu[2];
+    // The decryption of the encrypted file alone, in the same rounds.
+    std::vector<double> decryptsCpu;
     for (const bool encrypted : { false, true }) {
         if (!writer.saveTesyraModel(encrypted)) {
             out << "error: cannot save the model\n";
             return 1;
         }
         // The facade's own file: the backup folder, the login, "tesyra.dat".
-        const qint64 size = readFile(TesyraPath::getBackupPath() + "/" + cst_login + "/tesyra.dat").size();
+        const QByteArray stored = readFile(TesyraPath::getBackupPath() + "/" + cst_login + "/tesyra.dat");
+        const qint64 size = stored.size();
         bool ok = true;
         for (int r = 0; r < rounds; ++r) {
+            if (encrypted) {
+                // A text of its own, as the load reads it from the file.
+                QByteArray text(stored.constData(), stored.size());
+                timed([&] { ok = ok && core::ModelStore::decrypt(std::move(text)).size() == plain.size(); },
+                      decryptsCpu);
+            }
             parses[encrypted].push_back(timed(parseOnce, parsesCpu[encrypted]));
             loads[encrypted].push_back(timed([&] {
                 core::ApplicationInterface reader;
                 reader.setLogin(cst_login);
                 ok = ok && reader.loadTesyraModel(encrypted)
-                    && reader.get_tesyraModel().get_topicModel().topicCount() == cst_topics
-                    && reader.get_tesyraModel().get_kidModel().kidCount() == cst_kids;
+                    && reader.get_tesyraModel().get_topicModel().topicCount() == s_topics
+                    && reader.get_tesyraModel().get_kidModel().kidCount() == s_kids;
             }, loadsCpu[encrypted]));
         }
         if (!ok) {
@@ -207,6 +222,7 @@ int main(int argc, char** argv)
             << ", loadTesyraModel " << figure(loadsCpu[encrypted]) << ", ratio "
             << sorted(loadsCpu[encrypted]).at(rounds / 2) / sorted(parsesCpu[encrypted]).at(rounds / 2) << '\n';
     }
+    out << "encrypted: processor time: ModelStore::decrypt alone " << figure(decryptsCpu) << '\n';
     for (const bool encrypted : { false, true }) {
         const char* kind = encrypted ? "encrypted" : "plain";
         out << kind << ": QJsonDocument::fromJson of the plain text " << figure(parses[encrypted]) << '\n';

@@ -332,11 +332,37 @@ QByteArray QAESEncryption::decode(const QByteArray& rawText, const QByteArray& k
     return runCipher(false, key, iv, rawText);
 }
 
+void QAESEncryption::decodeInPlace(QByteArray& text, const QByteArray& key, const QByteArray& iv)
+{
+    if (!validIv(iv) || ((m_mode == ECB || m_mode == CBC) && text.size() % m_blocklen != 0)
+        || key.size() < m_keyLen) {
+        text.clear();
+        return;
+    }
+    // Without padding, the cipher gives as many bytes as it takes.
+    const int written = runCipher(false, key, iv, text.constData(), text.size(), text.data());
+    if (written < 0)
+        text.clear();
+    else
+        text.truncate(written);
+}
+
 // The whole text goes through the crypto library's AES in one call: the
 // block operations above give the same bytes one block at a time, a
 // hundred times slower. No padding is added or taken there.
 QByteArray QAESEncryption::runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv,
                                      const QByteArray& text) const
+{
+    QByteArray result(text.size() + m_blocklen, Qt::Uninitialized);
+    const int written = runCipher(encrypt, key, iv, text.constData(), text.size(), result.data());
+    if (written < 0)
+        return QByteArray();
+    result.truncate(written);
+    return result;
+}
+
+int QAESEncryption::runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const char* in, int size,
+                              char* output) const
 {
     const EVP_CIPHER* cipher = nullptr;
     switch (m_mode) {
@@ -355,29 +381,23 @@ QByteArray QAESEncryption::runCipher(bool encrypt, const QByteArray& key, const 
         cipher = m_keyLen == 32 ? EVP_aes_256_ofb() : m_keyLen == 24 ? EVP_aes_192_ofb() : EVP_aes_128_ofb();
         break;
     }
-    if (!cipher || text.isEmpty())
-        return QByteArray();
+    if (!cipher || size <= 0)
+        return -1;
 
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     if (!context)
-        return QByteArray();
-    QByteArray result(text.size() + m_blocklen, Qt::Uninitialized);
-    auto* out = reinterpret_cast<unsigned char*>(result.data());
+        return -1;
+    auto* out = reinterpret_cast<unsigned char*>(output);
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
     const auto* ivBytes = m_mode == ECB ? nullptr : reinterpret_cast<const unsigned char*>(iv.constData());
     int written = 0;
     int last = 0;
     const bool ok = EVP_CipherInit_ex(context, cipher, nullptr, keyBytes, ivBytes, encrypt ? 1 : 0) == 1
         && EVP_CIPHER_CTX_set_padding(context, 0) == 1
-        && EVP_CipherUpdate(context, out, &written, reinterpret_cast<const unsigned char*>(text.constData()),
-                            text.size())
-            == 1
+        && EVP_CipherUpdate(context, out, &written, reinterpret_cast<const unsigned char*>(in), size) == 1
         && EVP_CipherFinal_ex(context, out + written, &last) == 1;
     EVP_CIPHER_CTX_free(context);
-    if (!ok)
-        return QByteArray();
-    result.truncate(written + last);
-    return result;
+    return ok ? written + last : -1;
 }
 
 QByteArray QAESEncryption::removePadding(const QByteArray& rawText)

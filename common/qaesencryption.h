@@ -33,6 +33,9 @@ public:
     // not made of whole blocks.
     QByteArray encode(const QByteArray& rawText, const QByteArray& key, const QByteArray& iv = QByteArray());
     QByteArray decode(const QByteArray& rawText, const QByteArray& key, const QByteArray& iv = QByteArray());
+    // decode() into text's own storage, without a second buffer of its
+    // size; text is emptied where decode() gives an empty result.
+    void decodeInPlace(QByteArray& text, const QByteArray& key, const QByteArray& iv = QByteArray());
     QByteArray removePadding(const QByteArray& rawText);
     QByteArray expandKey(const QByteArray& key);
 
@@ -52,6 +55,10 @@ private:
     QByteArray byteXor(const QByteArray& a, const QByteArray& b) const;
     bool validIv(const QByteArray& iv) const;
     QByteArray runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const QByteArray& text) const;
+    // The cipher of size bytes at in into out, which is in itself or has
+    // room for size + 16 bytes; the size written, -1 on a failure.
+    int runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const char* in, int size,
+                  char* out) const;
 
     int m_nb;
     int m_blocklen;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <utility>
+
 #include "common/exception.h"
 #include "common/logmanager.h"
 #include "common/privatefile.h"
@@ -32,14 +34,13 @@ LogManager& logger()
 
 // ISO/IEC 7816-4 padding as the cipher writes it: a 0x80 byte and zeros.
 // Text whose size is already a whole number of blocks carries none.
-QByteArray removeIsoPadding(const QByteArray& data)
+void removeIsoPadding(QByteArray& data)
 {
     int end = data.size();
     while (end > 0 && data.at(end - 1) == '\0')
         --end;
     if (end > 0 && static_cast<unsigned char>(data.at(end - 1)) == 0x80)
-        return data.left(end - 1);
-    return data;
+        data.truncate(end - 1);
 }
 
 QByteArray modelKey()
@@ -81,9 +82,12 @@ QByteArray ModelStore::encrypt(QByteArray data)
     return cipher().encode(data, modelKey(), modelIv());
 }
 
-QByteArray ModelStore::decrypt(const QByteArray& data)
+QByteArray ModelStore::decrypt(QByteArray data)
 {
-    return removeIsoPadding(cipher().decode(data, modelKey(), modelIv()));
+    // In the text's own storage: a large model is not copied twice more.
+    cipher().decodeInPlace(data, modelKey(), modelIv());
+    removeIsoPadding(data);
+    return data;
 }
 
 bool ModelStore::checkLogin(const QString& login, const QString& action) const
@@ -141,7 +145,7 @@ bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool 
     in.close();
 
     if (decrypt)
-        data = ModelStore::decrypt(data);
+        data = ModelStore::decrypt(std::move(data));
 
     try {
         model.fromJson(data);

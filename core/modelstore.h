@@ -33,7 +33,7 @@ public:
     bool save(const QString& login, const datamodel::TesyraModel& model, bool encrypt);
 
     static QByteArray encrypt(QByteArray data);
-    static QByteArray decrypt(const QByteArray& data);
+    static QByteArray decrypt(QByteArray data);
 
 private:
     bool checkLogin(const QString& login, const QString& action) const;

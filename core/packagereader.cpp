@@ -8,6 +8,13 @@
 #include <QSettings>
 #include <QUrl>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 
 #include "common/logmanager.h"
@@ -91,6 +98,83 @@ void removeCreated(QStringList files, const QStringList& folders)
     for (auto it = folders.crbegin(); it != folders.crend(); ++it)
         QDir().rmdir(*it);
 }
+
+// A file an entry unpacks into, readable and writable by its owner only.
+// On Unix it is written with the system's calls: a file of a small entry
+// then costs its open, its mode, one write and its close.
+class OutputFile
+{
+public:
+    explicit OutputFile(const QString& path)
+        : m_path(path)
+    {
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+#ifdef Q_OS_UNIX
+    ~OutputFile() { close(); }
+
+    // A new file; false when anything is in its place.
+    bool create() { return open(O_CREAT | O_EXCL); }
+    bool replace() { return open(O_CREAT | O_TRUNC); }
+    bool limitToOwner() { return ::fchmod(m_fd, S_IRUSR | S_IWUSR) == 0; }
+    bool isOpen() const { return m_fd >= 0; }
+
+    bool write(const char* data, qint64 count)
+    {
+        while (count > 0) {
+            const ssize_t done = ::write(m_fd, data, size_t(count));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return false;
+            data += done;
+            count -= done;
+        }
+        return true;
+    }
+
+    // False when the system reports a failure of the file's last writes.
+    bool close()
+    {
+        if (m_fd < 0)
+            return true;
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 || errno == EINTR;
+    }
+
+private:
+    bool open(int flags)
+    {
+        const QByteArray name = QFile::encodeName(m_path);
+        do {
+            m_fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | flags, S_IRUSR | S_IWUSR);
+        } while (m_fd < 0 && errno == EINTR);
+        return m_fd >= 0;
+    }
+
+    QString m_path;
+    int m_fd = -1;
+#else
+    bool create() { return m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered); }
+    bool replace() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered); }
+    bool limitToOwner() { return m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
+    bool isOpen() const { return m_file.isOpen(); }
+    bool write(const char* data, qint64 count) { return m_file.write(data, count) == count; }
+    bool close()
+    {
+        if (!m_file.isOpen())
+            return true;
+        m_file.close();
+        return m_file.error() == QFileDevice::NoError;
+    }
+
+private:
+    QString m_path;
+    QFile m_file { m_path };
+#endif
+};
 
 } // namespace
 
@@ -207,10 +291,10 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
         } else {
             const int slash = relative.lastIndexOf(QLatin1Char('/'));
             ok = makeFolder(target, slash < 0 ? QString() : relative.left(slash), folders);
-            QFile out(path);
+            OutputFile out(path);
             // A new file is made without looking first; only when something
             // is already in its place is that looked at.
-            bool opened = ok && out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            bool opened = ok && out.create();
             if (ok && !opened) {
                 const QFileInfo existing(path);
                 if (existing.isSymLink())
@@ -220,8 +304,8 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
             }
             if (ok) {
                 if (!opened)
-                    opened = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-                ok = opened && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                    opened = out.replace();
+                ok = opened && out.limitToOwner();
                 files.append(path);
                 // The declared compressed size is bounded by the archive's.
                 const qint64 compressed =
@@ -230,7 +314,7 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                 qint64 written = 0;
                 QString limit;
                 ok = ok && zip.read(info, [&](const char* data, qint64 count) {
-                    if (out.write(data, count) != count)
+                    if (!out.write(data, count))
                         return false;
                     written += count;
                     totalWritten += count;
@@ -248,10 +332,8 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                     setError(Translator::tr("Cannot extract %1 : %2").arg(m_archivePath, limit));
                     return false;
                 }
-                if (out.isOpen()) {
-                    out.close();
-                    ok = ok && out.error() == QFileDevice::NoError;
-                }
+                if (out.isOpen())
+                    ok = out.close() && ok;
             }
         }
         if (!ok)

@@ -112,9 +112,22 @@ private slots:
         const QByteArray decoded = coder.decode(cipher, key, cst_iv);
         QCOMPARE(decoded, cst_plain + QByteArray(11, 11));
         QCOMPARE(coder.removePadding(decoded), cst_plain);
+        // In place: the same bytes in the text's own storage, which a copy
+        // of the text does not share.
+        QByteArray text = cipher;
+        const QByteArray shared = text;
+        text.detach();
+        const char* storage = text.constData();
+        coder.decodeInPlace(text, key, cst_iv);
+        QCOMPARE(text, decoded);
+        QCOMPARE(quintptr(text.constData()), quintptr(storage));
+        QCOMPARE(shared, cipher);
         if (mode != QAESEncryption::CBC) {
             // Stream modes give back as many bytes as they are handed.
             QCOMPARE(coder.decode(cipher.left(37), key, cst_iv), cst_plain);
+            text = cipher.left(37);
+            coder.decodeInPlace(text, key, cst_iv);
+            QCOMPARE(text, cst_plain);
         }
     }
 
@@ -193,6 +206,10 @@ private slots:
         QFETCH(QByteArray, cipher);
         QAESEncryption coder(QAESEncryption::AES_256, QAESEncryption::Mode(mode), QAESEncryption::ISO);
         QVERIFY(coder.decode(cipher, key, iv).isEmpty());
+        // Never the cipher text taken for its plain text.
+        QByteArray text = cipher;
+        coder.decodeInPlace(text, key, iv);
+        QVERIFY(text.isEmpty());
         if (cipher.size() % 16 == 0)
             QVERIFY(coder.encode(cipher, key, iv).isEmpty());
     }
@@ -212,6 +229,9 @@ private slots:
             QAESEncryption coder(QAESEncryption::AES_192, QAESEncryption::Mode(mode), QAESEncryption::PKCS7);
             QVERIFY(coder.encode(QByteArray(), keyFor(QAESEncryption::AES_192), cst_iv).isEmpty());
             QVERIFY(coder.decode(QByteArray(), keyFor(QAESEncryption::AES_192), cst_iv).isEmpty());
+            QByteArray text;
+            coder.decodeInPlace(text, keyFor(QAESEncryption::AES_192), cst_iv);
+            QVERIFY(text.isEmpty());
         }
     }
 

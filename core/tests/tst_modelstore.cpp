@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <utility>
+
 #include "common/logmanager.h"
 #include "common/testsupport.h"
 #include "core/modelstore.h"
@@ -121,6 +123,34 @@ private slots:
         QCOMPARE(read.description(), description);
         QCOMPARE(read.filename(), file);
         QVERIFY(log.matching(QStringLiteral("^ERROR ")).isEmpty());
+    }
+
+    // A large model is decrypted in the storage it was read into, and
+    // keeps its text whatever its size against the cipher's blocks.
+    void decryptionKeepsTheStorage_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("a block less one") << 15;
+        QTest::newRow("whole blocks") << 64;
+        QTest::newRow("large") << 3 * 1024 * 1024 + 5;
+    }
+
+    void decryptionKeepsTheStorage()
+    {
+        QFETCH(int, size);
+        QByteArray text(size, 'x');
+        // The padding marker inside the text stays.
+        text[0] = static_cast<char>(0x80);
+        text[size - 1] = '}';
+        QByteArray cipher = ModelStore::encrypt(text);
+        QVERIFY(cipher.size() % 16 == 0 && cipher.size() > size);
+        cipher.detach();
+        const quintptr storage = quintptr(cipher.constData());
+        const QByteArray plain = ModelStore::decrypt(std::move(cipher));
+        QCOMPARE(plain.size(), text.size() + (size % 16 == 0 ? 1 : 0));
+        QCOMPARE(plain.left(size), text);
+        QCOMPARE(quintptr(plain.constData()), storage);
     }
 
     void encryptionTextsAreSettings()

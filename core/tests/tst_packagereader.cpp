@@ -408,6 +408,7 @@ private slots:
     void entriesOverWhatIsInPlace_data()
     {
         QTest::addColumn<QString>("inPlace");
+        QTest::newRow("nothing") << "nothing";
         QTest::newRow("file") << "file";
         QTest::newRow("link to an outside file") << "link";
         QTest::newRow("dangling link") << "dangling";
@@ -434,7 +435,7 @@ private slots:
             QVERIFY(QFile::link(m_outside + "/secret.txt", target));
         } else if (inPlace == "dangling") {
             QVERIFY(QFile::link(m_outside + "/gone.txt", target));
-        } else {
+        } else if (inPlace == "folder") {
             QVERIFY(QDir().mkpath(target));
         }
 

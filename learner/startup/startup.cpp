@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
+#include <QtQml/qqml.h>
 #include <QQuickStyle>
 #include <QScreen>
 #include <QSettings>
@@ -183,6 +184,27 @@ void readDefaultModel(datamodel::TesyraModel& model, const QString& path)
     model.setFilename(path);
 }
 
+QtMessageHandler s_previousHandler = nullptr;
+
+// Drops the clearing's notes on the style plugins that stay loaded (their
+// types are registered anew all the same).
+void dropPluginUnloadNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Unloading "))
+        && message.contains(QLatin1String(" failed: ")))
+        return;
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+void clearQmlRegistrations()
+{
+    s_previousHandler = qInstallMessageHandler(dropPluginUnloadNotes);
+    qmlClearTypeRegistrations();
+    qInstallMessageHandler(s_previousHandler);
+    s_previousHandler = nullptr;
+}
+
 } // namespace
 
 QRect fitInside(const QRect& window, const QRect& available)
@@ -340,6 +362,11 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     networkWarmUp.reset();
     itemLocator.reset();
     engine.reset();
+    // The QML modules register their types, and the style its fonts, once
+    // until the registrations are cleared: a next pass would draw without
+    // the style's fonts.
+    if (settings.restartLoop && exitCode == core::ApplicationInterface::cst_reboot_code)
+        clearQmlRegistrations();
     facade.reset();
     portableOption.reset();
     parser.reset();

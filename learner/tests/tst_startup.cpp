@@ -27,6 +27,7 @@ private slots:
     void missingFilesAreReported();
     void emptyMainDocumentEndsWithOneAndWritesNothing();
     void restartRunsASecondPass();
+    void restartedPassKeepsTheFont();
     void designerEndsWithRebootCode();
     void portableModeKeepsSettingsBesideTheProgram();
     void portablePassesUseThePortableScaleFile();
@@ -184,6 +185,41 @@ void TestStartup::restartRunsASecondPass()
     QVERIFY(t.err.contains(QStringLiteral("domain=tesyra.invalid name=tesyra display=Tesyra version=1.1.1")));
     QVERIFY(t.err.contains(QStringLiteral("locale=en_US")));
     QVERIFY(t.err.contains(QStringLiteral("speech=true")));
+}
+
+namespace {
+
+// The font family and pixel size of the probe's styled text, one per pass.
+QStringList probeFonts(const QString& err)
+{
+    QStringList fonts;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("probe: .* font=\\[([^\\]]*)\\] size=(\\d+)")).globalMatch(err);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        fonts << match.captured(1) + QLatin1Char(' ') + match.captured(2);
+    }
+    return fonts;
+}
+
+} // namespace
+
+void TestStartup::restartedPassKeepsTheFont()
+{
+    StageTree t = tree(probe());
+    // A fresh start at the scale of the restarted pass.
+    QDir().mkpath(home());
+    QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).setValue("scale", 1.5);
+    QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
+    const QStringList fresh = probeFonts(t.err);
+    QCOMPARE(fresh.size(), 1);
+    // The style's font.
+    QVERIFY2(fresh.first().startsWith(QLatin1String("Roboto ")), qPrintable(fresh.first()));
+
+    QDir(home()).removeRecursively();
+    QCOMPARE(t.run({ QStringLiteral("restart-once") }), 0);
+    QCOMPARE(probeFonts(t.err), QStringList({ fresh.first(), fresh.first() }));
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ")), qPrintable(t.err));
 }
 
 void TestStartup::designerEndsWithRebootCode()

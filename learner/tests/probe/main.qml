@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Window 2.12
+import QtQuick.Controls 2.12
 import Qt.labs.settings 1.0
 
 // Reports what the pass set up, then acts on the words of the command line:
@@ -15,6 +16,12 @@ Window {
     title: "probe"
 
     readonly property var words: Qt.application.arguments
+
+    // What a control of the style draws its text with.
+    Label {
+        id: styledText
+        text: "probe"
+    }
 
     Settings {
         id: labsStore
@@ -40,7 +47,9 @@ Window {
                         + " version=" + Qt.application.version
                         + " locale=" + Qt.locale().name
                         + " kids=" + tesyraKid.kidQmlList.length
-                        + " speech=" + (textSpeech !== null))
+                        + " speech=" + (textSpeech !== null)
+                        + " font=[" + styledText.font.family + "]"
+                        + " size=" + styledText.font.pixelSize)
             if (probe.has("settings"))
                 appInterface.addUser("probe-user")
             if (probe.has("labs"))

@@ -57,7 +57,6 @@ ProgramSettings ProgramSettings::designer()
     settings.sslReport = SslReport::DebugChannel;
     settings.types = Program::Designer;
     settings.loadDefaultModel = false;
-    settings.restartLoop = false;
     return settings;
 }
 

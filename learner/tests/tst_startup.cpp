@@ -28,7 +28,7 @@ private slots:
     void emptyMainDocumentEndsWithOneAndWritesNothing();
     void restartRunsASecondPass();
     void restartedPassKeepsTheFont();
-    void designerEndsWithRebootCode();
+    void designerRestartRunsASecondPass();
     void portableModeKeepsSettingsBesideTheProgram();
     void portablePassesUseThePortableScaleFile();
     void settingsStoreIsPrivateFromItsFirstWrite_data();
@@ -222,18 +222,19 @@ void TestStartup::restartedPassKeepsTheFont()
     QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ")), qPrintable(t.err));
 }
 
-void TestStartup::designerEndsWithRebootCode()
+void TestStartup::designerRestartRunsASecondPass()
 {
     StageTree t = tree(probe());
-    // main returns 999; the system keeps the low eight bits of an exit status.
-    QCOMPARE(t.run({ QStringLiteral("designer"), QStringLiteral("restart") }), 999 & 0xff);
-    QCOMPARE(t.err.count(QStringLiteral("Load default model data file")), 1);
-    QVERIFY(t.err.contains(QStringLiteral("login=[] ")));
+    // "Restart to apply" restarts the designer as it does the learner.
+    QCOMPARE(t.run({ QStringLiteral("designer"), QStringLiteral("restart-once") }), 0);
+    QCOMPARE(t.err.count(QStringLiteral("Load default model data file")), 2);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1 ratio=1 ")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ratio=1.5 ")), qPrintable(t.err));
+    QCOMPARE(t.err.count(QStringLiteral("login=[] ")), 2);
     QVERIFY(t.err.contains(QStringLiteral("name=tesyra_designer display=Tesyra Designer")));
     QVERIFY(!t.out.contains(QStringLiteral("SSL")));
-    // The pass still wrote its files.
-    QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.json")));
-    QVERIFY(QFile::exists(home() + QStringLiteral("/scale.ini")));
+    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1.5"));
 }
 
 void TestStartup::portableModeKeepsSettingsBesideTheProgram()

@@ -329,8 +329,11 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
             auto* window = qobject_cast<QWindow*>(root);
             if (window && window->screen()) {
                 const QRect fitted = fitInside(window->geometry(), window->screen()->availableGeometry());
-                if (fitted != window->geometry())
+                if (fitted != window->geometry()) {
+                    // The window keeps the size chosen by the user as its own.
+                    window->setProperty("__fittedSize", fitted.size());
                     window->setGeometry(fitted);
+                }
             }
         }
         try {

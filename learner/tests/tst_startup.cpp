@@ -29,6 +29,8 @@ private slots:
     void restartRunsASecondPass();
     void restartedPassKeepsTheFont();
     void designerRestartRunsASecondPass();
+    void windowKeepsTheChosenSize_data();
+    void windowKeepsTheChosenSize();
     void portableModeKeepsSettingsBesideTheProgram();
     void portablePassesUseThePortableScaleFile();
     void settingsStoreIsPrivateFromItsFirstWrite_data();
@@ -235,6 +237,41 @@ void TestStartup::designerRestartRunsASecondPass()
     QVERIFY(!t.out.contains(QStringLiteral("SSL")));
     QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
              QStringLiteral("1.5"));
+}
+
+void TestStartup::windowKeepsTheChosenSize_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("store");
+    QTest::newRow("learner") << QStringLiteral("tesyra") << QStringLiteral("tesyra");
+    QTest::newRow("designer") << QStringLiteral("tesyra-designer") << QStringLiteral("tesyra_designer");
+}
+
+void TestStartup::windowKeepsTheChosenSize()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, store);
+    // A windowed 900 x 800 chosen earlier; now a scale of 1.5 on the
+    // 1280 x 1024 display leaves 853 x 682 for the window.
+    const QString storePath = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/") + store
+        + QStringLiteral(".conf");
+    {
+        QSettings settings(storePath, QSettings::IniFormat);
+        settings.setValue("state", 2);
+        settings.setValue("width", 900);
+        settings.setValue("height", 800);
+    }
+    QDir().mkpath(home());
+    QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).setValue("scale", 1.5);
+    StageTree t = tree(stageDir() + QStringLiteral("/bin/") + program);
+    {
+        const int code = t.run({}, true);
+        QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+    }
+    QSettings settings(storePath, QSettings::IniFormat);
+    QCOMPARE(settings.value("state").toInt(), 2);
+    QCOMPARE(settings.value("width").toInt(), 900);
+    QCOMPARE(settings.value("height").toInt(), 800);
 }
 
 void TestStartup::portableModeKeepsSettingsBesideTheProgram()

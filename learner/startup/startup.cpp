@@ -1,5 +1,6 @@
 #include "learner/startup/startup.h"
 #include "learner/startup/itemlocator.h"
+#include "learner/startup/waysout.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -26,6 +27,7 @@
 #include "common/exception.h"
 #include "common/fontdatabase.h"
 #include "common/logmanager.h"
+#include "common/privatefile.h"
 #include "common/translator.h"
 #include "core/application.h"
 #include "core/applicationinterface.h"
@@ -57,6 +59,7 @@ ProgramSettings ProgramSettings::designer()
     settings.sslReport = SslReport::DebugChannel;
     settings.types = Program::Designer;
     settings.loadDefaultModel = false;
+    settings.closeOnQuit = false;
     return settings;
 }
 
@@ -221,7 +224,8 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
 {
     // Scale file and display scale.
     int exitCode = 1;
-    const QString scalePath = homeBeforeApplication(argc, argv) + QDir::separator() + QStringLiteral("scale.ini");
+    const QString home = homeBeforeApplication(argc, argv);
+    const QString scalePath = home + QDir::separator() + QStringLiteral("scale.ini");
     QString scale = QStringLiteral("1.0");
     if (QFileInfo::exists(scalePath)) {
         QSettings scaleFile(scalePath, QSettings::IniFormat);
@@ -257,6 +261,19 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     parser->addVersionOption();
     parser->process(*application);
     const bool portable = parser->isSet(*portableOption);
+
+    // One program per home: a second start shows the first one's window and
+    // ends before it reads or writes anything of the home.
+    if (settings.singleInstance) {
+        common::PrivateFile::makeFolder(home);
+        if (!SingleInstance::acquire(home, settings.applicationName)) {
+            const bool shown = SingleInstance::askToRaise(home, settings.applicationName);
+            log().infoLog(QStringLiteral("%1 is already open for the home folder %2%3")
+                              .arg(settings.applicationDisplayName, home,
+                                   shown ? QStringLiteral(": its window is shown") : QString()));
+            return 0;
+        }
+    }
     // Joined before the application object goes.
     auto networkWarmUp = std::make_unique<NetworkWarmUp>();
 
@@ -319,6 +336,10 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     installImageProvider(*engine);
     // For the end-to-end drivers only.
     auto itemLocator = ItemLocator::fromEnvironment();
+    std::unique_ptr<SingleInstance> raiseServer;
+    if (settings.singleInstance)
+        raiseServer = std::make_unique<SingleInstance>(home, settings.applicationName);
+    auto waysOut = std::make_unique<WaysOut>(settings.closeOnQuit);
     QObject::connect(facade.get(), SIGNAL(languageChanged(QString)), engine.get(), SLOT(retranslate()));
 
     if (engine->rootObjects().isEmpty()) {
@@ -362,6 +383,8 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
 
     application->clean();
     networkWarmUp.reset();
+    waysOut.reset();
+    raiseServer.reset();
     itemLocator.reset();
     engine.reset();
     // The QML modules register their types, and the style its fonts, once

@@ -128,6 +128,17 @@ bool StageTree::make(const QString& rootFolder, const QString& programPath, bool
     return QFile::link(stage + QStringLiteral("/qml"), root + QStringLiteral("/qml"));
 }
 
+bool StageTree::start(QProcess& process, const QStringList& args) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.start(m_program, args);
+    return process.waitForStarted(30000);
+}
+
 int StageTree::run(const QStringList& args, bool closeWindow)
 {
     QProcess process;

@@ -19,6 +19,8 @@ struct StageTree
     // which case its first window is asked to close (as a window manager
     // would) once it is shown. Answers the exit code (-1: did not end).
     int run(const QStringList& args, bool closeWindow = false);
+    // Starts the program with args in process, with the environment of run.
+    bool start(QProcess& process, const QStringList& args) const;
 
     QString out;
     QString err;

@@ -4,10 +4,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,11 @@ private slots:
     void restartRunsASecondPass();
     void restartedPassKeepsTheFont();
     void designerRestartRunsASecondPass();
+    void secondStartShowsTheFirstAndTouchesNothing_data();
+    void secondStartShowsTheFirstAndTouchesNothing();
+    void lockOfAKilledProgramIsTakenOver();
+    void signalEndsLikeAWindowClose_data();
+    void signalEndsLikeAWindowClose();
     void windowKeepsTheChosenSize_data();
     void windowKeepsTheChosenSize();
     void portableModeKeepsSettingsBesideTheProgram();
@@ -48,6 +55,10 @@ private:
     StageTree tree(const QString& program, bool withConf = true, bool withData = true);
     // Every file and folder under the folders, with its size and time stamp.
     static QStringList folderState(const QStringList& folders);
+    // Starts the probe with args and waits for its first report; its
+    // standard error goes on collecting into *err.
+    bool startProbe(StageTree& t, QProcess& process, const QStringList& args, QString* err);
+    static bool endProbe(QProcess& process, QString* err);
 
     QScopedPointer<QTemporaryDir> m_dir;
     // The service stand-in of the web page cases, started once for the file
@@ -97,6 +108,29 @@ QStringList TestStartup::folderState(const QStringList& folders)
     }
     state.sort();
     return state;
+}
+
+bool TestStartup::startProbe(StageTree& t, QProcess& process, const QStringList& args, QString* err)
+{
+    connect(&process, &QProcess::readyReadStandardError, this,
+            [&process, err] { *err += QString::fromLocal8Bit(process.readAllStandardError()); });
+    if (!t.start(process, args))
+        return false;
+    return QTest::qWaitFor([&] { return err->contains(QStringLiteral("probe: scale=")); }, 120000);
+}
+
+bool TestStartup::endProbe(QProcess& process, QString* err)
+{
+    // Asked again while it runs: a window that was not shown yet misses it.
+    QDeadlineTimer deadline(60000);
+    while (process.state() == QProcess::Running && !deadline.hasExpired()) {
+        askWindowsToClose(process.processId());
+        process.waitForFinished(500);
+    }
+    if (process.state() != QProcess::NotRunning)
+        return false;
+    *err += QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 void TestStartup::learnerReportsSslAndEndsWhenClosed()
@@ -237,6 +271,114 @@ void TestStartup::designerRestartRunsASecondPass()
     QVERIFY(!t.out.contains(QStringLiteral("SSL")));
     QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
              QStringLiteral("1.5"));
+}
+
+void TestStartup::secondStartShowsTheFirstAndTouchesNothing_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("learner") << QString() << QStringLiteral("designer");
+    QTest::newRow("designer") << QStringLiteral("designer") << QString();
+    QTest::newRow("portable learner") << QStringLiteral("-p") << QStringLiteral("designer");
+}
+
+void TestStartup::secondStartShowsTheFirstAndTouchesNothing()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, other);
+    StageTree t = tree(probe());
+    const QStringList words = program.isEmpty() ? QStringList() : QStringList { program };
+    QString firstErr;
+    QProcess first;
+    // A failed check leaves no program running.
+    const auto stop = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(30000);
+    });
+    QVERIFY2(startProbe(t, first, words + QStringList { QStringLiteral("wait") }, &firstErr), qPrintable(firstErr));
+    // The first one's writes of its start are over.
+    QTRY_VERIFY_WITH_TIMEOUT(firstErr.contains(QStringLiteral("Execute application ...")), 60000);
+    const QStringList folders = { qEnvironmentVariable("HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"),
+                                  t.root + QStringLiteral("/.tesyra") };
+    const QStringList before = folderState(folders);
+
+    QCOMPARE(t.run(words + QStringList { QStringLiteral("restart") }), 0);
+    const QString name = program == QLatin1String("designer") ? QStringLiteral("Tesyra Designer")
+                                                              : QStringLiteral("Tesyra");
+    QVERIFY2(t.err.contains(name + QStringLiteral(" is already open for the home folder ")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral(": its window is shown")), qPrintable(t.err));
+    QVERIFY(!t.err.contains(QStringLiteral("Loading application")));
+    QVERIFY(!t.err.contains(QStringLiteral("probe:")));
+    const QStringList after = folderState(folders);
+    QVERIFY2(after == before, qPrintable(QStringLiteral("before:\n%1\nafter:\n%2").arg(before.join('\n'), after.join('\n'))));
+    QTRY_VERIFY_WITH_TIMEOUT(firstErr.contains(QStringLiteral("Another start asked for the window: shown")), 30000);
+
+    // The other program shares the home and runs beside it.
+    const QStringList otherWords = other.isEmpty() ? QStringList() : QStringList { other };
+    QCOMPARE(t.run(otherWords + QStringList { QStringLiteral("exit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=")), qPrintable(t.err));
+
+    QVERIFY2(endProbe(first, &firstErr), qPrintable(firstErr.right(3000)));
+    // Once it has ended, the next start runs.
+    QCOMPARE(t.run(words + QStringList { QStringLiteral("exit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=")), qPrintable(t.err));
+}
+
+void TestStartup::lockOfAKilledProgramIsTakenOver()
+{
+    StageTree t = tree(probe());
+    QString firstErr;
+    QProcess first;
+    // A failed check leaves no program running.
+    const auto stop = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(30000);
+    });
+    QVERIFY2(startProbe(t, first, { QStringLiteral("wait") }, &firstErr), qPrintable(firstErr));
+    first.kill();
+    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.lock")));
+    QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=")), qPrintable(t.err));
+    QVERIFY(!t.err.contains(QStringLiteral("already open")));
+    // A program that ends well leaves no lock.
+    QVERIFY(!QFile::exists(home() + QStringLiteral("/tesyra.lock")));
+}
+
+void TestStartup::signalEndsLikeAWindowClose_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QString();
+    QTest::newRow("SIGHUP") << int(SIGHUP) << QString();
+    QTest::newRow("designer, SIGTERM") << int(SIGTERM) << QStringLiteral("designer");
+}
+
+void TestStartup::signalEndsLikeAWindowClose()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, program);
+    StageTree t = tree(probe());
+    QString err;
+    QProcess first;
+    // A failed check leaves no program running.
+    const auto stop = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(30000);
+    });
+    const QStringList words = program.isEmpty() ? QStringList() : QStringList { program };
+    QVERIFY2(startProbe(t, first, words + QStringList { QStringLiteral("wait") }, &err), qPrintable(err));
+    QTRY_VERIFY_WITH_TIMEOUT(err.contains(QStringLiteral("Execute application ...")), 60000);
+    QVERIFY(!QFile::exists(home() + QStringLiteral("/tesyra.json")));
+    QCOMPARE(::kill(pid_t(first.processId()), signal), 0);
+    QVERIFY(first.waitForFinished(60000));
+    err += QString::fromLocal8Bit(first.readAllStandardError());
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    // The window's close ran its handler, and the pass its end.
+    QVERIFY2(err.contains(QStringLiteral("probe: closing")), qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral("Write user configuration into")));
+    QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.json")));
 }
 
 void TestStartup::windowKeepsTheChosenSize_data()

@@ -28,6 +28,8 @@ Window {
         property string username: ""
     }
 
+    onClosing: console.log("probe: closing")
+
     function has(word) {
         return words.indexOf(word) >= 0
     }

@@ -36,6 +36,7 @@ private slots:
     void lockOfAKilledProgramIsTakenOver();
     void signalEndsLikeAWindowClose_data();
     void signalEndsLikeAWindowClose();
+    void endOfSessionClosesTheWindow();
     void windowKeepsTheChosenSize_data();
     void windowKeepsTheChosenSize();
     void portableModeKeepsSettingsBesideTheProgram();
@@ -68,6 +69,13 @@ private:
 
 void TestStartup::initTestCase()
 {
+    // The cases empty the home and configuration folders: only those of an
+    // isolated run (cmake/run-isolated.sh), never a user's or the current folder.
+    const QString homeFolder = qEnvironmentVariable("HOME");
+    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY2(!homeFolder.isEmpty() && !configFolder.isEmpty()
+                 && QFileInfo(homeFolder).absolutePath() == QFileInfo(configFolder).absolutePath(),
+             "run through ctest: HOME and XDG_CONFIG_HOME must be the isolated run's folders");
     QVERIFY2(m_service.launch(QStringLiteral("platform/webservice/server.py"),
                               { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
                                 QStringLiteral("--verbose") }),
@@ -379,6 +387,15 @@ void TestStartup::signalEndsLikeAWindowClose()
     QVERIFY2(err.contains(QStringLiteral("probe: closing")), qPrintable(err));
     QVERIFY(err.contains(QStringLiteral("Write user configuration into")));
     QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.json")));
+}
+
+void TestStartup::endOfSessionClosesTheWindow()
+{
+    // The event loop ends with the window open: its close handler runs.
+    StageTree t = tree(probe());
+    QCOMPARE(t.run({ QStringLiteral("quit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: closing")), qPrintable(t.err));
+    QVERIFY(t.err.contains(QStringLiteral("Write user configuration into")));
 }
 
 void TestStartup::windowKeepsTheChosenSize_data()

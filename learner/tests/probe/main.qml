@@ -7,6 +7,7 @@ import Qt.labs.settings 1.0
 // "settings" writes a value into the settings store, "labs" writes one
 // through a page's own settings object, "restart" restarts,
 // "restart-once" restarts until the configured scale is 1.5, "exit" exits,
+// "quit" ends the event loop as the session manager's end of session does,
 // "wait" stays until the window is closed.
 Window {
     id: probe
@@ -67,6 +68,8 @@ Window {
                 appInterface.restart()
             } else if (probe.has("exit")) {
                 appInterface.exit()
+            } else if (probe.has("quit")) {
+                Qt.quit()
             }
         }
     }

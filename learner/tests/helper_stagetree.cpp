@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QThread>
 
 #include <X11/Xatom.h>
@@ -35,9 +36,9 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// Sends WM_DELETE_WINDOW to every viewable top-level window of pid; answers
-// how many got it.
-int askToClose(qint64 pid)
+// Sends WM_DELETE_WINDOW to every viewable top-level window of pid (or,
+// with a valid size, resizes it as a user does); answers how many got it.
+int askToClose(qint64 pid, const QSize& resizeTo = QSize())
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -66,7 +67,11 @@ int askToClose(qint64 pid)
                     == Success
                 && data && items == 1) {
                 const unsigned long windowPid = *reinterpret_cast<unsigned long*>(data);
-                if (static_cast<qint64>(windowPid) == pid) {
+                if (static_cast<qint64>(windowPid) == pid && resizeTo.isValid()) {
+                    XResizeWindow(display, children[i], static_cast<unsigned int>(resizeTo.width()),
+                                  static_cast<unsigned int>(resizeTo.height()));
+                    ++asked;
+                } else if (static_cast<qint64>(windowPid) == pid) {
                     XEvent event {};
                     event.xclient.type = ClientMessage;
                     event.xclient.window = children[i];
@@ -95,6 +100,11 @@ int askToClose(qint64 pid)
 int askWindowsToClose(qint64 pid)
 {
     return askToClose(pid);
+}
+
+int resizeWindows(qint64 pid, const QSize& size)
+{
+    return askToClose(pid, size);
 }
 
 QString stageDir()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -36,4 +37,6 @@ QString stageDir();
 // Sends WM_DELETE_WINDOW to every viewable top-level window of pid, as a
 // window manager does; answers how many windows got it.
 int askWindowsToClose(qint64 pid);
+// Resizes every viewable top-level window of pid as a user does; answers how many.
+int resizeWindows(qint64 pid, const QSize& size);
 QString readFile(const QString& path);

@@ -39,6 +39,7 @@ private slots:
     void endOfSessionClosesTheWindow();
     void windowKeepsTheChosenSize_data();
     void windowKeepsTheChosenSize();
+    void windowKeepsASizeTheUserChose();
     void portableModeKeepsSettingsBesideTheProgram();
     void portablePassesUseThePortableScaleFile();
     void settingsStoreIsPrivateFromItsFirstWrite_data();
@@ -431,6 +432,26 @@ void TestStartup::windowKeepsTheChosenSize()
     QCOMPARE(settings.value("state").toInt(), 2);
     QCOMPARE(settings.value("width").toInt(), 900);
     QCOMPARE(settings.value("height").toInt(), 800);
+}
+
+void TestStartup::windowKeepsASizeTheUserChose()
+{
+    const QString storePath = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/tesyra.conf");
+    QSettings(storePath, QSettings::IniFormat).setValue("state", 2);
+    StageTree t = tree(stageDir() + QStringLiteral("/bin/tesyra"));
+    QString err;
+    QProcess learner;
+    const auto stop = qScopeGuard([&learner] {
+        learner.kill();
+        learner.waitForFinished(30000);
+    });
+    QVERIFY(t.start(learner, {}));
+    // The resize reaches the program before the close sent after it.
+    QTRY_VERIFY_WITH_TIMEOUT(resizeWindows(learner.processId(), QSize(700, 500)) > 0, 120000);
+    QVERIFY2(endProbe(learner, &err), qPrintable(err.right(3000)));
+    QSettings settings(storePath, QSettings::IniFormat);
+    QCOMPARE(settings.value("width").toInt(), 700);
+    QCOMPARE(settings.value("height").toInt(), 500);
 }
 
 void TestStartup::portableModeKeepsSettingsBesideTheProgram()

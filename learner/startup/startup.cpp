@@ -1,5 +1,6 @@
 #include "learner/startup/startup.h"
 #include "learner/startup/itemlocator.h"
+#include "learner/startup/waysout.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
+#include <QtQml/qqml.h>
 #include <QQuickStyle>
 #include <QScreen>
 #include <QSettings>
@@ -25,6 +27,7 @@
 #include "common/exception.h"
 #include "common/fontdatabase.h"
 #include "common/logmanager.h"
+#include "common/privatefile.h"
 #include "common/translator.h"
 #include "core/application.h"
 #include "core/applicationinterface.h"
@@ -56,7 +59,7 @@ ProgramSettings ProgramSettings::designer()
     settings.sslReport = SslReport::DebugChannel;
     settings.types = Program::Designer;
     settings.loadDefaultModel = false;
-    settings.restartLoop = false;
+    settings.closeOnQuit = false;
     return settings;
 }
 
@@ -183,6 +186,27 @@ void readDefaultModel(datamodel::TesyraModel& model, const QString& path)
     model.setFilename(path);
 }
 
+QtMessageHandler s_previousHandler = nullptr;
+
+// Drops the clearing's notes on the style plugins that stay loaded (their
+// types are registered anew all the same).
+void dropPluginUnloadNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Unloading "))
+        && message.contains(QLatin1String(" failed: ")))
+        return;
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+void clearQmlRegistrations()
+{
+    s_previousHandler = qInstallMessageHandler(dropPluginUnloadNotes);
+    qmlClearTypeRegistrations();
+    qInstallMessageHandler(s_previousHandler);
+    s_previousHandler = nullptr;
+}
+
 } // namespace
 
 QRect fitInside(const QRect& window, const QRect& available)
@@ -200,7 +224,8 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
 {
     // Scale file and display scale.
     int exitCode = 1;
-    const QString scalePath = homeBeforeApplication(argc, argv) + QDir::separator() + QStringLiteral("scale.ini");
+    const QString home = homeBeforeApplication(argc, argv);
+    const QString scalePath = home + QDir::separator() + QStringLiteral("scale.ini");
     QString scale = QStringLiteral("1.0");
     if (QFileInfo::exists(scalePath)) {
         QSettings scaleFile(scalePath, QSettings::IniFormat);
@@ -236,6 +261,19 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     parser->addVersionOption();
     parser->process(*application);
     const bool portable = parser->isSet(*portableOption);
+
+    // One program per home: a second start shows the first one's window and
+    // ends before it reads or writes anything of the home.
+    if (settings.singleInstance) {
+        common::PrivateFile::makeFolder(home);
+        if (!SingleInstance::acquire(home, settings.applicationName)) {
+            const bool shown = SingleInstance::askToRaise(home, settings.applicationName);
+            log().infoLog(QStringLiteral("%1 is already open for the home folder %2%3")
+                              .arg(settings.applicationDisplayName, home,
+                                   shown ? QStringLiteral(": its window is shown") : QString()));
+            return 0;
+        }
+    }
     // Joined before the application object goes.
     auto networkWarmUp = std::make_unique<NetworkWarmUp>();
 
@@ -298,6 +336,10 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     installImageProvider(*engine);
     // For the end-to-end drivers only.
     auto itemLocator = ItemLocator::fromEnvironment();
+    std::unique_ptr<SingleInstance> raiseServer;
+    if (settings.singleInstance)
+        raiseServer = std::make_unique<SingleInstance>(home, settings.applicationName);
+    auto waysOut = std::make_unique<WaysOut>(settings.closeOnQuit);
     QObject::connect(facade.get(), SIGNAL(languageChanged(QString)), engine.get(), SLOT(retranslate()));
 
     if (engine->rootObjects().isEmpty()) {
@@ -308,8 +350,11 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
             auto* window = qobject_cast<QWindow*>(root);
             if (window && window->screen()) {
                 const QRect fitted = fitInside(window->geometry(), window->screen()->availableGeometry());
-                if (fitted != window->geometry())
+                if (fitted != window->geometry()) {
+                    // The window keeps the size chosen by the user as its own.
+                    window->setProperty("__fittedSize", fitted.size());
                     window->setGeometry(fitted);
+                }
             }
         }
         try {
@@ -338,8 +383,15 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
 
     application->clean();
     networkWarmUp.reset();
+    waysOut.reset();
+    raiseServer.reset();
     itemLocator.reset();
     engine.reset();
+    // The QML modules register their types, and the style its fonts, once
+    // until the registrations are cleared: a next pass would draw without
+    // the style's fonts.
+    if (settings.restartLoop && exitCode == core::ApplicationInterface::cst_reboot_code)
+        clearQmlRegistrations();
     facade.reset();
     portableOption.reset();
     parser.reset();

@@ -26,6 +26,11 @@ struct ProgramSettings
     bool loadDefaultModel = true;
     // Runs a new pass while a pass ends with ApplicationInterface::cst_reboot_code.
     bool restartLoop = true;
+    // One running program of this name per home folder.
+    bool singleInstance = true;
+    // An event loop that ends with a window still open closes it first, so
+    // that its closing handler saves as a close does.
+    bool closeOnQuit = true;
     QUrl mainDocument = QUrl(QStringLiteral("qrc:/main.qml"));
 
     static ProgramSettings learner();

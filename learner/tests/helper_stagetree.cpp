@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QThread>
 
 #include <X11/Xatom.h>
@@ -35,9 +36,9 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// Sends WM_DELETE_WINDOW to every viewable top-level window of pid; answers
-// how many got it.
-int askToClose(qint64 pid)
+// Sends WM_DELETE_WINDOW to every viewable top-level window of pid (or,
+// with a valid size, resizes it as a user does); answers how many got it.
+int askToClose(qint64 pid, const QSize& resizeTo = QSize())
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -66,7 +67,11 @@ int askToClose(qint64 pid)
                     == Success
                 && data && items == 1) {
                 const unsigned long windowPid = *reinterpret_cast<unsigned long*>(data);
-                if (static_cast<qint64>(windowPid) == pid) {
+                if (static_cast<qint64>(windowPid) == pid && resizeTo.isValid()) {
+                    XResizeWindow(display, children[i], static_cast<unsigned int>(resizeTo.width()),
+                                  static_cast<unsigned int>(resizeTo.height()));
+                    ++asked;
+                } else if (static_cast<qint64>(windowPid) == pid) {
                     XEvent event {};
                     event.xclient.type = ClientMessage;
                     event.xclient.window = children[i];
@@ -95,6 +100,11 @@ int askToClose(qint64 pid)
 int askWindowsToClose(qint64 pid)
 {
     return askToClose(pid);
+}
+
+int resizeWindows(qint64 pid, const QSize& size)
+{
+    return askToClose(pid, size);
 }
 
 QString stageDir()
@@ -126,6 +136,17 @@ bool StageTree::make(const QString& rootFolder, const QString& programPath, bool
     if (!copyTree(stage + QStringLiteral("/resources"), root + QStringLiteral("/resources")))
         return false;
     return QFile::link(stage + QStringLiteral("/qml"), root + QStringLiteral("/qml"));
+}
+
+bool StageTree::start(QProcess& process, const QStringList& args) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.start(m_program, args);
+    return process.waitForStarted(30000);
 }
 
 int StageTree::run(const QStringList& args, bool closeWindow)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ struct StageTree
     // which case its first window is asked to close (as a window manager
     // would) once it is shown. Answers the exit code (-1: did not end).
     int run(const QStringList& args, bool closeWindow = false);
+    // Starts the program with args in process, with the environment of run.
+    bool start(QProcess& process, const QStringList& args) const;
 
     QString out;
     QString err;
@@ -34,4 +37,6 @@ QString stageDir();
 // Sends WM_DELETE_WINDOW to every viewable top-level window of pid, as a
 // window manager does; answers how many windows got it.
 int askWindowsToClose(qint64 pid);
+// Resizes every viewable top-level window of pid as a user does; answers how many.
+int resizeWindows(qint64 pid, const QSize& size);
 QString readFile(const QString& path);

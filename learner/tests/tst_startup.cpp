@@ -4,10 +4,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +29,17 @@ private slots:
     void missingFilesAreReported();
     void emptyMainDocumentEndsWithOneAndWritesNothing();
     void restartRunsASecondPass();
-    void designerEndsWithRebootCode();
+    void restartedPassKeepsTheFont();
+    void designerRestartRunsASecondPass();
+    void secondStartShowsTheFirstAndTouchesNothing_data();
+    void secondStartShowsTheFirstAndTouchesNothing();
+    void lockOfAKilledProgramIsTakenOver();
+    void signalEndsLikeAWindowClose_data();
+    void signalEndsLikeAWindowClose();
+    void endOfSessionClosesTheWindow();
+    void windowKeepsTheChosenSize_data();
+    void windowKeepsTheChosenSize();
+    void windowKeepsASizeTheUserChose();
     void portableModeKeepsSettingsBesideTheProgram();
     void portablePassesUseThePortableScaleFile();
     void settingsStoreIsPrivateFromItsFirstWrite_data();
@@ -45,6 +57,10 @@ private:
     StageTree tree(const QString& program, bool withConf = true, bool withData = true);
     // Every file and folder under the folders, with its size and time stamp.
     static QStringList folderState(const QStringList& folders);
+    // Starts the probe with args and waits for its first report; its
+    // standard error goes on collecting into *err.
+    bool startProbe(StageTree& t, QProcess& process, const QStringList& args, QString* err);
+    static bool endProbe(QProcess& process, QString* err);
 
     QScopedPointer<QTemporaryDir> m_dir;
     // The service stand-in of the web page cases, started once for the file
@@ -54,6 +70,13 @@ private:
 
 void TestStartup::initTestCase()
 {
+    // The cases empty the home and configuration folders: only those of an
+    // isolated run (cmake/run-isolated.sh), never a user's or the current folder.
+    const QString homeFolder = qEnvironmentVariable("HOME");
+    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY2(!homeFolder.isEmpty() && !configFolder.isEmpty()
+                 && QFileInfo(homeFolder).absolutePath() == QFileInfo(configFolder).absolutePath(),
+             "run through ctest: HOME and XDG_CONFIG_HOME must be the isolated run's folders");
     QVERIFY2(m_service.launch(QStringLiteral("platform/webservice/server.py"),
                               { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
                                 QStringLiteral("--verbose") }),
@@ -94,6 +117,29 @@ QStringList TestStartup::folderState(const QStringList& folders)
     }
     state.sort();
     return state;
+}
+
+bool TestStartup::startProbe(StageTree& t, QProcess& process, const QStringList& args, QString* err)
+{
+    connect(&process, &QProcess::readyReadStandardError, this,
+            [&process, err] { *err += QString::fromLocal8Bit(process.readAllStandardError()); });
+    if (!t.start(process, args))
+        return false;
+    return QTest::qWaitFor([&] { return err->contains(QStringLiteral("probe: scale=")); }, 120000);
+}
+
+bool TestStartup::endProbe(QProcess& process, QString* err)
+{
+    // Asked again while it runs: a window that was not shown yet misses it.
+    QDeadlineTimer deadline(60000);
+    while (process.state() == QProcess::Running && !deadline.hasExpired()) {
+        askWindowsToClose(process.processId());
+        process.waitForFinished(500);
+    }
+    if (process.state() != QProcess::NotRunning)
+        return false;
+    *err += QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 void TestStartup::learnerReportsSslAndEndsWhenClosed()
@@ -186,18 +232,226 @@ void TestStartup::restartRunsASecondPass()
     QVERIFY(t.err.contains(QStringLiteral("speech=true")));
 }
 
-void TestStartup::designerEndsWithRebootCode()
+namespace {
+
+// The font family and pixel size of the probe's styled text, one per pass.
+QStringList probeFonts(const QString& err)
+{
+    QStringList fonts;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("probe: .* font=\\[([^\\]]*)\\] size=(\\d+)")).globalMatch(err);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        fonts << match.captured(1) + QLatin1Char(' ') + match.captured(2);
+    }
+    return fonts;
+}
+
+} // namespace
+
+void TestStartup::restartedPassKeepsTheFont()
 {
     StageTree t = tree(probe());
-    // main returns 999; the system keeps the low eight bits of an exit status.
-    QCOMPARE(t.run({ QStringLiteral("designer"), QStringLiteral("restart") }), 999 & 0xff);
-    QCOMPARE(t.err.count(QStringLiteral("Load default model data file")), 1);
-    QVERIFY(t.err.contains(QStringLiteral("login=[] ")));
+    // A fresh start at the scale of the restarted pass.
+    QDir().mkpath(home());
+    QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).setValue("scale", 1.5);
+    QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
+    const QStringList fresh = probeFonts(t.err);
+    QCOMPARE(fresh.size(), 1);
+    // The style's font.
+    QVERIFY2(fresh.first().startsWith(QLatin1String("Roboto ")), qPrintable(fresh.first()));
+
+    QDir(home()).removeRecursively();
+    QCOMPARE(t.run({ QStringLiteral("restart-once") }), 0);
+    QCOMPARE(probeFonts(t.err), QStringList({ fresh.first(), fresh.first() }));
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ")), qPrintable(t.err));
+}
+
+void TestStartup::designerRestartRunsASecondPass()
+{
+    StageTree t = tree(probe());
+    // "Restart to apply" restarts the designer as it does the learner.
+    QCOMPARE(t.run({ QStringLiteral("designer"), QStringLiteral("restart-once") }), 0);
+    QCOMPARE(t.err.count(QStringLiteral("Load default model data file")), 2);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1 ratio=1 ")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=1.5 ratio=1.5 ")), qPrintable(t.err));
+    QCOMPARE(t.err.count(QStringLiteral("login=[] ")), 2);
     QVERIFY(t.err.contains(QStringLiteral("name=tesyra_designer display=Tesyra Designer")));
     QVERIFY(!t.out.contains(QStringLiteral("SSL")));
-    // The pass still wrote its files.
+    QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
+             QStringLiteral("1.5"));
+}
+
+void TestStartup::secondStartShowsTheFirstAndTouchesNothing_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("learner") << QString() << QStringLiteral("designer");
+    QTest::newRow("designer") << QStringLiteral("designer") << QString();
+    QTest::newRow("portable learner") << QStringLiteral("-p") << QStringLiteral("designer");
+}
+
+void TestStartup::secondStartShowsTheFirstAndTouchesNothing()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, other);
+    StageTree t = tree(probe());
+    const QStringList words = program.isEmpty() ? QStringList() : QStringList { program };
+    QString firstErr;
+    QProcess first;
+    // A failed check leaves no program running.
+    const auto stop = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(30000);
+    });
+    QVERIFY2(startProbe(t, first, words + QStringList { QStringLiteral("wait") }, &firstErr), qPrintable(firstErr));
+    // The first one's writes of its start are over.
+    QTRY_VERIFY_WITH_TIMEOUT(firstErr.contains(QStringLiteral("Execute application ...")), 60000);
+    const QStringList folders = { qEnvironmentVariable("HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"),
+                                  t.root + QStringLiteral("/.tesyra") };
+    const QStringList before = folderState(folders);
+
+    QCOMPARE(t.run(words + QStringList { QStringLiteral("restart") }), 0);
+    const QString name = program == QLatin1String("designer") ? QStringLiteral("Tesyra Designer")
+                                                              : QStringLiteral("Tesyra");
+    QVERIFY2(t.err.contains(name + QStringLiteral(" is already open for the home folder ")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral(": its window is shown")), qPrintable(t.err));
+    QVERIFY(!t.err.contains(QStringLiteral("Loading application")));
+    QVERIFY(!t.err.contains(QStringLiteral("probe:")));
+    const QStringList after = folderState(folders);
+    QVERIFY2(after == before, qPrintable(QStringLiteral("before:\n%1\nafter:\n%2").arg(before.join('\n'), after.join('\n'))));
+    QTRY_VERIFY_WITH_TIMEOUT(firstErr.contains(QStringLiteral("Another start asked for the window: shown")), 30000);
+
+    // The other program shares the home and runs beside it.
+    const QStringList otherWords = other.isEmpty() ? QStringList() : QStringList { other };
+    QCOMPARE(t.run(otherWords + QStringList { QStringLiteral("exit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=")), qPrintable(t.err));
+
+    QVERIFY2(endProbe(first, &firstErr), qPrintable(firstErr.right(3000)));
+    // Once it has ended, the next start runs.
+    QCOMPARE(t.run(words + QStringList { QStringLiteral("exit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=")), qPrintable(t.err));
+}
+
+void TestStartup::lockOfAKilledProgramIsTakenOver()
+{
+    StageTree t = tree(probe());
+    QString firstErr;
+    QProcess first;
+    // A failed check leaves no program running.
+    const auto stop = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(30000);
+    });
+    QVERIFY2(startProbe(t, first, { QStringLiteral("wait") }, &firstErr), qPrintable(firstErr));
+    first.kill();
+    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.lock")));
+    QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: scale=")), qPrintable(t.err));
+    QVERIFY(!t.err.contains(QStringLiteral("already open")));
+    // A program that ends well leaves no lock.
+    QVERIFY(!QFile::exists(home() + QStringLiteral("/tesyra.lock")));
+}
+
+void TestStartup::signalEndsLikeAWindowClose_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QString();
+    QTest::newRow("SIGHUP") << int(SIGHUP) << QString();
+    QTest::newRow("designer, SIGTERM") << int(SIGTERM) << QStringLiteral("designer");
+}
+
+void TestStartup::signalEndsLikeAWindowClose()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, program);
+    StageTree t = tree(probe());
+    QString err;
+    QProcess first;
+    // A failed check leaves no program running.
+    const auto stop = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(30000);
+    });
+    const QStringList words = program.isEmpty() ? QStringList() : QStringList { program };
+    QVERIFY2(startProbe(t, first, words + QStringList { QStringLiteral("wait") }, &err), qPrintable(err));
+    QTRY_VERIFY_WITH_TIMEOUT(err.contains(QStringLiteral("Execute application ...")), 60000);
+    QVERIFY(!QFile::exists(home() + QStringLiteral("/tesyra.json")));
+    QCOMPARE(::kill(pid_t(first.processId()), signal), 0);
+    QVERIFY(first.waitForFinished(60000));
+    err += QString::fromLocal8Bit(first.readAllStandardError());
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    // The window's close ran its handler, and the pass its end.
+    QVERIFY2(err.contains(QStringLiteral("probe: closing")), qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral("Write user configuration into")));
     QVERIFY(QFile::exists(home() + QStringLiteral("/tesyra.json")));
-    QVERIFY(QFile::exists(home() + QStringLiteral("/scale.ini")));
+}
+
+void TestStartup::endOfSessionClosesTheWindow()
+{
+    // The event loop ends with the window open: its close handler runs.
+    StageTree t = tree(probe());
+    QCOMPARE(t.run({ QStringLiteral("quit") }), 0);
+    QVERIFY2(t.err.contains(QStringLiteral("probe: closing")), qPrintable(t.err));
+    QVERIFY(t.err.contains(QStringLiteral("Write user configuration into")));
+}
+
+void TestStartup::windowKeepsTheChosenSize_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("store");
+    QTest::newRow("learner") << QStringLiteral("tesyra") << QStringLiteral("tesyra");
+    QTest::newRow("designer") << QStringLiteral("tesyra-designer") << QStringLiteral("tesyra_designer");
+}
+
+void TestStartup::windowKeepsTheChosenSize()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, store);
+    // A windowed 900 x 800 chosen earlier; now a scale of 1.5 on the
+    // 1280 x 1024 display leaves 853 x 682 for the window.
+    const QString storePath = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/") + store
+        + QStringLiteral(".conf");
+    {
+        QSettings settings(storePath, QSettings::IniFormat);
+        settings.setValue("state", 2);
+        settings.setValue("width", 900);
+        settings.setValue("height", 800);
+    }
+    QDir().mkpath(home());
+    QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).setValue("scale", 1.5);
+    StageTree t = tree(stageDir() + QStringLiteral("/bin/") + program);
+    {
+        const int code = t.run({}, true);
+        QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+    }
+    QSettings settings(storePath, QSettings::IniFormat);
+    QCOMPARE(settings.value("state").toInt(), 2);
+    QCOMPARE(settings.value("width").toInt(), 900);
+    QCOMPARE(settings.value("height").toInt(), 800);
+}
+
+void TestStartup::windowKeepsASizeTheUserChose()
+{
+    const QString storePath = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/tesyra.conf");
+    QSettings(storePath, QSettings::IniFormat).setValue("state", 2);
+    StageTree t = tree(stageDir() + QStringLiteral("/bin/tesyra"));
+    QString err;
+    QProcess learner;
+    const auto stop = qScopeGuard([&learner] {
+        learner.kill();
+        learner.waitForFinished(30000);
+    });
+    QVERIFY(t.start(learner, {}));
+    // The resize reaches the program before the close sent after it.
+    QTRY_VERIFY_WITH_TIMEOUT(resizeWindows(learner.processId(), QSize(700, 500)) > 0, 120000);
+    QVERIFY2(endProbe(learner, &err), qPrintable(err.right(3000)));
+    QSettings settings(storePath, QSettings::IniFormat);
+    QCOMPARE(settings.value("width").toInt(), 700);
+    QCOMPARE(settings.value("height").toInt(), 500);
 }
 
 void TestStartup::portableModeKeepsSettingsBesideTheProgram()

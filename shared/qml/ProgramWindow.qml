@@ -21,13 +21,16 @@ FluidControls.ApplicationWindow {
     property bool __initialized: false
     property bool __reconnection_mode: false
     property bool __update_categories: true
+    // The size the start-up gave the window to fit its screen: not the
+    // user's choice, so not kept.
+    property size __fittedSize: Qt.size(-1, -1)
     readonly property Component webPageComponent: Gui.WebviewPage {
         readOnly: true
     }
     readonly property Component definitionComponent: Gui.DefinitionPage {}
 
-    width: 900
-    height: 800
+    width: windowsSettings.width
+    height: windowsSettings.height
     visible: true
     title: Qt.application.displayName
     appBar.maxActionCount: 10
@@ -41,8 +44,9 @@ FluidControls.ApplicationWindow {
         property int state: Window.Maximized
         property alias x: window.x
         property alias y: window.y
-        property alias width: window.width
-        property alias height: window.height
+        // The size the user gave the window; it opens smaller on a smaller screen.
+        property int width: 900
+        property int height: 800
     }
 
     Tesyra.ElapsedTimer {
@@ -87,6 +91,18 @@ FluidControls.ApplicationWindow {
 
     function updateConfiguration() {
         appInterface.updateConfiguration();
+    }
+
+    onWidthChanged: __keepChosenSize()
+    onHeightChanged: __keepChosenSize()
+
+    function __keepChosenSize() {
+        if (!__initialized || visibility !== Window.Windowed)
+            return;
+        if (width === __fittedSize.width && height === __fittedSize.height)
+            return;
+        windowsSettings.width = width;
+        windowsSettings.height = height;
     }
 
     onVisibilityChanged: {

@@ -3,14 +3,18 @@
 // progress again after a restart; an adult signs in against the web service
 // stand-in and downloads a topic.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #include "../helper_stagetree.h"
 #include "driver.h"
@@ -72,6 +76,24 @@ double paintedShare(const QImage& image, const QRect& area)
             if (!colourNear(image, QPoint(x, y), Qt::white))
                 ++painted;
     return double(painted) / (inside.width() * inside.height());
+}
+
+// Every file under folder with its size and time stamp.
+QStringList homeState(const QString& folder)
+{
+    QStringList state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        state << QStringLiteral("%1 %2 %3")
+                     .arg(info.absoluteFilePath())
+                     .arg(info.isDir() ? -1 : info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    state.sort();
+    return state;
 }
 
 // The block of kind type on page of a result document.
@@ -306,6 +328,9 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::newRow("window closed") << QStringLiteral("close");
         QTest::newRow("welcome page, then Exit in the drawer") << QStringLiteral("exit");
+        // Shutdown and logout end the program from outside.
+        QTest::newRow("SIGTERM") << QStringLiteral("sigterm");
+        QTest::newRow("SIGHUP") << QStringLiteral("sighup");
     }
 
     void waysOutKeepTheAnswers()
@@ -328,6 +353,13 @@ private slots:
             QVERIFY(answersKept(results));
             return;
         }
+        if (way.startsWith(QLatin1String("sig"))) {
+            QCOMPARE(::kill(pid_t(driver.pid()), way == QLatin1String("sigterm") ? SIGTERM : SIGHUP), 0);
+            const int code = driver.waitForEnd(60000);
+            QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(driver.log().right(6000))));
+            QVERIFY(answersKept(results));
+            return;
+        }
 
         // Exit is in the welcome page's drawer, reached by Back from the
         // topic, its list and the kid list: the answers are written on leaving the topic.
@@ -347,6 +379,52 @@ private slots:
         driver.screenshot(QStringLiteral("ways-exit-03-drawer"));
         VERIFY_OR_SHOT(driver.clickItem(kExitAction), driver, "ways-no-exit-action");
         QCOMPARE(driver.waitForEnd(60000), 0);
+        QVERIFY(answersKept(results));
+    }
+
+    // A second start while a kid answers (a double click on the launcher)
+    // shows the first window and ends; the first one's answers stay.
+    void secondStartLeavesTheFirstAlone()
+    {
+        StageTree tree;
+        QVERIFY(layOut(tree, QStringLiteral("second")));
+        const QString home = tree.root + QStringLiteral("/.tesyra");
+        const QString results = home + QStringLiteral("/backup/student_1/demo-farm-animals.json");
+
+        Driver driver;
+        startLearner(driver, tree);
+        answerFirstPage(driver, results);
+        if (QTest::currentTestFailed())
+            return;
+        int at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kNextButton), driver, "second-no-next-button");
+        QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
+        QVERIFY(waitUntil([&] { return answersKept(results); }, 30000));
+        const QByteArray written = readFile(results).toUtf8();
+        const QStringList before = homeState(home);
+
+        at = driver.mark();
+        QProcess second;
+        // A second program that runs on is ended with the case.
+        const auto stop = qScopeGuard([&second] {
+            second.kill();
+            second.waitForFinished(30000);
+        });
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        QVERIFY(tree.start(second, { QStringLiteral("-p") }));
+        QVERIFY(second.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(second.readAll());
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(said.contains(QStringLiteral("Tesyra is already open for the home folder ")), qPrintable(said));
+        QVERIFY2(driver.waitForLog(QStringLiteral("Another start asked for the window: shown"), at, 30000) >= 0,
+                 qPrintable(driver.log()));
+        QCOMPARE(homeState(home), before);
+        QCOMPARE(readFile(results).toUtf8(), written);
+        driver.screenshot(QStringLiteral("second-01-first-shown"));
+
+        // The first one goes on: the kid's answers reach the file on close.
+        COMPARE_CLOSED(driver);
         QVERIFY(answersKept(results));
     }
 

@@ -1,11 +1,13 @@
 import QtQuick 2.12
 import QtQuick.Window 2.12
+import QtQuick.Controls 2.12
 import Qt.labs.settings 1.0
 
 // Reports what the pass set up, then acts on the words of the command line:
 // "settings" writes a value into the settings store, "labs" writes one
 // through a page's own settings object, "restart" restarts,
 // "restart-once" restarts until the configured scale is 1.5, "exit" exits,
+// "quit" ends the event loop as the session manager's end of session does,
 // "wait" stays until the window is closed.
 Window {
     id: probe
@@ -16,10 +18,18 @@ Window {
 
     readonly property var words: Qt.application.arguments
 
+    // What a control of the style draws its text with.
+    Label {
+        id: styledText
+        text: "probe"
+    }
+
     Settings {
         id: labsStore
         property string username: ""
     }
+
+    onClosing: console.log("probe: closing")
 
     function has(word) {
         return words.indexOf(word) >= 0
@@ -40,7 +50,9 @@ Window {
                         + " version=" + Qt.application.version
                         + " locale=" + Qt.locale().name
                         + " kids=" + tesyraKid.kidQmlList.length
-                        + " speech=" + (textSpeech !== null))
+                        + " speech=" + (textSpeech !== null)
+                        + " font=[" + styledText.font.family + "]"
+                        + " size=" + styledText.font.pixelSize)
             if (probe.has("settings"))
                 appInterface.addUser("probe-user")
             if (probe.has("labs"))
@@ -56,6 +68,8 @@ Window {
                 appInterface.restart()
             } else if (probe.has("exit")) {
                 appInterface.exit()
+            } else if (probe.has("quit")) {
+                Qt.quit()
             }
         }
     }

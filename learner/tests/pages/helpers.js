@@ -17,6 +17,13 @@ function findChild(item, name) {
     return null;
 }
 
+// The popup opens and closes at once: its enter and exit transitions are
+// taken off.
+function withoutTransitions(popup) {
+    popup.enter = null;
+    popup.exit = null;
+}
+
 // Items below item (popups' contents included) for which test answers true.
 function findAll(item, test, found) {
     found = found || [];

@@ -25,8 +25,7 @@ Item {
             verify(loginView && managerConnection);
             // The sign-in view opens and closes at once: these cases are
             // about the pages behind it, not about its transitions.
-            loginView.enter = null;
-            loginView.exit = null;
+            H.withoutTransitions(loginView);
         }
 
         function cleanupTestCase() {

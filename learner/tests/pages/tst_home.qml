@@ -29,22 +29,6 @@ Item {
 
         property var window: null
 
-        function findChild(item, name) {
-            if (!item)
-                return null;
-            if (item.objectName === name)
-                return item;
-            var kids = item.children;
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findChild(kids[i], name);
-                if (found)
-                    return found;
-            }
-            if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
-                return findChild(item.contentItem, name);
-            return null;
-        }
-
         function addKid(name, classroom) {
             var kid = kidComponent.createObject(root, { "name": name, "classroom": classroom });
             verify(tesyraKid.addKid(kid));
@@ -63,7 +47,7 @@ Item {
         }
 
         function kidNames() {
-            var list = findChild(window.pageStack.currentItem, "kidListView");
+            var list = H.findChild(window.pageStack.currentItem, "kidListView");
             var names = [];
             for (var i = 0; i < list.model.count; ++i)
                 names.push(list.model.get(i).name);
@@ -101,7 +85,7 @@ Item {
                                           function () { return !window.pageStack.busy; });
                 tryCompare(window.pageStack, "busy", false, 30000);
             }
-            var bar = findChild(window.pageStack.currentItem, "searchField");
+            var bar = H.findChild(window.pageStack.currentItem, "searchField");
             if (bar)
                 bar.close();
             var login = testSupport.findObject(window, "loginView");
@@ -130,9 +114,9 @@ Item {
         function openZoe() {
             var page = window.pageStack.currentItem;
             compare(page.objectName, "home");
-            var list = findChild(page, "kidListView");
+            var list = H.findChild(page, "kidListView");
             var row = null;
-            tryVerify(function () { row = findChild(list.contentItem, "kidRow_Zoé"); return row !== null; }, 30000,
+            tryVerify(function () { row = H.findChild(list.contentItem, "kidRow_Zoé"); return row !== null; }, 30000,
                       "the row of Zoé");
             mouseClick(row);
             tryCompare(window.pageStack, "depth", 3, 30000);
@@ -179,7 +163,7 @@ Item {
         }
 
         function test_kidsSortedAndGrouped() {
-            var list = findChild(window.pageStack.currentItem, "kidListView");
+            var list = H.findChild(window.pageStack.currentItem, "kidListView");
             compare(list.section.property, "classroom");
             // Rows follow the kids' order by name; a header starts wherever
             // the classroom differs from the row before.
@@ -202,7 +186,7 @@ Item {
 
         function test_filterWithAccents(data) {
             var page = window.pageStack.currentItem;
-            var bar = findChild(page, "searchField");
+            var bar = H.findChild(page, "searchField");
             bar.open();
             bar.searchText = data.text;
             // Typing alone does not filter.
@@ -227,10 +211,10 @@ Item {
         }
 
         function topicRow(name) {
-            var list = findChild(window.pageStack.currentItem, "topicListView");
+            var list = H.findChild(window.pageStack.currentItem, "topicListView");
             var row = null;
             // A slow machine may make the row late: null only after the wait.
-            tryVerify(function () { row = findChild(list.contentItem, "topicRow_" + name); return row !== null; }, 30000,
+            tryVerify(function () { row = H.findChild(list.contentItem, "topicRow_" + name); return row !== null; }, 30000,
                       "the row of " + name);
             return row;
         }
@@ -241,12 +225,12 @@ Item {
             verify(row);
             mouseClick(row);
             // The overlay's content sits in the window's overlay layer.
-            var picker = findChild(window.contentItem.parent, "versionListView");
+            var picker = H.findChild(window.contentItem.parent, "versionListView");
             verify(picker);
             tryCompare(picker, "count", 2, 30000);
             tryCompare(picker, "visible", true, 30000);
-            tryVerify(function () { return findChild(picker.contentItem, "versionRow_1") !== null; }, 30000);
-            verify(findChild(picker.contentItem, "versionRow_2"));
+            tryVerify(function () { return H.findChild(picker.contentItem, "versionRow_1") !== null; }, 30000);
+            verify(H.findChild(picker.contentItem, "versionRow_2"));
             keyClick(Qt.Key_Escape);
             tryCompare(picker, "visible", false, 30000);
             compare(window.pageStack.depth, 3);
@@ -274,7 +258,7 @@ Item {
         function test_laterTopicJoinsItsCategory() {
             var page = openZoe();
             compare(page.objectName, "topicList");
-            var list = findChild(page, "topicListView");
+            var list = H.findChild(page, "topicListView");
             addedTopics = ["Les angles", "Les volcans", "Les plantes"];
             addTopic("Les angles", "Maths", 1);
             addTopic("Les volcans", "Géographie", 1);
@@ -288,7 +272,7 @@ Item {
             tryVerify(function () { return headersShown(list).length === 3; }, 30000);
             compare(headersShown(list), ["Maths", "Sciences", "Géographie"]);
 
-            var bar = findChild(page, "searchField");
+            var bar = H.findChild(page, "searchField");
             bar.open();
             bar.searchText = "les";
             keyClick(Qt.Key_Return);
@@ -312,7 +296,7 @@ Item {
         function test_connectionShowsSignIn() {
             window.reconnect(true);
             verify(window.__reconnection_mode);
-            var login = findChild(window.contentItem, "loginTextArea");
+            var login = H.findChild(window.contentItem, "loginTextArea");
             window.connection("PageStudent.qml", 1);
             // A new sign-in request leads to its page again.
             verify(!window.__reconnection_mode);

@@ -280,8 +280,7 @@ Item {
             verify(penMenu);
             // The menu opens and closes at once: what is checked is which
             // keys reach it and the window, not the style's transitions.
-            penMenu.enter = null;
-            penMenu.exit = null;
+            H.withoutTransitions(penMenu);
             keyClick(Qt.Key_1, Qt.ControlModifier);
             tryCompare(penMenu, "visible", true, 30000);
             verify(drawAction.checked);

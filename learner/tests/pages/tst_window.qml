@@ -70,8 +70,7 @@ Item {
                 for (var name of ["loginView", "aboutView"]) {
                     var view = testSupport.findObject(viewsWindow, name);
                     verify(view);
-                    view.enter = null;
-                    view.exit = null;
+                    H.withoutTransitions(view);
                 }
             }
             return viewsWindow;

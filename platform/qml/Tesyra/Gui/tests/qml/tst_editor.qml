@@ -4,6 +4,7 @@ import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "../../../../../../learner/tests/pages/helpers.js" as H
 
 // The topic editor: the page editor's functions through the undo commands,
 // macros and the undo limit, the clipboard between two editors, the block
@@ -106,10 +107,8 @@ Item {
             var overlay = item.Overlay.overlay
             var hook = function () {
                 var popup = findObjectNamed(item, "editorPopup")
-                if (popup) {
-                    popup.enter = null
-                    popup.exit = null
-                }
+                if (popup)
+                    H.withoutTransitions(popup)
             }
             overlay.childrenChanged.connect(hook)
             try {

@@ -60,7 +60,7 @@ Item {
             return window.pageStack.currentItem;
         }
 
-        function test_1_studentPageListsTheKidsOfTheService() {
+        function test_studentPageListsTheKidsOfTheService() {
             var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
             compare(page.objectName, "studentPage");
             compare(page.title, "Students");
@@ -75,30 +75,49 @@ Item {
             tryVerify(function () { return testSupport.requestCount("/kid.php", "get") > 0; }, 30000);
         }
 
-        function test_2_administrationLoadsCategoriesOncePerPass() {
-            var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
-            compare(page.objectName, "adminPage");
-            compare(page.title, "Administration");
-            verify(page.enabled);
-            verify(!window.__update_categories);
-            tryVerify(function () { return testSupport.requestCount("/category.php", "get") > 0; }, 30000);
-            tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > 0; }, 30000);
-            var categories = testSupport.requestCount("/category.php", "get");
-            var topics = testSupport.requestCount("/topic.php", "get");
-            // A second visit in the same pass reloads the topics only. A reload
-            // asks for the categories before the topics: once the topics are
-            // asked for, a category request would be in.
-            verify(page.pop());
-            tryCompare(window.pageStack, "busy", false, 30000);
-            window.showAdminPage();
-            tryCompare(window.pageStack, "busy", false, 30000);
-            compare(window.pageStack.currentItem.objectName, "adminPage");
-            tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > topics; }, 30000,
-                      "the second visit reloads the topics");
-            compare(testSupport.requestCount("/category.php", "get"), categories);
+        // The categories come with the first load of a pass of the window
+        // only: the case makes a window of its own, whatever the cases
+        // before did with the shared one.
+        function test_administrationLoadsCategoriesOncePerPass() {
+            var shared = { "window": window, "loginView": loginView, "managerConnection": managerConnection };
+            window = H.openWindow(testCase);
+            loginView = H.loginViewOf(window);
+            managerConnection = H.connectionOf(window);
+            H.withoutTransitions(loginView);
+            try {
+                var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
+                compare(page.objectName, "adminPage");
+                compare(page.title, "Administration");
+                verify(page.enabled);
+                verify(!window.__update_categories);
+                tryVerify(function () { return testSupport.requestCount("/category.php", "get") > 0; }, 30000);
+                tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > 0; }, 30000);
+                var categories = testSupport.requestCount("/category.php", "get");
+                var topics = testSupport.requestCount("/topic.php", "get");
+                // A second visit in the same pass reloads the topics only. A reload
+                // asks for the categories before the topics: once the topics are
+                // asked for, a category request would be in.
+                verify(page.pop());
+                tryCompare(window.pageStack, "busy", false, 30000);
+                window.showAdminPage();
+                tryCompare(window.pageStack, "busy", false, 30000);
+                compare(window.pageStack.currentItem.objectName, "adminPage");
+                tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > topics; }, 30000,
+                          "the second visit reloads the topics");
+                compare(testSupport.requestCount("/category.php", "get"), categories);
+            } finally {
+                cleanup();
+                H.closeWindow(testCase, window, root);
+                window = shared.window;
+                loginView = shared.loginView;
+                managerConnection = shared.managerConnection;
+                testCase.parent = window.contentItem;
+                window.requestActivate();
+                tryCompare(window, "active", true, 30000);
+            }
         }
 
-        function test_3_administrationActionsFollowTheWidth_data() {
+        function test_administrationActionsFollowTheWidth_data() {
             return [
                 { tag: "narrow", width: 450, count: 2 },
                 { tag: "501", width: 520, count: 3 },
@@ -107,7 +126,7 @@ Item {
             ];
         }
 
-        function test_3_administrationActionsFollowTheWidth(data) {
+        function test_administrationActionsFollowTheWidth(data) {
             var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
             window.showNormal();
             window.width = data.width;
@@ -117,7 +136,7 @@ Item {
             window.showMaximized();
         }
 
-        function test_4_disabledAdministrationRefusesBack() {
+        function test_disabledAdministrationRefusesBack() {
             var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
             page.enabled = false;
             verify(!page.pop(), "a disabled page stays");
@@ -127,7 +146,7 @@ Item {
             verify(page.pop());
         }
 
-        function test_5_expiredTokenAsksForThePasswordAgain() {
+        function test_expiredTokenAsksForThePasswordAgain() {
             var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
             // The first sign-in's view has ended its closing.
             tryVerify(function () { return testSupport.popupsAtRest(window) && !loginView.visible; }, 30000);

@@ -345,7 +345,7 @@ Item {
         // A link block opens its address in the window's web page, a
         // glossary link of a text the course's definition page; Back
         // returns to the course each time.
-        function test_10_linksOpenTheWindowsPages() {
+        function test_linksOpenTheWindowsPages() {
             var packageView = H.openTopic(testCase, window, "Liens");
             var pageView = H.currentPageView(packageView);
             var link = null;

@@ -73,7 +73,7 @@ Item {
             return texts;
         }
 
-        function test_1_home_welcome_drawer_and_about() {
+        function test_home_welcome_drawer_and_about() {
             checkFrench("home");
             window.showWelcomePage();
             tryVerify(function () { return window.pageStack.depth === 1 && !window.pageStack.busy; }, 30000);
@@ -89,7 +89,7 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-        function test_2_settings() {
+        function test_settings() {
             window.showSettingsPage();
             var page = H.waitForPage(testCase, window, "settings");
             tryVerify(function () {
@@ -109,7 +109,7 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-        function test_3_topicListAndReader() {
+        function test_topicListAndReader() {
             var list = H.openKid(testCase, window, kid);
             var texts = checkFrench("topic list");
             // Dates in the French short form.
@@ -135,7 +135,7 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-        function test_4_signInAdministrationAndStudents() {
+        function test_signInAdministrationAndStudents() {
             window.connection("");
             tryCompare(loginView, "opened", true, 30000);
             var texts = checkFrench("sign-in");

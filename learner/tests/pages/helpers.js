@@ -39,6 +39,14 @@ function findAll(item, test, found) {
     return found;
 }
 
+// The block items a page view shows, found by their public properties.
+function blockItems(pageView) {
+    return findAll(pageView, function (item) {
+        return item.kindItem !== undefined && item.kind !== undefined && item.editable !== undefined
+               && item.locked !== undefined && item.isMobile !== undefined;
+    }, []);
+}
+
 function makeObject(type, parent, properties) {
     var object = Qt.createQmlObject("import com.tesyra 1.0 as Tesyra; Tesyra." + type + " {}", parent);
     for (var key in properties)

@@ -288,7 +288,7 @@ Item {
             verify(testSupport.removeFile(path));
             packageView.commitCurrentPage();
             verify(!testSupport.exists(path), "an unchanged course writes no result file");
-            pageView.__items[0].kindItem.field.text = "at once";
+            H.blockItems(pageView)[0].kindItem.field.text = "at once";
             packageView.commitCurrentPage();
             var saved = H.readResult(path);
             verify(saved, "the answer was written");

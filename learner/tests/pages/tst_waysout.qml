@@ -85,8 +85,9 @@ Item {
         }
 
         function blockOfKind(pageView, kind) {
-            for (var i = 0; i < pageView.__items.length; ++i) {
-                var item = pageView.__items[i].kindItem;
+            var blocks = H.blockItems(pageView);
+            for (var i = 0; i < blocks.length; ++i) {
+                var item = blocks[i].kindItem;
                 if (kind === "input" && item && item.field !== undefined)
                     return item;
                 if (kind === "quiz" && item && item.choiceRepeater !== undefined)

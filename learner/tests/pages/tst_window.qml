@@ -27,7 +27,7 @@ Item {
             settings.state = state;
             // Destroying the object writes its values.
             settings.destroy();
-            wait(0);
+            testSupport.drainEvents();
         }
 
         function storedState() {

@@ -51,7 +51,7 @@ Item {
             for (var i = 0; i < views.length; ++i)
                 views[i].destroy()
             views = []
-            wait(0)
+            testSupport.drainEvents()
         }
 
         // An editor on a new topic: a new course with one empty page.

@@ -1,5 +1,6 @@
-// Shared steps of the page tests: finding items, filling the model of the
-// test home and opening the program's main window.
+// Shared steps of the Qt Quick tests (the pages' and the modules'): finding
+// items, filling the model of the test home and opening the program's main
+// window.
 
 function findChild(item, name) {
     if (!item)

@@ -39,7 +39,8 @@ Item {
             var swipe = H.swipeViewOf(packageView);
             for (var i = 0; i < swipe.count; ++i) {
                 var loader = swipe.itemAt(i);
-                if (loader.__page && loader.__page.id === id && loader.item)
+                var page = loader.item ? loader.item.pageItem.getCurrentPage() : null;
+                if (page && page.id === id)
                     itemsWhenLoaded[id] = loader.item.pageItem.__items.length;
             }
         }

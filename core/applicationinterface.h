@@ -65,8 +65,12 @@ public:
     void set_configurationPath(const QString& path);
     datamodel::TesyraModel& get_tesyraModel() { return m_tesyraModel; }
     void set_tesyraModel(const datamodel::TesyraModel& model);
+    // The facade owns the text-to-speech object it holds and deletes it when
+    // destroyed. The one the constructor makes is also a child of the
+    // facade's parent: whichever goes first deletes it, the other sees it gone.
     TextSpeech* get_p_textSpeech() const { return m_textSpeech; }
-    // Replaces the pointer; the previous object is not deleted.
+    // Hands textSpeech (null: none) over to the facade. The previous object
+    // is not deleted: it goes back to the caller, who owns it from then on.
     void set_p_textSpeech(TextSpeech* textSpeech);
     GoogleAnalytics* getGoogleAnalytics() { return &m_googleAnalytics; }
 

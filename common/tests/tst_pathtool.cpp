@@ -14,9 +14,12 @@
 
 #include "common/logmanager.h"
 #include "common/pathtool.h"
+#include "common/testsupport.h"
 
 using tesyra::common::LogManager;
 using tesyra::common::PathTool;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
 
@@ -29,18 +32,6 @@ int modeOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString ownFallback(const QString& parent)

@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 
 #include "common/privatefile.h"
+#include "common/testsupport.h"
 
 using tesyra::common::PrivateFile;
+using tesyra::test::readFile;
 
 namespace {
 
@@ -20,12 +22,6 @@ int fileMode(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace

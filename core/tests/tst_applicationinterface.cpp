@@ -130,20 +130,29 @@ private slots:
         QSettings().remove(GoogleAnalytics::cst_setting_tracking_id);
     }
 
+    // The object handed over goes with the facade; the one it replaced, or
+    // the one taken back with null, stays with the caller.
+    void replacedTextSpeechIsNotDeleted_data()
+    {
+        QTest::addColumn<bool>("handOver");
+        QTest::newRow("replaced") << true;
+        QTest::newRow("taken back") << false;
+    }
+
     void replacedTextSpeechIsNotDeleted()
     {
+        QFETCH(bool, handOver);
         QPointer<TextSpeech> first;
-        TextSpeech second;
+        QPointer<TextSpeech> second = handOver ? new TextSpeech : nullptr;
         {
             ApplicationInterface facade;
             first = facade.get_p_textSpeech();
-            facade.set_p_textSpeech(&second);
-            QCOMPARE(facade.get_p_textSpeech(), &second);
-            // Destroying the facade deletes the current one: detach it here
-            // since it lives on this stack.
-            facade.set_p_textSpeech(nullptr);
+            QVERIFY(first);
+            facade.set_p_textSpeech(second);
+            QCOMPARE(facade.get_p_textSpeech(), second.data());
         }
         QVERIFY(first);
+        QVERIFY(!second);
         delete first.data();
     }
 

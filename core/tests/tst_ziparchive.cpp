@@ -14,25 +14,15 @@
 
 #include <functional>
 
+#include "common/testsupport.h"
 #include "core/ziparchive.h"
 
 using tesyra::core::ZipReader;
 using tesyra::core::ZipWriter;
+using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray randomBytes(int size, quint32 seed)
 {

@@ -2,22 +2,18 @@
 #include <QFile>
 #include <QtTest>
 
+#include "common/testsupport.h"
 #include "datamodel/package.h"
 #include "helper_fuzzentry.h"
 
 using tesyra::datamodel::Package;
+using tesyra::test::readFile;
 
 namespace {
 
 QString fixtureFolder(const QString& kind)
 {
     return qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/datamodel/tests/data/fuzz/") + kind;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void addFixtures(const QString& kind)

@@ -359,6 +359,7 @@ FluidControls.Page {
 
     Timer {
         id: refreshTimer
+        objectName: "refreshTimer"
         interval: 500
         repeat: false
         onTriggered: {

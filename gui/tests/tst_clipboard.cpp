@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/pathtool.h"
+#include "common/testsupport.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockquiz.h"
 #include "datamodel/blocktext.h"
@@ -21,17 +22,11 @@
 
 using namespace tesyra;
 using tesyra::gui::Clipboard;
+using tesyra::test::writeFile;
 
 namespace {
 
 const char* const cst_child = "TESYRA_CLIPBOARD_CHILD";
-
-bool writeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("png") == 3;
-}
 
 void putOnClipboard(const QString& mime, const QByteArray& bytes)
 {
@@ -171,16 +166,16 @@ private slots:
     {
         QTemporaryDir dir;
         const QString outside = dir.filePath(QStringLiteral("real.png"));
-        QVERIFY(writeFile(outside));
+        QVERIFY(writeFile(outside, "png"));
         // Media of a course unpacked in the private temporary folder.
         const QString temp = common::PathTool::GetInstance().getTempPath();
         const QString course = temp + QStringLiteral("/course-a");
         const QString media = course + QStringLiteral("/images/cat.png");
-        QVERIFY(writeFile(media));
-        QVERIFY(writeFile(course + QStringLiteral("/videos/clip.mp4")));
-        QVERIFY(writeFile(course + QStringLiteral("/notes.png")));
-        QVERIFY(writeFile(temp + QStringLiteral("/.staging-1-2-abcdef/images/cat.png")));
-        QVERIFY(writeFile(temp + QStringLiteral("/loose.png")));
+        QVERIFY(writeFile(media, "png"));
+        QVERIFY(writeFile(course + QStringLiteral("/videos/clip.mp4"), "png"));
+        QVERIFY(writeFile(course + QStringLiteral("/notes.png"), "png"));
+        QVERIFY(writeFile(temp + QStringLiteral("/.staging-1-2-abcdef/images/cat.png"), "png"));
+        QVERIFY(writeFile(temp + QStringLiteral("/loose.png"), "png"));
         QVERIFY(QFile::link(outside, course + QStringLiteral("/images/link.png")));
         struct Case { QString reference; bool kept; };
         const QList<Case> cases = {

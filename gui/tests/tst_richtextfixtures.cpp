@@ -9,19 +9,16 @@
 
 #include <time.h>
 
+#include "common/testsupport.h"
 #include "helper_fuzzrichtext.h"
+
+using tesyra::test::readFile;
 
 namespace {
 
 QString fixtureFolder(const QString &kind)
 {
     return qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/gui/tests/data/fuzz/") + kind;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void addFixtures(const QString &kind)

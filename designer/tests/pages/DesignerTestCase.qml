@@ -29,19 +29,7 @@ TestCase {
     readonly property string authorPassword: "Author-Pass-3"
 
     function findChild(item, name) {
-        if (!item)
-            return null;
-        if (item.objectName === name)
-            return item;
-        var kids = item.children;
-        for (var i = 0; i < kids.length; ++i) {
-            var found = findChild(kids[i], name);
-            if (found)
-                return found;
-        }
-        if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
-            return findChild(item.contentItem, name);
-        return null;
+        return H.findChild(item, name);
     }
 
     function createWindow() {
@@ -114,8 +102,7 @@ TestCase {
             var now = testSupport.popups(window);
             for (var i = 0; i < now.length; ++i) {
                 if (before.indexOf(now[i]) < 0) {
-                    now[i].enter = null;
-                    now[i].exit = null;
+                    H.withoutTransitions(now[i]);
                 }
             }
         };

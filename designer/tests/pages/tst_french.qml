@@ -104,7 +104,7 @@ Item {
             tryCompare(findChild(home, "topicPageView"), "count", 1, 30000);
         }
 
-        function test_1_welcome_sign_in_and_about() {
+        function test_welcome_sign_in_and_about() {
             // The window as it starts, signed out.
             if (appInterface.login !== "") {
                 closeWindow(window);
@@ -136,7 +136,7 @@ Item {
             tryCompare(about, "visible", false, 30000);
         }
 
-        function test_2_workspace_and_dialogs() {
+        function test_workspace_and_dialogs() {
             workspace();
             compare(appInterface.language, "fr");
             checkFrench("workspace");
@@ -161,7 +161,7 @@ Item {
             tryCompare(remove, "visible", false, 30000);
         }
 
-        function test_3_settings() {
+        function test_settings() {
             workspace();
             window.showSettingsPage();
             tryCompare(window.pageStack, "busy", false, 30000);
@@ -171,7 +171,7 @@ Item {
             tryCompare(window.pageStack, "busy", false, 30000);
         }
 
-        function test_4_topic_editor_and_block_editors() {
+        function test_topic_editor_and_block_editors() {
             workspace();
             var editor = home.openTopicById(tesyraTopic.topicQmlList[0].id);
             verify(editor);
@@ -264,7 +264,7 @@ Item {
             tryCompare(window.pageStack, "busy", false, 30000);
         }
 
-        function test_5_server_page() {
+        function test_server_page() {
             workspace();
             window.showTopicManagerPage();
             tryCompare(window.pageStack, "busy", false, 30000);

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
+import "../../../learner/tests/pages/helpers.js" as H
 
 // The designer's settings page and its General panel, and the sign-in view's
 // own layout in the designer.
@@ -30,8 +31,7 @@ Item {
             for (var name of ["loginView", "aboutView"]) {
                 var shown = testSupport.findObject(made, name);
                 verify(shown, name);
-                shown.enter = null;
-                shown.exit = null;
+                H.withoutTransitions(shown);
             }
             tryCompare(view, "opened", true, 30000);
             mouseClick(findChild(made.overlay, "cancelButton"));

@@ -140,18 +140,36 @@ Item {
             addTopic("Un", []);
             var overview = findChild(home, "topicPageView");
             compare(overview.count, 0);
-            home.refresh();
-            var first = Date.now();
-            wait(200);
-            home.refresh();
-            var second = Date.now();
-            wait(350);
-            // 550 ms after the first request: the second one restarted the
-            // timer. A machine too busy to call in time proves nothing either way.
-            var now = Date.now();
-            if (second - first < 500 && now - first >= 500 && now - second < 500)
-                compare(overview.count, 0);
-            tryCompare(overview, "count", 1, 30000);
+            var timer = testSupport.findObject(home, "refreshTimer");
+            verify(timer, "the refresh timer");
+            compare(timer.interval, 500);
+            compare(timer.repeat, false);
+            var lines = 0;
+            var countLine = function (message) {
+                if (/^Refresh home page in \d+ ms$/.test(message))
+                    ++lines;
+            };
+            var changes = 0;
+            var countChange = function () { ++changes; };
+            logManager.benchmark.connect(countLine);
+            timer.runningChanged.connect(countChange);
+            try {
+                home.refresh();
+                compare(timer.running, true);
+                compare(changes, 1);
+                // A second request while the first one waits starts the
+                // wait again (stopped, then started).
+                home.refresh();
+                compare(changes, 3);
+                compare(overview.count, 0, "nothing is refreshed before the wait is over");
+                compare(lines, 0);
+                tryCompare(overview, "count", 1, 30000);
+                compare(lines, 1, "one refresh for both requests");
+                compare(timer.running, false, "no other refresh to come");
+            } finally {
+                timer.runningChanged.disconnect(countChange);
+                logManager.benchmark.disconnect(countLine);
+            }
         }
 
         function test_sort_setting_restored_on_new_page() {

@@ -1,5 +1,6 @@
-// Shared steps of the page tests: finding items, filling the model of the
-// test home and opening the program's main window.
+// Shared steps of the Qt Quick tests (the pages' and the modules'): finding
+// items, filling the model of the test home and opening the program's main
+// window.
 
 function findChild(item, name) {
     if (!item)
@@ -17,6 +18,13 @@ function findChild(item, name) {
     return null;
 }
 
+// The popup opens and closes at once: its enter and exit transitions are
+// taken off.
+function withoutTransitions(popup) {
+    popup.enter = null;
+    popup.exit = null;
+}
+
 // Items below item (popups' contents included) for which test answers true.
 function findAll(item, test, found) {
     found = found || [];
@@ -30,6 +38,14 @@ function findAll(item, test, found) {
     if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
         findAll(item.contentItem, test, found);
     return found;
+}
+
+// The block items a page view shows, found by their public properties.
+function blockItems(pageView) {
+    return findAll(pageView, function (item) {
+        return item.kindItem !== undefined && item.kind !== undefined && item.editable !== undefined
+               && item.locked !== undefined && item.isMobile !== undefined;
+    }, []);
 }
 
 function makeObject(type, parent, properties) {

@@ -25,8 +25,7 @@ Item {
             verify(loginView && managerConnection);
             // The sign-in view opens and closes at once: these cases are
             // about the pages behind it, not about its transitions.
-            loginView.enter = null;
-            loginView.exit = null;
+            H.withoutTransitions(loginView);
         }
 
         function cleanupTestCase() {
@@ -61,7 +60,7 @@ Item {
             return window.pageStack.currentItem;
         }
 
-        function test_1_studentPageListsTheKidsOfTheService() {
+        function test_studentPageListsTheKidsOfTheService() {
             var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
             compare(page.objectName, "studentPage");
             compare(page.title, "Students");
@@ -76,30 +75,49 @@ Item {
             tryVerify(function () { return testSupport.requestCount("/kid.php", "get") > 0; }, 30000);
         }
 
-        function test_2_administrationLoadsCategoriesOncePerPass() {
-            var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
-            compare(page.objectName, "adminPage");
-            compare(page.title, "Administration");
-            verify(page.enabled);
-            verify(!window.__update_categories);
-            tryVerify(function () { return testSupport.requestCount("/category.php", "get") > 0; }, 30000);
-            tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > 0; }, 30000);
-            var categories = testSupport.requestCount("/category.php", "get");
-            var topics = testSupport.requestCount("/topic.php", "get");
-            // A second visit in the same pass reloads the topics only. A reload
-            // asks for the categories before the topics: once the topics are
-            // asked for, a category request would be in.
-            verify(page.pop());
-            tryCompare(window.pageStack, "busy", false, 30000);
-            window.showAdminPage();
-            tryCompare(window.pageStack, "busy", false, 30000);
-            compare(window.pageStack.currentItem.objectName, "adminPage");
-            tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > topics; }, 30000,
-                      "the second visit reloads the topics");
-            compare(testSupport.requestCount("/category.php", "get"), categories);
+        // The categories come with the first load of a pass of the window
+        // only: the case makes a window of its own, whatever the cases
+        // before did with the shared one.
+        function test_administrationLoadsCategoriesOncePerPass() {
+            var shared = { "window": window, "loginView": loginView, "managerConnection": managerConnection };
+            window = H.openWindow(testCase);
+            loginView = H.loginViewOf(window);
+            managerConnection = H.connectionOf(window);
+            H.withoutTransitions(loginView);
+            try {
+                var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
+                compare(page.objectName, "adminPage");
+                compare(page.title, "Administration");
+                verify(page.enabled);
+                verify(!window.__update_categories);
+                tryVerify(function () { return testSupport.requestCount("/category.php", "get") > 0; }, 30000);
+                tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > 0; }, 30000);
+                var categories = testSupport.requestCount("/category.php", "get");
+                var topics = testSupport.requestCount("/topic.php", "get");
+                // A second visit in the same pass reloads the topics only. A reload
+                // asks for the categories before the topics: once the topics are
+                // asked for, a category request would be in.
+                verify(page.pop());
+                tryCompare(window.pageStack, "busy", false, 30000);
+                window.showAdminPage();
+                tryCompare(window.pageStack, "busy", false, 30000);
+                compare(window.pageStack.currentItem.objectName, "adminPage");
+                tryVerify(function () { return testSupport.requestCount("/topic.php", "get") > topics; }, 30000,
+                          "the second visit reloads the topics");
+                compare(testSupport.requestCount("/category.php", "get"), categories);
+            } finally {
+                cleanup();
+                H.closeWindow(testCase, window, root);
+                window = shared.window;
+                loginView = shared.loginView;
+                managerConnection = shared.managerConnection;
+                testCase.parent = window.contentItem;
+                window.requestActivate();
+                tryCompare(window, "active", true, 30000);
+            }
         }
 
-        function test_3_administrationActionsFollowTheWidth_data() {
+        function test_administrationActionsFollowTheWidth_data() {
             return [
                 { tag: "narrow", width: 450, count: 2 },
                 { tag: "501", width: 520, count: 3 },
@@ -108,7 +126,7 @@ Item {
             ];
         }
 
-        function test_3_administrationActionsFollowTheWidth(data) {
+        function test_administrationActionsFollowTheWidth(data) {
             var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
             window.showNormal();
             window.width = data.width;
@@ -119,7 +137,7 @@ Item {
         }
 
         // The button of the chosen topics says what it is for on hover.
-        function test_3b_downloadActionHasATip() {
+        function test_downloadActionHasATip() {
             var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
             window.showNormal();
             window.width = 1000;
@@ -140,7 +158,7 @@ Item {
             window.showMaximized();
         }
 
-        function test_4_disabledAdministrationRefusesBack() {
+                function test_disabledAdministrationRefusesBack() {
             var page = signIn("PageAdmin.qml", "admin@tesyra.test", "Admin-Pass-2");
             page.enabled = false;
             verify(!page.pop(), "a disabled page stays");
@@ -150,7 +168,7 @@ Item {
             verify(page.pop());
         }
 
-        function test_5_expiredTokenAsksForThePasswordAgain() {
+        function test_expiredTokenAsksForThePasswordAgain() {
             var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
             // The first sign-in's view has ended its closing.
             tryVerify(function () { return testSupport.popupsAtRest(window) && !loginView.visible; }, 30000);
@@ -175,7 +193,7 @@ Item {
 
         // With the service stopped, the refresh of each page keeps what it
         // showed and says that the service cannot be reached.
-        function test_6_refreshWithTheServiceStoppedKeepsTheList_data() {
+        function test_refreshWithTheServiceStoppedKeepsTheList_data() {
             return [
                 { tag: "administration", page: "PageAdmin.qml", login: "admin@tesyra.test", password: "Admin-Pass-2",
                   manager: "topicManager", count: "topicCount", refresh: 4, error: "topicListError" },
@@ -184,7 +202,7 @@ Item {
             ];
         }
 
-        function test_6_refreshWithTheServiceStoppedKeepsTheList(data) {
+        function test_refreshWithTheServiceStoppedKeepsTheList(data) {
             var page = signIn(data.page, data.login, data.password);
             var manager = H.findChild(page, data.manager);
             verify(manager);

@@ -73,7 +73,7 @@ Item {
             return texts;
         }
 
-        function test_1_home_welcome_drawer_and_about() {
+        function test_home_welcome_drawer_and_about() {
             checkFrench("home");
             window.showWelcomePage();
             tryVerify(function () { return window.pageStack.depth === 1 && !window.pageStack.busy; }, 30000);
@@ -89,7 +89,7 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-        function test_2_settings() {
+        function test_settings() {
             window.showSettingsPage();
             var page = H.waitForPage(testCase, window, "settings");
             tryVerify(function () {
@@ -123,7 +123,7 @@ Item {
 
         // After a switch of language while the program runs, the drawer
         // shows each category once, in the new language only.
-        function test_2b_drawerAfterLanguageSwitch() {
+        function test_drawerAfterLanguageSwitch() {
             window.showWelcomePage();
             tryVerify(function () { return window.pageStack.depth === 1 && !window.pageStack.busy; }, 30000);
             var drawer = testSupport.findObject(window, "navDrawer");
@@ -147,7 +147,7 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-        function test_3_topicListAndReader() {
+                function test_topicListAndReader() {
             var list = H.openKid(testCase, window, kid);
             var texts = checkFrench("topic list");
             // A row's date and time in the system's short form, whatever the
@@ -174,7 +174,7 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-        function test_4_signInAdministrationAndStudents() {
+        function test_signInAdministrationAndStudents() {
             window.connection("");
             tryCompare(loginView, "opened", true, 30000);
             var texts = checkFrench("sign-in");

@@ -30,22 +30,6 @@ Item {
 
         property var window: null
 
-        function findChild(item, name) {
-            if (!item)
-                return null;
-            if (item.objectName === name)
-                return item;
-            var kids = item.children;
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findChild(kids[i], name);
-                if (found)
-                    return found;
-            }
-            if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
-                return findChild(item.contentItem, name);
-            return null;
-        }
-
         function addKid(name, classroom) {
             var kid = kidComponent.createObject(root, { "name": name, "classroom": classroom });
             verify(tesyraKid.addKid(kid));
@@ -64,7 +48,7 @@ Item {
         }
 
         function kidNames() {
-            var list = findChild(window.pageStack.currentItem, "kidListView");
+            var list = H.findChild(window.pageStack.currentItem, "kidListView");
             var names = [];
             for (var i = 0; i < list.model.count; ++i)
                 names.push(list.model.get(i).name);
@@ -102,7 +86,7 @@ Item {
                                           function () { return !window.pageStack.busy; });
                 tryCompare(window.pageStack, "busy", false, 30000);
             }
-            var bar = findChild(window.pageStack.currentItem, "searchField");
+            var bar = H.findChild(window.pageStack.currentItem, "searchField");
             if (bar)
                 bar.close();
             var login = testSupport.findObject(window, "loginView");
@@ -131,9 +115,9 @@ Item {
         function openZoe() {
             var page = window.pageStack.currentItem;
             compare(page.objectName, "home");
-            var list = findChild(page, "kidListView");
+            var list = H.findChild(page, "kidListView");
             var row = null;
-            tryVerify(function () { row = findChild(list.contentItem, "kidRow_Zoé"); return row !== null; }, 30000,
+            tryVerify(function () { row = H.findChild(list.contentItem, "kidRow_Zoé"); return row !== null; }, 30000,
                       "the row of Zoé");
             mouseClick(row);
             tryCompare(window.pageStack, "depth", 3, 30000);
@@ -180,7 +164,7 @@ Item {
         }
 
         function test_kidsSortedAndGrouped() {
-            var list = findChild(window.pageStack.currentItem, "kidListView");
+            var list = H.findChild(window.pageStack.currentItem, "kidListView");
             compare(list.section.property, "classroom");
             // Rows follow the kids' order by name; a header starts wherever
             // the classroom differs from the row before.
@@ -203,7 +187,7 @@ Item {
 
         function test_filterWithAccents(data) {
             var page = window.pageStack.currentItem;
-            var bar = findChild(page, "searchField");
+            var bar = H.findChild(page, "searchField");
             bar.open();
             bar.searchText = data.text;
             // Typing alone does not filter.
@@ -221,13 +205,13 @@ Item {
 
         // The search bar's buttons say what they do on hover.
         function test_searchButtonsHaveTips() {
-            var bar = findChild(window.pageStack.currentItem, "searchField");
-            var open = findChild(bar, "searchOpenButton");
+            var bar = H.findChild(window.pageStack.currentItem, "searchField");
+            var open = H.findChild(bar, "searchOpenButton");
             mouseMove(open, open.width / 2, open.height / 2);
             tryVerify(function () { return open.ToolTip.toolTip.visible; }, 30000);
             compare(open.ToolTip.text, "Search");
             mouseClick(open);
-            var close = findChild(bar, "searchCloseButton");
+            var close = H.findChild(bar, "searchCloseButton");
             tryCompare(close, "visible", true, 30000);
             mouseMove(close, close.width / 2, close.height / 2);
             tryVerify(function () { return close.ToolTip.toolTip.visible && close.ToolTip.text === "Close the search"; }, 30000);
@@ -244,10 +228,10 @@ Item {
         }
 
         function topicRow(name) {
-            var list = findChild(window.pageStack.currentItem, "topicListView");
+            var list = H.findChild(window.pageStack.currentItem, "topicListView");
             var row = null;
             // A slow machine may make the row late: null only after the wait.
-            tryVerify(function () { row = findChild(list.contentItem, "topicRow_" + name); return row !== null; }, 30000,
+            tryVerify(function () { row = H.findChild(list.contentItem, "topicRow_" + name); return row !== null; }, 30000,
                       "the row of " + name);
             return row;
         }
@@ -258,17 +242,17 @@ Item {
             verify(row);
             mouseClick(row);
             // The overlay's content sits in the window's overlay layer.
-            var picker = findChild(window.contentItem.parent, "versionListView");
+            var picker = H.findChild(window.contentItem.parent, "versionListView");
             verify(picker);
             tryCompare(picker, "count", 2, 30000);
             tryCompare(picker, "visible", true, 30000);
-            tryVerify(function () { return findChild(picker.contentItem, "versionRow_1") !== null; }, 30000);
-            verify(findChild(picker.contentItem, "versionRow_2"));
+            tryVerify(function () { return H.findChild(picker.contentItem, "versionRow_1") !== null; }, 30000);
+            verify(H.findChild(picker.contentItem, "versionRow_2"));
             // Each version's circled digit shows its digit: the middle of
             // the disc holds both the digit's and the disc's colours.
             for (var version = 1; version <= 2; ++version) {
-                var title = findChild(findChild(picker.contentItem, "versionRow_" + version), "versionTitle");
-                var icon = findChild(title, "titleIconImage");
+                var title = H.findChild(H.findChild(picker.contentItem, "versionRow_" + version), "versionTitle");
+                var icon = H.findChild(title, "titleIconImage");
                 verify(icon && icon.visible, "icon of version " + version);
                 // The middle of the disc, where the digit is.
                 tryVerify(function () {
@@ -307,7 +291,7 @@ Item {
         function test_laterTopicJoinsItsCategory() {
             var page = openZoe();
             compare(page.objectName, "topicList");
-            var list = findChild(page, "topicListView");
+            var list = H.findChild(page, "topicListView");
             addedTopics = ["Les angles", "Les volcans", "Les plantes"];
             addTopic("Les angles", "Maths", 1);
             addTopic("Les volcans", "Géographie", 1);
@@ -321,7 +305,7 @@ Item {
             tryVerify(function () { return headersShown(list).length === 3; }, 30000);
             compare(headersShown(list), ["Maths", "Sciences", "Géographie"]);
 
-            var bar = findChild(page, "searchField");
+            var bar = H.findChild(page, "searchField");
             bar.open();
             bar.searchText = "les";
             keyClick(Qt.Key_Return);
@@ -345,7 +329,7 @@ Item {
         function test_connectionShowsSignIn() {
             window.reconnect(true);
             verify(window.__reconnection_mode);
-            var login = findChild(window.contentItem, "loginTextArea");
+            var login = H.findChild(window.contentItem, "loginTextArea");
             window.connection("PageStudent.qml", 1);
             // A new sign-in request leads to its page again.
             verify(!window.__reconnection_mode);

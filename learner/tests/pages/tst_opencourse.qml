@@ -28,6 +28,9 @@ Item {
         // package view's loading (-1 before the first page).
         property int framesWhileAdding: -1
         property bool allAdded: false
+        // Called in the pass after the first page said it had loaded, as a
+        // kid's tap would come (null: nothing to do).
+        property var firstPageAction: null
 
         Connections {
             target: logManager
@@ -36,6 +39,10 @@ Item {
                 if (testCase.atFirstPage === null && /^Load page 0 in/.test(message)) {
                     testCase.atFirstPage = testCase.packageState();
                     testCase.framesWhileAdding = 0;
+                    if (testCase.firstPageAction) {
+                        Qt.callLater(testCase.firstPageAction);
+                        testCase.firstPageAction = null;
+                    }
                 }
                 if (/^Load long_1 in/.test(message))
                     testCase.allAdded = true;
@@ -84,6 +91,7 @@ Item {
             busyValues = [];
             framesWhileAdding = -1;
             allAdded = false;
+            firstPageAction = null;
         }
 
         function cleanup() {
@@ -258,24 +266,29 @@ Item {
         function test_answerOnTheFirstPageAtOnce() {
             var path = H.resultPath(kid, "long_1");
             testSupport.removeFile(path);
-            openLong();
             var packageView = null;
-            for (var pass = 0; pass < 100000; ++pass) {
+            var pageView = null;
+            var seenWritten = null;
+            var acted = false;
+            firstPageAction = function () {
                 packageView = currentPackageView();
-                if (packageView !== null && H.currentPageView(packageView) !== null)
-                    break;
-                wait(0);
-            }
-            var pageView = H.currentPageView(packageView);
+                pageView = packageView ? H.currentPageView(packageView) : null;
+                // The first commit marks the page seen: a change, written.
+                if (pageView) {
+                    packageView.commitCurrentPage();
+                    seenWritten = H.readResult(path);
+                }
+                acted = true;
+            };
+            openLong();
+            tryVerify(function () { return acted; }, 30000, "the first page is shown");
             verify(pageView, "the first page is shown");
-            // The first commit marks the page seen: a change, written.
-            packageView.commitCurrentPage();
-            verify(H.readResult(path), "the page seen was written");
+            verify(seenWritten, "the page seen was written");
             // Committing again without a change writes nothing.
             verify(testSupport.removeFile(path));
             packageView.commitCurrentPage();
             verify(!testSupport.exists(path), "an unchanged course writes no result file");
-            pageView.__items[0].kindItem.field.text = "at once";
+            H.blockItems(pageView)[0].kindItem.field.text = "at once";
             packageView.commitCurrentPage();
             var saved = H.readResult(path);
             verify(saved, "the answer was written");
@@ -347,21 +360,26 @@ Item {
         // The kid turns to the next page and goes back while the loaders
         // of the later pages are still being added.
         function test_turnAndLeaveWhileAdding() {
-            var list = openLong();
-            // One pass of the event loop at a time, so that the kid acts on
-            // the first page shown, not once everything is there.
+            // The kid acts on the first page shown, not once everything is
+            // there.
             var packageView = null;
-            for (var pass = 0; pass < 100000; ++pass) {
+            var shown = false;
+            var loaders = -1;
+            var acted = false;
+            firstPageAction = function () {
                 packageView = currentPackageView();
-                if (packageView !== null && H.currentPageView(packageView) !== null)
-                    break;
-                wait(0);
-            }
-            verify(H.currentPageView(packageView), "the first page is shown");
-            verify(!packageView.__loaded, "the later loaders are still being added");
+                shown = packageView !== null && H.currentPageView(packageView) !== null;
+                if (shown) {
+                    loaders = H.swipeViewOf(packageView).count;
+                    packageView.nextPage();
+                }
+                acted = true;
+            };
+            var list = openLong();
+            tryVerify(function () { return acted; }, 30000, "the first page is shown");
+            verify(shown, "the first page is shown");
+            verify(loaders < pageCount, "the later loaders are still being added: " + loaders);
             var swipe = H.swipeViewOf(packageView);
-            verify(swipe.count < pageCount);
-            packageView.nextPage();
             tryCompare(swipe, "currentIndex", 1, 30000);
             tryVerify(function () { return H.currentPageView(packageView) !== null; }, 30000);
             window.pageStack.currentItem.pop();

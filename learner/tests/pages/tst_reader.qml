@@ -42,7 +42,8 @@ Item {
             var swipe = H.swipeViewOf(packageView);
             for (var i = 0; i < swipe.count; ++i) {
                 var loader = swipe.itemAt(i);
-                if (loader.__page && loader.__page.id === id && loader.item)
+                var page = loader.item ? loader.item.pageItem.getCurrentPage() : null;
+                if (page && page.id === id)
                     itemsWhenLoaded[id] = loader.item.pageItem.__items.length;
             }
         }
@@ -114,7 +115,7 @@ Item {
         function typeAnswer(packageView, text) {
             var pageView = H.currentPageView(packageView);
             verify(pageView);
-            var block = pageView.__items[0];
+            var block = H.blockItems(pageView)[0];
             mouseClick(block.kindItem.field);
 
             tryVerify(function () { return block.kindItem.field.activeFocus; }, 30000);
@@ -183,7 +184,7 @@ Item {
             var packageView = H.openTopic(testCase, window, "Lecture");
             var pageView = H.currentPageView(packageView);
             compare(pageView.getCurrentPage().blockQmlList[0].text, "Paris");
-            tryCompare(pageView.__items[0].kindItem.field, "text", "Paris", 30000);
+            tryCompare(H.blockItems(pageView)[0].kindItem.field, "text", "Paris", 30000);
         }
 
         function test_onlyThreePagesLive() {
@@ -307,7 +308,7 @@ Item {
             var packageView = H.openTopic(testCase, window, "Fusion");
             compare(shownPage(packageView), data.first);
             var pageView = H.currentPageView(packageView);
-            tryCompare(pageView.__items[0].kindItem.field, "text", data.first.texts[0], 30000);
+            tryCompare(H.blockItems(pageView)[0].kindItem.field, "text", data.first.texts[0], 30000);
             packageView.nextPage();
             waitForPage(packageView, 1);
             compare(shownPage(packageView), data.second);
@@ -356,16 +357,17 @@ Item {
         // A link block opens its address in the window's web page, a
         // glossary link of a text the course's definition page; Back
         // returns to the course each time.
-        function test_10_linksOpenTheWindowsPages() {
+        function test_linksOpenTheWindowsPages() {
             var packageView = H.openTopic(testCase, window, "Liens");
             var pageView = H.currentPageView(packageView);
             var link = null;
             var text = null;
-            for (var i = 0; i < pageView.__items.length; ++i) {
-                if (pageView.__items[i].kind === "link")
-                    link = pageView.__items[i];
-                else if (pageView.__items[i].kind === "text")
-                    text = pageView.__items[i];
+            var blocks = H.blockItems(pageView);
+            for (var i = 0; i < blocks.length; ++i) {
+                if (blocks[i].kind === "link")
+                    link = blocks[i];
+                else if (blocks[i].kind === "text")
+                    text = blocks[i];
             }
             verify(link && text);
             var topic = window.pageStack.currentItem;

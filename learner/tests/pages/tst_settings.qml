@@ -62,7 +62,7 @@ Item {
             box.activated(index);
         }
 
-        function test_1_scaleAsksForARestartOnlyWhenItChanges() {
+        function test_scaleAsksForARestartOnlyWhenItChanges() {
             configuration.scale = 1.25;
             var page = openSettings();
             var box = null;
@@ -83,7 +83,7 @@ Item {
             compare(configuration.scale, 1.0);
         }
 
-        function test_2_scaleNotInTheListSelectsTheFirst() {
+        function test_scaleNotInTheListSelectsTheFirst() {
             configuration.scale = 1.1;
             var page = openSettings();
             var box = null;
@@ -105,7 +105,7 @@ Item {
         // Leaving the page while its panel is still being made finishes the
         // panel first: torn down half made, Qt would count it as being made
         // until the engine's end.
-        function test_3_aPanelLeftWhileBeingMadeIsFinishedFirst() {
+        function test_aPanelLeftWhileBeingMadeIsFinishedFirst() {
             verify(testSupport.holdIncubation(testCase, true));
             try {
                 var page = openSettings();
@@ -123,7 +123,7 @@ Item {
             }
         }
 
-        function test_4_pageModeStoresNoSelection() {
+        function test_pageModeStoresNoSelection() {
             window.showNormal();
             window.width = 700;
             tryCompare(window, "width", 700, 30000);

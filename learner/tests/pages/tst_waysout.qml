@@ -85,8 +85,9 @@ Item {
         }
 
         function blockOfKind(pageView, kind) {
-            for (var i = 0; i < pageView.__items.length; ++i) {
-                var item = pageView.__items[i].kindItem;
+            var blocks = H.blockItems(pageView);
+            for (var i = 0; i < blocks.length; ++i) {
+                var item = blocks[i].kindItem;
                 if (kind === "input" && item && item.field !== undefined)
                     return item;
                 if (kind === "quiz" && item && item.choiceRepeater !== undefined)
@@ -139,26 +140,24 @@ Item {
             compare(savedFirstPage(), answered);
         }
 
-        function test_1_backToTheWelcomePageKeepsTheAnswers() {
+        function test_backToTheWelcomePageKeepsTheAnswers() {
             leaveAnswered("welcome");
         }
 
-        // Last: the window shown again afterwards is no longer the one that
-        // the window's shortcuts follow.
-        function test_9_closingTheWindowKeepsTheAnswers() {
+        function test_closingTheWindowKeepsTheAnswers() {
             leaveAnswered("close");
         }
 
         // Back from the home page leads to the welcome page, which stays
         // until it is tapped (left or right button).
-        function test_2_welcomeTapOpensHome_data() {
+        function test_welcomeTapOpensHome_data() {
             return [
                 { tag: "left button", button: Qt.LeftButton },
                 { tag: "right button", button: Qt.RightButton }
             ];
         }
 
-        function test_2_welcomeTapOpensHome(data) {
+        function test_welcomeTapOpensHome(data) {
             window.back();
             tryCompare(window.pageStack, "depth", 1, 30000);
             tryCompare(window.pageStack, "busy", false, 30000);
@@ -172,14 +171,14 @@ Item {
             compare(window.pageStack.depth, 2);
         }
 
-        function test_3_failedSaveIsKept_data() {
+        function test_failedSaveIsKept_data() {
             return [
                 { tag: "retried from the error view", way: "retry" },
                 { tag: "written on the next leave", way: "leave" }
             ];
         }
 
-        function test_3_failedSaveIsKept(data) {
+        function test_failedSaveIsKept(data) {
             var packageView = openCourse();
             verify(testSupport.blockWrites(path(), true));
             answer(packageView);
@@ -207,7 +206,7 @@ Item {
         // The kid goes from the machine's list while reading: the answers
         // have no result file to go to. The page says so and keeps them,
         // and once the kid is back, Retry writes them.
-        function test_5_answersWithoutResultFileAreKept() {
+        function test_answersWithoutResultFileAreKept() {
             var packageView = openCourse();
             var file = path();
             verify(file !== "");
@@ -239,7 +238,7 @@ Item {
 
         // After typing in a field, a click on the margin around the page
         // gives the keys back to the page turns; a click on a field keeps them there.
-        function test_4_emptyAreaGivesTheKeysBack() {
+        function test_emptyAreaGivesTheKeysBack() {
             var packageView = openCourse();
             var field = blockOfKind(H.currentPageView(packageView), "input").field;
             mouseClick(field);
@@ -269,8 +268,7 @@ Item {
         }
 
         // The pen menu lets the window's shortcuts through; Escape closes it.
-        // First, on the first topic the window opens.
-        function test_0_toolShortcutsWhileDrawing() {
+        function test_toolShortcutsWhileDrawing() {
             openCourse();
             var topic = window.pageStack.currentItem;
             var calculatorAction = topic.actions[0];
@@ -280,8 +278,7 @@ Item {
             verify(penMenu);
             // The menu opens and closes at once: what is checked is which
             // keys reach it and the window, not the style's transitions.
-            penMenu.enter = null;
-            penMenu.exit = null;
+            H.withoutTransitions(penMenu);
             keyClick(Qt.Key_1, Qt.ControlModifier);
             tryCompare(penMenu, "visible", true, 30000);
             verify(drawAction.checked);
@@ -310,7 +307,7 @@ Item {
         }
 
         // A stroke from the left edge draws; the drawer, empty in a topic, stays in.
-        function test_6_noDrawerOverTheReader() {
+        function test_noDrawerOverTheReader() {
             openCourse();
             var drawer = testSupport.findObject(window, "navDrawer");
             verify(drawer);

@@ -27,7 +27,7 @@ Item {
             settings.state = state;
             // Destroying the object writes its values.
             settings.destroy();
-            wait(0);
+            testSupport.drainEvents();
         }
 
         function storedState() {
@@ -70,8 +70,7 @@ Item {
                 for (var name of ["loginView", "aboutView"]) {
                     var view = testSupport.findObject(viewsWindow, name);
                     verify(view);
-                    view.enter = null;
-                    view.exit = null;
+                    H.withoutTransitions(view);
                 }
             }
             return viewsWindow;

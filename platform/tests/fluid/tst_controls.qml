@@ -5,6 +5,7 @@ import QtQuick.Controls.Material 2.3
 import QtTest 1.2
 import Fluid.Core 1.0
 import Fluid.Controls 1.0 as FluidControls
+import "../../../learner/tests/pages/helpers.js" as H
 
 Item {
     id: root
@@ -83,19 +84,6 @@ Item {
         name: "Controls"
         when: windowShown
 
-        function findChild(item, name) {
-            if (!item)
-                return null;
-            if (item.objectName === name)
-                return item;
-            for (var i = 0; i < item.children.length; ++i) {
-                var found = findChild(item.children[i], name);
-                if (found)
-                    return found;
-            }
-            return null;
-        }
-
         function test_snackBar_data() {
             return [
                 { tag: "fullWidth", fullWidth: true },
@@ -137,7 +125,7 @@ Item {
             collect(placeholder);
             verify(labels.indexOf("Welcome") >= 0);
             verify(labels.indexOf("Tap to go on") >= 0);
-            var image = findChild(placeholder, "placeholderIcon");
+            var image = H.findChild(placeholder, "placeholderIcon");
             verify(image.visible);
             compare(image.width, 120);
             compare(image.height, 60);
@@ -164,7 +152,7 @@ Item {
             }
             collect(narrow);
             compare(shown.length, 2);
-            var widest = findChild(narrow, "placeholderIcon").width;
+            var widest = H.findChild(narrow, "placeholderIcon").width;
             for (var i = 0; i < shown.length; ++i) {
                 verify(shown[i].width <= narrow.width, shown[i].text);
                 verify(shown[i].lineCount > 1, shown[i].text);
@@ -201,7 +189,7 @@ Item {
 
         function test_card() {
             var card = createTemporaryObject(cardComponent, root);
-            var label = findChild(card.contentItem, "cardLabel");
+            var label = H.findChild(card.contentItem, "cardLabel");
             verify(label);
             compare(label.mapToItem(card, 0, 0).x, 16);
             verify(card.Material.elevation > 0);

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
 import Fluid.Controls 1.0 as FluidControls
+import "../../../learner/tests/pages/helpers.js" as H
 
 // Key events go to the window of the test case, so the test case sits in
 // the window under test.
@@ -60,19 +61,6 @@ FluidControls.ApplicationWindow {
         parent: window.contentItem
         when: windowShown
 
-        function findChild(item, name) {
-            if (!item)
-                return null;
-            if (item.objectName === name)
-                return item;
-            for (var i = 0; i < item.children.length; ++i) {
-                var found = findChild(item.children[i], name);
-                if (found)
-                    return found;
-            }
-            return null;
-        }
-
         function initTestCase() {
             window.requestActivate();
             tryCompare(window, "active", true);
@@ -99,11 +87,11 @@ FluidControls.ApplicationWindow {
         function test_searchBar() {
             searchSpy.clear();
             verify(!searchBar.expanded);
-            var openButton = findChild(searchBar, "searchOpenButton");
+            var openButton = H.findChild(searchBar, "searchOpenButton");
             verify(openButton.visible);
             mouseClick(openButton);
             verify(searchBar.expanded);
-            var field = findChild(searchBar, "searchField");
+            var field = H.findChild(searchBar, "searchField");
             tryCompare(field, "activeFocus", true);
             keyClick(Qt.Key_E);
             keyClick(Qt.Key_L);
@@ -124,7 +112,7 @@ FluidControls.ApplicationWindow {
             // So does its close button.
             searchBar.open();
             searchBar.searchText = "x";
-            mouseClick(findChild(searchBar, "searchCloseButton"));
+            mouseClick(H.findChild(searchBar, "searchCloseButton"));
             verify(!searchBar.expanded);
             compare(searchBar.searchText, "");
             compare(searchSpy.count, 2);

@@ -4,6 +4,7 @@ import QtQuick.Controls 2.3
 import QtTest 1.2
 import Fluid.Core 1.0
 import Fluid.Controls 1.0 as FluidControls
+import "../../../learner/tests/pages/helpers.js" as H
 
 Item {
     id: root
@@ -114,38 +115,24 @@ Item {
                                              operation === undefined ? StackView.Immediate : operation);
             verify(page);
             tryCompare(window.pageStack, "busy", false);
-            waitForItemPolished(findChild(window.appBar, "appBarTitle").parent);
+            waitForItemPolished(H.findChild(window.appBar, "appBarTitle").parent);
             return page;
-        }
-
-        function findChild(item, name) {
-            if (!item)
-                return null;
-            if (item.objectName === name)
-                return item;
-            var kids = item.children;
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findChild(kids[i], name);
-                if (found)
-                    return found;
-            }
-            return null;
         }
 
         function test_initialPage() {
             compare(window.pageStack.depth, 1);
             compare(window.pageStack.currentItem.objectName, "first");
             verify(!window.pageStack.currentItem.canGoBack);
-            var title = findChild(window.appBar, "appBarTitle");
+            var title = H.findChild(window.appBar, "appBarTitle");
             compare(title.text, "First");
-            verify(!findChild(window.appBar, "appBarLeftButton").visible);
+            verify(!H.findChild(window.appBar, "appBarLeftButton").visible);
         }
 
         function test_pushAndBackButton() {
             var page = pushPage(window, pageComponent);
             verify(page.canGoBack);
-            compare(findChild(window.appBar, "appBarTitle").text, "Second");
-            var back = findChild(window.appBar, "appBarLeftButton");
+            compare(H.findChild(window.appBar, "appBarTitle").text, "Second");
+            var back = H.findChild(window.appBar, "appBarLeftButton");
             verify(back.visible);
             mouseClick(back);
             tryCompare(window.pageStack, "depth", 1);
@@ -180,7 +167,7 @@ Item {
             var second = first.push(pageComponent, { title: "Pushed" });
             tryCompare(window.pageStack, "busy", false);
             compare(window.pageStack.currentItem, second);
-            compare(findChild(window.appBar, "appBarTitle").text, "Pushed");
+            compare(H.findChild(window.appBar, "appBarTitle").text, "Pushed");
             // A page that is not on top pops the pages above it too.
             var third = second.push(pageComponent);
             tryCompare(window.pageStack, "busy", false);
@@ -198,10 +185,10 @@ Item {
             compare(window.appBar.barActions.length, 2);
             compare(window.appBar.menuActions.length, 1);
             compare(window.appBar.menuActions[0].text, "Three");
-            var one = findChild(window.appBar, "appBarAction_0");
+            var one = H.findChild(window.appBar, "appBarAction_0");
             compare(one.text, "One");
-            verify(!findChild(window.appBar, "appBarAction_2"));
-            var overflow = findChild(window.appBar, "appBarOverflowButton");
+            verify(!H.findChild(window.appBar, "appBarAction_2"));
+            var overflow = H.findChild(window.appBar, "appBarOverflowButton");
             verify(overflow.visible);
 
             // A page may ask for another count.
@@ -210,13 +197,13 @@ Item {
             verify(!overflow.visible);
             page.actions[2].visible = true;
             compare(window.appBar.barActions.length, 4);
-            compare(findChild(window.appBar, "appBarAction_2").text, "Hidden");
+            compare(H.findChild(window.appBar, "appBarAction_2").text, "Hidden");
         }
 
         function test_checkableActionButton() {
             var page = pushPage(window, pageComponent);
             var spy = createTemporaryObject(spyComponent, root, { target: page.firstAction, signalName: "triggered" });
-            var button = findChild(window.appBar, "appBarAction_0");
+            var button = H.findChild(window.appBar, "appBarAction_0");
             mouseClick(button);
             compare(spy.count, 1);
             verify(page.firstAction.checked);
@@ -237,10 +224,10 @@ Item {
             var spy = createTemporaryObject(spyComponent, root, { target: page.actions[3], signalName: "triggered" });
             var menu = window.appBar.__overflowMenu;
             // Its entries are made when it first opens.
-            compare(findChild(menu.contentItem, "appBarMenuAction_0"), null);
-            mouseClick(findChild(window.appBar, "appBarOverflowButton"));
+            compare(H.findChild(menu.contentItem, "appBarMenuAction_0"), null);
+            mouseClick(H.findChild(window.appBar, "appBarOverflowButton"));
             tryCompare(menu, "opened", true);
-            var item = findChild(menu.contentItem, "appBarMenuAction_0");
+            var item = H.findChild(menu.contentItem, "appBarMenuAction_0");
             compare(item.text, "Three");
             mouseClick(item);
             compare(spy.count, 1);
@@ -295,7 +282,7 @@ Item {
 
         function test_toolTip() {
             pushPage(window, pageComponent);
-            var button = findChild(window.appBar, "appBarAction_0");
+            var button = H.findChild(window.appBar, "appBarAction_0");
             mouseMove(button, button.width / 2, button.height / 2);
             tryCompare(button.ToolTip, "visible", true);
             compare(button.ToolTip.text, "First action");
@@ -303,8 +290,8 @@ Item {
 
         function test_plainPageGetsBackButton() {
             pushPage(window, plainPageComponent);
-            compare(findChild(window.appBar, "appBarTitle").text, "Plain");
-            var back = findChild(window.appBar, "appBarLeftButton");
+            compare(H.findChild(window.appBar, "appBarTitle").text, "Plain");
+            var back = H.findChild(window.appBar, "appBarLeftButton");
             verify(back.visible);
             mouseClick(back);
             tryCompare(window.pageStack, "depth", 1);
@@ -317,7 +304,7 @@ Item {
             var custom = createTemporaryObject(actionComponent, root, { text: "Menu" });
             var spy = createTemporaryObject(spyComponent, root, { target: custom, signalName: "triggered" });
             page.leftAction = custom;
-            var left = findChild(window.appBar, "appBarLeftButton");
+            var left = H.findChild(window.appBar, "appBarLeftButton");
             verify(left.visible);
             mouseClick(left);
             compare(spy.count, 1);

@@ -61,7 +61,7 @@ Item {
             if (item)
                 item.destroy()
             item = null
-            wait(0)
+            testSupport.drainEvents()
             if (block)
                 block.destroy()
             block = null

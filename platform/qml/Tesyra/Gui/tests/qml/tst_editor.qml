@@ -5,6 +5,7 @@ import QtTest 1.12
 import Qt.labs.platform 1.1 as Platform
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "../../../../../../learner/tests/pages/helpers.js" as H
 
 // The topic editor: the page editor's functions through the undo commands,
 // macros and the undo limit, the clipboard between two editors, the block
@@ -51,7 +52,7 @@ Item {
             for (var i = 0; i < views.length; ++i)
                 views[i].destroy()
             views = []
-            wait(0)
+            testSupport.drainEvents()
         }
 
         // An editor on a new topic: a new course with one empty page.
@@ -107,10 +108,8 @@ Item {
             var overlay = item.Overlay.overlay
             var hook = function () {
                 var popup = findObjectNamed(item, "editorPopup")
-                if (popup) {
-                    popup.enter = null
-                    popup.exit = null
-                }
+                if (popup)
+                    H.withoutTransitions(popup)
             }
             overlay.childrenChanged.connect(hook)
             try {

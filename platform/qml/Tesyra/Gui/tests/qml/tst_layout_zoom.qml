@@ -64,7 +64,7 @@ Item {
         function cleanup() {
             for (var i = 0; i < items.length; ++i)
                 items[i].destroy()
-            wait(0)
+            testSupport.drainEvents()
             for (var j = 0; j < blocks.length; ++j)
                 blocks[j].destroy()
             items = []

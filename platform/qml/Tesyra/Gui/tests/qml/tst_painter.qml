@@ -122,7 +122,7 @@ Item {
             // The caller keeps and may destroy its list.
             list.destroy()
             line.destroy()
-            wait(0)
+            testSupport.drainEvents()
             var back = painter.getCurrentLineList()
             compare(back.count(), 1)
             compare(back.qmlList[0].color, "green")

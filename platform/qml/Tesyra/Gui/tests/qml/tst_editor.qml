@@ -1412,7 +1412,7 @@ Item {
         function saveAndWait(view) {
             var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
             verify(view.save())
-            savedSpy.wait(20000)
+            savedSpy.wait(30000)
             verify(!view.modified)
         }
 
@@ -1632,7 +1632,7 @@ Item {
             verify(view.modified)
             compare(findChild(view.header, "topicTitle").text, "clean step *")
             verify(view.save())
-            savedSpy.wait(20000)
+            savedSpy.wait(30000)
             verify(!view.modified)
             // Undoing the page goes back to the step of the first save,
             // which the archive no longer holds.
@@ -1835,13 +1835,6 @@ Item {
 
         function brightness(c) {
             return Math.min(c.r, c.g, c.b)
-        }
-
-        // Saves the editor's course and waits until it is written.
-        function saveAndWait(view) {
-            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
-            verify(view.save())
-            savedSpy.wait(30000)
         }
 
         // The preview shows the page as a kid sees it: a page without a

@@ -1001,6 +1001,38 @@ Item {
             topic.destroy()
         }
 
+        // While a new version's course is read the editor takes no edit:
+        // the read pages would replace it. Once they are in, the keys paste.
+        function test_no_edit_while_version_loads() {
+            var view = openEditor("loading version")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "packageLoaded" })
+            view.pageEditor.newBlock("link")
+            verify(view.save())
+            tryVerify(function() { return savedSpy.count > 0 && !view.saving }, 30000)
+            verify(view.pageEditor.copyCurrentPage())
+            view.Window.window.update()
+            waitForRendering(view)
+
+            verify(view.addVersion())
+            compare(view.currentVersion, 2)
+            verify(view.loading)
+            verify(!findChild(view, "pasteButton").enabled)
+            verify(!findChild(view, "addPageButton").enabled)
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            verify(!view.modified)
+            compare(view.packageModel.pageCount(), 1)
+
+            tryVerify(function() { return loadedSpy.count > 0 && !view.loading }, 30000)
+            verify(findChild(view, "pasteButton").enabled)
+            verify(findChild(view, "addPageButton").enabled)
+            compare(view.packageModel.pageCount(), 1)
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(view.packageModel.pageCount(), 2)
+            compare(view.pageEditor.pageAt(1).blockCount(), 1)
+            verify(view.modified)
+        }
+
         // At nine versions no other can be made, and the editor says so.
         function test_nine_versions() {
             var view = viewComponent.createObject(root)

@@ -66,6 +66,7 @@ ToolBar {
         }
     }
     Shortcut {
+        objectName: "pasteShortcut"
         sequences: ["Ctrl+V"]
         // A course being read replaces the pages: a paste then would go.
         enabled: !toolBar.__pageEditor.textEditing && !toolBar.topicView.loading

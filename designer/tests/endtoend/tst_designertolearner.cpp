@@ -56,6 +56,8 @@ const Item kSaveButton = Item::named(QStringLiteral("saveButton"));
 const Item kVersionButton = Item::named(QStringLiteral("versionButton"));
 const Item kNewVersion = Item::text(QStringLiteral("New version"));
 const Item kSecondVersionButton = Item::text(QStringLiteral("Version 2 ▾"));
+// A block of the page shown in the editor (none while a course is read).
+const Item kBlockArea = Item::named(QStringLiteral("editArea"));
 
 // Areas of the designer's window (900 x 800 at the top left of a display
 // without window manager) that show what the test waits for.
@@ -432,6 +434,11 @@ private slots:
         designer.screenshot(QStringLiteral("author-08c-version-menu"));
         VERIFY_OR_SHOT(designer.clickItem(kNewVersion), designer, "author-no-new-version");
         VERIFY_OR_SHOT(!designer.waitFor(kSecondVersionButton, 60000).isEmpty(), designer, "author-no-second-version");
+        // The keys go to the editor once the menu is gone and the course
+        // read: its first page's blocks are back.
+        VERIFY_OR_SHOT(waitUntil([&] { return designer.find(kNewVersion).isEmpty(); }, 30000), designer,
+                       "author-version-menu-not-closed");
+        VERIFY_OR_SHOT(!designer.waitFor(kBlockArea, 60000).isEmpty(), designer, "author-second-version-not-shown");
         designer.moveAway();
         designer.screenshot(QStringLiteral("author-08d-second-version"));
         VERIFY_OR_SHOT(waitUntil([&] { return archivePages(authorHome).size() == 2; }, 60000), designer,

@@ -370,6 +370,8 @@ Page {
     RowLayout {
         anchors.fill: parent
         spacing: 0
+        // Edits made while a course is read would be replaced by it.
+        enabled: !topicView.loading
 
         // The pages of the course.
         TopicPageList {

@@ -66,8 +66,10 @@ ToolBar {
         }
     }
     Shortcut {
+        objectName: "pasteShortcut"
         sequences: ["Ctrl+V"]
-        enabled: !toolBar.__pageEditor.textEditing
+        // A course being read replaces the pages: a paste then would go.
+        enabled: !toolBar.__pageEditor.textEditing && !toolBar.topicView.loading
         onActivated: {
             if (toolBar.pageListFocused) {
                 if (Tesyra.Clipboard.hasPage())
@@ -174,7 +176,9 @@ ToolBar {
             onClicked: toolBar.__pageEditor.copySelectedBlock()
         }
         Gui.ToolButton {
+            objectName: "pasteButton"
             icon.source: "qrc:/images/content/content_paste.svg"
+            enabled: !toolBar.topicView.loading
             tooltip: qsTr("Paste")
             onClicked: {
                 if (Tesyra.Clipboard.hasBlock())

@@ -1000,6 +1000,44 @@ Item {
             topic.destroy()
         }
 
+        // While a new version's course is read the editor takes no edit:
+        // the read pages would replace it. Once they are in, the keys paste.
+        function test_no_edit_while_version_loads() {
+            var view = openEditor("loading version")
+            var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
+            var loadedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "packageLoaded" })
+            view.pageEditor.newBlock("link")
+            verify(view.save())
+            tryVerify(function() { return savedSpy.count > 0 && !view.saving }, 30000)
+            view.Window.window.update()
+            waitForRendering(view)
+            var list = findChild(view, "pageList")
+            tryVerify(function() { return list.itemAtIndex(0) !== null }, 30000)
+            mouseClick(list.itemAtIndex(0))
+            verify(list.activeFocus)
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+            verify(Tesyra.Clipboard.hasPage())
+
+            verify(view.addVersion())
+            compare(view.currentVersion, 2)
+            // The key is taken by the event loop, where the read may end
+            // first: what would take it is asked instead.
+            verify(view.loading)
+            var names = ["pasteShortcut", "pasteButton", "addPageButton"]
+            for (var i = 0; i < names.length; ++i)
+                verify(!findChild(view, names[i]).enabled, names[i])
+
+            tryVerify(function() { return loadedSpy.count > 0 && !view.loading }, 30000)
+            for (var k = 0; k < names.length; ++k)
+                verify(findChild(view, names[k]).enabled, names[k])
+            verify(!view.modified)
+            compare(view.packageModel.pageCount(), 1)
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(view.packageModel.pageCount(), 2)
+            compare(view.pageEditor.pageAt(1).blockCount(), 1)
+            verify(view.modified)
+        }
+
         // At nine versions no other can be made, and the editor says so.
         function test_nine_versions() {
             var view = viewComponent.createObject(root)

@@ -24,9 +24,14 @@ Window {
         text: "probe"
     }
 
-    Settings {
+    // Made only when asked for: a settings object writes its defaults on
+    // its own a moment after it is made.
+    Loader {
         id: labsStore
-        property string username: ""
+        active: probe.has("labs")
+        sourceComponent: Settings {
+            property string username: ""
+        }
     }
 
     onClosing: console.log("probe: closing")
@@ -56,7 +61,7 @@ Window {
             if (probe.has("settings"))
                 appInterface.addUser("probe-user")
             if (probe.has("labs"))
-                labsStore.username = "probe-labs"
+                labsStore.item.username = "probe-labs"
             if (probe.has("restart-once")) {
                 if (configuration.scale === 1.5) {
                     appInterface.exit()

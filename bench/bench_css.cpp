@@ -1,19 +1,24 @@
-// The CSS engine against the floor of the same bytes: scanning and parsing a
-// style sheet of a few megabytes compared with decoding it into a QString and
-// splitting it on ";", then the style selector matching 10,000 nodes
-// against 1,000 rules.
+// The CSS engine against Qt's own CSS parser, reached through
+// QTextDocument::setDefaultStyleSheet: parsing a style sheet of a few
+// megabytes, the two sides timed in turns; then the style selector matching
+// 10,000 nodes against 1,000 rules.
 //
 //   bench_css [megabytes] [rounds]
 //
-// Prints one line per figure, the ratio last. Build in Release for figures
-// that mean something.
+// The sheet ends with a marker rule: each side must apply it, which shows it
+// read the sheet to its end. Prints one line per figure, the ratio last;
+// exits with 1 when a side did not read the whole sheet. Build in Release
+// for figures that mean something.
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "gui/richtext/css.h"
 
@@ -75,16 +80,14 @@ QByteArray makeSheet(int bytes, int maxRules = 1 << 30)
     return sheet;
 }
 
-double best(int rounds, const std::function<void()> &work)
+// The marker rule that ends the sheet, and its colour.
+const char cst_marker[] = "\np.tesyraLast { color: #123457; }\n";
+const QColor cst_markerColor(0x12, 0x34, 0x57);
+
+double median(std::vector<double> times)
 {
-    double fastest = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
-    }
-    return fastest;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // A tree of element nodes: each node has a name, an id, a class and a parent
@@ -130,35 +133,76 @@ public:
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const int megabytes = argc > 1 ? std::max(1, atoi(argv[1])) : 4;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     QTextStream out(stdout);
 
-    const QByteArray bytes = makeSheet(megabytes * 1024 * 1024);
+    const QByteArray bytes = makeSheet(megabytes * 1024 * 1024) + cst_marker;
     const double mb = bytes.size() / (1024.0 * 1024.0);
 
-    int pieces = 0;
-    const double floorMs = best(rounds, [&] {
-        const QString text = QString::fromUtf8(bytes);
-        pieces = text.split(QLatin1Char(';')).count();
-    });
     int symbols = 0;
-    const double scanMs = best(rounds, [&] {
+    {
         const QString text = QString::fromUtf8(bytes);
         QVector<Symbol> list;
         Scanner::scan(Scanner::preprocess(text), &list);
         symbols = list.count();
-    });
+    }
+
+    // Ours: decode, scan, parse and index, then the marker rule found for a
+    // node like the one Qt's side shows.
     int rules = 0;
     bool parsed = false;
-    const double parseMs = best(rounds, [&] {
+    bool oursWhole = false;
+    const auto ours = [&] {
         const QString text = QString::fromUtf8(bytes);
         Parser parser(text);
         StyleSheet sheet;
         parsed = parser.parse(&sheet, Qt::CaseInsensitive);
         rules = sheet.rules.count() + sheet.byElement.count() + sheet.byId.count();
-    });
+        BenchSelector marker;
+        marker.sheets.append(sheet);
+        marker.nameCase = Qt::CaseInsensitive;
+        marker.nodes.resize(2);
+        marker.nodes[1].name = QStringLiteral("p");
+        marker.nodes[1].cls = QStringLiteral("tesyraLast");
+        QColor color;
+        for (const Declaration &declaration : marker.declarationsForNode(BenchSelector::at(1)))
+            if (declaration.d->property == QLatin1String("color"))
+                color = declaration.colorValue();
+        oursWhole = color == cst_markerColor;
+    };
+    // Qt's: decode, the default style sheet of a document, and a paragraph
+    // of the marker's class laid in it.
+    bool qtWhole = false;
+    const auto qt = [&] {
+        const QString text = QString::fromUtf8(bytes);
+        QTextDocument document;
+        document.setDefaultStyleSheet(text);
+        document.setHtml(QStringLiteral("<p class=\"tesyraLast\">x</p>"));
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        qtWhole = cursor.charFormat().foreground().color() == cst_markerColor;
+    };
+    // In turns, the side that goes first changing every round.
+    std::vector<double> oursTimes;
+    std::vector<double> qtTimes;
+    for (int r = 0; r < rounds; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            const bool first = (side == 0) == (r % 2 == 0);
+            QElapsedTimer timer;
+            timer.start();
+            if (first)
+                ours();
+            else
+                qt();
+            (first ? oursTimes : qtTimes).push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    const double parseMs = median(oursTimes);
+    const double qtMs = median(qtTimes);
 
     // 1,000 rules against 10,000 nodes in a tree of depth up to 12.
     StyleSheet matchSheet;
@@ -185,19 +229,29 @@ int main(int argc, char *argv[])
         }
     }
     int declarations = 0;
-    const double matchMs = best(rounds, [&] {
+    std::vector<double> matchTimes;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
         declarations = 0;
         for (int i = 1; i <= 10000; ++i)
             declarations += selector.declarationsForNode(BenchSelector::at(i), "link").count();
-    });
+        matchTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double matchMs = median(matchTimes);
 
-    out << QStringLiteral("sheet: %1 MB, %2 symbols, %3 rules (parsed %4), %5 pieces on \";\"\n")
-               .arg(mb, 0, 'f', 2).arg(symbols).arg(rules).arg(parsed ? "whole" : "in part").arg(pieces);
-    out << QStringLiteral("floor (decode + split on \";\"): %1 ms, %2 MB/s\n").arg(floorMs, 0, 'f', 1).arg(mb / floorMs * 1000, 0, 'f', 1);
-    out << QStringLiteral("scan (decode + preprocess + scan): %1 ms, %2 MB/s\n").arg(scanMs, 0, 'f', 1).arg(mb / scanMs * 1000, 0, 'f', 1);
-    out << QStringLiteral("parse (decode + scan + parse + index): %1 ms, %2 MB/s\n").arg(parseMs, 0, 'f', 1).arg(mb / parseMs * 1000, 0, 'f', 1);
+    out << QStringLiteral("sheet: %1 MB, %2 symbols, %3 rules (parser: %4), median of %5 rounds in turns\n")
+               .arg(mb, 0, 'f', 2).arg(symbols).arg(rules).arg(parsed ? "no error" : "errors skipped").arg(rounds);
+    out << QStringLiteral("Qt (decode + setDefaultStyleSheet + setHtml): %1 ms, %2 MB/s, marker rule %3\n")
+               .arg(qtMs, 0, 'f', 1).arg(mb / qtMs * 1000, 0, 'f', 1).arg(qtWhole ? "applied" : "MISSING");
+    out << QStringLiteral("ours (decode + scan + parse + index): %1 ms, %2 MB/s, marker rule %3\n")
+               .arg(parseMs, 0, 'f', 1).arg(mb / parseMs * 1000, 0, 'f', 1).arg(oursWhole ? "applied" : "MISSING");
     out << QStringLiteral("style selector: 10000 nodes x 1000 rules (%1 after indexing): %2 ms (%3 us per node, %4 declarations)\n")
                .arg(matchRules).arg(matchMs, 0, 'f', 1).arg(matchMs * 1000 / 10000, 0, 'f', 2).arg(declarations);
-    out << QStringLiteral("ratio parse/floor: %1\n").arg(parseMs / floorMs, 0, 'f', 2);
+    if (!qtWhole || !oursWhole) {
+        out << QStringLiteral("error: a side did not read the sheet to its end\n");
+        return 1;
+    }
+    out << QStringLiteral("ratio ours/Qt: %1\n").arg(parseMs / qtMs, 0, 'f', 2);
     return 0;
 }

@@ -12,9 +12,12 @@
 //
 // Run under Xvfb or with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software,
 // with HOME pointing at a scratch folder (the archives go to its backup
-// folder). The rounds of the two sides of each ratio take turns. Prints the
-// median and min-max of the rounds (at least 3) for each figure, the two
-// ratios (of the medians) last.
+// folder). The rounds of the two sides of each ratio take turns. Each side's
+// result is checked after its round, outside the timing: the archives
+// written hold every page, block, picture and preview, the editor shows
+// every page, and the moved block ends where the last move put it. Prints
+// the median and min-max of the rounds (at least 3) for each figure, the two
+// ratios (of the medians) last; exits with 1 when a check fails.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,6 +159,60 @@ Package makePackage(const QString& name, const QString& folder)
     return package;
 }
 
+// Whether package holds the course as made: every page with its blocks.
+bool wholePackage(const Package& package, QString* why)
+{
+    if (package.pageList().size() != cst_pages) {
+        *why = QStringLiteral("%1 pages").arg(package.pageList().size());
+        return false;
+    }
+    for (int p = 0; p < package.pageList().size(); ++p)
+        if (package.pageList().at(p).blockList().size() != cst_blocks) {
+            *why = QStringLiteral("page %1 has %2 blocks").arg(p + 1).arg(package.pageList().at(p).blockList().size());
+            return false;
+        }
+    return true;
+}
+
+// Whether the archive holds every picture and preview of the course.
+bool wholeMedia(const QString& archive, QString* why)
+{
+    int images = 0;
+    int previews = 0;
+    for (const QString& entry : JlCompress::getFileList(archive)) {
+        images += entry.startsWith(QLatin1String("images/img_")) ? 1 : 0;
+        previews += entry.startsWith(QLatin1String("preview/preview_")) ? 1 : 0;
+    }
+    if (images != cst_pages * 2 || previews != cst_pages) {
+        *why = QStringLiteral("%1 pictures and %2 previews").arg(images).arg(previews);
+        return false;
+    }
+    return true;
+}
+
+bool waitFor(QSignalSpy& spy);
+
+// Whether the archive written holds the whole course, read back by the
+// package manager.
+bool wholeArchive(const QString& archive, QString* why)
+{
+    if (!wholeMedia(archive, why))
+        return false;
+    core::ManagerPackage manager;
+    QSignalSpy red(&manager, &core::ManagerPackage::packageRed);
+    manager.load(archive);
+    if (!waitFor(red)) {
+        *why = QStringLiteral("not read back");
+        return false;
+    }
+    std::unique_ptr<Package> package(manager.getPackage());
+    if (!package) {
+        *why = QStringLiteral("no package read back");
+        return false;
+    }
+    return wholePackage(*package, why);
+}
+
 bool waitFor(QSignalSpy& spy)
 {
     return spy.count() > 0 || spy.wait(cst_timeout);
@@ -219,6 +276,16 @@ Window {
             view.undoStack.redo()
     }
 
+    // Where the moved block is in the package, as text.
+    function blockPosition() {
+        var page = view.packageModel.getPage(view.pageEditor.currentPage.id)
+        var block = page.getBlock(firstBlock())
+        var position = JSON.stringify(block.position)
+        block.destroy()
+        page.destroy()
+        return position
+    }
+
     // The same moves straight into the package.
     function directMoves(count) {
         var model = view.packageModel
@@ -265,19 +332,14 @@ int main(int argc, char** argv)
         }
         QDir(folder).removeRecursively();
         // Every picture and preview went into the archive.
-        int images = 0;
-        int previews = 0;
-        for (const QString& entry : JlCompress::getFileList(archive)) {
-            images += entry.startsWith(QLatin1String("images/img_")) ? 1 : 0;
-            previews += entry.startsWith(QLatin1String("preview/preview_")) ? 1 : 0;
-        }
-        if (images != cst_pages * 2 || previews != cst_pages) {
-            out() << "the archive holds " << images << " pictures and " << previews << " previews" << Qt::endl;
+        QString why;
+        if (!wholeArchive(archive, &why)) {
+            out() << "the course archive holds " << why << Qt::endl;
             return 1;
         }
         out() << QStringLiteral("course archive: %1 pictures, %2 previews, %3 MB")
-                     .arg(images)
-                     .arg(previews)
+                     .arg(cst_pages * 2)
+                     .arg(cst_pages)
                      .arg(QFileInfo(archive).size() / 1048576.0, 0, 'f', 1)
               << Qt::endl;
     }
@@ -293,6 +355,15 @@ int main(int argc, char** argv)
         return 1;
     }
     auto* view = root->property("view").value<QObject*>();
+    auto* shown = qobject_cast<Package*>(view->property("packageModel").value<QObject*>());
+    if (!shown) {
+        out() << "the editor has no package" << Qt::endl;
+        return 1;
+    }
+    const auto failed = [](const char* side, const QString& why) {
+        out() << "error: " << side << ": " << why << Qt::endl;
+        return 1;
+    };
 
     Topic topic;
     topic.setName(QStringLiteral("Bench topic"));
@@ -324,6 +395,9 @@ int main(int argc, char** argv)
             if (!waitFor(written))
                 return 1;
             managerTimes.push_back(timer.nsecsElapsed() / 1e6);
+            QString why;
+            if (!wholePackage(*package, &why) || !wholeArchive(copyArchive, &why))
+                return failed("package manager", why);
         }
         QSignalSpy loaded(view, SIGNAL(packageLoaded()));
         QSignalSpy saved(view, SIGNAL(topicSaved()));
@@ -332,12 +406,19 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(view, "load", Q_ARG(QVariant, QVariant::fromValue<QObject*>(&topic)));
         if (!waitFor(loaded))
             return 1;
-        openTimes.push_back(timer.nsecsElapsed() / 1e6);
+        const qint64 opened = timer.nsecsElapsed();
+        openTimes.push_back(opened / 1e6);
+        QString why;
+        if (!wholePackage(*shown, &why))
+            return failed("editor open", why);
         QVariant started;
+        timer.restart();
         QMetaObject::invokeMethod(view, "save", Q_RETURN_ARG(QVariant, started));
         if (!started.toBool() || !waitFor(saved))
             return 1;
-        editorTimes.push_back(timer.nsecsElapsed() / 1e6);
+        editorTimes.push_back((opened + timer.nsecsElapsed()) / 1e6);
+        if (!wholeArchive(archive, &why))
+            return failed("editor save", why);
     }
 
     // Undo and redo of block moves against the same moves made directly.
@@ -345,17 +426,35 @@ int main(int argc, char** argv)
     QMetaObject::invokeMethod(root.get(), "pushMoves", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, cst_moves));
     if (!pushed.toBool())
         return 1;
+    const auto position = [&] {
+        QVariant text;
+        QMetaObject::invokeMethod(root.get(), "blockPosition", Q_RETURN_ARG(QVariant, text));
+        return text.toString();
+    };
+    // The moves alternate between two places and end where they started
+    // from; the block is elsewhere after the first.
+    const QString last = position();
     std::vector<double> undoTimes;
     std::vector<double> directTimes;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
-        QMetaObject::invokeMethod(root.get(), "undoSteps", Q_ARG(QVariant, cst_moves));
+        QMetaObject::invokeMethod(root.get(), "undoSteps", Q_ARG(QVariant, cst_moves - 1));
+        const qint64 undone = timer.nsecsElapsed();
+        const QString first = position();
+        timer.restart();
+        QMetaObject::invokeMethod(root.get(), "undoSteps", Q_ARG(QVariant, 1));
         QMetaObject::invokeMethod(root.get(), "redoSteps", Q_ARG(QVariant, cst_moves));
-        undoTimes.push_back(timer.nsecsElapsed() / 1e6);
+        undoTimes.push_back((undone + timer.nsecsElapsed()) / 1e6);
+        if (first == last || position() != last)
+            return failed("undo/redo", QStringLiteral("the block is at %1 after the first move and at %2 after the "
+                                                      "last, %3 expected")
+                                           .arg(first, position(), last));
         timer.restart();
         QMetaObject::invokeMethod(root.get(), "directMoves", Q_ARG(QVariant, 2 * cst_moves));
         directTimes.push_back(timer.nsecsElapsed() / 1e6);
+        if (position() != last)
+            return failed("direct moves", QStringLiteral("the block is at %1, %2 expected").arg(position(), last));
     }
 
     const double manager = median(managerTimes);

@@ -10,7 +10,8 @@
     already on the topic) up to its first shown page against the package
     manager's own load of the same archive alone, goal <= 1.5;
 (3) resident memory after turning through all 200 pages against after the
-    first three, goal <= 1.2.
+    first three, goal <= 1.2, in every round (at least 5: memory varies
+    from one process to the next), the medians compared.
 
 "Cold" in (1) means a new process for every round with the file cache as the
 machine has it (caches are not dropped); each program keeps its own home, and
@@ -232,6 +233,8 @@ def main():
     parser.add_argument("--start-only", action="store_true", help="measure the first frame (1) only")
     parser.add_argument("--open-only", action="store_true", help="measure the opening of a course (2) only")
     options = parser.parse_args()
+    if options.rounds < 5:
+        parser.error("--rounds must be at least 5")
     # The copied trees link to the staged folders: an absolute path.
     options.build = os.path.abspath(options.build)
 
@@ -279,9 +282,10 @@ def main():
         # The parts of the open: click to the topic's opening, to the pages
         # handed to the view, to the first page shown.
         part_times = ([], [], [])
-        rss_three = rss_all = 0
+        rss_three = []
+        rss_all = []
         xtest = XTest()
-        for round_index in range(options.rounds):
+        for _ in range(options.rounds):
             out = subprocess.run([os.path.join(bench_bin, "bench_packageload"), archive, "1"],
                                  env=run_env, capture_output=True, text=True, check=True)
             load_times.append(int(re.search(r"^load (\d+)$", out.stdout, re.M).group(1)))
@@ -307,25 +311,24 @@ def main():
                 handed = stamp(line_of(text, pages.start()))
                 for part, (begin, end) in zip(part_times, ((clicked, began), (began, handed), (handed, shown))):
                     part.append(round((end - begin) * 1000))
-                if round_index == 0:
-                    # Turning pages with the Right key (two clicks on the
-                    # "next" button in a row would make a double click).
-                    # The bench course's page ids are their indexes: the turn
-                    # to page k unloads page k - 2 (the turn to page 1 loads
-                    # page 2), so each turn is waited for before the next.
-                    time.sleep(1)
-                    for page in range(1, PAGES):
-                        position = len(learner.text())
-                        xdo("key", "Right")
-                        learner.wait_for(r"Unload page %d\b" % (page - 2) if page >= 2 else r"Load page 2 in",
-                                         position, 60)
-                        if page == 2:
-                            time.sleep(1)
-                            rss_three = learner.rss_kib()
-                    time.sleep(1)
-                    if not re.search(r"Load page %d in" % (PAGES - 1), learner.text()):
-                        raise RuntimeError("the last page was never shown")
-                    rss_all = learner.rss_kib()
+                # Turning pages with the Right key (two clicks on the
+                # "next" button in a row would make a double click).
+                # The bench course's page ids are their indexes: the turn
+                # to page k unloads page k - 2 (the turn to page 1 loads
+                # page 2), so each turn is waited for before the next.
+                time.sleep(1)
+                for page in range(1, PAGES):
+                    position = len(learner.text())
+                    xdo("key", "Right")
+                    learner.wait_for(r"Unload page %d\b" % (page - 2) if page >= 2 else r"Load page 2 in",
+                                     position, 60)
+                    if page == 2:
+                        time.sleep(1)
+                        rss_three.append(learner.rss_kib())
+                time.sleep(1)
+                if not re.search(r"Load page %d in" % (PAGES - 1), learner.text()):
+                    raise RuntimeError("the last page was never shown")
+                rss_all.append(learner.rss_kib())
             finally:
                 learner.stop()
         load_ms = statistics.median(load_times)
@@ -337,12 +340,15 @@ def main():
                                                                                inner_ms / load_ms))
         print("open course break-down: click to open %s, open to pages handed %s, pages handed to first page %s"
               % tuple(spread(part) for part in part_times))
-        print("resident memory: after 3 pages %d KiB, after %d pages %d KiB" % (rss_three, PAGES, rss_all))
+        memory_three = statistics.median(rss_three)
+        memory_all = statistics.median(rss_all)
+        print("resident memory (median of %d rounds, KiB): after 3 pages %d %s, after %d pages %d %s"
+              % (len(rss_all), memory_three, rss_three, PAGES, memory_all, rss_all))
 
     if not options.open_only:
         print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
     print("ratio open (learner / package manager, goal <= 1.5): %.2f" % (open_ms / load_ms))
-    print("ratio memory (200 pages / 3 pages, goal <= 1.2): %.2f" % (rss_all / rss_three))
+    print("ratio memory (200 pages / 3 pages, goal <= 1.2): %.2f" % (memory_all / memory_three))
 
 
 if __name__ == "__main__":

@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/startup/qmltypes.h"
 #include "core/applicationinterface.h"
 #include "core/managerpackage.h"
 #include "datamodel/blockimage.h"
@@ -50,7 +51,6 @@
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
-#include "learner/startup/qmltypes.h"
 
 using namespace tesyra;
 using namespace tesyra::datamodel;

@@ -3,10 +3,10 @@ find_package(Qt5QuickCompiler REQUIRED)
 
 # tesyra_shared_documents(<out-var>)
 # The documents both programs carry from one source (every *.qml and *.js
-# under shared/qml), as abs-path=alias entries: each is served under its path
+# under app/qml), as abs-path=alias entries: each is served under its path
 # relative to that folder, as if it were in the program's own QML folder.
 function(tesyra_shared_documents out)
-    set(base ${CMAKE_SOURCE_DIR}/shared/qml)
+    set(base ${CMAKE_SOURCE_DIR}/app/qml)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${base} ${base}/*.qml ${base}/*.js)
     list(SORT files)
     set(entries)

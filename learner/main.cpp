@@ -1,4 +1,4 @@
-#include "learner/startup/startup.h"
+#include "app/startup/startup.h"
 
 int main(int argc, char* argv[])
 {

@@ -6,8 +6,8 @@
 #include <QScopedPointer>
 #include <QtTest>
 
+#include "app/startup/qmltypes.h"
 #include "core/applicationinterface.h"
-#include "learner/startup/qmltypes.h"
 #include "pagetypes.h"
 
 class TestDesignerQmlTypes : public QObject

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "learner/startup/itemlocator.h"
+#include "app/startup/itemlocator.h"
 
 using tesyra::startup::ItemLocator;
 

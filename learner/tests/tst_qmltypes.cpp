@@ -7,9 +7,9 @@
 #include <QScopedPointer>
 #include <QtTest>
 
+#include "app/startup/qmltypes.h"
 #include "common/logmanager.h"
 #include "core/applicationinterface.h"
-#include "learner/startup/qmltypes.h"
 #include "pagetypes.h"
 
 namespace {
@@ -77,7 +77,7 @@ void TestQmlTypes::pageTypesAreFound()
     const QString source = qEnvironmentVariable("TESYRA_SOURCE_DIR");
     const PageTypes types = PageTypes::scan(source, QStringLiteral("learner"));
     QVERIFY(types.files.contains(source + QStringLiteral("/learner/qml/main.qml")));
-    QVERIFY(types.files.contains(source + QStringLiteral("/shared/qml/LoginView.qml")));
+    QVERIFY(types.files.contains(source + QStringLiteral("/app/qml/LoginView.qml")));
     QVERIFY(types.files.contains(source + QStringLiteral("/platform/qml/Tesyra/Gui/TopicManager.qml")));
     for (const char* type : { "ElapsedTimer", "ManagerConnection", "ManagerPackage", "TopicStatus", "Kid" })
         QVERIFY2(types.created.contains(QLatin1String(type)), type);

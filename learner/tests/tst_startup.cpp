@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "helper_stagetree.h"
-#include "learner/startup/startup.h"
+#include "app/startup/startup.h"
+#include "app/tests/helper_stagetree.h"
 #include "helper_serverprocess.h"
 
 class TestStartup : public QObject

@@ -24,8 +24,8 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-#include "../../../learner/tests/endtoend/driver.h"
-#include "../../../learner/tests/helper_stagetree.h"
+#include "app/tests/endtoend/driver.h"
+#include "app/tests/helper_stagetree.h"
 
 namespace {
 

@@ -2,7 +2,7 @@ import QtQuick 2.10
 import QtQml 2.15
 import QtTest 1.2
 import Qt.test.qtestroot 1.0
-import "../../../learner/tests/pages/helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // What the designer's page tests share: finding items by object name, the
 // main window made from the compiled document, and a sign-in against the

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "app/startup/qmltypes.h"
 #include "core/applicationinterface.h"
 #include "helper_webservice.h"
-#include "learner/startup/qmltypes.h"
 #include "pagetestapplication.h"
 #include "qmltestsupport.h"
 

@@ -2,7 +2,7 @@ import QtQuick 2.10
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
-import "../../../learner/tests/pages/french.js" as F
+import "../../../app/tests/pages/french.js" as F
 
 // Every page and dialog of the designer in French: no visible text may be the
 // English source of a message the catalogue translates.

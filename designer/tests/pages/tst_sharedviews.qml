@@ -1,7 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
-import "../../../learner/tests/pages/helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The designer's settings page and its General panel, and the sign-in view's
 // own layout in the designer.

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/savekill/forkwriters.h"
 #include "core/applicationinterface.h"
 #include "core/managerpackage.h"
 #include "core/modelstore.h"
@@ -32,7 +33,6 @@
 #include "datamodel/tesyramodel.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
-#include "learner/tests/savekill/forkwriters.h"
 
 using namespace tesyra;
 

@@ -17,7 +17,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-#include "learner/tests/savekill/killschedule.h"
+#include "app/tests/savekill/killschedule.h"
 
 namespace {
 

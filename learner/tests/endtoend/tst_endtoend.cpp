@@ -16,8 +16,8 @@
 
 #include <csignal>
 
-#include "../helper_stagetree.h"
-#include "driver.h"
+#include "app/tests/endtoend/driver.h"
+#include "app/tests/helper_stagetree.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <memory>
 
+#include "app/startup/qmltypes.h"
 #include "common/logmanager.h"
 #include "core/applicationinterface.h"
 #include "datamodel/tesyrapath.h"
 #include "helper_webservice.h"
-#include "learner/startup/qmltypes.h"
 #include "pagetestapplication.h"
 #include "qmltestsupport.h"
 

@@ -1,7 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The administration and student pages of a signed-in adult, against the
 // content web service stand-in.

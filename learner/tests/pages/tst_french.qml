@@ -2,8 +2,8 @@ import QtQuick 2.10
 import QtQuick.Window 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
-import "helpers.js" as H
-import "french.js" as F
+import "../../../app/tests/pages/helpers.js" as H
+import "../../../app/tests/pages/french.js" as F
 
 // Every page and dialog of the learner in French: no visible text may be the
 // English source of a message the catalogue translates.

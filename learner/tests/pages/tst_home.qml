@@ -3,7 +3,7 @@ import QtQuick.Window 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 Item {
     id: root

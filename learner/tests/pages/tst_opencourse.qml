@@ -1,7 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Window 2.10
 import QtTest 1.2
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // Opening a long course: the archive is read from the tap on, the topic
 // page comes without a transition, and the first page is shown before the

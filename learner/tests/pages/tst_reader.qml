@@ -4,7 +4,7 @@ import QtQuick.Controls 2.3
 import QtTest 1.2
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The topic reader of a kid: page turning, what is kept in memory, and the
 // kid's result file on disk.

@@ -1,7 +1,7 @@
 import QtQuick 2.10
 import QtTest 1.2
 import Qt.labs.settings 1.0
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The settings page and its General panel.
 Item {

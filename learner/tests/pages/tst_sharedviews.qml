@@ -1,6 +1,6 @@
 import QtQuick 2.10
 import QtTest 1.2
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The sign-in view the learner shares with the designer: a login the window
 // fixed stays fixed.

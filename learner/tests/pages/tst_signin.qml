@@ -2,7 +2,7 @@ import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
 import QtQuick.Controls.Material 2.3
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // Where a sign-in against the content web service stand-in leads.
 Item {

@@ -1,7 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The progress icon of each topic row, from the kid's result files on disk,
 // and the dialog that a click on it opens.

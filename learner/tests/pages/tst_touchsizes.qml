@@ -3,7 +3,7 @@ import QtQuick.Window 2.10
 import QtTest 1.2
 import Tesyra.Gui 1.0 as Gui
 import com.tesyra 1.0 as Tesyra
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The reader's page-turn buttons are at least the style's touch size on the
 // screen, and a tap near their edge turns the page.

@@ -2,7 +2,7 @@ import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtQuick.Window 2.10
 import QtTest 1.2
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The roads around the reader: the kid's answers on every way out, a
 // result file that cannot be written, the welcome page, the focus, the

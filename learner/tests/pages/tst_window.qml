@@ -2,7 +2,7 @@ import QtQuick 2.10
 import QtQuick.Window 2.10
 import QtTest 1.2
 import Qt.labs.settings 1.0
-import "helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // The window's visibility kept in the settings store across starts.
 Item {

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "learner/startup/startup.h"
+#include "app/startup/startup.h"
 
 namespace {
 

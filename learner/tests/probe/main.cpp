@@ -3,7 +3,7 @@
 // empty main document); main.qml reads the others (see there).
 #include <cstring>
 
-#include "learner/startup/startup.h"
+#include "app/startup/startup.h"
 
 int main(int argc, char* argv[])
 {

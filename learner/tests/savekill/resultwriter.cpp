@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/savekill/forkwriters.h"
 #include "core/managerpackage.h"
 #include "datamodel/blockinputtext.h"
 #include "datamodel/blockquiz.h"
@@ -17,7 +18,6 @@
 #include "datamodel/line.h"
 #include "datamodel/package.h"
 #include "datamodel/page.h"
-#include "learner/tests/savekill/forkwriters.h"
 
 using namespace tesyra;
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "learner/tests/savekill/killschedule.h"
+#include "app/tests/savekill/killschedule.h"
 
 namespace {
 

@@ -5,7 +5,7 @@ import QtQuick.Controls.Material 2.3
 import QtTest 1.2
 import Fluid.Core 1.0
 import Fluid.Controls 1.0 as FluidControls
-import "../../../learner/tests/pages/helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 Item {
     id: root

@@ -2,7 +2,7 @@ import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
 import Fluid.Controls 1.0 as FluidControls
-import "../../../learner/tests/pages/helpers.js" as H
+import "../../../app/tests/pages/helpers.js" as H
 
 // Key events go to the window of the test case, so the test case sits in
 // the window under test.

@@ -14,11 +14,11 @@
 #include <memory>
 #include <qqml.h>
 
+#include "app/startup/qmltypes.h"
 #include "common/passwordtool.h"
 #include "core/applicationinterface.h"
 #include "datamodel/tesyrapath.h"
 #include "helper_webservice.h"
-#include "learner/startup/qmltypes.h"
 #include "qmltestsupport.h"
 
 class Setup : public QObject

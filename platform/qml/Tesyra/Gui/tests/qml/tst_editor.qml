@@ -5,7 +5,7 @@ import QtTest 1.12
 import Qt.labs.platform 1.1 as Platform
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
-import "../../../../../../learner/tests/pages/helpers.js" as H
+import "../../../../../../app/tests/pages/helpers.js" as H
 
 // The topic editor: the page editor's functions through the undo commands,
 // macros and the undo limit, the clipboard between two editors, the block

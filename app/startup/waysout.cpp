@@ -1,4 +1,4 @@
-#include "learner/startup/waysout.h"
+#include "app/startup/waysout.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,4 +1,4 @@
-#include "learner/startup/itemlocator.h"
+#include "app/startup/itemlocator.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -8,8 +8,8 @@
 #include <QQuickStyle>
 #include <QtTest>
 
+#include "app/startup/qmltypes.h"
 #include "core/applicationinterface.h"
-#include "learner/startup/qmltypes.h"
 
 #ifndef TESYRA_PROGRAM_DESIGNER
 constexpr tesyra::startup::Program cst_program = tesyra::startup::Program::Learner;

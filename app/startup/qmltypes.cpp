@@ -1,4 +1,4 @@
-#include "learner/startup/qmltypes.h"
+#include "app/startup/qmltypes.h"
 
 #include <QLocale>
 #include <QQmlContext>

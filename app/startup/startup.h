@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "learner/startup/qmltypes.h"
+#include "app/startup/qmltypes.h"
 
 namespace tesyra::startup {
 

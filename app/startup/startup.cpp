@@ -1,6 +1,6 @@
-#include "learner/startup/startup.h"
-#include "learner/startup/itemlocator.h"
-#include "learner/startup/waysout.h"
+#include "app/startup/startup.h"
+#include "app/startup/itemlocator.h"
+#include "app/startup/waysout.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

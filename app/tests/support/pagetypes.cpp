@@ -15,7 +15,7 @@ PageTypes PageTypes::scan(const QString& sourceDir, const QString& program)
     const QString module = sourceDir + QStringLiteral("/platform/qml/Tesyra/Gui");
     QStringList queue;
     // The program's own documents and those both programs share.
-    for (const QString& folder : { program + QStringLiteral("/qml"), QStringLiteral("shared/qml") }) {
+    for (const QString& folder : { program + QStringLiteral("/qml"), QStringLiteral("app/qml") }) {
         QDirIterator pages(sourceDir + QLatin1Char('/') + folder, { QStringLiteral("*.qml"), QStringLiteral("*.js") },
                            QDir::Files, QDirIterator::Subdirectories);
         while (pages.hasNext())

@@ -12,7 +12,8 @@
 // each size in turn. Run under Xvfb (or QT_QPA_PLATFORM=offscreen) with HOME
 // pointing at a scratch folder; build in Release. Prints each round, then the
 // median and min-max of the first and the warm opens per size and the load
-// (uptime) before and after.
+// (uptime) before and after. The processor time of the open is the figure
+// to trust on a loaded machine.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +26,8 @@
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QVariant>
+
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -56,6 +59,14 @@ QString load()
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The main thread's processor time, which a loaded machine hardly changes.
+double threadMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 bool waitUntil(const std::function<bool()>& condition)
@@ -123,13 +134,16 @@ int runRound(int topics)
     }
     std::vector<double> times;
     std::vector<double> frameTimes;
+    std::vector<double> cpuTimes;
     for (int i = 0; i < 1 + cst_warm; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadMs();
         facade.loadKidSettings(kidId);
         QMetaObject::invokeMethod(window.get(), "showTopicListPage", Q_ARG(QVariant, QVariant()));
         QMetaObject::invokeMethod(window.get(), "selectKid", Q_ARG(QVariant, kidId));
         times.push_back(timer.nsecsElapsed() / 1e6);
+        cpuTimes.push_back(threadMs() - cpuStart);
         // The first frame that shows the list page.
         int frames = 0;
         auto connection = QObject::connect(quick, &QQuickWindow::frameSwapped, [&] { ++frames; });
@@ -159,6 +173,10 @@ int runRound(int topics)
             return 1;
         }
     }
+    out() << "cpu";
+    for (double t : cpuTimes)
+        out() << ' ' << QString::number(t, 'f', 1);
+    out() << Qt::endl;
     out() << "frame";
     for (double t : frameTimes)
         out() << ' ' << QString::number(t, 'f', 1);
@@ -201,9 +219,10 @@ int main(int argc, char** argv)
     const int rounds = std::max(3, args.size() > 1 ? args.at(1).toInt() : 5);
     out() << "load before: " << load() << Qt::endl;
     for (int topics : { 500, 8000 }) {
-        // The call up to the "Open student in" line, and up to the first frame.
-        std::vector<double> first[2];
-        std::vector<double> warm[2];
+        // The call up to the "Open student in" line, the main thread's
+        // processor time in it, and up to the first frame.
+        std::vector<double> first[3];
+        std::vector<double> warm[3];
         for (int r = 0; r < rounds; ++r) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -218,9 +237,11 @@ int main(int argc, char** argv)
             int found = 0;
             for (const QString& line : lines) {
                 const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                const int kind = fields.value(0) == QLatin1String("round") ? 0
-                                 : fields.value(0) == QLatin1String("frame") ? 1
-                                                                              : -1;
+                const QString name = fields.value(0);
+                const int kind = name == QLatin1String("round") ? 0
+                                 : name == QLatin1String("cpu") ? 1
+                                 : name == QLatin1String("frame") ? 2
+                                                                  : -1;
                 if (kind < 0 || fields.size() != 2 + cst_warm)
                     continue;
                 ++found;
@@ -231,13 +252,13 @@ int main(int argc, char** argv)
                 warm[kind].push_back(median(own));
                 out() << topics << " topics, " << line << Qt::endl;
             }
-            if (found != 2) {
+            if (found != 3) {
                 out() << "error: no figures from the round" << Qt::endl;
                 return 1;
             }
         }
-        const char* names[2] = { "open", "to frame" };
-        for (int kind = 0; kind < 2; ++kind)
+        const char* names[3] = { "open", "open (processor)", "to frame" };
+        for (int kind = 0; kind < 3; ++kind)
             out() << QStringLiteral("%1 topics, %2: first %3, warm %4, first / warm %5")
                          .arg(topics)
                          .arg(QLatin1String(names[kind]), spread(first[kind]), spread(warm[kind]))

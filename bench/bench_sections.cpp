@@ -34,7 +34,7 @@
 #include "datamodel/tesyramodel.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
-#include "learner/startup/qmltypes.h"
+#include "app/startup/qmltypes.h"
 
 using namespace tesyra;
 

@@ -1,7 +1,9 @@
 #include "helper_stagetree.h"
 
 #include <QDeadlineTimer>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -180,4 +182,23 @@ int StageTree::run(const QStringList& args, bool closeWindow)
         return -1;
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QStringList folderState(const QStringList& folders)
+{
+    QStringList state;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            state << QStringLiteral("%1 %2 %3")
+                         .arg(info.absoluteFilePath())
+                         .arg(info.isDir() ? -1 : info.size())
+                         .arg(info.lastModified().toMSecsSinceEpoch());
+        }
+    }
+    state.sort();
+    return state;
 }

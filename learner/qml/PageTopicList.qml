@@ -87,10 +87,12 @@ FluidControls.Page {
         refreshScrolbar.value = topicScrollBar.position;
         topicListModel.clear();
         var topics = tesyraTopic.topicQmlList;
+        // An empty search keeps every row without a per-row comparison.
+        var keepAll = Gui.Texts.searchKey(filter) === "";
         var rows = [];
         for (var i = 0; i < topics.length; ++i) {
             var topic = topics[i];
-            if (Gui.Texts.matches(filter, [topic.category, topic.name])) {
+            if (keepAll || Gui.Texts.matches(filter, [topic.category, topic.name])) {
                 rows.push({
                     "id": topic.id,
                     "databaseId": topic.databaseId,

@@ -56,7 +56,6 @@ private:
     QString probe() const { return QStringLiteral(TESYRA_PROBE_PATH); }
     StageTree tree(const QString& program, bool withConf = true, bool withData = true);
     // Every file and folder under the folders, with its size and time stamp.
-    static QStringList folderState(const QStringList& folders);
     // Starts the probe with args and waits for its first report; its
     // standard error goes on collecting into *err.
     bool startProbe(StageTree& t, QProcess& process, const QStringList& args, QString* err);
@@ -98,25 +97,6 @@ StageTree TestStartup::tree(const QString& program, bool withConf, bool withData
     if (!t.make(m_dir->path() + QStringLiteral("/tree"), program, withConf, withData))
         qFatal("cannot copy the staged tree");
     return t;
-}
-
-QStringList TestStartup::folderState(const QStringList& folders)
-{
-    QStringList state;
-    for (const QString& folder : folders) {
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            const QFileInfo info = it.fileInfo();
-            state << QStringLiteral("%1 %2 %3")
-                         .arg(info.absoluteFilePath())
-                         .arg(info.isDir() ? -1 : info.size())
-                         .arg(info.lastModified().toMSecsSinceEpoch());
-        }
-    }
-    state.sort();
-    return state;
 }
 
 bool TestStartup::startProbe(StageTree& t, QProcess& process, const QStringList& args, QString* err)

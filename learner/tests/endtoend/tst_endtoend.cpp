@@ -78,24 +78,6 @@ double paintedShare(const QImage& image, const QRect& area)
     return double(painted) / (inside.width() * inside.height());
 }
 
-// Every file under folder with its size and time stamp.
-QStringList homeState(const QString& folder)
-{
-    QStringList state;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        state << QStringLiteral("%1 %2 %3")
-                     .arg(info.absoluteFilePath())
-                     .arg(info.isDir() ? -1 : info.size())
-                     .arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    state.sort();
-    return state;
-}
-
 // The block of kind type on page of a result document.
 QJsonObject blockOf(const QJsonObject& page, const QString& type)
 {
@@ -401,7 +383,7 @@ private slots:
         QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
         QVERIFY(waitUntil([&] { return answersKept(results); }, 30000));
         const QByteArray written = readFile(results).toUtf8();
-        const QStringList before = homeState(home);
+        const QStringList before = folderState({ home });
 
         at = driver.mark();
         QProcess second;
@@ -419,7 +401,7 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("Tesyra is already open for the home folder ")), qPrintable(said));
         QVERIFY2(driver.waitForLog(QStringLiteral("Another start asked for the window: shown"), at, 30000) >= 0,
                  qPrintable(driver.log()));
-        QCOMPARE(homeState(home), before);
+        QCOMPARE(folderState({ home }), before);
         QCOMPARE(readFile(results).toUtf8(), written);
         driver.screenshot(QStringLiteral("second-01-first-shown"));
 

@@ -269,6 +269,48 @@ Item {
             compare(window.pageStack.depth, 3);
         }
 
+        // Every row holds its topic's fields, and each shown row refreshes
+        // its progress icon.
+        function test_rowsHoldTheirTopics() {
+            var page = openZoe();
+            var list = H.findChild(page, "topicListView");
+            compare(list.model.count, tesyraTopic.topicCount());
+            for (var i = 0; i < list.model.count; ++i) {
+                var row = list.model.get(i);
+                var topic = tesyraTopic.getTopic(row.id);
+                verify(topic, "topic of row " + i);
+                compare(row.name, topic.name);
+                compare(row.databaseId, topic.databaseId);
+                compare(row.description, topic.getDescriptionLine());
+                compare(row.category, topic.category);
+                compare(row.authorName, topic.authorName);
+                compare(row.publicationState, topic.publicationState);
+                compare(row.count, topic.courseCount());
+                var shownTime = row.dateTime.getTime(), topicTime = topic.getLastDateTime().getTime();
+                verify(shownTime === topicTime || (isNaN(shownTime) && isNaN(topicTime)), "date of row " + i);
+                topic.destroy();
+            }
+            compare(list.model.get(0).count, 2);
+            var shown = topicRow("Les fractions");
+            tryCompare(list.model.get(0), "topicState", "", 30000);
+            compare(H.findChild(shown, "topicIcon").activate, false);
+
+            // A search, letter case and accents aside, then none again.
+            var bar = H.findChild(page, "searchField");
+            bar.open();
+            var searches = [["CYCLE", ["Le cycle de l'eau"]], ["mâths", ["Les fractions"]], ["   ", []]];
+            for (var s = 0; s < searches.length; ++s) {
+                bar.searchText = searches[s][0];
+                keyClick(Qt.Key_Return);
+                var names = [];
+                for (var k = 0; k < list.model.count; ++k)
+                    names.push(list.model.get(k).name);
+                compare(names, searches[s][1], "search " + searches[s][0]);
+            }
+            bar.close();
+            compare(list.model.count, tesyraTopic.topicCount());
+        }
+
         function test_singleCourseOpensTopic() {
             openZoe();
             var row = topicRow("Le cycle de l'eau");

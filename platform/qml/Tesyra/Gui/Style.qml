@@ -33,4 +33,21 @@ QtObject {
     readonly property color iconColor: "#757575"
     readonly property color secondaryTextColor: "#757575"
     readonly property color errorColor: Material.color(Material.Red)
+    // The ground behind an error message.
+    readonly property color errorBackgroundColor: "#fff3f0"
+    // A right answer in a quiz summary.
+    readonly property color rightAnswerColor: "#2e7d32"
+    // Lines: the border of an unselected field or block, a frame, the page grid.
+    readonly property color borderColor: "#9e9e9e"
+    readonly property color frameColor: "#bdbdbd"
+    readonly property color gridLineColor: "#e0e0e0"
+    // The dimmed ground behind an overlay, and the darker one behind a
+    // progress or an error that stops the view.
+    readonly property color scrimColor: "#99000000"
+    readonly property color scrimStrongColor: "#cc000000"
+    // The bar of a video's controls over the picture.
+    readonly property color videoControlsColor: "#80000000"
+    // The designer's topic tool bar, and the text of a menu opened from it.
+    readonly property color toolBarColor: "#03A9F4"
+    readonly property color menuTextColor: "#de000000"
 }

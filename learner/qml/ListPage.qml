@@ -54,7 +54,7 @@ FluidControls.Page {
         anchors.bottom: parent.bottom
         anchors.topMargin: 9
         anchors.bottomMargin: 9
-        spacing: 9
+        spacing: Gui.Style.pageSpacing
 
         Image {
             Layout.alignment: Qt.AlignHCenter

@@ -17,9 +17,9 @@ ListPage {
     title: qsTr("Home")
     heading: qsTr("Please choose an account")
     sectionProperty: "classroom"
-    sectionRadius: 5
+    sectionRadius: Gui.Style.cornerRadius
     listObjectName: "kidListView"
-    listSpacing: 4
+    listSpacing: Gui.Style.listSpacing
     model: kidModel
 
     actions: [
@@ -130,13 +130,13 @@ ListPage {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 9
-            anchors.rightMargin: 9
-            spacing: 9
+            anchors.leftMargin: Gui.Style.rowMargin
+            anchors.rightMargin: Gui.Style.rowMargin
+            spacing: Gui.Style.rowMargin
             Image {
                 source: "qrc:/images/user/student_male-48.svg"
-                sourceSize.width: 48
-                sourceSize.height: 48
+                sourceSize.width: Gui.Style.rowIconSize
+                sourceSize.height: Gui.Style.rowIconSize
             }
             Label {
                 Layout.fillWidth: true
@@ -148,8 +148,8 @@ ListPage {
             }
             Image {
                 source: "qrc:/images/navigation/chevron_right.svg"
-                sourceSize.width: 32
-                sourceSize.height: 32
+                sourceSize.width: Gui.Style.chevronSize
+                sourceSize.height: Gui.Style.chevronSize
             }
         }
 

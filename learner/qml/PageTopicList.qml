@@ -297,9 +297,9 @@ ListPage {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 9
-            anchors.rightMargin: 9
-            spacing: 9
+            anchors.leftMargin: Gui.Style.rowMargin
+            anchors.rightMargin: Gui.Style.rowMargin
+            spacing: Gui.Style.rowMargin
 
             TopicIcon {
                 id: topicIcon
@@ -314,7 +314,7 @@ ListPage {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Gui.Style.rowLineSpacing
                 Label {
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
@@ -347,7 +347,7 @@ ListPage {
 
             FluidControls.Icon {
                 source: "qrc:/images/navigation/chevron_right.svg"
-                size: 32
+                size: Gui.Style.chevronSize
                 color: pageTopicList.Material.iconColor
             }
         }
@@ -393,8 +393,8 @@ ListPage {
 
                     RowLayout {
                         anchors.fill: parent
-                        anchors.leftMargin: 9
-                        anchors.rightMargin: 9
+                        anchors.leftMargin: Gui.Style.rowMargin
+                        anchors.rightMargin: Gui.Style.rowMargin
                         // The circled digit keeps its own colours: tinted, the digit would vanish.
                         Gui.TitleIcon {
                             objectName: "versionTitle"
@@ -405,7 +405,7 @@ ListPage {
                         }
                         FluidControls.Icon {
                             source: "qrc:/images/navigation/chevron_right.svg"
-                            size: 32
+                            size: Gui.Style.chevronSize
                             color: "white"
                         }
                     }

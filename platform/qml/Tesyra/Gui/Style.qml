@@ -29,6 +29,18 @@ QtObject {
     // The icon drawn inside such a control.
     readonly property int touchIconSize: Units.iconSizes.small
 
+    // Lists of rows (the learner's kid and topic lists): the room between
+    // the parts of a page, between rows, inside a row and between the
+    // lines of a row; the rounding of a row; the picture at the start of a
+    // row and the chevron at its end.
+    readonly property int pageSpacing: 9
+    readonly property int listSpacing: 4
+    readonly property int rowMargin: 9
+    readonly property int rowLineSpacing: 2
+    readonly property int cornerRadius: 5
+    readonly property int rowIconSize: 48
+    readonly property int chevronSize: 32
+
     // Colours.
     readonly property color iconColor: "#757575"
     readonly property color secondaryTextColor: "#757575"

@@ -7,16 +7,20 @@ import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 import "Sections.js" as Sections
 
-FluidControls.Page {
+ListPage {
     id: pageTopicList
 
     property list<FluidControls.Action> navActions
-    property string __last_filter: ""
     property int __auto_load_topic: 315
     property bool __auto_load_done: false
 
     objectName: "topicList"
     title: qsTr("Hello %1").arg(currentKid.name)
+    heading: qsTr("Please choose a topic")
+    sectionProperty: "category"
+    listObjectName: "topicListView"
+    listSpacing: 2
+    model: topicListModel
 
     actions: [
         FluidControls.Action {
@@ -48,7 +52,7 @@ FluidControls.Page {
         property real value: 0
         interval: 100
         repeat: false
-        onTriggered: topicScrollBar.position = value
+        onTriggered: pageTopicList.scrollBar.position = value
     }
 
     // The topic to open once the wait view is drawn (the last one asked
@@ -83,8 +87,8 @@ FluidControls.Page {
     }
 
     function refresh() {
-        var filter = searchField.searchText;
-        refreshScrolbar.value = topicScrollBar.position;
+        var filter = pageTopicList.searchText;
+        refreshScrolbar.value = pageTopicList.scrollBar.position;
         topicListModel.clear();
         var topics = tesyraTopic.topicQmlList;
         // An empty search keeps every row without a per-row comparison.
@@ -211,6 +215,7 @@ FluidControls.Page {
     }
 
     onVisibleChanged: refresh()
+    onSearched: refresh()
 
     Component {
         id: pageTopicComponent
@@ -231,196 +236,121 @@ FluidControls.Page {
         id: versionListModel
     }
 
-    FluidControls.SearchBar {
-        id: searchField
-        objectName: "searchField"
-        anchors.top: parent.top
-        z: 20
-        onSearchTextChanged: {
-            if (searchText === "" && searchText !== pageTopicList.__last_filter) {
-                pageTopicList.__last_filter = searchText;
-                pageTopicList.refresh();
+    delegate: Rectangle {
+        id: topicRow
+        objectName: "topicRow_" + model.name
+        width: pageTopicList.listView.width
+        height: 75
+        color: Qt.lighter(pageTopicList.Material.primary, 2)
+        state: model.topicState
+
+        states: State {
+            name: "refresh"
+            PropertyChanges {
+                target: topicIcon
+                activate: true
             }
         }
-        onSearch: {
-            if (text !== pageTopicList.__last_filter) {
-                pageTopicList.__last_filter = text;
-                pageTopicList.refresh();
+
+        MouseArea {
+            id: rowArea
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                if (mouse.button === Qt.RightButton) {
+                    contextMenu.popup();
+                } else if (model.count > 1) {
+                    pageTopicList.updateTopic(model.id);
+                    versionPicker.open();
+                } else {
+                    pageTopicList.openTopic(model.id, -1);
+                }
+            }
+            onPressAndHold: contextMenu.popup()
+        }
+
+        // The description until the row's status is known, then the right answers.
+        property string __toolTipText: model.description
+
+        // The description is data: shown as plain text, never as markup.
+        ToolTip {
+            objectName: "topicToolTip"
+            visible: rowArea.containsMouse && model.description !== ""
+            text: topicRow.__toolTipText
+            delay: 500
+            timeout: 10000
+            contentItem: Label {
+                text: topicRow.__toolTipText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: "white"
             }
         }
-    }
 
-    ColumnLayout {
-        id: column
-        width: Math.min(800, window.width * 0.95)
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: searchField.expanded ? searchField.bottom : parent.top
-        anchors.bottom: parent.bottom
-        anchors.topMargin: 9
-        anchors.bottomMargin: 9
-        spacing: 9
-
-        Image {
-            Layout.alignment: Qt.AlignHCenter
-            source: "qrc:/images/tesyra/tesyra_logo.svg"
-            sourceSize.width: Math.min(200, column.width * 0.95)
-            fillMode: Image.PreserveAspectFit
+        Menu {
+            id: contextMenu
+            MenuItem {
+                text: qsTr("Open")
+                onTriggered: pageTopicList.openTopic(model.id, -1)
+            }
         }
 
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: qsTr("Please choose a topic")
-            font.pixelSize: Gui.Style.fontSizeTitle
-        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Gui.Style.rowMargin
+            anchors.rightMargin: Gui.Style.rowMargin
+            spacing: Gui.Style.rowMargin
 
-        ListView {
-            id: topicListView
-            objectName: "topicListView"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            spacing: 2
-            model: topicListModel
-            ScrollBar.vertical: ScrollBar {
-                id: topicScrollBar
+            TopicIcon {
+                id: topicIcon
+                objectName: "topicIcon"
+                // A worker may end after its row left the list (a refresh empties it).
+                onStatusChanged: {
+                    if (index >= 0 && index < topicListModel.count)
+                        topicListModel.setProperty(index, "topicState", "");
+                    topicRow.__toolTipText = "%1/%2".arg(goodAnswerCount).arg(questionCount);
+                }
             }
 
-            section.property: "category"
-            section.criteria: ViewSection.FullString
-            section.delegate: Rectangle {
-                objectName: "sectionHeader"
-                width: topicListView.width
-                height: 45
-                color: pageTopicList.Material.primary
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Gui.Style.rowLineSpacing
                 Label {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 9
-                    anchors.verticalCenter: parent.verticalCenter
+                    Layout.fillWidth: true
                     textFormat: Text.PlainText
-                    text: section
-                    color: "white"
-                    font.bold: true
+                    text: model.name
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                }
+                Label {
+                    Layout.fillWidth: true
+                    textFormat: Text.PlainText
+                    text: model.description
+                    elide: Text.ElideRight
+                    visible: text !== ""
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        text: appInterface.getDateTime(model.dateTime)
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        textFormat: Text.PlainText
+                        text: model.authorName
+                        font.italic: true
+                        horizontalAlignment: Text.AlignRight
+                        elide: Text.ElideLeft
+                    }
                 }
             }
 
-            delegate: Rectangle {
-                id: topicRow
-                objectName: "topicRow_" + model.name
-                width: topicListView.width
-                height: 75
-                color: Qt.lighter(pageTopicList.Material.primary, 2)
-                state: model.topicState
-
-                states: State {
-                    name: "refresh"
-                    PropertyChanges {
-                        target: topicIcon
-                        activate: true
-                    }
-                }
-
-                MouseArea {
-                    id: rowArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        if (mouse.button === Qt.RightButton) {
-                            contextMenu.popup();
-                        } else if (model.count > 1) {
-                            pageTopicList.updateTopic(model.id);
-                            versionPicker.open();
-                        } else {
-                            pageTopicList.openTopic(model.id, -1);
-                        }
-                    }
-                    onPressAndHold: contextMenu.popup()
-                }
-
-                // The description until the row's status is known, then the right answers.
-                property string __toolTipText: model.description
-
-                // The description is data: shown as plain text, never as markup.
-                ToolTip {
-                    objectName: "topicToolTip"
-                    visible: rowArea.containsMouse && model.description !== ""
-                    text: topicRow.__toolTipText
-                    delay: 500
-                    timeout: 10000
-                    contentItem: Label {
-                        text: topicRow.__toolTipText
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: "white"
-                    }
-                }
-
-                Menu {
-                    id: contextMenu
-                    MenuItem {
-                        text: qsTr("Open")
-                        onTriggered: pageTopicList.openTopic(model.id, -1)
-                    }
-                }
-
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 9
-                    anchors.rightMargin: 9
-                    spacing: 9
-
-                    TopicIcon {
-                        id: topicIcon
-                        objectName: "topicIcon"
-                        // A worker may end after its row left the list (a refresh empties it).
-                        onStatusChanged: {
-                            if (index >= 0 && index < topicListModel.count)
-                                topicListModel.setProperty(index, "topicState", "");
-                            topicRow.__toolTipText = "%1/%2".arg(goodAnswerCount).arg(questionCount);
-                        }
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            Layout.fillWidth: true
-                            textFormat: Text.PlainText
-                            text: model.name
-                            font.weight: Font.Medium
-                            elide: Text.ElideRight
-                        }
-                        Label {
-                            Layout.fillWidth: true
-                            textFormat: Text.PlainText
-                            text: model.description
-                            elide: Text.ElideRight
-                            visible: text !== ""
-                        }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Label {
-                                text: appInterface.getDateTime(model.dateTime)
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                textFormat: Text.PlainText
-                                text: model.authorName
-                                font.italic: true
-                                horizontalAlignment: Text.AlignRight
-                                elide: Text.ElideLeft
-                            }
-                        }
-                    }
-
-                    FluidControls.Icon {
-                        source: "qrc:/images/navigation/chevron_right.svg"
-                        size: 32
-                        color: pageTopicList.Material.iconColor
-                    }
-                }
+            FluidControls.Icon {
+                source: "qrc:/images/navigation/chevron_right.svg"
+                size: Gui.Style.chevronSize
+                color: pageTopicList.Material.iconColor
             }
         }
     }
@@ -465,8 +395,8 @@ FluidControls.Page {
 
                     RowLayout {
                         anchors.fill: parent
-                        anchors.leftMargin: 9
-                        anchors.rightMargin: 9
+                        anchors.leftMargin: Gui.Style.rowMargin
+                        anchors.rightMargin: Gui.Style.rowMargin
                         // The circled digit keeps its own colours: tinted, the digit would vanish.
                         Gui.TitleIcon {
                             objectName: "versionTitle"
@@ -477,7 +407,7 @@ FluidControls.Page {
                         }
                         FluidControls.Icon {
                             source: "qrc:/images/navigation/chevron_right.svg"
-                            size: 32
+                            size: Gui.Style.chevronSize
                             color: "white"
                         }
                     }

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
 
 // The picture of an image or quiz block: its thumbnail and name, and the
@@ -19,7 +20,7 @@ RowLayout {
         Layout.preferredHeight: 48
         visible: chooser.__path !== ""
         color: "transparent"
-        border.color: "#bdbdbd"
+        border.color: Gui.Style.frameColor
         Image {
             objectName: "imageThumbnail"
             anchors.fill: parent

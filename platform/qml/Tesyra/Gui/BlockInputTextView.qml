@@ -40,7 +40,7 @@ Item {
                 border.width: area.activeFocus ? 2 : 1
                 border.color: view.block && view.block.borderColor !== ""
                               ? view.block.borderColor
-                              : (area.activeFocus ? Material.accent : "#9e9e9e")
+                              : (area.activeFocus ? Material.accent : Gui.Style.borderColor)
             }
         }
     }

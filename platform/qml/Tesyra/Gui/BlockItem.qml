@@ -281,7 +281,7 @@ Item {
                 visible: blockItem.editable
                 color: "transparent"
                 border.width: blockItem.selected ? 3 : 1
-                border.color: blockItem.selected ? blockItem.Material.accent : "#9e9e9e"
+                border.color: blockItem.selected ? blockItem.Material.accent : Gui.Style.borderColor
                 z: 9
             }
 
@@ -348,7 +348,7 @@ Item {
                         visible: blockButtons.visible
                         radius: 4
                         color: blockItem.Material.background
-                        border.color: "#bdbdbd"
+                        border.color: Gui.Style.frameColor
                         z: 11
                     }
                     Row {

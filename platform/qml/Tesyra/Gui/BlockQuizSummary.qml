@@ -38,7 +38,7 @@ Item {
                 elide: Text.ElideRight
                 font.pixelSize: Gui.Style.fontSizeBody
                 readonly property bool isRight: view.block ? view.block.getResult(index) : false
-                color: isRight ? "#2e7d32" : Material.foreground
+                color: isRight ? Gui.Style.rightAnswerColor : Material.foreground
                 font.bold: isRight
                 textFormat: Text.PlainText
                 text: (isRight ? "\u2713 " : "\u25cb ") + modelData

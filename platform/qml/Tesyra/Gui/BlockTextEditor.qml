@@ -205,7 +205,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         Layout.preferredHeight: 220
-        border.color: "#bdbdbd"
+        border.color: Gui.Style.frameColor
         Flickable {
             id: textFlick
             objectName: "richTextFlickable"
@@ -250,7 +250,7 @@ ColumnLayout {
             visible: text !== ""
             wrapMode: Label.Wrap
             color: Gui.Style.errorColor
-            background: Rectangle { color: "#fff3f0"; border.color: Gui.Style.errorColor }
+            background: Rectangle { color: Gui.Style.errorBackgroundColor; border.color: Gui.Style.errorColor }
         }
     }
     Popup {

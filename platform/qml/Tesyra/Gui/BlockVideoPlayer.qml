@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import QtMultimedia 5.12
+import Tesyra.Gui 1.0 as Gui
 
 // Plays a course video file with play, pause and a position slider.
 Item {
@@ -36,7 +37,7 @@ Item {
         height: 56
         scale: player.controlScale
         transformOrigin: Item.BottomLeft
-        color: "#80000000"
+        color: Gui.Style.videoControlsColor
 
         RoundButton {
             id: playButton

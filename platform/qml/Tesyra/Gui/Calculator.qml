@@ -108,7 +108,7 @@ Pane {
 
                 Item {
                     width: parent.width
-                    height: 40
+                    height: Gui.Style.touchSize
                     Label {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
@@ -128,8 +128,8 @@ Pane {
                         objectName: "closeButton"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 40
-                        height: 40
+                        width: Gui.Style.touchSize
+                        height: Gui.Style.touchSize
                         flat: true
                         text: "\u2715"
                         ToolTip.visible: hovered

@@ -9,7 +9,7 @@ Rectangle {
     id: overlay
     property string label: ""
 
-    color: "#99000000"
+    color: Gui.Style.scrimColor
     visible: label !== ""
     z: 900
 

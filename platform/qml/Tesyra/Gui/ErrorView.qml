@@ -12,7 +12,7 @@ Rectangle {
     signal closed()
 
     anchors.fill: parent
-    color: "#cc000000"
+    color: Gui.Style.scrimStrongColor
     z: 950
 
     MouseArea {

@@ -14,7 +14,7 @@ Rectangle {
     signal canceled()
 
     anchors.fill: parent
-    color: "#cc000000"
+    color: Gui.Style.scrimStrongColor
     z: 900
 
     MouseArea {

@@ -519,7 +519,7 @@ Item {
         width: Math.min(parent.width, parent.height * ratio)
         height: width / ratio
         color: editor.__page && editor.__page.backgroundColor !== "" ? editor.__page.backgroundColor : "white"
-        border.color: "#bdbdbd"
+        border.color: Gui.Style.frameColor
         visible: editor.__page !== null
 
         Image {
@@ -545,7 +545,7 @@ Item {
                     width: blockLayout.cellWidth
                     height: blockLayout.cellHeight
                     color: "transparent"
-                    border.color: "#e0e0e0"
+                    border.color: Gui.Style.gridLineColor
                     border.width: 1
                 }
             }

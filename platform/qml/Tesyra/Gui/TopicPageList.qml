@@ -48,7 +48,7 @@ Pane {
                         Layout.preferredWidth: 56
                         Layout.preferredHeight: 42
                         color: page && page.backgroundColor !== "" ? page.backgroundColor : "white"
-                        border.color: "#9e9e9e"
+                        border.color: Gui.Style.borderColor
                         Image {
                             anchors.fill: parent
                             anchors.margins: 1

@@ -86,7 +86,7 @@ ToolBar {
         onActivated: toolBar.__pageEditor.deleteSelectedBlock()
     }
 
-    Material.background: "#03A9F4"
+    Material.background: Gui.Style.toolBarColor
     Material.foreground: "white"
     RowLayout {
         anchors.fill: parent
@@ -118,7 +118,7 @@ ToolBar {
                 objectName: "versionMenu"
                 y: versionButton.height
                 // Not in the bar's colours.
-                Material.foreground: "#de000000"
+                Material.foreground: Gui.Style.menuTextColor
                 Material.background: "white"
                 // The versions' entries, made again at every opening.
                 property var versionItems: []

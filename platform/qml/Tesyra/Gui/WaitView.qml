@@ -65,7 +65,7 @@ Rectangle {
     }
 
     anchors.fill: parent
-    color: "#99000000"
+    color: Gui.Style.scrimColor
     visible: false
     z: 1000
 

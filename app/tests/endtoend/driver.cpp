@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLocalSocket>
 #include <QProcessEnvironment>
@@ -11,6 +12,8 @@
 #include <QThread>
 
 #include "../helper_stagetree.h"
+
+#include <cstdio>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -442,6 +445,24 @@ QString Driver::screenshot(const QString& name)
     return path;
 }
 
+void Driver::dumpThreads(const QString& name)
+{
+    // What each thread of a program that does not end is doing, beside the
+    // shots and on the test's output.
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"), { QStringLiteral("-p"), QString::number(pid()), QStringLiteral("-batch"),
+                                       QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30") });
+    if (!gdb.waitForFinished(60000)) {
+        gdb.kill();
+        gdb.waitForFinished();
+    }
+    const QByteArray threads = gdb.readAllStandardOutput();
+    QFile file(s_shots + QLatin1Char('/') + name + QStringLiteral("-threads.txt"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(threads);
+    fprintf(stderr, "Threads of the program that did not end:\n%s\n", threads.constData());
+}
+
 Shot Driver::grab()
 {
     return Shot(*this);
@@ -522,6 +543,7 @@ int Driver::close(int timeoutMs)
             qMax<qint64>(deadline.remainingTime(), 1000), 10)) {
         if (running()) {
             screenshot(QStringLiteral("close-refused"));
+            dumpThreads(QStringLiteral("close-refused"));
             m_process.kill();
             m_process.waitForFinished();
             return -1;

@@ -97,6 +97,9 @@ public:
 
     // A screenshot of the whole display under shots/<name>.png.
     QString screenshot(const QString& name);
+    // The program's threads' stacks (gdb) under shots/<name>-threads.txt and
+    // on the test's output.
+    void dumpThreads(const QString& name);
     Shot grab();
     QImage grabWhole();
 

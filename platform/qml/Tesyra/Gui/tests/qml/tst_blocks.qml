@@ -469,6 +469,11 @@ Item {
             })
             var repeater = item.kindItem.choiceRepeater
             compare(repeater.count, data.choices.length)
+            // The rows place the choices, and the column the rows, at their
+            // next polish; a frame drawn before may not have had it.
+            var rows = repeater.parent
+            tryVerify(function () { return !isPolishScheduled(rows) && !isPolishScheduled(rows.parent) },
+                      30000, "the choices were never laid out")
             var marks = []
             var texts = []
             for (var i = 0; i < repeater.count; ++i) {

@@ -28,6 +28,9 @@ Item {
         // package view's loading (-1 before the first page).
         property int framesWhileAdding: -1
         property bool allAdded: false
+        // The package read was handed to the package view (its pages are
+        // being added).
+        property bool packageShown: false
         // Called in the pass after the first page said it had loaded, as a
         // kid's tap would come (null: nothing to do).
         property var firstPageAction: null
@@ -44,6 +47,8 @@ Item {
                         testCase.firstPageAction = null;
                     }
                 }
+                if (/^Load \d+ pages/.test(message))
+                    testCase.packageShown = true;
                 if (/^Load long_1 in/.test(message))
                     testCase.allAdded = true;
             }
@@ -91,6 +96,7 @@ Item {
             busyValues = [];
             framesWhileAdding = -1;
             allAdded = false;
+            packageShown = false;
             firstPageAction = null;
         }
 
@@ -150,7 +156,8 @@ Item {
                 "spinning": spinning,
                 "topic": window.pageStack.currentItem.objectName === "topic",
                 "progressMoving": !!(progress && progress.visible && progress.indeterminate),
-                "page": !!(packageView && H.currentPageView(packageView))
+                "page": !!(packageView && H.currentPageView(packageView)),
+                "read": packageShown
             };
         }
 
@@ -235,14 +242,18 @@ Item {
             compare(H.findChild(packageView, "pageText").text, "Page 13 of " + pageCount);
         }
 
-        // What the kid sees from the tap on: the wait view, then the topic
-        // page and its first page; nothing moves on the screen meanwhile.
+        // What the kid sees from the tap on: the wait view, still, then the
+        // topic page. While the archive is still being read (a busy machine)
+        // the topic page shows the moving bar; once the read is handed on,
+        // the first page comes and nothing moves any more, while the other
+        // loaders are added too.
         function test_waitViewThenFirstPageAndNothingMoves() {
             topicList = window.pageStack.currentItem;
             frames = [];
             openLong();
             waitShown();
-            tryVerify(function () { return frames.length > 0 && frames[frames.length - 1].page; }, 30000);
+            tryVerify(function () { return allAdded && frames.length > 0 && frames[frames.length - 1].page; },
+                      30000);
             var states = frames;
             frames = null;
             var seen = JSON.stringify(states);
@@ -251,14 +262,21 @@ Item {
             var firstPage = -1;
             for (var i = 0; i < states.length; ++i) {
                 verify(!states[i].spinning, "frame " + i + " turns: " + seen);
-                verify(!states[i].progressMoving, "frame " + i + " moves: " + seen);
+                if (states[i].progressMoving) {
+                    verify(states[i].topic && !states[i].read && !states[i].page,
+                           "frame " + i + " moves: " + seen);
+                }
                 if (firstPage < 0 && states[i].page)
                     firstPage = i;
+                if (firstPage >= 0) {
+                    verify(states[i].page && states[i].topic && !states[i].wait && !states[i].progressMoving,
+                           "frame " + i + " after the first page: " + seen);
+                }
                 if (states[i].topic && i > 0)
                     verify(states[i - 1].topic || states[i - 1].wait, seen);
             }
             verify(firstPage > 0, seen);
-            verify(!states[states.length - 1].wait, seen);
+            verify(states[firstPage].read, seen);
         }
 
         // Answers given on the first page as soon as it is shown are

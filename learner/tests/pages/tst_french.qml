@@ -73,7 +73,22 @@ Item {
             return texts;
         }
 
+        // Waits until the list view shows the row of that object name, made
+        // and laid out with the text shown in it; answers the row.
+        function waitForRow(view, rowName, shown) {
+            verify(view, "the list of " + rowName);
+            var row = null;
+            tryVerify(function () {
+                row = H.findChild(view.contentItem, rowName);
+                return row !== null && row.visible && row.width > 0 && row.height > 0
+                       && F.shownTexts([row]).indexOf(shown) >= 0;
+            }, 30000, rowName + " showing " + shown);
+            return row;
+        }
+
         function test_home_welcome_drawer_and_about() {
+            var home = H.waitForPage(testCase, window, "home");
+            waitForRow(H.findChild(home, "kidListView"), "kidRow_" + kid, kid);
             checkFrench("home");
             window.showWelcomePage();
             tryVerify(function () { return window.pageStack.depth === 1 && !window.pageStack.busy; }, 30000);
@@ -81,6 +96,12 @@ Item {
             var about = testSupport.findObject(window, "aboutView");
             about.visible = true;
             tryCompare(about, "opened", true, 30000);
+            // The view's content is made when it first opens.
+            var version = null;
+            tryVerify(function () {
+                version = H.findChild(about.contentItem, "aboutVersion");
+                return version !== null && version.width > 0 && version.height > 0;
+            }, 30000, "the about view's content");
             var texts = checkFrench("about");
             verify(texts.join(" ").indexOf("Date de compilation") >= 0, texts.join(" | "));
             about.visible = false;
@@ -95,6 +116,13 @@ Item {
             tryVerify(function () {
                 return H.findChild(page, "scaleBox") !== null;
             }, 30000, "the General panel");
+            // The first row of the panel list, once drawn, is in French.
+            var panel = null;
+            tryVerify(function () {
+                panel = H.findChild(H.findChild(page, "panelList"), "panel_0");
+                return panel !== null && panel.visible && panel.width > 0 && F.shownTexts([panel]).length > 0;
+            }, 30000, "the panel list's first row");
+            compare(F.shownTexts([panel]).join(" | "), "Général");
             var texts = checkFrench("settings");
             verify(texts.indexOf("Général") >= 0, texts.join(" | "));
             // A change of language reaches the panel list too. (Retranslating
@@ -147,12 +175,14 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-                function test_topicListAndReader() {
+        function test_topicListAndReader() {
             var list = H.openKid(testCase, window, kid);
-            var texts = checkFrench("topic list");
             // A row's date and time in the system's short form, whatever the
             // interface language (the runner's locale is C).
+            waitForRow(H.findChild(list, "topicListView"), "topicRow_Lecture", "1 Sep 2026 10:00:00");
+            var texts = checkFrench("topic list");
             verify(texts.indexOf("1 Sep 2026 10:00:00") >= 0, texts.join(" | "));
+            verify(texts.indexOf("Bonjour " + kid) >= 0, texts.join(" | "));
             var packageView = H.openTopic(testCase, window, "Lecture");
             var topic = window.pageStack.currentItem;
             checkFrench("reader");
@@ -193,16 +223,29 @@ Item {
             mouseClick(H.findChild(loginView.contentItem, "loginButton"));
             var admin = H.waitForPage(testCase, window, "adminPage");
             tryCompare(loginView, "visible", false, 30000);
-            texts = checkFrench("administration");
-            // The service's topics are dated in the same form.
+            // The service's topics are dated in the same form; the page is
+            // checked once their rows are shown.
+            var topicManager = H.findChild(admin, "topicManager");
             tryVerify(function () {
-                return shownTexts().some(function (text) { return /^\d\d\/\d\d\/\d{4}$/.test(text); });
+                return !topicManager.loading
+                       && shownTexts().some(function (text) { return /^\d\d\/\d\d\/\d{4}$/.test(text); });
             }, 30000, "French dates on the administration page");
+            texts = checkFrench("administration");
             verify(!shownTexts().some(function (text) {
                 return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text) || /^\d{1,2} [A-Z][a-z]{2} \d{4}$/.test(text);
             }), shownTexts().join(" | "));
             window.showStudentPage();
-            H.waitForPage(testCase, window, "studentPage");
+            var students = H.waitForPage(testCase, window, "studentPage");
+            // The page is checked once the service's students are listed.
+            var kidManager = H.findChild(students, "kidManager");
+            var empty = H.findChild(kidManager, "kidListEmpty");
+            verify(empty);
+            tryVerify(function () {
+                return !kidManager.busy && kidManager.enabled
+                       && (empty.visible || H.findAll(kidManager, function (item) {
+                               return item.objectName === "renameButton" && item.visible && item.width > 0;
+                           }).length > 0);
+            }, 30000, "the students listed");
             checkFrench("students");
             window.disconnection();
             tryCompare(managerConnection, "connected", false, 30000);

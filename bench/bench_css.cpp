@@ -22,6 +22,10 @@
 
 #include "gui/richtext/css.h"
 
+#include "bench/benchstats.h"
+
+using bench::median;
+
 using namespace tesyra::gui::css;
 
 namespace {
@@ -83,12 +87,6 @@ QByteArray makeSheet(int bytes, int maxRules = 1 << 30)
 // The marker rule that ends the sheet, and its colour.
 const char cst_marker[] = "\np.tesyraLast { color: #123457; }\n";
 const QColor cst_markerColor(0x12, 0x34, 0x57);
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // A tree of element nodes: each node has a name, an id, a class and a parent
 // and previous sibling, in arrays.

@@ -52,6 +52,11 @@
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
 
+#include "bench/benchstats.h"
+
+using bench::figure;
+using bench::median;
+
 using namespace tesyra;
 using namespace tesyra::datamodel;
 
@@ -216,22 +221,6 @@ bool wholeArchive(const QString& archive, QString* why)
 bool waitFor(QSignalSpy& spy)
 {
     return spy.count() > 0 || spy.wait(cst_timeout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The median with the min-max of the rounds.
-QString figure(const std::vector<double>& values)
-{
-    const auto range = std::minmax_element(values.begin(), values.end());
-    return QStringLiteral("%1 ms (min %2, max %3)")
-        .arg(median(values), 0, 'f', 1)
-        .arg(*range.first, 0, 'f', 1)
-        .arg(*range.second, 0, 'f', 1);
 }
 
 const char* cst_document = R"(

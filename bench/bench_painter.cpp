@@ -17,6 +17,10 @@
 #include "datamodel/linelist.h"
 #include "strokecanvas.h"
 
+#include "bench/benchstats.h"
+
+using bench::median;
+
 using tesyra::datamodel::Line;
 using tesyra::datamodel::LineList;
 using tesyra::gui::qml::StrokeCanvas;
@@ -52,12 +56,6 @@ LineList makeStrokes()
         list.add(line);
     }
     return list;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Bare QPainter: the same polylines, pens and antialiasing.

@@ -21,6 +21,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/benchstats.h"
+
+using bench::figure;
+using bench::median;
+
 using namespace tesyra::gui;
 using richtexttest::qtExportAsStated;
 using richtexttest::withoutListEnds;
@@ -59,22 +64,6 @@ double timed(F f)
     t.start();
     f();
     return t.nsecsElapsed() / 1e6;
-}
-
-// "median [min-max]" of the rounds.
-QString figure(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return QStringLiteral("%1 ms [%2-%3]")
-        .arg(values[values.size() / 2], 0, 'f', 1)
-        .arg(values.front(), 0, 'f', 1)
-        .arg(values.back(), 0, 'f', 1);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Where two texts part, with a little of each; empty when they are equal.

@@ -36,6 +36,11 @@
 #include "datamodel/topic.h"
 #include "app/startup/qmltypes.h"
 
+#include "bench/benchstats.h"
+
+using bench::figure;
+using bench::median;
+
 using namespace tesyra;
 
 namespace {
@@ -96,21 +101,6 @@ void fill(datamodel::TesyraModelTopic& model, int topics, int categories)
         topic.setCategory(QStringLiteral("Category %1").arg((i * 7) % categories));
         model.addTopic(&topic);
     }
-}
-
-QString figure(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return QStringLiteral("%1 ms (min %2, max %3)")
-        .arg(times[times.size() / 2], 0, 'f', 1)
-        .arg(times.front(), 0, 'f', 1)
-        .arg(times.back(), 0, 'f', 1);
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace

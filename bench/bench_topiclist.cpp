@@ -40,6 +40,11 @@
 #include "datamodel/topic.h"
 #include "app/startup/qmltypes.h"
 
+#include "bench/benchstats.h"
+
+using bench::figure;
+using bench::median;
+
 using namespace tesyra;
 
 namespace {
@@ -188,21 +193,6 @@ int runRound(int topics)
     return 0;
 }
 
-QString spread(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return QStringLiteral("%1 ms [%2-%3]")
-        .arg(times[times.size() / 2], 0, 'f', 1)
-        .arg(times.front(), 0, 'f', 1)
-        .arg(times.back(), 0, 'f', 1);
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -261,7 +251,7 @@ int main(int argc, char** argv)
         for (int kind = 0; kind < 3; ++kind)
             out() << QStringLiteral("%1 topics, %2: first %3, warm %4, first / warm %5")
                          .arg(topics)
-                         .arg(QLatin1String(names[kind]), spread(first[kind]), spread(warm[kind]))
+                         .arg(QLatin1String(names[kind]), figure(first[kind]), figure(warm[kind]))
                          .arg(median(first[kind]) / median(warm[kind]), 0, 'f', 2)
                   << Qt::endl;
     }

@@ -193,6 +193,7 @@ Item {
                     b.addChoice(markup, true)
                     b.addChoice("plain", false)
                 })
+                waitForChoicesLaidOut()
                 var choice = item.kindItem.choiceRepeater.itemAt(0)
                 verify(choice)
                 compare(choice.contentItem.textFormat, Text.PlainText)
@@ -377,7 +378,16 @@ Item {
 
         // Each click a double-click interval after the one before: a second
         // click on the same spot would be taken as a double click.
+        // The rows place the choices, and the column the rows, at their
+        // next polish; a frame drawn before may not have had it.
+        function waitForChoicesLaidOut() {
+            var rows = item.kindItem.choiceRepeater.parent
+            tryVerify(function () { return !isPolishScheduled(rows) && !isPolishScheduled(rows.parent) },
+                      30000, "the choices were never laid out")
+        }
+
         function clickChoice(index) {
+            waitForChoicesLaidOut()
             var delegate = item.kindItem.choiceRepeater.itemAt(index)
             verify(delegate)
             mouseClick(delegate, delegate.width / 2, delegate.height / 2, Qt.LeftButton, Qt.NoModifier,
@@ -469,11 +479,7 @@ Item {
             })
             var repeater = item.kindItem.choiceRepeater
             compare(repeater.count, data.choices.length)
-            // The rows place the choices, and the column the rows, at their
-            // next polish; a frame drawn before may not have had it.
-            var rows = repeater.parent
-            tryVerify(function () { return !isPolishScheduled(rows) && !isPolishScheduled(rows.parent) },
-                      30000, "the choices were never laid out")
+            waitForChoicesLaidOut()
             var marks = []
             var texts = []
             for (var i = 0; i < repeater.count; ++i) {

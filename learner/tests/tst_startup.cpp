@@ -598,7 +598,8 @@ void TestStartup::settingsPageRestartsWithTheNewScale()
     // The learner's own pages: the settings page's scale and "Restart to apply".
     StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
     const int code = t.run({});
-    QVERIFY2(code == 0, qPrintable(t.err));
+    // The end of the output says why: a failure message is cut at its start.
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit code %1, output ends: %2").arg(code).arg(t.err.right(800))));
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 restart shown")), qPrintable(t.err));
     QVERIFY2(!t.err.contains(QStringLiteral("restart shown for the same scale")), qPrintable(t.err));
     // The restart ran a second pass with the chosen scale.

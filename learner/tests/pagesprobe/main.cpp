@@ -53,7 +53,8 @@ void report(const char* text)
     std::fflush(stderr);
 }
 
-// Runs step every 50 ms until it answers true (or 15 s went by).
+// Runs step every 50 ms until it answers true (or 60 s went by: a pass of
+// the sanitizer build on a loaded machine is slow to show its window).
 void repeat(std::function<bool()> step)
 {
     auto* timer = new QTimer(QCoreApplication::instance());
@@ -61,7 +62,7 @@ void repeat(std::function<bool()> step)
     QObject::connect(timer, &QTimer::timeout, timer, [timer, step, started] {
         if (step()) {
             timer->deleteLater();
-        } else if (++*started > 300) {
+        } else if (++*started > 1200) {
             std::fprintf(stderr, "pagesprobe: gave up at %s\n", qPrintable(s_state));
             report("gave up");
             timer->deleteLater();

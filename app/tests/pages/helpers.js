@@ -328,3 +328,15 @@ function waitForPage(testCase, window, name) {
     }, 30000, "page " + name);
     return window.pageStack.currentItem;
 }
+
+// Hovers button until its tool tip shows. A bar laid out again under a
+// still pointer takes the hover away: the pointer comes back onto the button
+// (a pixel aside, so that it is a move) until the tip holds.
+function hoverUntilTip(testCase, button, what) {
+    var step = 0;
+    testCase.tryVerify(function () {
+        if (!button.hovered)
+            testCase.mouseMove(button, button.width / 2 + (++step % 2), button.height / 2);
+        return button.hovered && button.ToolTip.toolTip.visible;
+    }, 30000, what + " tip");
+}

@@ -152,14 +152,7 @@ Item {
                 button = found.length > 0 ? found[0] : null;
                 return button !== null;
             }, 30000, "the chosen topics button");
-            // A bar laid out again under a still pointer takes its hover
-            // away: the pointer comes back onto the button until it holds.
-            var step = 0;
-            tryVerify(function () {
-                if (!button.hovered)
-                    mouseMove(button, button.width / 2 + (++step % 2), button.height / 2);
-                return button.hovered && button.ToolTip.toolTip.visible;
-            }, 30000, "the chosen topics button's tip");
+            H.hoverUntilTip(testCase, button, "the chosen topics button");
             compare(button.ToolTip.text, "Topics to download");
             window.showMaximized();
         }

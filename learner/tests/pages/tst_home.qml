@@ -207,14 +207,13 @@ Item {
         function test_searchButtonsHaveTips() {
             var bar = H.findChild(window.pageStack.currentItem, "searchField");
             var open = H.findChild(bar, "searchOpenButton");
-            mouseMove(open, open.width / 2, open.height / 2);
-            tryVerify(function () { return open.ToolTip.toolTip.visible; }, 30000);
+            H.hoverUntilTip(testCase, open, "search");
             compare(open.ToolTip.text, "Search");
             mouseClick(open);
             var close = H.findChild(bar, "searchCloseButton");
             tryCompare(close, "visible", true, 30000);
-            mouseMove(close, close.width / 2, close.height / 2);
-            tryVerify(function () { return close.ToolTip.toolTip.visible && close.ToolTip.text === "Close the search"; }, 30000);
+            H.hoverUntilTip(testCase, close, "close the search");
+            tryVerify(function () { return close.ToolTip.text === "Close the search"; }, 30000, close.ToolTip.text);
             mouseClick(close);
             tryCompare(open, "visible", true, 30000);
         }

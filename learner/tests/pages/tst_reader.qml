@@ -439,14 +439,12 @@ Item {
             for (var i = 0; i < tips.length; ++i) {
                 var button = barButton(tips[i][0]);
                 verify(button, tips[i][0]);
-                mouseMove(button, button.width / 2, button.height / 2);
-                tryVerify(function () { return button.ToolTip.toolTip.visible; }, 30000, tips[i][0] + " tip");
+                H.hoverUntilTip(testCase, button, tips[i][0]);
                 compare(button.ToolTip.text, tips[i][1]);
             }
             var previous = H.findChild(packageView, "previousButton");
             var next = H.findChild(packageView, "nextButton");
-            mouseMove(next, next.width / 2, next.height / 2);
-            tryVerify(function () { return next.ToolTip.toolTip.visible; }, 30000, "next page tip");
+            H.hoverUntilTip(testCase, next, "next page");
             compare(next.ToolTip.text, "Next page");
             compare(previous.ToolTip.text, "Previous page");
             // First page: the way back is greyed, the way on is white.

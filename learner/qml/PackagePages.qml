@@ -26,6 +26,8 @@ SwipeView {
     property var __live: []
     // Set while a batch of page loaders is being added.
     property bool __filling: false
+    // The page of each loader, by index (the loaders' model holds no more).
+    property var __pages: []
 
     // The current index changed (or was announced again) and its page is
     // active.
@@ -42,26 +44,28 @@ SwipeView {
     focus: false
 
     function addPage(page) {
-        var loader = pageLoaderComponent.createObject(swipeView, { "__page": page });
-        addItem(loader);
+        __pages.push(page);
+        pageModel.append({ "pageIndex": __pages.length - 1 });
     }
 
-    // Adds the loaders of pages one after the other without switching a
-    // loader on meanwhile; the loaders are switched once at the end.
+    // Adds the loaders of pages at once without switching a loader on
+    // meanwhile; the loaders are switched once at the end.
     function addPages(pages, from, to) {
+        var rows = [];
+        for (var i = from; i < to; ++i) {
+            __pages.push(pages[i]);
+            rows.push({ "pageIndex": __pages.length - 1 });
+        }
         __filling = true;
-        for (var i = from; i < to; ++i)
-            addPage(pages[i]);
+        if (rows.length > 0)
+            pageModel.append(rows);
         __filling = false;
         updateLoaders();
     }
 
     function removeAll() {
-        for (var i = count - 1; i >= 0; --i) {
-            var item = takeItem(i);
-            if (item)
-                item.destroy();
-        }
+        pageModel.clear();
+        __pages = [];
         __lastIndex = -1;
         __live = [];
         __loadedIndex = -1;
@@ -205,8 +209,12 @@ SwipeView {
         }
     }
 
-    Component {
-        id: pageLoaderComponent
+    ListModel {
+        id: pageModel
+    }
+
+    Repeater {
+        model: pageModel
 
         // Made inactive; updateLoaders switches the loaders of the
         // current page and its neighbours on and off.
@@ -216,6 +224,7 @@ SwipeView {
             active: false
             asynchronous: true
             sourceComponent: zoomComponent
+            Component.onCompleted: __page = swipeView.__pages[pageIndex]
             onLoaded: {
                 var pageItem = item.pageItem;
                 item.__index = SwipeView.index;

@@ -117,6 +117,27 @@ function pagesDone(state) {
     state.laterPages = null;
 }
 
+// The indexes of the page loaders to hold among count, the current one
+// first: the current page (none when currentIndex is out of range) and,
+// with neighbours, the pages before and after it.
+function wantedPages(currentIndex, count, neighbours) {
+    if (currentIndex < 0 || currentIndex >= count)
+        return [];
+    var wanted = [currentIndex];
+    if (neighbours) {
+        if (currentIndex > 0)
+            wanted.push(currentIndex - 1);
+        if (currentIndex + 1 < count)
+            wanted.push(currentIndex + 1);
+    }
+    return wanted;
+}
+
+// The indexes of live that wanted no longer holds, in their order.
+function releasedPages(live, wanted) {
+    return live.filter(function (index) { return wanted.indexOf(index) < 0; });
+}
+
 // The numbers of the page text, { current, count } with current counted
 // from 1, or null without pages.
 function pageNumbers(currentIndex, pageCount) {

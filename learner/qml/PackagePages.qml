@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import Tesyra.Gui 1.0 as Gui
+import "PackageLogic.js" as Logic
 
 // The pages of a package, one swipe item each: a page loader that makes
 // the page's zoom item and page view only while the page can be seen (the
@@ -104,30 +105,24 @@ SwipeView {
     function updateLoaders() {
         if (__filling)
             return;
-        var wanted = [];
+        var current = leaving ? -1 : currentIndex;
         var loader;
-        if (!leaving && currentIndex >= 0 && currentIndex < count) {
-            wanted.push(currentIndex);
-            loader = itemAt(currentIndex);
+        var zoom = null;
+        if (current >= 0 && current < count) {
+            loader = itemAt(current);
             loader.asynchronous = false;
             loader.active = true;
-            var zoom = getCurrentPageView();
+            zoom = getCurrentPageView();
             // A neighbour still making its blocks that became current is finished now.
             if (zoom && !zoom.pageItem.loaded)
                 zoom.pageItem.finishLoading();
-            if (zoom && zoom.pageItem.loaded && !neighboursHeld) {
-                if (currentIndex > 0)
-                    wanted.push(currentIndex - 1);
-                if (currentIndex + 1 < count)
-                    wanted.push(currentIndex + 1);
-            }
         }
-        for (var i = 0; i < __live.length; ++i) {
-            if (wanted.indexOf(__live[i]) < 0) {
-                loader = itemAt(__live[i]);
-                if (loader)
-                    loader.active = false;
-            }
+        var wanted = Logic.wantedPages(current, count, zoom !== null && zoom.pageItem.loaded && !neighboursHeld);
+        var released = Logic.releasedPages(__live, wanted);
+        for (var i = 0; i < released.length; ++i) {
+            loader = itemAt(released[i]);
+            if (loader)
+                loader.active = false;
         }
         __live = wanted;
         for (var j = 1; j < wanted.length; ++j) {

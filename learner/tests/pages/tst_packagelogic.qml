@@ -168,6 +168,30 @@ Item {
             verify(!state.baselinePending);
         }
 
+        // The loaders held: the current page and, once it has loaded, its
+        // neighbours; whatever else was live is released.
+        function test_wantedPages_data() {
+            return [
+                { tag: "first of three, alone", current: 0, count: 3, neighbours: false, live: [], wanted: [0], released: [] },
+                { tag: "first of three", current: 0, count: 3, neighbours: true, live: [0], wanted: [0, 1], released: [] },
+                { tag: "middle", current: 1, count: 3, neighbours: true, live: [0, 1], wanted: [1, 0, 2], released: [] },
+                { tag: "last", current: 2, count: 3, neighbours: true, live: [1, 0, 2], wanted: [2, 1], released: [0] },
+                { tag: "single page", current: 0, count: 1, neighbours: true, live: [], wanted: [0], released: [] },
+                { tag: "two pages away", current: 4, count: 6, neighbours: false, live: [2, 1, 3], wanted: [4],
+                  released: [2, 1, 3] },
+                { tag: "leaving", current: -1, count: 3, neighbours: true, live: [1, 0, 2], wanted: [],
+                  released: [1, 0, 2] },
+                { tag: "no pages", current: 0, count: 0, neighbours: true, live: [], wanted: [], released: [] },
+                { tag: "index past the end", current: 3, count: 3, neighbours: true, live: [2], wanted: [], released: [2] }
+            ];
+        }
+
+        function test_wantedPages(data) {
+            var wanted = Logic.wantedPages(data.current, data.count, data.neighbours);
+            compare(wanted, data.wanted);
+            compare(Logic.releasedPages(data.live, wanted), data.released);
+        }
+
         function test_pageText_data() {
             return [
                 { tag: "first of three", index: 0, count: 3, numbers: { "current": 1, "count": 3 }, phone: "Page\n1/3" },

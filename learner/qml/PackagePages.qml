@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import Tesyra.Gui 1.0 as Gui
+import "PackageLogic.js" as Logic
 
 // The pages of a package, one swipe item each: a page loader that makes
 // the page's zoom item and page view only while the page can be seen (the
@@ -26,6 +27,8 @@ SwipeView {
     property var __live: []
     // Set while a batch of page loaders is being added.
     property bool __filling: false
+    // The page of each loader, by index (the loaders' model holds no more).
+    property var __pages: []
 
     // The current index changed (or was announced again) and its page is
     // active.
@@ -42,26 +45,28 @@ SwipeView {
     focus: false
 
     function addPage(page) {
-        var loader = pageLoaderComponent.createObject(swipeView, { "__page": page });
-        addItem(loader);
+        __pages.push(page);
+        pageModel.append({ "pageIndex": __pages.length - 1 });
     }
 
-    // Adds the loaders of pages one after the other without switching a
-    // loader on meanwhile; the loaders are switched once at the end.
+    // Adds the loaders of pages at once without switching a loader on
+    // meanwhile; the loaders are switched once at the end.
     function addPages(pages, from, to) {
+        var rows = [];
+        for (var i = from; i < to; ++i) {
+            __pages.push(pages[i]);
+            rows.push({ "pageIndex": __pages.length - 1 });
+        }
         __filling = true;
-        for (var i = from; i < to; ++i)
-            addPage(pages[i]);
+        if (rows.length > 0)
+            pageModel.append(rows);
         __filling = false;
         updateLoaders();
     }
 
     function removeAll() {
-        for (var i = count - 1; i >= 0; --i) {
-            var item = takeItem(i);
-            if (item)
-                item.destroy();
-        }
+        pageModel.clear();
+        __pages = [];
         __lastIndex = -1;
         __live = [];
         __loadedIndex = -1;
@@ -100,30 +105,24 @@ SwipeView {
     function updateLoaders() {
         if (__filling)
             return;
-        var wanted = [];
+        var current = leaving ? -1 : currentIndex;
         var loader;
-        if (!leaving && currentIndex >= 0 && currentIndex < count) {
-            wanted.push(currentIndex);
-            loader = itemAt(currentIndex);
+        var zoom = null;
+        if (current >= 0 && current < count) {
+            loader = itemAt(current);
             loader.asynchronous = false;
             loader.active = true;
-            var zoom = getCurrentPageView();
+            zoom = getCurrentPageView();
             // A neighbour still making its blocks that became current is finished now.
             if (zoom && !zoom.pageItem.loaded)
                 zoom.pageItem.finishLoading();
-            if (zoom && zoom.pageItem.loaded && !neighboursHeld) {
-                if (currentIndex > 0)
-                    wanted.push(currentIndex - 1);
-                if (currentIndex + 1 < count)
-                    wanted.push(currentIndex + 1);
-            }
         }
-        for (var i = 0; i < __live.length; ++i) {
-            if (wanted.indexOf(__live[i]) < 0) {
-                loader = itemAt(__live[i]);
-                if (loader)
-                    loader.active = false;
-            }
+        var wanted = Logic.wantedPages(current, count, zoom !== null && zoom.pageItem.loaded && !neighboursHeld);
+        var released = Logic.releasedPages(__live, wanted);
+        for (var i = 0; i < released.length; ++i) {
+            loader = itemAt(released[i]);
+            if (loader)
+                loader.active = false;
         }
         __live = wanted;
         for (var j = 1; j < wanted.length; ++j) {
@@ -205,8 +204,12 @@ SwipeView {
         }
     }
 
-    Component {
-        id: pageLoaderComponent
+    ListModel {
+        id: pageModel
+    }
+
+    Repeater {
+        model: pageModel
 
         // Made inactive; updateLoaders switches the loaders of the
         // current page and its neighbours on and off.
@@ -216,6 +219,7 @@ SwipeView {
             active: false
             asynchronous: true
             sourceComponent: zoomComponent
+            Component.onCompleted: __page = swipeView.__pages[pageIndex]
             onLoaded: {
                 var pageItem = item.pageItem;
                 item.__index = SwipeView.index;

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "PackageLogic.js" as Logic
 
 // A course's package: one page at a time, turned with the buttons, the keys or a swipe.
 // Leaving a page writes the kid's answers into the package and, when they
@@ -15,30 +16,8 @@ Item {
     property string __currentPath: ""
     property bool __draw_enabled: false
     property bool __eraser_enabled: false
-    // Set when the reader goes away: no page starts loading any more.
-    property bool __leaving: false
-    // The kid's earlier results, read while the archive is being unpacked:
-    // the file read (__savedResultsPath, "" when none was read) and its
-    // package (null when there is none).
-    property var __savedResults: null
-    property string __savedResultsPath: ""
-    // The last write of the kid's result file failed: the answers are only
-    // in currentPackage, and the next leave (or the error view's retry)
-    // writes them again.
-    property bool __saveFailed: false
-    // The number of pages shown; their loaders may still be being added.
-    property int __pageCount: 0
-    // The pages whose loaders are still to be added, from __laterPage on
-    // (null when none are).
-    property var __laterPages: null
-    property int __laterPage: 0
-    readonly property int __pagesPerPass: 20
-    // Set from the first page shown until every page has its loader.
-    property bool __addingPages: false
-    // Set from a package shown until initialPackage holds its copy (made
-    // once the first page is out, or before anything changes
-    // currentPackage).
-    property bool __baselinePending: false
+    // The saved results, the pages still to add and the save's state (PackageLogic.js).
+    readonly property var __reader: Logic.newState()
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
     // The page number of the phone buttons.
     property string __phoneText: ""
@@ -78,7 +57,7 @@ Item {
             elapsedTimer.restart();
             // The package read is handed over, not copied: nothing else keeps it.
             packageManager.takePackage(currentPackage);
-            packageView.__showPackage();
+            packageView.loadData(currentPackage);
             packageView.refresh();
         }
     }
@@ -89,37 +68,15 @@ Item {
         loadOverlay.showProgress(qsTr("Loading data in progress ..."));
         elapsedTimer.restart();
         packageManager.load(path);
-        __readSavedResults(path);
-    }
-
-    function __resultPath(packageName) {
-        var kidId = appInterface.getCurrentKidId();
-        return kidId !== -1 && packageName !== "" ? appInterface.getKidPackagePath(kidId, packageName) : "";
-    }
-
-    // A package is named after its archive's file name up to the first dot;
-    // loadData takes the file read here when the package's name gives the same path.
-    function __readSavedResults(archivePath) {
-        __dropSavedResults();
-        var name = archivePath.replace(/^.*[\/\\]/, "").split(".")[0];
-        var resultPath = __resultPath(name);
-        if (resultPath === "")
-            return;
-        __savedResults = packageManager.loadJson(resultPath);
-        __savedResultsPath = resultPath;
-    }
-
-    function __dropSavedResults() {
-        if (__savedResults)
-            __savedResults.destroy();
-        __savedResults = null;
-        __savedResultsPath = "";
+        // A package is named after its archive: loadData takes the file read
+        // here when the package's name gives the same path.
+        Logic.readSavedResults(__reader, Logic.resultPath(appInterface, Logic.packageName(path)), packageManager.loadJson);
     }
 
     // The reader is left for good: the pages are released now rather than
     // while the view is torn down.
     function leave() {
-        __leaving = true;
+        swipeView.leaving = true;
         swipeView.updateLoaders();
     }
 
@@ -128,50 +85,31 @@ Item {
             load(__currentPath);
     }
 
+    // currentPackage := packageData, then the kid's earlier answers and the
+    // pages. The loaders of the pages that can be seen first (the first page
+    // and its neighbour) are made at once; the others follow once the first
+    // page is shown, and so does initialPackage, the copy the answers are
+    // compared with.
     function loadData(packageData) {
         if (packageData !== currentPackage)
             currentPackage.merge(packageData);
-        __showPackage();
-    }
-
-    // The rest of loadData once currentPackage holds the package: the kid's
-    // earlier answers and the pages. The loaders of the pages that can be
-    // seen first (the first page and its neighbour) are made at once; the
-    // others follow once the first page is shown, and so does initialPackage,
-    // the copy the answers are compared with.
-    function __showPackage() {
-        var resultPath = __resultPath(currentPackage.name);
-        if (resultPath !== "") {
-            var saved;
-            if (resultPath === __savedResultsPath) {
-                saved = __savedResults;
-                __savedResults = null;
-                __savedResultsPath = "";
-            } else {
-                saved = packageManager.loadJson(resultPath);
-            }
-            if (saved) {
-                currentPackage.mergeAnswers(saved);
-                saved.destroy();
-                logManager.benchmarkLog("Load package json in %1 ms".arg(elapsedTimer.elapsed));
-            }
-        }
-        __baselinePending = true;
+        if (Logic.mergeSavedResults(__reader, currentPackage, Logic.resultPath(appInterface, currentPackage.name),
+                                    packageManager.loadJson))
+            logManager.benchmarkLog("Load package json in %1 ms".arg(elapsedTimer.elapsed));
+        Logic.holdBaseline(__reader);
         Qt.callLater(__makeBaseline);
         var pages = currentPackage.pageQmlList;
         if (pages.length > 0) {
             logManager.benchmarkLog("Load %1 pages ...".arg(pages.length));
-            __pageCount = pages.length;
-            __laterPages = pages;
-            __laterPage = Math.min(2, pages.length);
-            __addingPages = __laterPage < pages.length;
-            swipeView.addPages(pages, 0, __laterPage);
+            var first = Logic.startPages(__reader, pages);
+            swipeView.neighboursHeld = Logic.hasLaterPages(__reader);
+            swipeView.addPages(pages, 0, first);
             refresh();
             swipeView.setCurrentIndex(0);
             swipeView.announceCurrentIndex();
             // The keys turn the pages of the course just shown.
             packageView.forceActiveFocus();
-            if (__laterPage < pages.length)
+            if (Logic.hasLaterPages(__reader))
                 Qt.callLater(__addLaterPages);
             else
                 __pagesAdded();
@@ -181,13 +119,13 @@ Item {
     // Adds the page loaders that loadData left for later, a few per pass of
     // the event loop (the pass paints the pages shown meanwhile).
     function __addLaterPages() {
-        if (__leaving || !__laterPages)
+        if (swipeView.leaving)
             return;
-        var from = __laterPage;
-        var to = Math.min(from + __pagesPerPass, __laterPages.length);
-        __laterPage = to;
-        swipeView.addPages(__laterPages, from, to);
-        if (to < __laterPages.length)
+        var next = Logic.nextPages(__reader);
+        if (!next)
+            return;
+        swipeView.addPages(__reader.laterPages, next.from, next.to);
+        if (Logic.hasLaterPages(__reader))
             Qt.callLater(__addLaterPages);
         else
             __pagesAdded();
@@ -196,19 +134,16 @@ Item {
     // initialPackage := a copy of currentPackage as shown, before the kid
     // changes anything in it.
     function __makeBaseline() {
-        if (!__baselinePending)
-            return;
-        __baselinePending = false;
-        initialPackage.merge(currentPackage);
+        Logic.makeBaseline(__reader, initialPackage, currentPackage);
     }
 
     function __pagesAdded() {
-        __laterPages = null;
+        Logic.pagesDone(__reader);
         refresh();
         logManager.benchmarkLog("Load %1 in %2 ms".arg(currentPackage.name).arg(elapsedTimer.elapsed));
         __loaded = true;
         // The neighbours of the page shown may come now.
-        __addingPages = false;
+        swipeView.neighboursHeld = false;
     }
 
     function clean() {
@@ -220,23 +155,15 @@ Item {
             initialPackage.clean();
             currentPackage.clean();
         }
-        __laterPages = null;
-        __laterPage = 0;
-        __addingPages = false;
-        __baselinePending = false;
-        __pageCount = 0;
+        Logic.resetPages(__reader);
+        swipeView.neighboursHeld = false;
         __loaded = false;
     }
 
     function refresh() {
-        if (__pageCount > 0) {
-            var current = swipeView.currentIndex + 1;
-            statusBar.text = qsTr("Page %1 of %2").arg(current).arg(__pageCount);
-            __phoneText = "Page\n%1/%2".arg(current).arg(__pageCount);
-        } else {
-            statusBar.text = qsTr("No page");
-            __phoneText = "";
-        }
+        var numbers = Logic.pageNumbers(swipeView.currentIndex, __reader.pageCount);
+        statusBar.text = numbers ? qsTr("Page %1 of %2").arg(numbers.current).arg(numbers.count) : qsTr("No page");
+        __phoneText = Logic.phoneText(numbers);
     }
 
     function addPageToView(page) {
@@ -263,38 +190,26 @@ Item {
     // Writes currentPackage to the kid's result file when it differs from
     // what was last read or written. Only a successful write counts as saved.
     function __save() {
-        __makeBaseline();
-        var kidId = appInterface.getCurrentKidId();
-        if (initialPackage.compare(currentPackage) || kidId === -1)
-            return true;
-        // No result path (the kid is no longer in the model, or the facade
-        // refused the package name): a failed save like any other.
-        var path = appInterface.getKidPackagePath(kidId, currentPackage.name);
-        if (path === "") {
-            logManager.errorLog("Cannot save the answers of package %1 : the kid has no result file"
-                                .arg(currentPackage.name));
-            __saveFailed = true;
-            __showSaveError(qsTr("This student's answers have no place on this computer."));
-            return false;
+        var result = Logic.save(__reader, initialPackage, currentPackage, appInterface, function (path) {
+            elapsedTimer.restart();
+            return packageManager.saveJson(path, currentPackage);
+        });
+        if (result.failure !== "") {
+            // No result path: the kid is no longer in the model, or the
+            // facade refused the package name.
+            if (result.failure === "path")
+                logManager.errorLog("Cannot save the answers of package %1 : the kid has no result file"
+                                    .arg(currentPackage.name));
+            loadOverlay.setError(qsTr("The answers could not be saved. They will be saved again when the page is left.")
+                                 + "\n" + (result.failure === "path"
+                                           ? qsTr("This student's answers have no place on this computer.")
+                                           : packageManager.error));
+        } else if (result.written) {
+            logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
+            if (result.recovered)
+                loadOverlay.hideError();
         }
-        elapsedTimer.restart();
-        if (!packageManager.saveJson(path, currentPackage)) {
-            __saveFailed = true;
-            __showSaveError(packageManager.error);
-            return false;
-        }
-        initialPackage.merge(currentPackage);
-        logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
-        if (__saveFailed) {
-            __saveFailed = false;
-            loadOverlay.hideError();
-        }
-        return true;
-    }
-
-    function __showSaveError(reason) {
-        loadOverlay.setError(qsTr("The answers could not be saved. They will be saved again when the page is left.")
-                             + "\n" + reason);
+        return result.ok;
     }
 
     function nextPage() {
@@ -364,20 +279,11 @@ Item {
     }
 
     function getPageIndex(pageId) {
-        var pages = currentPackage.pageQmlList;
-        for (var i = 0; i < pages.length; ++i) {
-            if (pages[i].id === pageId)
-                return i;
-        }
-        return 0;
+        return Logic.pageIndex(currentPackage.pageQmlList, pageId);
     }
 
     function setCurrentPage(index) {
         swipeView.setCurrentIndex(index);
-    }
-
-    function __lockAll(lock) {
-        swipeView.forEachPageView(function (pageItem) { pageItem.locked(lock); });
     }
 
     Keys.onUpPressed: previousPage()
@@ -402,8 +308,6 @@ Item {
             shownPackage: currentPackage
             drawEnabled: packageView.__draw_enabled
             eraserEnabled: packageView.__eraser_enabled
-            leaving: packageView.__leaving
-            neighboursHeld: packageView.__addingPages
             onCurrentPageShown: {
                 elapsedTimer.restart();
                 packageView.refresh();
@@ -411,7 +315,7 @@ Item {
                 packageView.zoomFit();
             }
             onPageFullscreenRequested: packageView.fullscreenRequested(enable)
-            onZoomActiveChanged: packageView.__lockAll(active)
+            onZoomActiveChanged: swipeView.forEachPageView(function (pageItem) { pageItem.locked(active); })
             onSwipeStarted: packageView.commitCurrentPage()
         }
 
@@ -449,14 +353,13 @@ Item {
         // After a failed save, retry writes the answers again; reading the
         // archive again would drop them.
         onRestarted: {
-            if (packageView.__saveFailed) {
-                if (swipeView.getCurrentPageView())
-                    packageView.commitCurrentPage();
-                else
-                    packageView.__save();
-            } else {
+            var action = Logic.retryAction(packageView.__reader, swipeView.getCurrentPageView() !== null);
+            if (action === "commit")
+                packageView.commitCurrentPage();
+            else if (action === "save")
+                packageView.__save();
+            else
                 packageView.reload();
-            }
         }
     }
 
@@ -470,30 +373,26 @@ Item {
         z: 900
         acceptedButtons: Qt.LeftButton
         onPressed: {
-            packageView.__emptyAreaPressed(mouse.x, mouse.y);
             mouse.accepted = false;
+            if (loadOverlay.shown)
+                return;
+            var zoom = swipeView.getCurrentPageView();
+            if (zoom) {
+                var p = zoom.pageItem.mapFromItem(packageView, mouse.x, mouse.y);
+                if (zoom.pageItem.blockAt(p.x, p.y))
+                    return;
+            }
+            packageView.forceActiveFocus();
+            Qt.inputMethod.hide();
         }
         onWheel: wheel.accepted = false
-    }
-
-    function __emptyAreaPressed(x, y) {
-        if (loadOverlay.shown)
-            return;
-        var zoom = swipeView.getCurrentPageView();
-        if (zoom) {
-            var p = zoom.pageItem.mapFromItem(packageView, x, y);
-            if (zoom.pageItem.blockAt(p.x, p.y))
-                return;
-        }
-        packageView.forceActiveFocus();
-        Qt.inputMethod.hide();
     }
 
     Component.onCompleted: loadData(currentPackage)
     Component.onDestruction: {
         // Nothing starts loading while the view goes.
-        __leaving = true;
-        __dropSavedResults();
+        swipeView.leaving = true;
+        Logic.dropSavedResults(__reader);
         gc();
     }
 }

@@ -413,6 +413,7 @@ Item {
             var overlay = findChild(home, "errorPlaceholder");
             compare(overlay.label, "Cannot load topic archive");
             verify(overlay.visible);
+            shot("workspace_load_error");
             mouseClick(findChild(overlay, "errorOverlayClose"));
             verify(!overlay.visible);
         }

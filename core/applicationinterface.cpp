@@ -604,6 +604,38 @@ Topic* ApplicationInterface::duplicateTopic(Topic* other)
     return topic;
 }
 
+QString ApplicationInterface::importCourseArchive(QString path)
+{
+    const QFileInfo source(path);
+    const QString name = source.baseName();
+    QString target = getCourseOutputArchivePath(name);
+    if (source.isFile()) {
+        const bool inUse = isPackageInUse(name);
+        if (!target.isEmpty() && QFileInfo(target).absoluteFilePath() == source.absoluteFilePath() && !inUse)
+            return target;
+        if (target.isEmpty() || inUse || QFileInfo::exists(target))
+            target = getCourseOutputArchivePath(getNewPackageName());
+        if (!target.isEmpty() && QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(path, target))
+            return target;
+    }
+    logger().errorLog(QStringLiteral("Cannot copy topic archive %1 to %2").arg(path, target));
+    return QString();
+}
+
+// Whether a course of a topic of the model has this package name.
+bool ApplicationInterface::isPackageInUse(const QString& name) const
+{
+    const datamodel::TopicList& topics = m_tesyraModel.get_topicModel().topicList();
+    for (int i = 0; i < topics.size(); ++i) {
+        const datamodel::CourseList& courses = topics.at(i).courseList();
+        for (int j = 0; j < courses.size(); ++j) {
+            if (courses.at(j).package() == name)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool ApplicationInterface::updateTopicData(int lastId, Topic* topic)
 {
     if (!onOwnThread()) {

@@ -158,6 +158,13 @@ public:
 
     // Topics and courses.
     Q_INVOKABLE tesyra::datamodel::Topic* duplicateTopic(tesyra::datamodel::Topic* other);
+    // The archive a topic loaded from the course archive at path is to use:
+    // path itself when it is the author's archive of its base name and no
+    // course of the model uses that name; else a copy in the author's folder
+    // under the base name, or under a new package name when a file or a
+    // course has that name. "" with an error log when path is no file or
+    // the copy fails. No file is overwritten.
+    Q_INVOKABLE QString importCourseArchive(QString path);
     Q_INVOKABLE bool updateTopicData(int lastId, tesyra::datamodel::Topic* topic);
     Q_INVOKABLE bool updateCourseData(int topicId, int lastId, tesyra::datamodel::Course* course);
 
@@ -181,6 +188,7 @@ signals:
 private:
     bool onOwnThread() const;
     const datamodel::Kid* findKid(int kidId) const;
+    bool isPackageInUse(const QString& name) const;
 
     bool m_portable = false;
     QString m_language;

@@ -450,6 +450,101 @@ private slots:
         QCOMPARE(facade.duplicateTopic(nullptr), nullptr);
     }
 
+    // Where the archive of a topic loaded from a file ends up: never a file
+    // overwritten, never one archive for two topics.
+    void importCourseArchive_data()
+    {
+        QTest::addColumn<QString>("login");
+        // Where the chosen archive is: "outside" or "inside" the author's
+        // folder, "missing" there (no such file) or "none" (no path).
+        QTest::addColumn<QString>("source");
+        // The author's folder: "present", "absent" or "a file".
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("clash"); // a file of the archive's name in the folder
+        QTest::addColumn<bool>("used");  // a course of the model has the archive's name
+        // "in place", "base name", "new name" or "refused".
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("outside") << "i1" << "outside" << "present" << false << false << "base name";
+        QTest::newRow("outside, no folder yet") << "i2" << "outside" << "absent" << false << false << "base name";
+        QTest::newRow("outside, a file has the name") << "i3" << "outside" << "present" << true << false << "new name";
+        QTest::newRow("outside, a course has the name") << "i4" << "outside" << "present" << false << true << "new name";
+        QTest::newRow("in the folder") << "i5" << "inside" << "present" << false << false << "in place";
+        QTest::newRow("in the folder, used by a topic") << "i6" << "inside" << "present" << false << true << "new name";
+        QTest::newRow("missing outside") << "i7" << "missing outside" << "present" << false << false << "refused";
+        QTest::newRow("missing in the folder") << "i10" << "missing inside" << "present" << false << false << "refused";
+        QTest::newRow("no path") << "i8" << "none" << "present" << false << false << "refused";
+        QTest::newRow("refused login") << "" << "outside" << "absent" << false << false << "refused";
+        QTest::newRow("folder is a file") << "i9" << "outside" << "a file" << false << false << "refused";
+    }
+
+    void importCourseArchive()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, source);
+        QFETCH(QString, folder);
+        QFETCH(bool, clash);
+        QFETCH(bool, used);
+        QFETCH(QString, expected);
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        const QString authorFolder = backup() + QLatin1Char('/') + login;
+        const QString named = authorFolder + QStringLiteral("/lesson.zip");
+        const QByteArray bytes = QByteArray("archive of ") + QTest::currentDataTag();
+        const QByteArray other("the archive of another topic");
+
+        if (folder == QLatin1String("present"))
+            QVERIFY(QDir().mkpath(authorFolder));
+        else if (folder == QLatin1String("a file"))
+            QVERIFY(writeFile(authorFolder, "not a folder"));
+        QString path;
+        if (source.endsWith(QLatin1String("inside")))
+            path = named;
+        else if (source != QLatin1String("none"))
+            path = QDir::tempPath() + QStringLiteral("/import-%1/lesson.zip").arg(login);
+        if (source == QLatin1String("outside") || source == QLatin1String("inside"))
+            QVERIFY(writeFile(path, bytes));
+        if (clash)
+            QVERIFY(writeFile(named, other));
+        if (used) {
+            Topic owner = makeTopic({ QStringLiteral("lesson") });
+            QVERIFY(facade.get_tesyraModel().get_topicModel().addTopic(&owner));
+        }
+        const QStringList homeBefore = treeOf(QDir::homePath());
+        const QStringList tempBefore = treeOf(QDir::tempPath());
+
+        LogLines log;
+        const QString result = facade.importCourseArchive(path);
+        QCOMPARE(log.errors.filter(QStringLiteral("Cannot copy topic archive ")).size(),
+                 expected == QLatin1String("refused") ? 1 : 0);
+
+        QStringList homeAfter = treeOf(QDir::homePath());
+        if (expected == QLatin1String("refused")) {
+            QCOMPARE(result, QString());
+        } else if (expected == QLatin1String("in place")) {
+            QCOMPARE(result, path);
+        } else {
+            QCOMPARE(QFileInfo(result).absolutePath(), authorFolder);
+            QCOMPARE(QFileInfo(result).suffix(), QStringLiteral("zip"));
+            const QString base = QFileInfo(result).completeBaseName();
+            QVERIFY(ApplicationInterface::isSafeName(base));
+            QCOMPARE(base == QLatin1String("lesson"), expected == QLatin1String("base name"));
+            QCOMPARE(readFile(result), bytes);
+            // The new archive and, for an author without one, the folder.
+            homeAfter.removeAll(QDir::home().relativeFilePath(result));
+            if (folder == QLatin1String("absent"))
+                homeAfter.removeAll(QDir::home().relativeFilePath(authorFolder));
+        }
+        // Nothing else appeared or went; the chosen and the other archive
+        // keep their bytes.
+        QCOMPARE(homeAfter, homeBefore);
+        QCOMPARE(treeOf(QDir::tempPath()), tempBefore);
+        if (!path.isEmpty() && !source.startsWith(QLatin1String("missing")))
+            QCOMPARE(readFile(path), bytes);
+        if (clash)
+            QCOMPARE(readFile(named), other);
+    }
+
     void updateTopicData()
     {
         ApplicationInterface facade;

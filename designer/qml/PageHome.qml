@@ -201,19 +201,6 @@ FluidControls.Page {
         return dialog;
     }
 
-    // Whether a course of a topic of the model has the archive name.
-    function packageInUse(name) {
-        var topics = tesyraTopic.topicQmlList;
-        for (var i = 0; i < topics.length; ++i) {
-            var courses = topics[i].courseQmlList;
-            for (var j = 0; j < courses.length; ++j) {
-                if (courses[j].package === name)
-                    return true;
-            }
-        }
-        return false;
-    }
-
     // An archive outside the author's folder, or one that another topic
     // already uses, is copied into the folder first, under a name no other
     // topic uses: the model never points at a file that may go away, and
@@ -222,17 +209,10 @@ FluidControls.Page {
         if (path === "")
             return false;
         Tesyra.PathTool.setCurrentPath(path, "topic_archive_path");
-        var name = Tesyra.PathTool.getFileName(path).replace(/\..*$/, "");
-        var target = appInterface.getCourseOutputArchivePath(name);
-        var inPlace = target !== "" && Tesyra.PathTool.getAbsolutePath(target) === path && !packageInUse(name);
-        if (!inPlace) {
-            if (target === "" || Tesyra.PathTool.exists(target))
-                target = appInterface.getCourseOutputArchivePath(appInterface.getNewPackageName());
-            if (target === "" || !Tesyra.PathTool.copy(path, target)) {
-                logManager.errorLog("Cannot copy topic archive %1 to %2".arg(path).arg(target));
-                errorPlaceholder.label = qsTr("Cannot load topic archive");
-                return false;
-            }
+        var target = appInterface.importCourseArchive(path);
+        if (target === "") {
+            errorPlaceholder.label = qsTr("Cannot load topic archive");
+            return false;
         }
         tesyraTopic.addTopicFromArchive(target);
         refresh();

@@ -159,6 +159,14 @@ Item {
             checkFrench("remove topic");
             remove.reject();
             tryCompare(remove, "visible", false, 30000);
+            // An archive that cannot be loaded.
+            verify(!home.addTopicFromArchive(testSupport.tempDir() + "/import/absent.zip"));
+            var overlay = findChild(home, "errorPlaceholder");
+            verify(overlay.visible);
+            var texts = checkFrench("load refused");
+            verify(texts.indexOf("Impossible de charger l'archive du sujet") >= 0, texts.join(" | "));
+            mouseClick(findChild(overlay, "errorOverlayClose"));
+            verify(!overlay.visible);
         }
 
         function test_settings() {

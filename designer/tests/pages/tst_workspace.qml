@@ -403,6 +403,21 @@ Item {
             compare(Tesyra.PathTool.getCurrentPath("topic_archive_path").indexOf(data.source === "outside" ? "import" : authorMail) >= 0, true);
         }
 
+        // An archive that cannot be taken adds nothing and says so.
+        function test_archive_loading_refused() {
+            var name = "missing_" + Math.floor(Math.random() * 1000000);
+            var path = testSupport.tempDir() + "/import/" + name + ".zip";
+            verify(!home.addTopicFromArchive(path));
+            compare(tesyraTopic.topicCount(), 0);
+            verify(!testSupport.isFile(folder() + "/" + name + ".zip"));
+            var overlay = findChild(home, "errorPlaceholder");
+            compare(overlay.label, "Cannot load topic archive");
+            verify(overlay.visible);
+            shot("workspace_load_error");
+            mouseClick(findChild(overlay, "errorOverlayClose"));
+            verify(!overlay.visible);
+        }
+
         // The editor opened from the page on a topic loaded from an archive.
         function openEditor(id) {
             var editor = home.openTopicById(id);

@@ -14,7 +14,6 @@ Item {
     readonly property bool running: __running
 
     property bool __running: false
-    property var __dialog: null
 
     // The names of the service topics with these ids that the model has.
     function localNames(ids) {
@@ -36,10 +35,9 @@ Item {
 
     // Asks whether the topics named are replaced; made on first use and kept.
     function ask(names) {
-        if (!__dialog)
-            __dialog = dialogComponent.createObject(download)
-        __dialog.names = names
-        __dialog.open()
+        dialogLoader.active = true
+        dialogLoader.item.names = names
+        dialogLoader.item.open()
     }
 
     // Downloads the topics of the topic list client with these ids.
@@ -101,9 +99,10 @@ Item {
         }
     }
 
-    Component {
-        id: dialogComponent
-        TopicManagerDialog {
+    Loader {
+        id: dialogLoader
+        active: false
+        sourceComponent: TopicManagerDialog {
             id: replaceDialog
             objectName: "replaceDialog"
             property var names: []

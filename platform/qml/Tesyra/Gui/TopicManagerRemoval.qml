@@ -15,16 +15,14 @@ Item {
     property bool __running: false
     property var __queue: []
     property int __removedCount: 0
-    property var __dialog: null
 
     // Opens the question; answers its dialog. Made on first use and kept:
     // the removal may wait for a token refresh in a nested event loop, so
     // the dialog must not be destroyed while its own handler runs.
     function ask() {
-        if (!__dialog)
-            __dialog = dialogComponent.createObject(removal)
-        __dialog.open()
-        return __dialog
+        dialogLoader.active = true
+        dialogLoader.item.open()
+        return dialogLoader.item
     }
 
     // Removes the topics of the service with these ids.
@@ -89,9 +87,10 @@ Item {
         }
     }
 
-    Component {
-        id: dialogComponent
-        TopicManagerDialog {
+    Loader {
+        id: dialogLoader
+        active: false
+        sourceComponent: TopicManagerDialog {
             objectName: "removeDialog"
             title: qsTr("Remove from Tesyra Cloud")
             standardButtons: Dialog.Yes | Dialog.Cancel

@@ -120,21 +120,18 @@ ToolBar {
                 // Not in the bar's colours.
                 Material.foreground: Gui.Style.menuTextColor
                 Material.background: "white"
-                // The versions' entries, made again at every opening.
-                property var versionItems: []
-                onAboutToShow: {
-                    for (var i = 0; i < versionItems.length; ++i) {
-                        versionMenu.removeItem(versionItems[i])
-                        versionItems[i].destroy()
+                // The versions' entries, first in the menu.
+                Instantiator {
+                    model: toolBar.topicView.versionList
+                    delegate: MenuItem {
+                        readonly property int version: modelData
+                        objectName: "versionItem" + version
+                        text: qsTr("Version %1").arg(version)
+                        font.bold: version === toolBar.topicView.currentVersion
+                        onTriggered: toolBar.topicView.switchVersion(version)
                     }
-                    var made = []
-                    var list = toolBar.topicView.versionList
-                    for (var k = 0; k < list.length; ++k) {
-                        var entry = versionItemComponent.createObject(null, { version: list[k] })
-                        versionMenu.insertItem(k, entry)
-                        made.push(entry)
-                    }
-                    versionItems = made
+                    onObjectAdded: versionMenu.insertItem(index, object)
+                    onObjectRemoved: versionMenu.removeItem(object)
                 }
                 MenuSeparator { }
                 MenuItem {
@@ -207,17 +204,6 @@ ToolBar {
             enabled: !toolBar.topicView.saving && !toolBar.topicView.loading
             tooltip: qsTr("Save")
             onClicked: toolBar.topicView.save()
-        }
-    }
-
-    Component {
-        id: versionItemComponent
-        MenuItem {
-            property int version: -1
-            objectName: "versionItem" + version
-            text: qsTr("Version %1").arg(version)
-            font.bold: version === toolBar.topicView.currentVersion
-            onTriggered: toolBar.topicView.switchVersion(version)
         }
     }
 

@@ -205,7 +205,8 @@ Item {
             component.currentTab = 1;
             verify(component.localCount >= 1);
             component.setLocalSelected(localId, true);
-            compare(component.__uploadCount, 1);
+            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            verify(findChild(component, "uploadButton").enabled, "the chosen topic can be uploaded");
             waitForFrame();
             shot("manager_upload_chosen");
             mouseClick(findChild(component, "uploadButton"));
@@ -238,7 +239,8 @@ Item {
             component.currentTab = 0;
             tryCompare(component, "loading", false, 30000);
             component.setSelected(onServer.id, true);
-            compare(component.__removeCount, 1);
+            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            verify(findChild(component, "removeButton").enabled, "the author's topic can be removed");
             var dialog = component.startRemove();
             verify(dialog);
             tryCompare(dialog, "opened", true, 30000);
@@ -333,8 +335,13 @@ Item {
             var page = openManagerPage();
             var component = findChild(page, "topicManagerComponent");
             // Topic 1 is the teacher's.
+            component.currentTab = 0;
+            tryCompare(component, "loading", false, 30000);
             component.setSelected(1, true);
-            compare(component.__removeCount, 0);
+            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            // It can be downloaded, not removed.
+            verify(findChild(component, "downloadButton").enabled);
+            verify(!findChild(component, "removeButton").enabled);
             compare(component.startRemove(), null);
             component.setSelected(1, false);
         }

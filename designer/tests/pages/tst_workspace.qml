@@ -50,6 +50,9 @@ Item {
             for (var j = 0; j < ids.length; ++j)
                 tesyraTopic.removeTopic(ids[j]);
             home.refreshNow();
+            // A refresh still asked for (the page's first one, after the
+            // sign-in) is over before the case starts.
+            tryCompare(testSupport.findObject(home, "refreshTimer"), "running", false, 30000);
         }
 
         function folder() {

@@ -313,9 +313,11 @@ Item {
         }
 
         function test_goingBackSignsTheAdultOut() {
+            window.connection("");
+            // The view's fields are made when it first opens.
+            tryCompare(loginView, "opened", true, 30000);
             var remember = H.findChild(loginView.contentItem, "rememberSwitch");
             compare(remember.checked, false);
-            window.connection("");
             signIn("teacher@tesyra.test", "Teacher-Pass-1");
             var admin = H.waitForPage(testCase, window, "adminPage");
             tryCompare(loginView, "visible", false, 30000);
@@ -352,9 +354,9 @@ Item {
         }
 
         function test_rememberKeepsThePassword() {
-            var remember = H.findChild(loginView.contentItem, "rememberSwitch");
             window.connection("");
             tryCompare(loginView, "opened", true, 30000);
+            var remember = H.findChild(loginView.contentItem, "rememberSwitch");
             mouseClick(remember);
             verify(remember.checked);
             var field = H.findChild(loginView.contentItem, "passwordTextArea");

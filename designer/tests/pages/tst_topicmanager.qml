@@ -257,20 +257,6 @@ Item {
             tryCompare(component, "removing", false, 30000);
         }
 
-        function findText(item, text) {
-            if (!item)
-                return null;
-            if (item.text === text && item.clicked !== undefined && item.visible)
-                return item;
-            var kids = item.children;
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findText(kids[i], text);
-                if (found)
-                    return found;
-            }
-            return null;
-        }
-
         // A service topic that is already on this computer is replaced with
         // its archive only once the author says so.
         function test_download_asks_before_replacing_local_topic() {
@@ -309,7 +295,7 @@ Item {
             verify(!component.downloading);
             waitForFrame();
             shot("manager_replace_question");
-            mouseClick(findText(window.overlay, "Keep"));
+            mouseClick(findButton(window.overlay, "Keep"));
             tryVerify(function () { return !dialog.visible; }, 30000);
             verify(!component.downloading);
             compare(downloadedSpy.count, 1);
@@ -321,7 +307,7 @@ Item {
             // Replace: the service's topic and archive come.
             mouseClick(findChild(component, "downloadButton"));
             tryVerify(function () { return dialog.visible; }, 30000);
-            mouseClick(findText(window.overlay, "Replace"));
+            mouseClick(findButton(window.overlay, "Replace"));
             tryCompare(downloadedSpy, "count", 2, 60000);
             tryCompare(component, "downloading", false, 30000);
             topic = tesyraTopic.getTopicFromDatabaseId(3);

@@ -87,20 +87,6 @@ Item {
             return result;
         }
 
-        function findButton(item, text) {
-            if (!item)
-                return null;
-            if (item.text === text && item.clicked !== undefined && item.visible)
-                return item;
-            var kids = item.children;
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findButton(kids[i], text);
-                if (found)
-                    return found;
-            }
-            return null;
-        }
-
         function test_empty_card_adds_first_topic() {
             var card = findChild(home, "emptyPlaceholder");
             verify(card.visible);

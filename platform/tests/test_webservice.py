@@ -1182,6 +1182,16 @@ class FaultTest(ServiceTest):
             entries = self.service.log()
         return entries
 
+    def sent_flags(self, expected):
+        """The log's "sent" flags once they are the expected ones (20 s at
+        most): the client may read the last byte before the service has
+        marked the answer sent."""
+        deadline = time.monotonic() + 20
+        flags = [e["sent"] for e in self.service.log()]
+        while flags != expected and time.monotonic() < deadline:
+            flags = [e["sent"] for e in self.service.log()]
+        return flags
+
     def test_log_tells_when_a_slow_answer_went_out(self):
         self.service.control("POST", "log/clear")
         self.service.fault(path="/kid.php?action=get", kind="slow", delay=0.5, count=1)
@@ -1191,9 +1201,9 @@ class FaultTest(ServiceTest):
             self.assertEqual([e["sent"] for e in self.first_log_entries()], [False])
         finally:
             caller.join(30)
-        self.assertEqual([e["sent"] for e in self.service.log()], [True])
+        self.assertEqual(self.sent_flags([True]), [True])
         self.call("/kid.php?action=get", {})
-        self.assertEqual([e["sent"] for e in self.service.log()], [True, True])
+        self.assertEqual(self.sent_flags([True, True]), [True, True])
 
     def test_release_ends_the_delay_of_held_answers(self):
         self.service.control("POST", "log/clear")
@@ -1210,7 +1220,7 @@ class FaultTest(ServiceTest):
         self.assertFalse(caller.is_alive())
         self.assertLess(time.monotonic() - start, 30)
         self.assertEqual(results[0]["status"], 200)
-        self.assertEqual([e["sent"] for e in self.service.log()], [True])
+        self.assertEqual(self.sent_flags([True]), [True])
         # A release holds for the answers held at that moment only.
         self.service.fault(path="/kid.php?action=get", kind="slow", delay=0.5, count=1)
         start = time.monotonic()

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QObject>
 #include <QRegularExpression>
 
@@ -24,6 +25,11 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QJsonObject readJsonObject(const QString& path)
+{
+    return QJsonDocument::fromJson(readFile(path)).object();
 }
 
 void deliverPostedEvents(int rounds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
@@ -13,6 +14,8 @@ namespace tesyra::test {
 QByteArray readFile(const QString& path);
 // Writes the whole file, making its folder first; false on any failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// The file's JSON object, empty when it cannot be read or holds no object.
+QJsonObject readJsonObject(const QString& path);
 
 // Delivers the events already posted to this thread, and those that they
 // post in turn (a few rounds), without waiting for any time to pass: the

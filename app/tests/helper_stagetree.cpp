@@ -114,14 +114,6 @@ QString stageDir()
     return qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/stage");
 }
 
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
 bool StageTree::make(const QString& rootFolder, const QString& programPath, bool withConf, bool withData)
 {
     root = rootFolder;

@@ -39,7 +39,6 @@ QString stageDir();
 int askWindowsToClose(qint64 pid);
 // Resizes every viewable top-level window of pid as a user does; answers how many.
 int resizeWindows(qint64 pid, const QSize& size);
-QString readFile(const QString& path);
 // Every entry under folders with its size (-1 for a folder) and time
 // stamp, sorted: two states differ when anything was written there.
 QStringList folderState(const QStringList& folders);

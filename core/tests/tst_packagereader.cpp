@@ -10,6 +10,7 @@
 
 #include <quazip/JlCompress.h>
 
+#include "common/testsupport.h"
 #include "core/packagereader.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockquiz.h"
@@ -65,10 +66,11 @@ bool hasLink(const QString& folder)
     return false;
 }
 
+// The file's bytes; "<missing>" without a file, so that no content compares
+// equal to a file that is not there.
 QByteArray content(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return QFileInfo(path).isFile() ? tesyra::test::readFile(path) : QByteArray("<missing>");
 }
 
 // Answers a stop request as soon as it is asked: the read ends after the

@@ -42,10 +42,11 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The file's bytes; "<missing>" without a file, so that no content compares
+// equal to a file that is not there.
 QByteArray content(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return QFileInfo(path).isFile() ? tesyra::test::readFile(path) : QByteArray("<missing>");
 }
 
 BlockImage* imageBlock(const QString& image)

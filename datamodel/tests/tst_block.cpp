@@ -513,19 +513,25 @@ private slots:
         QFETCH(QString, kind);
         std::unique_ptr<Block> block(blocktest::makeNew(kind));
         const QMetaObject* meta = block->metaObject();
-        auto known = [meta](const QByteArray& name) {
-            if (name.isEmpty() || name == "void" || QMetaType::type(name) != QMetaType::UnknownType)
+        // The type ids are asked of the methods and properties, as QML asks
+        // them: a container type is then registered by the meta-object
+        // itself, whatever ran before.
+        auto known = [meta](int id, const QByteArray& name) {
+            if (name.isEmpty() || name == "void" || id != QMetaType::UnknownType)
                 return true;
             return meta->indexOfEnumerator(name) >= 0;
         };
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
-            QVERIFY2(known(method.typeName()), method.methodSignature());
-            for (const QByteArray& type : method.parameterTypes())
-                QVERIFY2(known(type), method.methodSignature());
+            QVERIFY2(known(method.returnType(), method.typeName()), method.methodSignature());
+            const QList<QByteArray> types = method.parameterTypes();
+            for (int j = 0; j < types.size(); ++j)
+                QVERIFY2(known(method.parameterType(j), types.at(j)), method.methodSignature());
         }
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
-            QVERIFY2(known(meta->property(i).typeName()), meta->property(i).name());
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            QVERIFY2(known(property.userType(), property.typeName()), property.name());
+        }
     }
 
     // A block that a list owns stays the list's when QML casts it; one

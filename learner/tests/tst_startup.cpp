@@ -15,7 +15,10 @@
 
 #include "app/startup/startup.h"
 #include "app/tests/helper_stagetree.h"
+#include "common/testsupport.h"
 #include "helper_serverprocess.h"
+
+using tesyra::test::readFile;
 
 class TestStartup : public QObject
 {
@@ -141,7 +144,7 @@ void TestStartup::learnerReportsSslAndEndsWhenClosed()
 
     // The end of the pass wrote the user configuration and the scale file.
     QVERIFY(t.err.contains(QStringLiteral("Write user configuration into ") + home() + QStringLiteral("/tesyra.json")));
-    QVERIFY(readFile(home() + QStringLiteral("/tesyra.json")).contains(QStringLiteral("\"configuration\"")));
+    QVERIFY(readFile(home() + QStringLiteral("/tesyra.json")).contains("\"configuration\""));
     QCOMPARE(QSettings(home() + QStringLiteral("/scale.ini"), QSettings::IniFormat).value("scale").toString(),
              QStringLiteral("1"));
 }
@@ -443,7 +446,7 @@ void TestStartup::portableModeKeepsSettingsBesideTheProgram()
     QVERIFY(QFileInfo(portableHome + QStringLiteral("/backup")).isDir());
     QVERIFY(QFile::exists(portableHome + QStringLiteral("/tesyra.json")));
     const QString ini = portableHome + QStringLiteral("/tesyra/tesyra.ini");
-    QVERIFY2(readFile(ini).contains(QStringLiteral("probe-user")), qPrintable(ini));
+    QVERIFY2(readFile(ini).contains("probe-user"), qPrintable(ini));
     // Nothing went to the user's own settings store or configuration.
     QVERIFY(!QFile::exists(home() + QStringLiteral("/tesyra.json")));
     QVERIFY(!QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra")).exists());
@@ -452,7 +455,7 @@ void TestStartup::portableModeKeepsSettingsBesideTheProgram()
     QCOMPARE(t.run({ QStringLiteral("designer"), QStringLiteral("--portable"), QStringLiteral("settings"),
                      QStringLiteral("exit") }),
              0);
-    QVERIFY(readFile(portableHome + QStringLiteral("/tesyra/tesyra_designer.ini")).contains(QStringLiteral("probe-user")));
+    QVERIFY(readFile(portableHome + QStringLiteral("/tesyra/tesyra_designer.ini")).contains("probe-user"));
 }
 
 void TestStartup::portablePassesUseThePortableScaleFile()
@@ -506,7 +509,7 @@ void TestStartup::settingsStoreIsPrivateFromItsFirstWrite()
     const QString store = portable
         ? t.root + QStringLiteral("/.tesyra/tesyra/") + name + QStringLiteral(".ini")
         : qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/") + name + QStringLiteral(".conf");
-    QVERIFY2(readFile(store).contains(QStringLiteral("probe-labs")), qPrintable(store));
+    QVERIFY2(readFile(store).contains("probe-labs"), qPrintable(store));
     QCOMPARE(QFile::permissions(store) & 0x7777,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }

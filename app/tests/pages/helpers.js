@@ -18,6 +18,21 @@ function findChild(item, name) {
     return null;
 }
 
+// The shown button (any clickable item) below item with that text, or null.
+function findButton(item, text) {
+    if (!item)
+        return null;
+    if (item.text === text && item.clicked !== undefined && item.visible)
+        return item;
+    var kids = item.children;
+    for (var i = 0; i < kids.length; ++i) {
+        var found = findButton(kids[i], text);
+        if (found)
+            return found;
+    }
+    return null;
+}
+
 // The popup opens and closes at once: its enter and exit transitions are
 // taken off.
 function withoutTransitions(popup) {

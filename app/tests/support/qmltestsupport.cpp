@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "common/passwordtool.h"
+#include "common/testsupport.h"
 #include "core/packagewriter.h"
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
@@ -164,16 +165,12 @@ double QmlTestSupport::fileSize(const QString& path) const
 
 QString QmlTestSupport::readFile(const QString& path) const
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(tesyra::test::readFile(path));
 }
 
 bool QmlTestSupport::writeFile(const QString& path, const QString& text) const
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return tesyra::test::writeFile(path, text.toUtf8());
 }
 
 bool QmlTestSupport::removeFile(const QString& path) const

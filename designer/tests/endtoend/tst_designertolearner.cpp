@@ -26,6 +26,10 @@
 
 #include "app/tests/endtoend/driver.h"
 #include "app/tests/helper_stagetree.h"
+#include "common/testsupport.h"
+
+using tesyra::test::readFile;
+using tesyra::test::readJsonObject;
 
 namespace {
 
@@ -108,14 +112,6 @@ const QRect kKidQuestion(305, 152, 125, 16);     // "What covers a bird?"
 const QString kTopicName = QStringLiteral("Birds");
 const QString kText = QStringLiteral("Birds have feathers.");
 const QString kQuestion = QStringLiteral("What covers a bird?");
-
-QJsonObject readJson(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 // The service's current data (GET /__control/data).
 QJsonObject serviceData(const QString& url)
@@ -465,7 +461,7 @@ private slots:
                 written += archiveDocuments(archive.readAll());
         }
         QVERIFY2(written.contains(kText) && written.contains(kQuestion), qPrintable(written.left(2000)));
-        QVERIFY(readFile(authorHome + QStringLiteral("/tesyra.dat")).contains(kTopicName));
+        QVERIFY(readFile(authorHome + QStringLiteral("/tesyra.dat")).contains(kTopicName.toUtf8()));
 
         // Reopened: the topic is on the workspace, and is uploaded from the
         // server topic manager's "On this computer" tab.
@@ -599,7 +595,7 @@ private slots:
             QVERIFY(waitUntil([&] { return QFileInfo(home + QLatin1Char('/') + each + QStringLiteral(".zip")).size() > 0; },
                               30000));
         }
-        QVERIFY(waitUntil([&] { return readFile(home + QStringLiteral("/tesyra.dat")).contains(kTopicName); }, 30000));
+        QVERIFY(waitUntil([&] { return readFile(home + QStringLiteral("/tesyra.dat")).contains(kTopicName.toUtf8()); }, 30000));
         learner.screenshot(QStringLiteral("learner-02-downloaded"));
 
         // The kid opens it from the topic list, reads, ticks the right choice
@@ -653,7 +649,7 @@ private slots:
 
         // The kid's result file holds the tick on the right choice.
         const QJsonObject results =
-            readJson(school.root + QStringLiteral("/.tesyra/backup/student_1/") + package + QStringLiteral(".json"));
+            readJsonObject(school.root + QStringLiteral("/.tesyra/backup/student_1/") + package + QStringLiteral(".json"));
         const QJsonArray pages = results.value(QStringLiteral("pages")).toArray();
         QCOMPARE(pages.size(), 2);
         const QJsonObject page = pages.at(0).toObject();

@@ -32,6 +32,10 @@ TestCase {
         return H.findChild(item, name);
     }
 
+    function findButton(item, text) {
+        return H.findButton(item, text);
+    }
+
     function createWindow() {
         var component = Qt.createComponent("qrc:/main.qml");
         compare(component.status, Component.Ready, component.errorString());

@@ -205,7 +205,8 @@ Item {
             component.currentTab = 1;
             verify(component.localCount >= 1);
             component.setLocalSelected(localId, true);
-            compare(component.__uploadCount, 1);
+            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            verify(findChild(component, "uploadButton").enabled, "the chosen topic can be uploaded");
             waitForFrame();
             shot("manager_upload_chosen");
             mouseClick(findChild(component, "uploadButton"));
@@ -238,7 +239,8 @@ Item {
             component.currentTab = 0;
             tryCompare(component, "loading", false, 30000);
             component.setSelected(onServer.id, true);
-            compare(component.__removeCount, 1);
+            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            verify(findChild(component, "removeButton").enabled, "the author's topic can be removed");
             var dialog = component.startRemove();
             verify(dialog);
             tryCompare(dialog, "opened", true, 30000);
@@ -253,20 +255,6 @@ Item {
             verify(topic);
             compare(topic.databaseId, -1);
             tryCompare(component, "removing", false, 30000);
-        }
-
-        function findText(item, text) {
-            if (!item)
-                return null;
-            if (item.text === text && item.clicked !== undefined && item.visible)
-                return item;
-            var kids = item.children;
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findText(kids[i], text);
-                if (found)
-                    return found;
-            }
-            return null;
         }
 
         // A service topic that is already on this computer is replaced with
@@ -307,7 +295,7 @@ Item {
             verify(!component.downloading);
             waitForFrame();
             shot("manager_replace_question");
-            mouseClick(findText(window.overlay, "Keep"));
+            mouseClick(findButton(window.overlay, "Keep"));
             tryVerify(function () { return !dialog.visible; }, 30000);
             verify(!component.downloading);
             compare(downloadedSpy.count, 1);
@@ -319,7 +307,7 @@ Item {
             // Replace: the service's topic and archive come.
             mouseClick(findChild(component, "downloadButton"));
             tryVerify(function () { return dialog.visible; }, 30000);
-            mouseClick(findText(window.overlay, "Replace"));
+            mouseClick(findButton(window.overlay, "Replace"));
             tryCompare(downloadedSpy, "count", 2, 60000);
             tryCompare(component, "downloading", false, 30000);
             topic = tesyraTopic.getTopicFromDatabaseId(3);
@@ -333,8 +321,13 @@ Item {
             var page = openManagerPage();
             var component = findChild(page, "topicManagerComponent");
             // Topic 1 is the teacher's.
+            component.currentTab = 0;
+            tryCompare(component, "loading", false, 30000);
             component.setSelected(1, true);
-            compare(component.__removeCount, 0);
+            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            // It can be downloaded, not removed.
+            verify(findChild(component, "downloadButton").enabled);
+            verify(!findChild(component, "removeButton").enabled);
             compare(component.startRemove(), null);
             component.setSelected(1, false);
         }

@@ -50,6 +50,9 @@ Item {
             for (var j = 0; j < ids.length; ++j)
                 tesyraTopic.removeTopic(ids[j]);
             home.refreshNow();
+            // A refresh still asked for (the page's first one, after the
+            // sign-in) is over before the case starts.
+            tryCompare(testSupport.findObject(home, "refreshTimer"), "running", false, 30000);
         }
 
         function folder() {
@@ -82,20 +85,6 @@ Item {
             for (var i = 0; i < list.length; ++i)
                 result.push(list[i].name);
             return result;
-        }
-
-        function findButton(item, text) {
-            if (!item)
-                return null;
-            if (item.text === text && item.clicked !== undefined && item.visible)
-                return item;
-            var kids = item.children;
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findButton(kids[i], text);
-                if (found)
-                    return found;
-            }
-            return null;
         }
 
         function test_empty_card_adds_first_topic() {

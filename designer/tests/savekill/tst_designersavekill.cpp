@@ -18,16 +18,11 @@
 #include <quazip/quazipfile.h>
 
 #include "app/tests/savekill/killschedule.h"
+#include "common/testsupport.h"
+
+using tesyra::test::readFile;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 // Entry name -> content; empty with a reason when the archive does not open
 // or an entry does not read back whole (size and checksum).
@@ -108,8 +103,8 @@ private slots:
                 models << QString::fromLocal8Bit(round.at(w).detail);
 
                 // The references of this run, written by its first saves.
-                olderModels.push_back(readAll(folders.at(w) + QStringLiteral("/model.old")));
-                newerModels.push_back(readAll(folders.at(w) + QStringLiteral("/model.new")));
+                olderModels.push_back(readFile(folders.at(w) + QStringLiteral("/model.old")));
+                newerModels.push_back(readFile(folders.at(w) + QStringLiteral("/model.new")));
                 QVERIFY(!olderModels.back().isEmpty());
                 QVERIFY(olderModels.back() != newerModels.back());
                 QString reason;
@@ -126,7 +121,7 @@ private slots:
 
                 // Both files existed before "ready": whatever the kill
                 // interrupted, one whole document is there.
-                const QByteArray leftModel = readAll(models.at(w));
+                const QByteArray leftModel = readFile(models.at(w));
                 QVERIFY2(leftModel == olderModels.at(w) || leftModel == newerModels.at(w),
                          qPrintable(QStringLiteral("round %1: a model of %2 bytes that is neither")
                                         .arg(number)

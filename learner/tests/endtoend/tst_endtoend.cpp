@@ -18,6 +18,10 @@
 
 #include "app/tests/endtoend/driver.h"
 #include "app/tests/helper_stagetree.h"
+#include "common/testsupport.h"
+
+using tesyra::test::readFile;
+using tesyra::test::readJsonObject;
 
 namespace {
 
@@ -56,13 +60,6 @@ const QRect kChosenIcon(716, 8, 30, 30);
 const QRect kListArea(0, 140, 900, 400);
 const QRect kChosenText(560, 65, 150, 30);
 
-QJsonObject readJson(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 // The share of area's pixels that are not the white of an empty page.
 double paintedShare(const QImage& image, const QRect& area)
@@ -161,7 +158,7 @@ private:
     static bool answersKept(const QString& results)
     {
         const QJsonObject first =
-            readJson(results).value(QStringLiteral("pages")).toArray().at(0).toObject();
+            readJsonObject(results).value(QStringLiteral("pages")).toArray().at(0).toObject();
         const QJsonArray ticks = blockOf(first, QStringLiteral("quiz")).value(QStringLiteral("checked")).toArray();
         return blockOf(first, QStringLiteral("input_text")).value(QStringLiteral("text")).toString()
                    == QLatin1String("cow")
@@ -277,7 +274,7 @@ private slots:
         driver.screenshot(QStringLiteral("kid-06-back"));
         COMPARE_CLOSED(driver);
 
-        const QJsonObject document = readJson(results);
+        const QJsonObject document = readJsonObject(results);
         const QJsonArray pages = document.value(QStringLiteral("pages")).toArray();
         QCOMPARE(pages.size(), 4);
         const QJsonObject first = pages.at(0).toObject();
@@ -382,7 +379,7 @@ private slots:
         VERIFY_OR_SHOT(driver.clickItem(kNextButton), driver, "second-no-next-button");
         QVERIFY2(driver.waitForLog(QStringLiteral("Save package json in"), at, 60000) >= 0, qPrintable(driver.log()));
         QVERIFY(waitUntil([&] { return answersKept(results); }, 30000));
-        const QByteArray written = readFile(results).toUtf8();
+        const QByteArray written = readFile(results);
         const QStringList before = folderState({ home });
 
         at = driver.mark();
@@ -402,7 +399,7 @@ private slots:
         QVERIFY2(driver.waitForLog(QStringLiteral("Another start asked for the window: shown"), at, 30000) >= 0,
                  qPrintable(driver.log()));
         QCOMPARE(folderState({ home }), before);
-        QCOMPARE(readFile(results).toUtf8(), written);
+        QCOMPARE(readFile(results), written);
         driver.screenshot(QStringLiteral("second-01-first-shown"));
 
         // The first one goes on: the kid's answers reach the file on close.
@@ -585,7 +582,7 @@ private slots:
         QVERIFY2(driver.waitForLog(QStringLiteral("Download package demo-first-words in"), at, 120000) >= 0,
                  qPrintable(driver.log()));
         const QString model = tree.root + QStringLiteral("/.tesyra/backup/default/tesyra.dat");
-        QVERIFY(waitUntil([&] { return readFile(model).contains(QStringLiteral("First words")); }, 30000));
+        QVERIFY(waitUntil([&] { return readFile(model).contains("First words"); }, 30000));
         QVERIFY(QFileInfo(tree.root + QStringLiteral("/.tesyra/backup/default/demo-first-words.zip")).size() > 0);
         driver.screenshot(QStringLiteral("adult-03-downloaded"));
 

@@ -368,12 +368,20 @@ Item {
         }
 
         function test_connectionShowsSignIn() {
+            var loginView = H.loginViewOf(window);
             window.reconnect(true);
             verify(window.__reconnection_mode);
-            var login = H.findChild(window.contentItem, "loginTextArea");
+            tryCompare(loginView, "visible", true, 30000);
+            // A renewed sign-in is the signed-in adult's: the name is kept.
+            var login = H.findChild(loginView.contentItem, "loginTextArea");
+            verify(login);
+            verify(!login.enabled);
             window.connection("PageStudent.qml", 1);
-            // A new sign-in request leads to its page again.
+            // A new sign-in request leads to its page again, with a name of
+            // the adult's choice.
             verify(!window.__reconnection_mode);
+            verify(loginView.visible);
+            verify(login.enabled);
             compare(window.__connection_target_page, "PageStudent.qml");
             compare(window.__connection_target_index, 1);
             window.connection("PageAdmin.qml");

@@ -44,7 +44,7 @@ Item {
                 var loader = swipe.itemAt(i);
                 var page = loader.item ? loader.item.pageItem.getCurrentPage() : null;
                 if (page && page.id === id)
-                    itemsWhenLoaded[id] = loader.item.pageItem.__items.length;
+                    itemsWhenLoaded[id] = H.blockItems(loader.item.pageItem).length;
             }
         }
 
@@ -484,7 +484,7 @@ Item {
             var packageView = H.openTopic(testCase, window, "Images");
             var topic = window.pageStack.currentItem;
             var pageView = H.currentPageView(packageView);
-            var picture = pageView.__items[0];
+            var picture = H.blockItems(pageView)[0];
             var button = H.findChild(picture, "fullScreenButton");
             tryCompare(button, "visible", true, 30000);
             H.waitForFrame(testCase, window);
@@ -513,9 +513,10 @@ Item {
             var packageView = H.openTopic(testCase, window, "Liens");
             var pageView = H.currentPageView(packageView);
             var text = null;
-            for (var i = 0; i < pageView.__items.length; ++i) {
-                if (pageView.__items[i].kind === "text")
-                    text = pageView.__items[i];
+            var blocks = H.blockItems(pageView);
+            for (var i = 0; i < blocks.length; ++i) {
+                if (blocks[i].kind === "text")
+                    text = blocks[i];
             }
             verify(text);
             var button = H.findChild(text, "speakButton");
@@ -546,7 +547,7 @@ Item {
                 }
                 var pageView = H.currentPageView(packageView);
                 verify(pageView.loaded);
-                compare(pageView.__items.length, counts[i], "page " + i);
+                compare(H.blockItems(pageView).length, counts[i], "page " + i);
                 compare(itemsWhenLoaded[pageView.getCurrentPage().id], counts[i], "page " + i + " when it loaded");
             }
         }

@@ -74,20 +74,32 @@ Item {
         function test_knownLoginsArePlainText() {
             var markup = "<img src=\"file:///usr/share/pixmaps/debian-logo.png\">ann@example.org";
             appInterface.addUser(markup);
-            loginView.__userList = appInterface.getUserList();
-            loginView.visible = true;
-            tryCompare(loginView, "opened", true, 30000);
-            var name = H.findChild(loginView.contentItem, "loginTextArea");
-            verify(name);
-            var index = name.find(markup);
-            verify(index >= 0);
-            name.popup.open();
-            tryCompare(name.popup, "opened", true, 30000);
-            var row = name.popup.contentItem.itemAtIndex(index);
-            verify(row);
-            compare(row.contentItem.textFormat, Text.PlainText);
-            compare(row.contentItem.text, markup);
-            name.popup.close();
+            // The known logins are read when the program's window is made.
+            var shared = window;
+            var made = H.openWindow(testCase);
+            try {
+                var view = H.loginViewOf(made);
+                view.visible = true;
+                tryCompare(view, "opened", true, 30000);
+                var name = H.findChild(view.contentItem, "loginTextArea");
+                verify(name);
+                var index = name.find(markup);
+                verify(index >= 0);
+                name.popup.open();
+                tryCompare(name.popup, "opened", true, 30000);
+                var row = name.popup.contentItem.itemAtIndex(index);
+                verify(row);
+                compare(row.contentItem.textFormat, Text.PlainText);
+                compare(row.contentItem.text, markup);
+                name.popup.close();
+                view.visible = false;
+                tryVerify(function () { return testSupport.popupsAtRest(made); }, 30000, "the view closed");
+            } finally {
+                H.closeWindow(testCase, made, root);
+                testCase.parent = shared.contentItem;
+                shared.requestActivate();
+                tryCompare(shared, "active", true, 30000);
+            }
         }
 
         function test_wrongPasswordStaysOnThePage() {
@@ -301,9 +313,11 @@ Item {
         }
 
         function test_goingBackSignsTheAdultOut() {
+            window.connection("");
+            // The view's fields are made when it first opens.
+            tryCompare(loginView, "opened", true, 30000);
             var remember = H.findChild(loginView.contentItem, "rememberSwitch");
             compare(remember.checked, false);
-            window.connection("");
             signIn("teacher@tesyra.test", "Teacher-Pass-1");
             var admin = H.waitForPage(testCase, window, "adminPage");
             tryCompare(loginView, "visible", false, 30000);
@@ -340,9 +354,9 @@ Item {
         }
 
         function test_rememberKeepsThePassword() {
-            var remember = H.findChild(loginView.contentItem, "rememberSwitch");
             window.connection("");
             tryCompare(loginView, "opened", true, 30000);
+            var remember = H.findChild(loginView.contentItem, "rememberSwitch");
             mouseClick(remember);
             verify(remember.checked);
             var field = H.findChild(loginView.contentItem, "passwordTextArea");

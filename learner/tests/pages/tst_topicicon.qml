@@ -95,7 +95,8 @@ Item {
             compare(topicIcon.goodAnswerCount, data.good);
             compare(topicIcon.tooltip, "%1/%2".arg(data.good).arg(data.questions));
             // Once the worker has ended, the row's tip tells the right answers too.
-            tryCompare(row(data.topic), "__toolTipText", "%1/%2".arg(data.good).arg(data.questions), 30000);
+            tryCompare(testSupport.findObject(row(data.topic), "topicToolTip"), "text",
+                       "%1/%2".arg(data.good).arg(data.questions), 30000);
             mouseClick(topicIcon);
             var bar = null;
             tryVerify(function () {

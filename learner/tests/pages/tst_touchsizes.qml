@@ -62,7 +62,11 @@ Item {
         function test_blockButtonsOnALargePage() {
             var packageView = H.openTopic(testCase, window, "Grande page");
             var pageView = H.currentPageView(packageView);
-            tryVerify(function () { return pageView.__scale < 0.6; }, 30000, "the page is shown smaller");
+            tryVerify(function () {
+                var shown = pageView.mapToItem(null, pageView.width, pageView.height);
+                var corner = pageView.mapToItem(null, 0, 0);
+                return shown.x - corner.x < 0.6 * pageView.width && shown.y - corner.y < 0.6 * pageView.height;
+            }, 30000, "the page is shown smaller");
             var names = ["speakButton", "fullScreenButton", "webPlayButton"];
             for (var i = 0; i < names.length; ++i) {
                 var button = null;

@@ -312,8 +312,10 @@ Item {
             var drawer = testSupport.findObject(window, "navDrawer");
             verify(drawer);
             verify(!drawer.interactive, "no drawer drag on a page without drawer entries");
-            window.pageStack.currentItem.actions[1].trigger();
-            tryCompare(window.pageStack.currentItem, "__drawing", true, 30000);
+            var drawAction = window.pageStack.currentItem.actions[1];
+            compare(drawAction.objectName, "drawAction");
+            drawAction.trigger();
+            tryCompare(drawAction, "checked", true, 30000);
             var area = window.contentItem;
             mouseDrag(area, 1, area.height / 2, 250, 10, Qt.LeftButton, Qt.NoModifier, 10);
             compare(drawer.position, 0);

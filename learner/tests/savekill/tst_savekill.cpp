@@ -12,18 +12,9 @@
 #include <vector>
 
 #include "app/tests/savekill/killschedule.h"
+#include "common/testsupport.h"
 
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-} // namespace
+using tesyra::test::readFile;
 
 class SaveKill : public QObject
 {
@@ -64,8 +55,8 @@ private slots:
             for (int w = 0; w < cst_writers; ++w) {
                 QVERIFY2(round.at(w).ready, round.at(w).ended.constData());
                 if (older.isEmpty()) {
-                    older = readAll(files.at(w) + QStringLiteral(".old"));
-                    newer = readAll(files.at(w) + QStringLiteral(".new"));
+                    older = readFile(files.at(w) + QStringLiteral(".old"));
+                    newer = readFile(files.at(w) + QStringLiteral(".new"));
                     QVERIFY(!older.isEmpty());
                     QVERIFY(older != newer);
                 }
@@ -74,12 +65,12 @@ private slots:
                 // Killed, not ended by itself.
                 QCOMPARE(round.at(w).ended, QByteArray("signal 9"));
                 // The same two documents in every writer's references.
-                QCOMPARE(readAll(files.at(w) + QStringLiteral(".old")), older);
-                QCOMPARE(readAll(files.at(w) + QStringLiteral(".new")), newer);
+                QCOMPARE(readFile(files.at(w) + QStringLiteral(".old")), older);
+                QCOMPARE(readFile(files.at(w) + QStringLiteral(".new")), newer);
 
                 if (!QFile::exists(files.at(w)))
                     continue; // killed before its first save ended: nothing replaced
-                const QByteArray left = readAll(files.at(w));
+                const QByteArray left = readFile(files.at(w));
                 QVERIFY2(left == older || left == newer,
                          qPrintable(QStringLiteral("round %1: a document of %2 bytes that is neither")
                                         .arg(wave * cst_writers + w)

@@ -70,6 +70,7 @@ FluidControls.ApplicationWindow {
             var page = window.pageStack.push(pageComponent, { refuse: true }, StackView.Immediate);
             tryCompare(window.pageStack, "busy", false);
             page.forceActiveFocus();
+            tryCompare(page, "activeFocus", true);
             keyClick(Qt.Key_Back);
             compare(page.goBackCount, 1);
             compare(window.pageStack.depth, 2);

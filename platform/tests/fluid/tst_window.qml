@@ -217,12 +217,24 @@ Item {
             compare(spy.count, 1);
         }
 
+        // The bar's menu of the actions it has no room for (a popup among
+        // the bar's contents, not one of its items).
+        function overflowMenu(appBar) {
+            var contents = appBar.contentData;
+            for (var i = 0; i < contents.length; ++i) {
+                if (contents[i].objectName === "appBarOverflowMenu")
+                    return contents[i];
+            }
+            return null;
+        }
+
         function test_overflowMenu() {
             // A window whose menu has never opened.
             var window = shownWindow(true);
             var page = pushPage(window, pageComponent);
             var spy = createTemporaryObject(spyComponent, root, { target: page.actions[3], signalName: "triggered" });
-            var menu = window.appBar.__overflowMenu;
+            var menu = overflowMenu(window.appBar);
+            verify(menu);
             // Its entries are made when it first opens.
             compare(H.findChild(menu.contentItem, "appBarMenuAction_0"), null);
             mouseClick(H.findChild(window.appBar, "appBarOverflowButton"));

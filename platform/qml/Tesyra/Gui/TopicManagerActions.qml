@@ -22,6 +22,7 @@ Pane {
         spacing: Gui.Style.spacingMedium
 
         Label {
+            objectName: "chosenLabel"
             width: parent.width
             wrapMode: Text.Wrap
             font.pixelSize: Gui.Style.fontSizeMedium

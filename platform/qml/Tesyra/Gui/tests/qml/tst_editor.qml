@@ -1677,20 +1677,6 @@ Item {
             verify(view.modified)
         }
 
-        function findText(item, text) {
-            if (!item)
-                return null
-            if (item.text === text && item.clicked !== undefined && item.visible)
-                return item
-            var kids = item.children
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findText(kids[i], text)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
         // Ticks and "Show the answer" in the preview act on a copy of the
         // page: the course and its archive keep the quiz unticked.
         function test_preview_leaves_course_unchanged() {
@@ -1724,10 +1710,10 @@ Item {
             waitForRendering(popup.contentItem)
             for (var c = 0; c < count; ++c)
                 mouseClick(shown.kindItem.choiceRepeater.itemAt(c))
-            var reveal = findText(shown, "Show the answer")
+            var reveal = H.findButton(shown, "Show the answer")
             verify(reveal)
             mouseClick(reveal)
-            tryVerify(function() { return findText(shown, "Hide the answer") !== null }, 30000)
+            tryVerify(function() { return H.findButton(shown, "Hide the answer") !== null }, 30000)
             for (var k = 0; k < count; ++k)
                 verify(shown.__block.getCheckedValue(k), "the copy takes tick " + k)
             if (testShotDir !== "")

@@ -476,8 +476,8 @@ Item {
         property int skip: 0
         property bool held: false
         property bool done: false
-        property var __reading: null
-        property var __release: null
+        property var logRequest: null
+        property var releaseRequest: null
         interval: 10
         repeat: true
 
@@ -490,7 +490,7 @@ Item {
             start()
         }
 
-        function __read(text) {
+        function readLog(text) {
             if (!running)
                 return
             var logins = JSON.parse(text).requests.filter(function (entry) {
@@ -503,22 +503,22 @@ Item {
             done = true
             action()
             var release = new XMLHttpRequest()
-            __release = release
+            releaseRequest = release
             release.open("POST", testBaseUrl + "/__control/release")
             release.send()
         }
 
         onTriggered: {
-            if (__reading)
+            if (logRequest)
                 return
             var request = new XMLHttpRequest()
-            __reading = request
+            logRequest = request
             request.onreadystatechange = function () {
                 if (request.readyState !== XMLHttpRequest.DONE)
                     return
-                onSignIn.__reading = null
+                onSignIn.logRequest = null
                 if (request.status === 200)
-                    onSignIn.__read(request.responseText)
+                    onSignIn.readLog(request.responseText)
             }
             request.open("GET", testBaseUrl + "/__control/log")
             request.send()

@@ -5,14 +5,15 @@
 // first is a process's first (the types are loaded then), the next ones
 // show the cost of a page alone.
 //
-//   bench_pageblocks <archive> [pages]
+//   bench_pageblocks <archive> [pages] [--first]
 //
 // Run under Xvfb (or QT_QPA_PLATFORM=offscreen); build in Release. Prints the
 // main thread's processor time of the first page and the median and min-max
 // of the next ones, and the load (uptime). Under
 //   valgrind --tool=callgrind --collect-atstart=no bench_pageblocks ...
-// only the making of the pages after the first is counted: the instruction
-// count is the figure to compare on a loaded machine.
+// only the making of the pages after the first is counted (of the first
+// alone with --first): the instruction count is the figure to compare on a
+// loaded machine.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,6 +136,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int wanted = args.size() > 2 ? std::max(3, args.at(2).toInt()) : 30;
+    const bool countFirst = args.contains(QStringLiteral("--first"));
     out() << "load before: " << load() << Qt::endl;
 
     datamodel::TesyraPath::makePath(false);
@@ -146,7 +148,10 @@ int main(int argc, char** argv)
         out() << "error: cannot read " << args.at(1) << ": " << reader.getError() << Qt::endl;
         return 1;
     }
+    // The copy the package manager takes of a read on its own thread.
+    const double copyStart = threadMs();
     datamodel::Package package = reader.getPackage();
+    const double copyMs = threadMs() - copyStart;
     const int pages = std::min(wanted, package.pageList().size());
     if (pages < 2) {
         out() << "error: the course has fewer than two pages" << Qt::endl;
@@ -171,14 +176,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < pages; ++i) {
         datamodel::Page* page = &package.pageList()[i];
         QVariant made;
-        if (i > 0)
+        const bool counted = countFirst ? i == 0 : i > 0;
+        if (counted)
             BENCH_TOGGLE_COLLECT();
         const double start = threadMs();
         QMetaObject::invokeMethod(window.get(), "show", Q_RETURN_ARG(QVariant, made),
                                   Q_ARG(QVariant, QVariant::fromValue(static_cast<QObject*>(page))),
                                   Q_ARG(QVariant, QVariant::fromValue(static_cast<QObject*>(&package))));
         const double spent = threadMs() - start;
-        if (i > 0)
+        if (counted)
             BENCH_TOGGLE_COLLECT();
         if (made.toInt() != page->blockList().size()) {
             out() << "error: page " << i << ": " << made.toInt() << " blocks made" << Qt::endl;
@@ -198,6 +204,10 @@ int main(int argc, char** argv)
                  .arg(first, 0, 'f', 1)
                  .arg(next.size())
                  .arg(bench::figure(next))
+          << Qt::endl;
+    out() << QStringLiteral("the reader's package of %1 pages copied in %2 ms")
+                 .arg(package.pageList().size())
+                 .arg(copyMs, 0, 'f', 1)
           << Qt::endl;
     out() << "load after: " << load() << Qt::endl;
     return 0;

@@ -54,6 +54,8 @@ Item {
         scale: view.host ? view.host.controlScale : 1
         transformOrigin: Item.BottomRight
         visible: picture.status === Image.Ready
+        // Its raised look (a layer effect) is made once it is shown.
+        enabled: picture.status === Image.Ready
         // Drawn only once shown: not on the way to the page's first frame.
         icon.source: !visible ? "" : (view.host && view.host.__fullscreen ? "qrc:/images/navigation/fullscreen_exit.svg"
                                                                           : "qrc:/images/navigation/fullscreen.svg")

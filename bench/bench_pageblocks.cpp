@@ -1,6 +1,6 @@
 // A course page's blocks made as the learner's page view makes the page it
-// shows: a Tesyra.Gui BlockItem for each block, made at once inside a
-// BlockLayout, then laid out. Pages of the learner's bench course
+// shows: a Tesyra.Gui ZoomItem whose body holds a BlockLayout, a BlockItem
+// for each block made at once inside it, then laid out. Pages of the learner's bench course
 // (tesyra-demo bench) are made one after the other in one process: the
 // first is a process's first (the types are loaded then), the next ones
 // show the cost of a page alone.
@@ -73,27 +73,46 @@ double threadMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// What PageView does for the page it shows, without its painter and
-// background: the blocks made at once in the grid, then laid out.
+// What the learner's page list and page view do for the page shown,
+// without the painter and background: the zoom item, the blocks made at
+// once in the grid, then laid out.
 const char* const cst_page = R"(
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import Tesyra.Gui 1.0 as Gui
 ApplicationWindow {
+    id: window
     width: 1280
     height: 720
     visible: true
+    property var __zoom: null
     property var __items: []
     Component {
         id: blockComponent
         Gui.BlockItem {}
     }
-    Gui.BlockLayout {
-        id: blockLayout
-        anchors.fill: parent
-        editable: false
+    // The learner's page: a zoom item per page, its body the page's grid.
+    Component {
+        id: zoomComponent
+        Gui.ZoomItem {
+            readonly property alias blockLayout: blockLayout
+            anchors.fill: parent
+            contentItemWidth: 1280
+            contentItemHeight: 720
+            body: Item {
+                width: 1280
+                height: 720
+                Gui.BlockLayout {
+                    id: blockLayout
+                    anchors.fill: parent
+                    editable: false
+                }
+            }
+        }
     }
     function show(page, coursePackage) {
+        __zoom = zoomComponent.createObject(window.contentItem)
+        var blockLayout = __zoom.blockLayout
         blockLayout.columns = page.columnNumber
         blockLayout.rows = page.rowNumber
         var blocks = page.blockQmlList
@@ -117,6 +136,9 @@ ApplicationWindow {
             __items[i].destroy()
         }
         __items = []
+        if (__zoom)
+            __zoom.destroy()
+        __zoom = null
     }
 }
 )";

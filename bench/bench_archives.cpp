@@ -210,7 +210,7 @@ void removeAll(const QString& path)
 
 struct Figures
 {
-    Time pack, zip, unpack, document, bare, unzip;
+    Time pack, json, zip, unpack, document, bare, unzip;
     bool ok = true;
 };
 
@@ -270,6 +270,11 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
                     && reader.getPackage().pageList().size() == course.package.pageList().size();
             },
             figures.ok);
+        // The writer's text of the course document, the same call as the
+        // writer's, on this thread.
+        measure(
+            figures.json, RUSAGE_THREAD, [] {},
+            [&] { return !course.package.toJson(QJsonDocument::Indented).isEmpty(); }, figures.ok);
         // The reader's parse of the course document, which unzip does not
         // do: the same bytes through the same parser.
         QFile data(ours + "/data.json");
@@ -370,6 +375,7 @@ int main(int argc, char** argv)
         out << "  ratio ours / unzip:                 " << ratio(f.unpack, f.unzip) << Qt::endl;
         out << "  ratio ours without document / unzip: " << ratio(f.bare, f.unzip) << Qt::endl;
         out << "  pack, ours:                         " << cell(f.pack) << Qt::endl;
+        out << "    of which the course document:     " << cell(f.json) << Qt::endl;
         out << "  zip -q -r:                          " << cell(f.zip) << Qt::endl;
         out << "  ratio ours / zip:                   " << ratio(f.pack, f.zip) << Qt::endl;
     }

@@ -2,16 +2,23 @@
 """The learner's measurements, on the staged Release build, under Xvfb.
 
     bench/learner.py [--build DIR] [--rounds N] [--start-only | --open-only]
+                     [--pages N[,N...]] [--no-memory] [--baseline SAVED]
 
 (1) cold start to the first frame of the welcome page against gcompris-qt
     (from Debian; installed here when missing, for this script only) to its
     first frame, goal <= 0.5;
-(2) opening a 200-page course from the click (sent through XTEST, the pointer
-    already on the topic) up to its first shown page against the package
-    manager's own load of the same archive alone, goal <= 1.5;
+(2) opening a 200-page course (or one of each size --pages gives) from the
+    click (sent through XTEST, the pointer already on the topic) up to its
+    first shown page against the package manager's own load of the same
+    archive alone, goal <= 1.5 (<= 2 at 50 pages), with the GUI thread's
+    processor time from the click (counted by perf, when there is one);
 (3) resident memory after turning through all 200 pages against after the
     first three, goal <= 1.2, in every round (at least 5: memory varies
     from one process to the next), the medians compared.
+
+With --baseline SAVED (a copy of an earlier build's stage/ and lib/ folders,
+e.g. `cp -rL build-release/stage build-release/lib SAVED`), the saved learner
+opens each course too, in turns with DIR's, on the same home and load.
 
 "Cold" in (1) means a new process for every round with the file cache as the
 machine has it (caches are not dropped); each program keeps its own home, and
@@ -27,6 +34,7 @@ import datetime
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -35,6 +43,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGES = 200
+# The goals of the open's ratio by course size.
+GOALS = {50: "2", 200: "1.5"}
 # Places in the learner's 900 x 800 window on a display without window
 # manager (the same as the end-to-end test's).
 FIRST_KID = (450, 227)
@@ -226,15 +236,158 @@ def line_of(text, position):
     return text[begin:end if end >= 0 else len(text)]
 
 
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+class ThreadClock:
+    """The processor time of one thread between start() and stop(), counted
+    by perf (task-clock): unlike wall time, a loaded machine hardly changes it."""
+
+    def __init__(self, tid):
+        self.process = subprocess.Popen(["perf", "stat", "-x", ",", "-e", "task-clock", "-t", str(tid)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        # perf counts from once it is attached: a moment before the click.
+        time.sleep(0.3)
+
+    def stop(self):
+        """Milliseconds, or None when perf counted nothing."""
+        self.process.send_signal(signal.SIGINT)
+        _, err = self.process.communicate(timeout=30)
+        match = re.search(r"^([\d.]+),msec,task-clock", err, re.M)
+        return float(match.group(1)) if match else None
+
+
+class Side:
+    """The figures of one learner build opening one course."""
+
+    def __init__(self, name, root, env):
+        self.name = name
+        self.root = root
+        self.env = env
+        self.open_times = []
+        self.inner_times = []
+        self.gui_times = []
+        # The parts of the open: click to the topic's opening, to the pages
+        # handed to the view, to the first page shown.
+        self.part_times = ([], [], [])
+        self.rss_three = []
+        self.rss_all = []
+
+
+class Course:
+    """The opening of a course of one size: the anchor's load and the
+    learner's open (of each build, with --baseline), in turns every round."""
+
+    def __init__(self, pages, sides):
+        self.pages = pages
+        self.sides = sides
+        self.archive = os.path.join(sides[0].root, ".tesyra", "backup", "default", "bench-pages.zip")
+        self.load_times = []
+
+    def round(self, bench_bin, env, xtest, memory):
+        out = subprocess.run([os.path.join(bench_bin, "bench_packageload"), self.archive, "1"],
+                             env=env, capture_output=True, text=True, check=True)
+        self.load_times.append(int(re.search(r"^load (\d+)$", out.stdout, re.M).group(1)))
+        for side in self.sides:
+            self.open_once(side, xtest, memory)
+
+    def open_once(self, side, xtest, memory):
+        learner = Learner(side.root, side.env)
+        try:
+            learner.click_until(FIRST_KID, r"Open student in")
+            # The topic list's push transition is over (not part of the figure).
+            time.sleep(3)
+            start = len(learner.text())
+            clock = ThreadClock(learner.process.pid) if shutil.which("perf") else None
+            # A click that comes before the list takes it is tried again;
+            # the figure starts at the click that opened the topic.
+            clicked, opened = learner.click_timed(xtest, FIRST_TOPIC, r"Open topic version \d+ in (\d+) ms")
+            match = learner.wait_for(r"Load page \d+ in", start)
+            if clock:
+                gui = clock.stop()
+                if gui is not None:
+                    side.gui_times.append(round(gui))
+            text = learner.text()
+            shown = stamp(line_of(text, match.start()))
+            side.open_times.append(round((shown - clicked) * 1000))
+            # The same from the moment the learner starts opening the
+            # topic: the "Open topic" line's time less its own figure
+            # (leaves out the click's way there and the wait view).
+            began = stamp(line_of(text, opened.start())) - int(opened.group(1)) / 1000
+            side.inner_times.append(round((shown - began) * 1000))
+            pages = learner.wait_for(r"Load \d+ pages \.\.\.", start)
+            handed = stamp(line_of(text, pages.start()))
+            for part, (begin, end) in zip(side.part_times, ((clicked, began), (began, handed), (handed, shown))):
+                part.append(round((end - begin) * 1000))
+            if memory:
+                self.turn_pages(learner, side)
+        finally:
+            learner.stop()
+
+    def turn_pages(self, learner, side):
+        # Turning pages with the Right key (two clicks on the "next" button
+        # in a row would make a double click). The bench course's page ids
+        # are their indexes: the turn to page k unloads page k - 2 (the turn
+        # to page 1 loads page 2), so each turn is waited for before the
+        # next.
+        time.sleep(1)
+        for page in range(1, self.pages):
+            position = len(learner.text())
+            xdo("key", "Right")
+            learner.wait_for(r"Unload page %d\b" % (page - 2) if page >= 2 else r"Load page 2 in", position, 60)
+            if page == 2:
+                time.sleep(1)
+                side.rss_three.append(learner.rss_kib())
+        time.sleep(1)
+        if not re.search(r"Load page %d in" % (self.pages - 1), learner.text()):
+            raise RuntimeError("the last page was never shown")
+        side.rss_all.append(learner.rss_kib())
+
+    def ratio(self, side):
+        return statistics.median(side.open_times) / statistics.median(self.load_times)
+
+    def ratio_spread(self, side):
+        ratios = [o / l for o, l in zip(side.open_times, self.load_times) if l > 0]
+        return "per round %.2f-%.2f" % (min(ratios), max(ratios)) if ratios else "no round"
+
+    def report(self):
+        print("package manager alone, %d pages: %s" % (self.pages, spread(self.load_times)))
+        for side in self.sides:
+            name = "%s, %d pages" % (side.name, self.pages)
+            print("open course, %s: %s (interleaved rounds)" % (name, spread(side.open_times)))
+            print("open course, %s, from the learner's start of it: %s (ratio %.2f)"
+                  % (name, spread(side.inner_times),
+                     statistics.median(side.inner_times) / statistics.median(self.load_times)))
+            if side.gui_times:
+                print("open course, %s, GUI thread's processor time from the click: %s"
+                      % (name, spread(side.gui_times)))
+            print("open course, %s, break-down: click to open %s, open to pages handed %s, "
+                  "pages handed to first page %s" % ((name,) + tuple(spread(part) for part in side.part_times)))
+            if side.rss_all:
+                print("resident memory, %s (median of %d rounds, KiB): after 3 pages %d %s, after all %d %s"
+                      % (name, len(side.rss_all), statistics.median(side.rss_three), side.rss_three,
+                         statistics.median(side.rss_all), side.rss_all))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build-release"))
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--start-only", action="store_true", help="measure the first frame (1) only")
     parser.add_argument("--open-only", action="store_true", help="measure the opening of a course (2) only")
+    parser.add_argument("--pages", default=str(PAGES),
+                        help="course sizes of (2), comma-separated (default %d); (3) is measured at %d" % (PAGES, PAGES))
+    parser.add_argument("--no-memory", action="store_true", help="leave out (3)")
+    parser.add_argument("--baseline", help="a saved copy of a build's stage/ and lib/ folders whose learner takes "
+                                           "turns with DIR's in (2) and (3)")
     options = parser.parse_args()
     if options.rounds < 5:
         parser.error("--rounds must be at least 5")
+    options.pages = [int(p) for p in options.pages.split(",")]
+    if options.baseline:
+        options.baseline = os.path.abspath(options.baseline)
     # The copied trees link to the staged folders: an absolute path.
     options.build = os.path.abspath(options.build)
 
@@ -271,84 +424,41 @@ def main():
             print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
             return
 
-        course_tree = tree(folder, stage, "course")
-        run(demo_tool, "bench", course_tree, str(PAGES))
-        archive = os.path.join(course_tree, ".tesyra", "backup", "default", "bench-pages.zip")
-
-        # The anchor's load and the learner's open take turns in every round.
-        load_times = []
-        open_times = []
-        inner_times = []
-        # The parts of the open: click to the topic's opening, to the pages
-        # handed to the view, to the first page shown.
-        part_times = ([], [], [])
-        rss_three = []
-        rss_all = []
+        print("load before the rounds: %s" % load_average())
         xtest = XTest()
+        courses = []
+        for pages in options.pages:
+            course_tree = tree(folder, stage, "course-%d" % pages)
+            run(demo_tool, "bench", course_tree, str(pages))
+            sides = [Side("learner", course_tree, run_env)]
+            if options.baseline:
+                # The same home, the saved build's program and libraries.
+                base_tree = tree(folder, os.path.join(options.baseline, "stage"), "base-%d" % pages)
+                shutil.copytree(os.path.join(course_tree, ".tesyra"), os.path.join(base_tree, ".tesyra"))
+                base_env = dict(run_env, LD_LIBRARY_PATH=os.path.join(options.baseline, "lib"))
+                sides.append(Side("baseline", base_tree, base_env))
+            courses.append(Course(pages, sides))
+        # Every round takes each size in turn, and in each the anchor's load
+        # and the learner's open take turns: all see the same load.
         for _ in range(options.rounds):
-            out = subprocess.run([os.path.join(bench_bin, "bench_packageload"), archive, "1"],
-                                 env=run_env, capture_output=True, text=True, check=True)
-            load_times.append(int(re.search(r"^load (\d+)$", out.stdout, re.M).group(1)))
-            learner = Learner(course_tree, run_env)
-            try:
-                learner.click_until(FIRST_KID, r"Open student in")
-                # The topic list's push transition is over (not part of the figure).
-                time.sleep(3)
-                start = len(learner.text())
-                # A click that comes before the list takes it is tried again;
-                # the figure starts at the click that opened the topic.
-                clicked, opened = learner.click_timed(xtest, FIRST_TOPIC, r"Open topic version \d+ in (\d+) ms")
-                match = learner.wait_for(r"Load page \d+ in", start)
-                text = learner.text()
-                shown = stamp(line_of(text, match.start()))
-                open_times.append(round((shown - clicked) * 1000))
-                # The same from the moment the learner starts opening the
-                # topic: the "Open topic" line's time less its own figure
-                # (leaves out the click's way there and the wait view).
-                began = stamp(line_of(text, opened.start())) - int(opened.group(1)) / 1000
-                inner_times.append(round((shown - began) * 1000))
-                pages = learner.wait_for(r"Load \d+ pages \.\.\.", start)
-                handed = stamp(line_of(text, pages.start()))
-                for part, (begin, end) in zip(part_times, ((clicked, began), (began, handed), (handed, shown))):
-                    part.append(round((end - begin) * 1000))
-                # Turning pages with the Right key (two clicks on the
-                # "next" button in a row would make a double click).
-                # The bench course's page ids are their indexes: the turn
-                # to page k unloads page k - 2 (the turn to page 1 loads
-                # page 2), so each turn is waited for before the next.
-                time.sleep(1)
-                for page in range(1, PAGES):
-                    position = len(learner.text())
-                    xdo("key", "Right")
-                    learner.wait_for(r"Unload page %d\b" % (page - 2) if page >= 2 else r"Load page 2 in",
-                                     position, 60)
-                    if page == 2:
-                        time.sleep(1)
-                        rss_three.append(learner.rss_kib())
-                time.sleep(1)
-                if not re.search(r"Load page %d in" % (PAGES - 1), learner.text()):
-                    raise RuntimeError("the last page was never shown")
-                rss_all.append(learner.rss_kib())
-            finally:
-                learner.stop()
-        load_ms = statistics.median(load_times)
-        open_ms = statistics.median(open_times)
-        inner_ms = statistics.median(inner_times)
-        print("open course of %d pages: learner %s, package manager alone %s (interleaved rounds)"
-              % (PAGES, spread(open_times), spread(load_times)))
-        print("open course from the learner's start of it: %s (ratio %.2f)" % (spread(inner_times),
-                                                                               inner_ms / load_ms))
-        print("open course break-down: click to open %s, open to pages handed %s, pages handed to first page %s"
-              % tuple(spread(part) for part in part_times))
-        memory_three = statistics.median(rss_three)
-        memory_all = statistics.median(rss_all)
-        print("resident memory (median of %d rounds, KiB): after 3 pages %d %s, after %d pages %d %s"
-              % (len(rss_all), memory_three, rss_three, PAGES, memory_all, rss_all))
+            for course in courses:
+                course.round(bench_bin, run_env, xtest, memory=course.pages == PAGES and not options.no_memory)
+        for course in courses:
+            course.report()
+        print("load after the rounds: %s" % load_average())
 
     if not options.open_only:
         print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
-    print("ratio open (learner / package manager, goal <= 1.5): %.2f" % (open_ms / load_ms))
-    print("ratio memory (200 pages / 3 pages, goal <= 1.2): %.2f" % (memory_all / memory_three))
+    for course in courses:
+        for side in course.sides:
+            print("ratio open of %d pages (%s / package manager, goal <= %s): %.2f (%s)"
+                  % (course.pages, side.name, GOALS.get(course.pages, "-"), course.ratio(side),
+                     course.ratio_spread(side)))
+    for course in courses:
+        for side in course.sides:
+            if side.rss_all:
+                print("ratio memory of %s (%d pages / 3 pages, goal <= 1.2): %.2f"
+                      % (side.name, course.pages, statistics.median(side.rss_all) / statistics.median(side.rss_three)))
 
 
 if __name__ == "__main__":

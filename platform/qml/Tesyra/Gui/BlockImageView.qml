@@ -35,7 +35,8 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         visible: picture.status === Image.Error || view.refused
-        text: qsTr("The image cannot be shown")
+        // Laid out only once shown.
+        text: visible ? qsTr("The image cannot be shown") : ""
     }
 
     MouseArea {
@@ -53,8 +54,11 @@ Item {
         scale: view.host ? view.host.controlScale : 1
         transformOrigin: Item.BottomRight
         visible: picture.status === Image.Ready
-        icon.source: view.host && view.host.__fullscreen ? "qrc:/images/navigation/fullscreen_exit.svg"
-                                                         : "qrc:/images/navigation/fullscreen.svg"
+        // Its raised look (a layer effect) is made once it is shown.
+        enabled: picture.status === Image.Ready
+        // Drawn only once shown: not on the way to the page's first frame.
+        icon.source: !visible ? "" : (view.host && view.host.__fullscreen ? "qrc:/images/navigation/fullscreen_exit.svg"
+                                                                          : "qrc:/images/navigation/fullscreen.svg")
         ToolTip.visible: hovered && !(view.host && view.host.isMobile)
         ToolTip.text: view.host && view.host.__fullscreen ? qsTr("Leave full screen") : qsTr("Full screen")
         onClicked: if (view.host) view.host.requestFullScreen(!view.host.__fullscreen)

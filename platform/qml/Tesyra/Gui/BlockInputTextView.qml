@@ -11,17 +11,28 @@ Item {
     property Item host: null
     readonly property alias field: area
 
+    function __addScrollBar() {
+        if (flick.__overflows && !flick.ScrollBar.vertical)
+            flick.ScrollBar.vertical = scrollBarComponent.createObject(flick)
+    }
+
     function commit() {
         if (block)
             block.setText(area.text)
     }
 
-    ScrollView {
+    // The field scrolls its own text, as in a scroll view; the scroll bar
+    // is made only for an answer taller than the field.
+    Flickable {
+        id: flick
+        objectName: "inputFlick"
         anchors.fill: parent
         anchors.margins: 4
         clip: true
+        readonly property bool __overflows: contentHeight > height
+        on__OverflowsChanged: Qt.callLater(view.__addScrollBar)
 
-        TextArea {
+        TextArea.flickable: TextArea {
             id: area
             objectName: "inputTextArea"
             text: view.block ? view.block.text : ""
@@ -43,5 +54,10 @@ Item {
                               : (area.activeFocus ? Material.accent : Gui.Style.borderColor)
             }
         }
+    }
+
+    Component {
+        id: scrollBarComponent
+        ScrollBar { }
     }
 }

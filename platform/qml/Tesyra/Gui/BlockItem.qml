@@ -46,6 +46,9 @@ Item {
     readonly property var blockEditor: editingLoader.item ? editingLoader.item.blockEditor : null
     readonly property bool editorOpened: editingLoader.item && editingLoader.item.popup
                                          ? editingLoader.item.popup.opened : false
+    // Set once the item has had a size: the views lay their texts out from
+    // then on, at the size they are shown at, instead of at no width first.
+    readonly property alias __placed: priv.placed
 
     signal fullscreenRequested(int id, bool enable)
     signal selectionRequested(int id)
@@ -146,6 +149,10 @@ Item {
         geometryRequested(blockId(), row, column, rowSpan, columnSpan)
     }
 
+    onWidthChanged: priv.checkPlaced()
+    onHeightChanged: priv.checkPlaced()
+    Component.onCompleted: priv.checkPlaced()
+
     visible: !priv.hiddenByOther
     // A selected block and its buttons are drawn above the other blocks.
     z: priv.fullscreen ? 100 : (editable && selected ? 50 : 0)
@@ -170,6 +177,7 @@ Item {
         property var work: null
         property bool editorOpen: false
         property bool dragging: false
+        property bool placed: false
         // Where the selected block's buttons go so that they hide none of
         // its content nor another block (and its controls): over its top
         // edge when the page has free room above it, else under its bottom
@@ -208,6 +216,11 @@ Item {
                     return true
             }
             return false
+        }
+
+        function checkPlaced() {
+            if (!placed && blockItem.width > 0 && blockItem.height > 0)
+                placed = true
         }
 
         function releaseEditor() {

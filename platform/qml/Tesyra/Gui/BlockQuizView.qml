@@ -22,6 +22,8 @@ Item {
     readonly property alias choiceRepeater: choiceRepeater
     // The unpacked course whose pictures the texts may show.
     readonly property string courseFolder: host ? host.courseFolder : ""
+    // The texts are laid out once the block has its size.
+    readonly property bool __shown: !host || host.__placed !== false
 
     function choiceCount() {
         return block ? block.choices.length : 0
@@ -61,6 +63,13 @@ Item {
         block.set_freeAnswer(freeLoader.item ? freeLoader.item.text : block.freeAnswer)
     }
 
+    // Once the page is laid out: a quiz laid out before its block has its
+    // size overflows for a moment.
+    function __addScrollBar() {
+        if (flick.__overflows && !flick.ScrollBar.vertical)
+            flick.ScrollBar.vertical = scrollBarComponent.createObject(flick)
+    }
+
     onBlockChanged: loadTicks()
     Component.onCompleted: loadTicks()
     Connections {
@@ -71,6 +80,7 @@ Item {
 
     Flickable {
         id: flick
+        objectName: "quizFlick"
         anchors.fill: parent
         anchors.margins: 8
         contentWidth: width
@@ -78,7 +88,9 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height && !(view.host && view.host.locked)
-        ScrollBar.vertical: ScrollBar { }
+        // The scroll bar is made only for a quiz taller than its view.
+        readonly property bool __overflows: contentHeight > height
+        on__OverflowsChanged: Qt.callLater(view.__addScrollBar)
 
         Column {
             id: column
@@ -91,7 +103,7 @@ Item {
                 textFormat: Text.RichText
                 font.pixelSize: Gui.Style.fontSizeLarge
                 font.bold: true
-                text: view.block ? Gui.ContentSupport.safeHtml(view.block.question, view.courseFolder) : ""
+                text: view.block && view.__shown ? Gui.ContentSupport.safeHtml(view.block.question, view.courseFolder) : ""
                 visible: text !== ""
             }
 
@@ -111,7 +123,7 @@ Item {
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 font.pixelSize: Gui.Style.fontSizeBody
-                text: view.block ? Gui.ContentSupport.safeHtml(view.block.description, view.courseFolder) : ""
+                text: view.block && view.__shown ? Gui.ContentSupport.safeHtml(view.block.description, view.courseFolder) : ""
                 visible: text !== ""
             }
 
@@ -143,7 +155,7 @@ Item {
                             objectName: "choiceLabel"
                             leftPadding: choice.indicator && !choice.mirrored ? choice.indicator.width + choice.spacing : 0
                             rightPadding: choice.indicator && choice.mirrored ? choice.indicator.width + choice.spacing : 0
-                            text: choice.text
+                            text: view.__shown ? choice.text : ""
                             textFormat: Text.PlainText
                             font: choice.font
                             wrapMode: Text.Wrap
@@ -163,7 +175,8 @@ Item {
                             color: choice.checked ? choice.Material.accent : "transparent"
                             Text {
                                 anchors.centerIn: parent
-                                text: "\u2713"
+                                // Laid out only once shown.
+                                text: choice.checked ? "\u2713" : ""
                                 color: "white"
                                 font.pixelSize: Gui.Style.fontSizeHeadline
                                 font.bold: true
@@ -222,5 +235,10 @@ Item {
                 }
             }
         }
+    }
+
+    Component {
+        id: scrollBarComponent
+        ScrollBar { }
     }
 }

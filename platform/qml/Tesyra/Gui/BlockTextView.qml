@@ -12,6 +12,15 @@ Item {
     readonly property alias textItem: label
     // The unpacked course whose pictures the texts may show.
     readonly property string courseFolder: host ? host.courseFolder : ""
+    // The text is laid out once its block has its size.
+    readonly property bool __shown: !host || host.__placed !== false
+
+    // Once the page is laid out: a text laid out before its block has its
+    // size overflows for a moment.
+    function __addScrollBar() {
+        if (flick.__overflows && !flick.ScrollBar.vertical)
+            flick.ScrollBar.vertical = scrollBarComponent.createObject(flick)
+    }
 
     function speak() {
         if (typeof textSpeech === "undefined" || !textSpeech || !block)
@@ -68,6 +77,7 @@ Item {
 
     Flickable {
         id: flick
+        objectName: "textFlick"
         anchors.fill: parent
         anchors.margins: 6
         anchors.rightMargin: speakButton.visible ? speakButton.width + 6 : 6
@@ -76,7 +86,9 @@ Item {
         clip: true
         interactive: contentHeight > height && !(view.host && view.host.locked)
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { }
+        // The scroll bar is made only for a text taller than its view.
+        readonly property bool __overflows: contentHeight > height
+        on__OverflowsChanged: Qt.callLater(view.__addScrollBar)
 
         TextEdit {
             id: label
@@ -88,7 +100,7 @@ Item {
             wrapMode: TextEdit.Wrap
             font.pixelSize: Gui.Style.fontSizeMedium
             color: Material.foreground
-            text: view.block ? Gui.ContentSupport.safeHtml(view.block.text, view.courseFolder) : ""
+            text: view.block && view.__shown ? Gui.ContentSupport.safeHtml(view.block.text, view.courseFolder) : ""
             onLinkActivated: view.openLink(link)
         }
     }
@@ -131,6 +143,11 @@ Item {
             border.color: Gui.Style.errorColor
             radius: 4
         }
+    }
+
+    Component {
+        id: scrollBarComponent
+        ScrollBar { }
     }
 
     Timer {

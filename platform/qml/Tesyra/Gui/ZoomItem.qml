@@ -125,6 +125,13 @@ Rectangle {
             })
         }
 
+        function addScrollBars() {
+            if (flick.__taller && !flick.ScrollBar.vertical)
+                flick.ScrollBar.vertical = verticalBarComponent.createObject(flick)
+            if (flick.__wider && !flick.ScrollBar.horizontal)
+                flick.ScrollBar.horizontal = horizontalBarComponent.createObject(flick)
+        }
+
         function adopt() {
             if (zoom.body && zoom.body.parent !== scaler) {
                 zoom.body.parent = scaler
@@ -155,8 +162,12 @@ Rectangle {
                          && (contentWidth > width + 0.5 || contentHeight > height + 0.5)
             boundsBehavior: Flickable.StopAtBounds
             clip: zoom.clip
-            ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height + 0.5 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
-            ScrollBar.horizontal: ScrollBar { policy: flick.contentWidth > flick.width + 0.5 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            // The scroll bars are made once the content is larger than the
+            // view (zoomed in), a pass later.
+            readonly property bool __taller: contentHeight > height + 0.5
+            readonly property bool __wider: contentWidth > width + 0.5
+            on__TallerChanged: Qt.callLater(priv.addScrollBars)
+            on__WiderChanged: Qt.callLater(priv.addScrollBars)
 
             Item {
                 id: holder
@@ -190,6 +201,16 @@ Rectangle {
                 }
             }
         }
+    }
+
+    Component {
+        id: verticalBarComponent
+        ScrollBar { policy: flick.__taller ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+    }
+
+    Component {
+        id: horizontalBarComponent
+        ScrollBar { policy: flick.__wider ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
     }
 
     // Ctrl + wheel zooms wherever the pointer is; the plain wheel goes to

@@ -96,6 +96,112 @@ Item {
                 keyClick(text[i])
         }
 
+        function findChild(parent, name) {
+            if (!parent)
+                return null
+            if (parent.objectName === name)
+                return parent
+            for (var i = 0; i < parent.children.length; ++i) {
+                var found = findChild(parent.children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // A page makes its block items without a size and lays them out
+        // once all are made: the texts are shown at the size the blocks get.
+        function test_texts_of_a_block_made_before_its_size_data() {
+            return [
+                { tag: "text", component: textBlock,
+                  setup: function (b) { b.text = "<p>Water <b>evaporates</b> and falls as rain.</p>" },
+                  check: function (view) {
+                      verify(view.textItem.getText(0, view.textItem.length).indexOf("evaporates") >= 0)
+                      verify(view.textItem.width > 0)
+                  } },
+                { tag: "quiz", component: quizBlock, setup: fillQuiz(2),
+                  check: function (view) {
+                      var labels = []
+                      for (var i = 0; i < view.choiceRepeater.count; ++i)
+                          labels.push(findChild(view.choiceRepeater.itemAt(i), "choiceLabel").text)
+                      compare(labels, ["Apple", "Carrot", "Pear"])
+                      var flick = findChild(view, "quizFlick")
+                      tryVerify(function () { return flick.contentHeight > 0 }, 30000)
+                  } }
+            ]
+        }
+
+        function test_texts_of_a_block_made_before_its_size(data) {
+            block = data.component.createObject(null)
+            data.setup(block)
+            item = itemComponent.createObject(stage, { "__block": block, "coursePackage": coursePackage })
+            verify(item)
+            verify(item.kindItem)
+            item.width = stage.width
+            item.height = stage.height
+            data.check(item.kindItem)
+        }
+
+        // The scroll bar of a text, a quiz or a typed answer is there once
+        // its content is taller than the block, and only then.
+        function test_scroll_bar_for_content_taller_than_the_block_data() {
+            var lines = []
+            for (var i = 0; i < 60; ++i)
+                lines.push("<p>Line " + i + " of a long text.</p>")
+            return [
+                { tag: "short text", component: textBlock, flick: "textFlick", bar: false,
+                  setup: function (b) { b.text = "<p>Short.</p>" } },
+                { tag: "long text", component: textBlock, flick: "textFlick", bar: true,
+                  setup: function (b) { b.text = lines.join("") } },
+                { tag: "short quiz", component: quizBlock, flick: "quizFlick", bar: false, setup: fillQuiz(1) },
+                { tag: "long quiz", component: quizBlock, flick: "quizFlick", bar: true,
+                  setup: function (b) {
+                      b.kind = 1
+                      b.question = lines.join("")
+                      b.addChoice("Yes", true)
+                  } },
+                { tag: "short answer", component: inputBlock, flick: "inputFlick", bar: false,
+                  setup: function (b) { b.text = "Paris" } },
+                { tag: "long answer", component: inputBlock, flick: "inputFlick", bar: true,
+                  setup: function (b) { b.text = "Paris" + new Array(40).join("\nand more") } }
+            ]
+        }
+
+        function test_scroll_bar_for_content_taller_than_the_block(data) {
+            show(data.component, data.setup)
+            var flick = findChild(item.kindItem, data.flick)
+            verify(flick)
+            tryVerify(function () { return (flick.ScrollBar.vertical !== null) === data.bar }, 30000)
+            // Nothing comes later.
+            testSupport.drainEvents()
+            compare(flick.ScrollBar.vertical !== null, data.bar)
+            compare(flick.contentHeight > flick.height, data.bar)
+            if (data.bar)
+                compare(flick.ScrollBar.vertical.parent, flick)
+        }
+
+        // An answer typed beyond the field's height scrolls the field so
+        // that the line being typed is seen.
+        function test_long_typed_answer_scrolls_to_the_cursor() {
+            show(inputBlock, function (b) { b.text = "" })
+            var field = item.kindItem.field
+            var flick = findChild(item.kindItem, "inputFlick")
+            mouseClick(item, 50, 30)
+            tryVerify(function () { return field.activeFocus }, 30000)
+            for (var i = 0; i < 30; ++i) {
+                typeText("line")
+                keyClick(Qt.Key_Return)
+            }
+            typeText("end")
+            tryVerify(function () { return flick.contentY > 0 }, 30000, "the field scrolled")
+            var cursor = field.cursorRectangle
+            verify(cursor.y >= flick.contentY && cursor.y + cursor.height <= flick.contentY + flick.height + 1,
+                   "the cursor is in view")
+            verify(flick.ScrollBar.vertical !== null)
+            item.commit()
+            compare(block.text.split("\n").length, 31)
+        }
+
         function test_text_block_shows_rich_text() {
             show(textBlock, function (b) {
                 b.text = "<h2>The water cycle</h2><p>Water <b>evaporates</b>, forms <i>clouds</i> and falls as rain.</p>"

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
@@ -49,6 +50,17 @@ Item {
             width: 800
             height: 400
             color: "lightblue"
+        }
+    }
+
+    Component {
+        id: freshZoomComponent
+        Gui.ZoomItem {
+            width: 400
+            height: 300
+            contentItemWidth: 800
+            contentItemHeight: 400
+            body: Rectangle { width: 800; height: 400; color: "white" }
         }
     }
 
@@ -185,6 +197,29 @@ Item {
             zoom.resetZoom()
             compare(zoom.currentScale, 0.5)
             compare(zoom.flickable.contentX, 0)
+        }
+
+        // A page shown whole has no scroll bars; zoomed in it has both,
+        // and shown whole again they are off.
+        function test_scroll_bars_when_zoomed_in() {
+            var view = createTemporaryObject(freshZoomComponent, root)
+            verify(view)
+            var flick = view.flickable
+            testSupport.drainEvents()
+            compare(flick.ScrollBar.vertical, null)
+            compare(flick.ScrollBar.horizontal, null)
+            view.zoomIn()
+            view.zoomIn()
+            view.zoomIn()
+            verify(flick.contentWidth > flick.width && flick.contentHeight > flick.height)
+            tryVerify(function () { return flick.ScrollBar.vertical !== null && flick.ScrollBar.horizontal !== null },
+                      30000)
+            compare(flick.ScrollBar.vertical.policy, ScrollBar.AsNeeded)
+            compare(flick.ScrollBar.horizontal.policy, ScrollBar.AsNeeded)
+            compare(flick.ScrollBar.vertical.parent, flick)
+            view.resetZoom()
+            compare(flick.ScrollBar.vertical.policy, ScrollBar.AlwaysOff)
+            compare(flick.ScrollBar.horizontal.policy, ScrollBar.AlwaysOff)
         }
 
         function test_zoom_steps() {

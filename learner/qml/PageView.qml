@@ -291,33 +291,38 @@ Rectangle {
         }
     }
 
-    // Nine dots turning on a ring while the page loads.
-    Item {
-        id: busyIndicator
-        width: 128
-        height: 128
+    // Nine dots turning on a ring while the page loads; made in the
+    // background, so a page that loads at once never builds them.
+    Loader {
+        objectName: "pageBusyIndicator"
         anchors.centerIn: parent
-        visible: !pageView.loaded
+        active: !pageView.loaded
+        asynchronous: true
+        sourceComponent: Item {
+            id: busyIndicator
+            width: 128
+            height: 128
 
-        Repeater {
-            model: 9
-            Rectangle {
-                width: 10
-                height: 10
-                radius: 5
-                color: pageView.Material.primary
-                x: busyIndicator.width / 2 - 5 + (busyIndicator.width / 2 - 10) * Math.cos(index * 2 * Math.PI / 9)
-                y: busyIndicator.height / 2 - 5 + (busyIndicator.height / 2 - 10) * Math.sin(index * 2 * Math.PI / 9)
-                opacity: 0.3 + 0.7 * index / 8
+            Repeater {
+                model: 9
+                Rectangle {
+                    width: 10
+                    height: 10
+                    radius: 5
+                    color: pageView.Material.primary
+                    x: busyIndicator.width / 2 - 5 + (busyIndicator.width / 2 - 10) * Math.cos(index * 2 * Math.PI / 9)
+                    y: busyIndicator.height / 2 - 5 + (busyIndicator.height / 2 - 10) * Math.sin(index * 2 * Math.PI / 9)
+                    opacity: 0.3 + 0.7 * index / 8
+                }
             }
-        }
 
-        RotationAnimation on rotation {
-            running: busyIndicator.visible
-            from: 0
-            to: 360
-            duration: 1800
-            loops: Animation.Infinite
+            RotationAnimation on rotation {
+                running: true
+                from: 0
+                to: 360
+                duration: 1800
+                loops: Animation.Infinite
+            }
         }
     }
 

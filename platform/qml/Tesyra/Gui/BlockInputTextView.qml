@@ -18,7 +18,7 @@ Item {
 
     ScrollView {
         anchors.fill: parent
-        anchors.margins: 4
+        anchors.margins: Gui.Style.fieldPadding
         clip: true
 
         TextArea {
@@ -36,8 +36,8 @@ Item {
                                                                   : Material.foreground
             background: Rectangle {
                 color: Qt.rgba(1, 1, 1, 0.85)
-                radius: 4
-                border.width: area.activeFocus ? 2 : 1
+                radius: Gui.Style.smallRadius
+                border.width: area.activeFocus ? Gui.Style.focusBorderWidth : 1
                 border.color: view.block && view.block.borderColor !== ""
                               ? view.block.borderColor
                               : (area.activeFocus ? Material.accent : Gui.Style.borderColor)

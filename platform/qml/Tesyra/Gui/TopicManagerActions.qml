@@ -30,7 +30,7 @@ Pane {
         Button {
             objectName: "downloadButton"
             width: parent.width
-            height: 56
+            height: Gui.Style.bigButtonHeight
             highlighted: true
             visible: card.__serviceTab
             enabled: card.__idle && card.manager.__selectedCount > 0
@@ -40,7 +40,7 @@ Pane {
         Button {
             objectName: "removeButton"
             width: parent.width
-            height: 56
+            height: Gui.Style.bigButtonHeight
             visible: card.manager.authoring && card.manager.currentTab === 0
             enabled: card.__idle && card.manager.__removableCount > 0
             text: qsTr("Remove from the service")
@@ -49,7 +49,7 @@ Pane {
         Button {
             objectName: "uploadButton"
             width: parent.width
-            height: 56
+            height: Gui.Style.bigButtonHeight
             highlighted: true
             visible: card.manager.authoring && card.manager.currentTab === 1
             enabled: card.__idle && card.manager.__uploadCount > 0

@@ -177,8 +177,8 @@ Item {
         // at its top, with the content below it.
         property real buttonHeight: Gui.Style.blockButtonSize
         property real buttonWidth: 3 * Gui.Style.blockButtonSize
-        readonly property real buttonRoom: buttonHeight + 2
-        readonly property real buttonX: Math.max(-blockItem.x, blockItem.width - buttonWidth - 2)
+        readonly property real buttonRoom: buttonHeight + Gui.Style.blockButtonGap
+        readonly property real buttonX: Math.max(-blockItem.x, blockItem.width - buttonWidth - Gui.Style.blockButtonGap)
         readonly property string buttonPlace: {
             if (!blockItem.editable || !blockItem.selected || fullscreen)
                 return ""
@@ -356,8 +356,8 @@ Item {
                         objectName: "blockButtons"
                         // Right-aligned on the block, kept on the page at the left.
                         x: priv.buttonX
-                        y: priv.buttonPlace === "above" ? -height - 2
-                                                         : (priv.buttonPlace === "below" ? parent.height + 2 : 1)
+                        y: priv.buttonPlace === "above" ? -height - Gui.Style.blockButtonGap
+                                                         : (priv.buttonPlace === "below" ? parent.height + Gui.Style.blockButtonGap : 1)
                         visible: blockItem.editable && blockItem.selected
                         z: 11
                         onHeightChanged: if (height > 0) priv.buttonHeight = height

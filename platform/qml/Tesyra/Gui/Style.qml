@@ -67,6 +67,8 @@ QtObject {
     readonly property int blockButtonSize: 48
     readonly property int bigButtonHeight: 56
     readonly property int bigButtonPadding: 20
+    // The gap between a selected block and its editing buttons.
+    readonly property int blockButtonGap: 2
     // Room between quiz choices, between the lines of a card or a summary,
     // between buttons side by side, between the buttons of a tool bar, and
     // between the rows of the designer's topics by category.

@@ -266,7 +266,7 @@ FluidControls.OverlayView {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredHeight: (column.height - warningRoom) * 0.35
                         Layout.maximumHeight: (column.height - warningRoom) * 0.35
-                        Layout.minimumHeight: 32
+                        Layout.minimumHeight: Gui.Style.logoMinimumHeight
                         Layout.fillHeight: true
                         Layout.fillWidth: true
                         source: "qrc:/images/tesyra/tesyra_logo.svg"
@@ -282,10 +282,10 @@ FluidControls.OverlayView {
                         FluidControls.Icon {
                             objectName: "serverBannerIcon"
                             source: "qrc:/images/notification/network_check.svg"
-                            size: 32
+                            size: Gui.Style.titleIconSize
                             color: root.Material.primary
-                            Layout.preferredWidth: 32
-                            Layout.preferredHeight: 32
+                            Layout.preferredWidth: Gui.Style.titleIconSize
+                            Layout.preferredHeight: Gui.Style.titleIconSize
                         }
                         Label {
                             Layout.fillWidth: true

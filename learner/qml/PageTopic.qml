@@ -350,7 +350,7 @@ FluidControls.Page {
             onLoaded: __made = true
             sourceComponent: Component {
                 Row {
-                    spacing: 4
+                    spacing: Gui.Style.buttonSpacing
                     Repeater {
                         model: penModel
                         Gui.ToolButton {

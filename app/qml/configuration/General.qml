@@ -35,15 +35,15 @@ FluidControls.Page {
         id: flickable
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + 32
+        contentHeight: column.implicitHeight + 2 * Gui.Style.spacingLarge
         boundsBehavior: Flickable.StopAtBounds
         ScrollIndicator.vertical: ScrollIndicator {}
 
         ColumnLayout {
             id: column
-            width: Math.min(flickable.width - 32, 800)
+            width: Math.min(flickable.width - 2 * Gui.Style.spacingLarge, 800)
             x: (flickable.width - width) / 2
-            y: 16
+            y: Gui.Style.spacingLarge
             spacing: 10
 
             FluidControls.Card {

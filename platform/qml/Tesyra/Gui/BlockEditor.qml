@@ -194,7 +194,7 @@ Item {
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 6
+        spacing: Gui.Style.formSpacing
 
         BlockTextEditor {
             id: textEditor

@@ -16,8 +16,8 @@ RowLayout {
     readonly property string __path: editor ? editor.imagePath : ""
 
     Rectangle {
-        Layout.preferredWidth: 64
-        Layout.preferredHeight: 48
+        Layout.preferredWidth: Gui.Style.thumbnailWidth
+        Layout.preferredHeight: Gui.Style.thumbnailHeight
         visible: chooser.__path !== ""
         color: "transparent"
         border.color: Gui.Style.frameColor
@@ -27,7 +27,7 @@ RowLayout {
             anchors.margins: 1
             fillMode: Image.PreserveAspectFit
             asynchronous: true
-            sourceSize: Qt.size(128, 96)
+            sourceSize: Qt.size(2 * Gui.Style.thumbnailWidth, 2 * Gui.Style.thumbnailHeight)
             source: chooser.__path !== "" ? Util.toUrl(chooser.__path) : ""
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
+import Tesyra.Gui 1.0 as Gui
 
 // The editor of an image block: the picture, how it fills the block and
 // the web address it opens.
@@ -15,7 +16,7 @@ ColumnLayout {
     property string __loadedFillMode: ""
     property int __loadedFillIndex: 0
 
-    spacing: 6
+    spacing: Gui.Style.formSpacing
 
     function load(block) {
         editor.imagePath = block.image

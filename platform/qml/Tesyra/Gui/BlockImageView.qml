@@ -31,7 +31,7 @@ Item {
         id: refusedLabel
         objectName: "imageRefusedLabel"
         anchors.centerIn: parent
-        width: parent.width - 20
+        width: parent.width - 2 * Gui.Style.blockTextMargin
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         visible: picture.status === Image.Error || view.refused
@@ -48,9 +48,9 @@ Item {
         objectName: "fullScreenButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 6
-        width: 48
-        height: 48
+        anchors.margins: Gui.Style.blockPadding
+        width: Gui.Style.blockButtonSize
+        height: Gui.Style.blockButtonSize
         scale: view.host ? view.host.controlScale : 1
         transformOrigin: Item.BottomRight
         visible: picture.status === Image.Ready

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
+import Tesyra.Gui 1.0 as Gui
 
 // The editor of an input text block: the hint, the text given at first and
 // the field's colours.
@@ -10,7 +11,7 @@ ColumnLayout {
     // The BlockEditor this editor is part of.
     property var editor: null
 
-    spacing: 6
+    spacing: Gui.Style.formSpacing
 
     function load(block) {
         inputPlaceholder.text = block.placeholder

@@ -27,7 +27,7 @@ Item {
         id: flick
         objectName: "inputFlick"
         anchors.fill: parent
-        anchors.margins: 4
+        anchors.margins: Gui.Style.fieldPadding
         clip: true
         readonly property bool __overflows: contentHeight > height
         on__OverflowsChanged: Qt.callLater(view.__addScrollBar)
@@ -47,8 +47,8 @@ Item {
                                                                   : Material.foreground
             background: Rectangle {
                 color: Qt.rgba(1, 1, 1, 0.85)
-                radius: 4
-                border.width: area.activeFocus ? 2 : 1
+                radius: Gui.Style.smallRadius
+                border.width: area.activeFocus ? Gui.Style.focusBorderWidth : 1
                 border.color: view.block && view.block.borderColor !== ""
                               ? view.block.borderColor
                               : (area.activeFocus ? Material.accent : Gui.Style.borderColor)

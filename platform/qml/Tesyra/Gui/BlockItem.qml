@@ -183,10 +183,10 @@ Item {
         // edge when the page has free room above it, else under its bottom
         // edge when there is free room there, else in a strip of their own
         // at its top, with the content below it.
-        property real buttonHeight: 48
-        property real buttonWidth: 144
-        readonly property real buttonRoom: buttonHeight + 2
-        readonly property real buttonX: Math.max(-blockItem.x, blockItem.width - buttonWidth - 2)
+        property real buttonHeight: Gui.Style.blockButtonSize
+        property real buttonWidth: 3 * Gui.Style.blockButtonSize
+        readonly property real buttonRoom: buttonHeight + Gui.Style.blockButtonGap
+        readonly property real buttonX: Math.max(-blockItem.x, blockItem.width - buttonWidth - Gui.Style.blockButtonGap)
         readonly property string buttonPlace: {
             if (!blockItem.editable || !blockItem.selected || fullscreen)
                 return ""
@@ -293,7 +293,7 @@ Item {
                 anchors.fill: parent
                 visible: blockItem.editable
                 color: "transparent"
-                border.width: blockItem.selected ? 3 : 1
+                border.width: blockItem.selected ? Gui.Style.selectedBorderWidth : 1
                 border.color: blockItem.selected ? blockItem.Material.accent : Gui.Style.borderColor
                 z: 9
             }
@@ -327,9 +327,9 @@ Item {
                     Rectangle {
                         id: resizeHandle
                         objectName: "resizeHandle"
-                        width: 20
-                        height: 20
-                        radius: 3
+                        width: Gui.Style.handleSize
+                        height: Gui.Style.handleSize
+                        radius: Gui.Style.handleRadius
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
                         visible: blockItem.editable && blockItem.selected
@@ -338,7 +338,7 @@ Item {
                         MouseArea {
                             id: resizeArea
                             anchors.fill: parent
-                            anchors.margins: -6
+                            anchors.margins: -Gui.Style.handleGrabMargin
                             cursorShape: Qt.SizeFDiagCursor
                             property point start
                             property size startSize
@@ -359,7 +359,7 @@ Item {
                     Rectangle {
                         anchors.fill: blockButtons
                         visible: blockButtons.visible
-                        radius: 4
+                        radius: Gui.Style.smallRadius
                         color: blockItem.Material.background
                         border.color: Gui.Style.frameColor
                         z: 11
@@ -369,8 +369,8 @@ Item {
                         objectName: "blockButtons"
                         // Right-aligned on the block, kept on the page at the left.
                         x: priv.buttonX
-                        y: priv.buttonPlace === "above" ? -height - 2
-                                                         : (priv.buttonPlace === "below" ? parent.height + 2 : 1)
+                        y: priv.buttonPlace === "above" ? -height - Gui.Style.blockButtonGap
+                                                         : (priv.buttonPlace === "below" ? parent.height + Gui.Style.blockButtonGap : 1)
                         visible: blockItem.editable && blockItem.selected
                         z: 11
                         onHeightChanged: if (height > 0) priv.buttonHeight = height
@@ -413,18 +413,18 @@ Item {
                         parent: Overlay.overlay
                         x: parent ? (parent.width - width) / 2 : 0
                         y: parent ? Math.max(0, (parent.height - height) / 2) : 0
-                        width: parent ? Math.min(720, parent.width * 0.9) : 600
-                        height: parent ? Math.min(parent.height * 0.9, editorColumn.implicitHeight + 2 * padding) : 500
+                        width: parent ? Math.min(Gui.Style.editorDialogWidth, parent.width * 0.9) : Gui.Style.editorDialogFallbackWidth
+                        height: parent ? Math.min(parent.height * 0.9, editorColumn.implicitHeight + 2 * padding) : Gui.Style.editorDialogFallbackHeight
                         modal: true
                         focus: true
                         closePolicy: Popup.CloseOnEscape
-                        padding: 12
+                        padding: Gui.Style.spacingMedium
                         onClosed: if (priv.editorOpen) blockItem.closeEditor(false)
 
                         ColumnLayout {
                             id: editorColumn
                             anchors.fill: parent
-                            spacing: 6
+                            spacing: Gui.Style.formSpacing
                             Label {
                                 text: qsTr("Block %1").arg(blockItem.kindName())
                                 font.pixelSize: Gui.Style.fontSizeMedium

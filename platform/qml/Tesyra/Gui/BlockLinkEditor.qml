@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
+import Tesyra.Gui 1.0 as Gui
 
 // The editor of a link block: the web address and whether the page it
 // shows can be followed further.
@@ -10,7 +11,7 @@ ColumnLayout {
     // The BlockEditor this editor is part of.
     property var editor: null
 
-    spacing: 6
+    spacing: Gui.Style.formSpacing
 
     function load(block) {
         linkField.text = block.link

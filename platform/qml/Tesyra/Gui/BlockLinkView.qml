@@ -31,14 +31,14 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        width: parent.width - 20
-        spacing: 6
+        width: parent.width - 2 * Gui.Style.blockTextMargin
+        spacing: Gui.Style.formSpacing
 
         Button {
             id: button
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width, implicitWidth + 40)
-            height: Math.max(56, implicitHeight)
+            width: Math.min(parent.width, implicitWidth + 2 * Gui.Style.bigButtonPadding)
+            height: Math.max(Gui.Style.bigButtonHeight, implicitHeight)
             highlighted: true
             enabled: !(view.host && view.host.locked)
             icon.source: "qrc:/images/content/link.svg"

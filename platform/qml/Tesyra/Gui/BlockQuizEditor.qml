@@ -15,7 +15,7 @@ ColumnLayout {
     // Right or wrong, and one answer: a single right choice.
     readonly property bool __exclusive: quizKindBox.currentIndex === 0 || quizKindBox.currentIndex === 1
 
-    spacing: 6
+    spacing: Gui.Style.formSpacing
 
     function load(block) {
         quizKindBox.currentIndex = Math.max(0, Math.min(3, block.kind))

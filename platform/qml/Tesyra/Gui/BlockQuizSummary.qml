@@ -19,8 +19,8 @@ Item {
 
     Column {
         anchors.fill: parent
-        anchors.margins: 8
-        spacing: 4
+        anchors.margins: Gui.Style.spacingSmall
+        spacing: Gui.Style.lineSpacing
 
         Label {
             width: parent.width

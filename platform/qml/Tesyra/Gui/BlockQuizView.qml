@@ -82,7 +82,7 @@ Item {
         id: flick
         objectName: "quizFlick"
         anchors.fill: parent
-        anchors.margins: 8
+        anchors.margins: Gui.Style.spacingSmall
         contentWidth: width
         contentHeight: column.implicitHeight
         clip: true
@@ -95,7 +95,7 @@ Item {
         Column {
             id: column
             width: flick.width
-            spacing: 8
+            spacing: Gui.Style.spacingSmall
 
             Label {
                 width: parent.width
@@ -109,11 +109,11 @@ Item {
 
             Image {
                 width: parent.width
-                height: status === Image.Ready ? Math.min(parent.width * 0.5, 240) : 0
+                height: status === Image.Ready ? Math.min(parent.width * 0.5, Gui.Style.quizImageHeight) : 0
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
-                sourceSize.width: Util.decodeSide(width, 240)
-                sourceSize.height: Util.decodeSide(width, 240)
+                sourceSize.width: Util.decodeSide(width, Gui.Style.quizImageHeight)
+                sourceSize.height: Util.decodeSide(width, Gui.Style.quizImageHeight)
                 source: view.block && Gui.ContentSupport.imageFits(view.block.image) ? Util.toUrl(view.block.image) : ""
                 visible: source != "" && status === Image.Ready
             }
@@ -129,7 +129,7 @@ Item {
 
             Flow {
                 width: parent.width
-                spacing: 4
+                spacing: Gui.Style.choiceSpacing
                 visible: !view.freeAnswer
                 flow: Flow.LeftToRight
 
@@ -140,9 +140,9 @@ Item {
                     delegate: CheckDelegate {
                         id: choice
                         width: view.block && view.block.horizontal
-                               ? Math.min(column.width, Math.max(implicitWidth, Math.floor(column.width / Math.max(1, Math.min(3, choiceRepeater.count))) - 4))
+                               ? Math.min(column.width, Math.max(implicitWidth, Math.floor(column.width / Math.max(1, Math.min(3, choiceRepeater.count))) - Gui.Style.choiceSpacing))
                                : column.width
-                        height: Math.max(56, implicitHeight)
+                        height: Math.max(Gui.Style.bigButtonHeight, implicitHeight)
                         text: modelData
                         font.pixelSize: Gui.Style.fontSizeMedium
                         checked: index < view.ticks.length && view.ticks[index] === true
@@ -169,8 +169,8 @@ Item {
                             y: (choice.height - height) / 2
                             width: Gui.Style.touchSize
                             height: Gui.Style.touchSize
-                            radius: view.exclusive ? width / 2 : 5
-                            border.width: 2
+                            radius: view.exclusive ? width / 2 : Gui.Style.tickRadius
+                            border.width: Gui.Style.tickBorderWidth
                             border.color: choice.checked ? choice.Material.accent : Gui.Style.iconColor
                             color: choice.checked ? choice.Material.accent : "transparent"
                             Text {

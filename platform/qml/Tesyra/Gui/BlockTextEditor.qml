@@ -24,7 +24,7 @@ ColumnLayout {
         .arg(Gui.ContentSupport.maxTextLength).arg(Gui.ContentSupport.maxTextNesting)
         .arg(Gui.ContentSupport.maxTextTables)
 
-    spacing: 6
+    spacing: Gui.Style.formSpacing
 
     function load(block) {
         kept = !Gui.ContentSupport.textFits(block.text)
@@ -124,7 +124,7 @@ ColumnLayout {
 
     Flow {
         Layout.fillWidth: true
-        spacing: 2
+        spacing: Gui.Style.toolBarSpacing
         enabled: !textEditor.kept
         Gui.ToolButton {
             objectName: "boldButton"
@@ -204,13 +204,13 @@ ColumnLayout {
     }
     Rectangle {
         Layout.fillWidth: true
-        Layout.preferredHeight: 220
+        Layout.preferredHeight: Gui.Style.richTextHeight
         border.color: Gui.Style.frameColor
         Flickable {
             id: textFlick
             objectName: "richTextFlickable"
             anchors.fill: parent
-            anchors.margins: 4
+            anchors.margins: Gui.Style.fieldPadding
             clip: true
             contentHeight: textArea.implicitHeight
             ScrollBar.vertical: ScrollBar { }
@@ -246,7 +246,7 @@ ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            padding: 6
+            padding: Gui.Style.blockPadding
             visible: text !== ""
             wrapMode: Label.Wrap
             color: Gui.Style.errorColor
@@ -255,12 +255,12 @@ ColumnLayout {
     }
     Popup {
         id: linkPopup
-        padding: 9
+        padding: Gui.Style.popupPadding
         RowLayout {
             TextField {
                 id: linkAddress
                 objectName: "linkAddress"
-                Layout.preferredWidth: 300
+                Layout.preferredWidth: Gui.Style.linkFieldWidth
                 placeholderText: qsTr("Web address")
                 selectByMouse: true
             }

@@ -79,8 +79,8 @@ Item {
         id: flick
         objectName: "textFlick"
         anchors.fill: parent
-        anchors.margins: 6
-        anchors.rightMargin: speakButton.visible ? speakButton.width + 6 : 6
+        anchors.margins: Gui.Style.blockPadding
+        anchors.rightMargin: speakButton.visible ? speakButton.width + Gui.Style.blockPadding : Gui.Style.blockPadding
         contentWidth: width
         contentHeight: label.paintedHeight
         clip: true
@@ -110,8 +110,8 @@ Item {
         objectName: "speakButton"
         anchors.right: parent.right
         anchors.top: parent.top
-        width: 48
-        height: 48
+        width: Gui.Style.blockButtonSize
+        height: Gui.Style.blockButtonSize
         scale: view.host ? view.host.controlScale : 1
         transformOrigin: Item.TopRight
         flat: true
@@ -135,13 +135,13 @@ Item {
         transformOrigin: Item.TopRight
         visible: text !== ""
         wrapMode: Text.Wrap
-        padding: 6
+        padding: Gui.Style.blockPadding
         color: Gui.Style.errorColor
         font.pixelSize: Gui.Style.fontSizeBody
         background: Rectangle {
             color: view.Material.background
             border.color: Gui.Style.errorColor
-            radius: 4
+            radius: Gui.Style.smallRadius
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Layouts 1.12
+import Tesyra.Gui 1.0 as Gui
 
 // The editor of a video block: a course file or a web address.
 ColumnLayout {
@@ -9,7 +10,7 @@ ColumnLayout {
     property var editor: null
     readonly property alias videoField: chooser.field
 
-    spacing: 6
+    spacing: Gui.Style.formSpacing
 
     function load(block) {
         editor.videoPath = block.video

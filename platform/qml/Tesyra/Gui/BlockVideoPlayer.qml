@@ -34,7 +34,7 @@ Item {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         width: parent.width / player.controlScale
-        height: 56
+        height: Gui.Style.videoBarHeight
         scale: player.controlScale
         transformOrigin: Item.BottomLeft
         color: Gui.Style.videoControlsColor
@@ -44,8 +44,8 @@ Item {
             objectName: "playButton"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            width: 48
-            height: 48
+            width: Gui.Style.blockButtonSize
+            height: Gui.Style.blockButtonSize
             flat: true
             icon.color: "white"
             icon.source: video.playbackState === MediaPlayer.PlayingState ? "qrc:/images/av/pause.svg"

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
 
 // A video block. A course video file is played here; for a web address the
@@ -45,22 +46,22 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        width: parent.width - 20
-        spacing: 8
+        width: parent.width - 2 * Gui.Style.blockTextMargin
+        spacing: Gui.Style.spacingSmall
         visible: !view.isFile
 
         RoundButton {
             objectName: "webPlayButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 72
-            height: 72
+            width: Gui.Style.playButtonSize
+            height: Gui.Style.playButtonSize
             scale: view.host ? view.host.controlScale : 1
             visible: view.isWeb
             highlighted: true
             enabled: !(view.host && view.host.locked)
             icon.source: "qrc:/images/av/play_arrow.svg"
-            icon.width: 48
-            icon.height: 48
+            icon.width: Gui.Style.playIconSize
+            icon.height: Gui.Style.playIconSize
             ToolTip.visible: hovered && !(view.host && view.host.isMobile)
             ToolTip.text: qsTr("Play the video")
             onClicked: view.openWeb()

@@ -15,9 +15,9 @@ Pane {
 
     signal closed()
 
-    width: 320
-    height: 460
-    padding: 8
+    width: Gui.Style.calculatorWidth
+    height: Gui.Style.calculatorHeight
+    padding: Gui.Style.spacingSmall
     visible: false
     z: 800
     Material.elevation: 8
@@ -104,7 +104,7 @@ Pane {
         sourceComponent: Component {
             Column {
                 anchors.fill: parent
-                spacing: 6
+                spacing: Gui.Style.keySpacing
 
                 Item {
                     width: parent.width
@@ -140,18 +140,18 @@ Pane {
 
                 Rectangle {
                     width: parent.width
-                    height: 64
-                    radius: 4
+                    height: Gui.Style.calculatorDisplayHeight
+                    radius: Gui.Style.smallRadius
                     color: Qt.darker(calculator.Material.background, 1.08)
                     Label {
                         objectName: "display"
                         anchors.fill: parent
-                        anchors.margins: 8
+                        anchors.margins: Gui.Style.spacingSmall
                         horizontalAlignment: Text.AlignRight
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: Gui.Style.fontSizeHuge
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 12
+                        minimumPixelSize: Gui.Style.fontSizeCaption
                         elide: Text.ElideLeft
                         // The state machine's word for a failed evaluation is shown translated.
                         text: priv.display === "Error" ? qsTr("Error") : priv.display
@@ -162,9 +162,9 @@ Pane {
                     id: keys
                     width: parent.width
                     columns: 4
-                    spacing: 6
+                    spacing: Gui.Style.keySpacing
                     readonly property real keyWidth: (width - (columns - 1) * spacing) / columns
-                    readonly property real keyHeight: (calculator.availableHeight - 40 - 64 - 12 - 4 * spacing) / 5
+                    readonly property real keyHeight: (calculator.availableHeight - Gui.Style.touchSize - Gui.Style.calculatorDisplayHeight - 2 * Gui.Style.keySpacing - 4 * spacing) / 5
 
                     Repeater {
                         model: [

@@ -9,20 +9,18 @@ Button {
     id: picker
     property string color: ""
     property bool allowNone: true
-    readonly property var colours: ["#ffffff", "#000000", "#f44336", "#e91e63", "#9c27b0", "#3f51b5",
-        "#2196f3", "#03a9f4", "#009688", "#4caf50", "#8bc34a", "#ffeb3b", "#ff9800", "#795548",
-        "#9e9e9e", "#fff9c4", "#e1f5fe", "#f1f8e9"]
+    readonly property var colours: Gui.Style.pageColours
 
     signal picked(string color)
 
     flat: true
-    leftPadding: 36
+    leftPadding: Gui.Style.colourButtonLeftPadding
     Rectangle {
-        x: 8
+        x: Gui.Style.spacingSmall
         anchors.verticalCenter: parent.verticalCenter
-        width: 22
-        height: 22
-        radius: 4
+        width: Gui.Style.colourMarkSize
+        height: Gui.Style.colourMarkSize
+        radius: Gui.Style.smallRadius
         border.color: Gui.Style.iconColor
         color: picker.color !== "" ? picker.color : "transparent"
     }
@@ -31,16 +29,16 @@ Button {
     Popup {
         id: paletteMenu
         y: picker.height
-        padding: 6
+        padding: Gui.Style.formSpacing
         Grid {
             columns: 6
-            spacing: 4
+            spacing: Gui.Style.buttonSpacing
             Repeater {
                 model: picker.colours
                 Rectangle {
-                    width: 30
-                    height: 30
-                    radius: 4
+                    width: Gui.Style.swatchSize
+                    height: Gui.Style.swatchSize
+                    radius: Gui.Style.smallRadius
                     color: modelData
                     border.color: Gui.Style.iconColor
                     MouseArea {
@@ -54,8 +52,8 @@ Button {
             }
             Button {
                 visible: picker.allowNone
-                width: 66
-                height: 30
+                width: Gui.Style.noColourButtonWidth
+                height: Gui.Style.swatchSize
                 flat: true
                 text: qsTr("None")
                 onClicked: {

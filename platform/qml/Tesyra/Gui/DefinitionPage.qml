@@ -28,7 +28,7 @@ Page {
     Flickable {
         id: flick
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: Gui.Style.readingMargin
         contentWidth: width
         contentHeight: column.implicitHeight
         clip: true
@@ -38,7 +38,7 @@ Page {
         Column {
             id: column
             width: flick.width
-            spacing: 16
+            spacing: Gui.Style.spacingLarge
 
             Label {
                 width: parent.width
@@ -50,11 +50,11 @@ Page {
             }
             Image {
                 width: parent.width
-                height: status === Image.Ready ? Math.min(360, parent.width * 0.6) : 0
+                height: status === Image.Ready ? Math.min(Gui.Style.definitionImageHeight, parent.width * 0.6) : 0
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
-                sourceSize.width: Util.decodeSide(width, 360)
-                sourceSize.height: Util.decodeSide(width, 360)
+                sourceSize.width: Util.decodeSide(width, Gui.Style.definitionImageHeight)
+                sourceSize.height: Util.decodeSide(width, Gui.Style.definitionImageHeight)
                 source: Gui.ContentSupport.imageFits(page.image) ? Util.toUrl(page.image) : ""
                 visible: status === Image.Ready
             }

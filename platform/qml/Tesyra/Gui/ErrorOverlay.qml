@@ -23,26 +23,26 @@ Rectangle {
 
     Pane {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 520)
+        width: Math.min(parent.width - 2 * Gui.Style.panelMargin, Gui.Style.messageWidth)
         Material.elevation: 6
 
         Column {
             width: parent.width
-            spacing: 16
+            spacing: Gui.Style.spacingLarge
 
             Row {
-                spacing: 12
+                spacing: Gui.Style.spacingMedium
                 width: parent.width
                 Image {
                     source: "qrc:/images/alert/warning.svg"
-                    sourceSize.width: 40
-                    sourceSize.height: 40
-                    width: 40
-                    height: 40
+                    sourceSize.width: Gui.Style.messageIconSize
+                    sourceSize.height: Gui.Style.messageIconSize
+                    width: Gui.Style.messageIconSize
+                    height: Gui.Style.messageIconSize
                 }
                 Label {
                     objectName: "errorOverlayLabel"
-                    width: parent.width - 52
+                    width: parent.width - Gui.Style.messageIconSize - Gui.Style.spacingMedium
                     anchors.verticalCenter: parent.verticalCenter
                     wrapMode: Text.Wrap
                     font.pixelSize: Gui.Style.fontSizeMedium

@@ -31,12 +31,12 @@ Rectangle {
             Item {
                 Pane {
                     anchors.centerIn: parent
-                    width: Math.min(parent.width - 40, 520)
+                    width: Math.min(parent.width - 2 * Gui.Style.panelMargin, Gui.Style.messageWidth)
                     Material.elevation: 6
 
                     Column {
                         width: parent.width
-                        spacing: 14
+                        spacing: Gui.Style.messageSpacing
 
                         Label {
                             width: parent.width
@@ -47,7 +47,7 @@ Rectangle {
                         }
                         Row {
                             anchors.right: parent.right
-                            spacing: 8
+                            spacing: Gui.Style.spacingSmall
                             Button {
                                 objectName: "retryButton"
                                 text: qsTr("Retry")

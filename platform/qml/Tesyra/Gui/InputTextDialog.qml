@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // Asks for one line of text (a new name, say). Emits accepted with the text
 // in `text`; Enter accepts, Escape cancels. The dialog destroys itself once
@@ -14,7 +15,7 @@ Dialog {
     parent: Overlay.overlay
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 3) : 0
-    width: parent ? Math.min(parent.width * 0.9, 480) : 480
+    width: parent ? Math.min(parent.width * 0.9, Gui.Style.inputDialogWidth) : Gui.Style.inputDialogWidth
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape

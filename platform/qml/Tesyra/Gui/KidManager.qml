@@ -312,17 +312,17 @@ Item {
     ListView {
         id: list
         anchors.fill: parent
-        anchors.margins: 8
+        anchors.margins: Gui.Style.spacingSmall
         clip: true
         model: kidModel
-        spacing: 4
+        spacing: Gui.Style.listSpacing
         currentIndex: -1
         ScrollBar.vertical: ScrollBar { }
 
         delegate: ItemDelegate {
             id: row
             width: list.width
-            height: 64
+            height: Gui.Style.managerRowHeight
             highlighted: ListView.isCurrentItem
             enabled: manager.enabled && !__busy
             onClicked: list.currentIndex = index
@@ -353,7 +353,7 @@ Item {
                     id: buttons
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
+                    spacing: Gui.Style.buttonSpacing
                     Button {
                         objectName: "renameButton"
                         flat: true
@@ -386,16 +386,16 @@ Item {
         anchors.centerIn: parent
         running: __busy
         visible: running
-        width: 96
-        height: 96
+        width: Gui.Style.busySize
+        height: Gui.Style.busySize
     }
 
     InlineError {
         objectName: "kidListError"
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.margins: 12
-        width: Math.min(implicitWidth, parent.width - 24)
+        anchors.margins: Gui.Style.spacingMedium
+        width: Math.min(implicitWidth, parent.width - 2 * Gui.Style.spacingMedium)
         visible: __error !== "" && kidModel.count > 0
         text: __error
     }
@@ -408,7 +408,7 @@ Item {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(420, manager.width - 40)
+        width: Math.min(Gui.Style.kidDialogWidth, manager.width - 2 * Gui.Style.panelMargin)
         modal: true
         title: databaseId < 0 ? qsTr("New student") : qsTr("Rename the student")
         standardButtons: Dialog.Ok | Dialog.Cancel
@@ -422,7 +422,7 @@ Item {
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: Gui.Style.spacingSmall
             TextField {
                 id: nameField
                 objectName: "nameField"
@@ -451,7 +451,7 @@ Item {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(420, manager.width - 40)
+        width: Math.min(Gui.Style.kidDialogWidth, manager.width - 2 * Gui.Style.panelMargin)
         modal: true
         title: qsTr("Remove a student")
         standardButtons: Dialog.Yes | Dialog.No

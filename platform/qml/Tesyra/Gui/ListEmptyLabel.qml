@@ -5,7 +5,7 @@ import Tesyra.Gui 1.0 as Gui
 // The text a manager's list shows in its middle while it has no row.
 Label {
     anchors.centerIn: parent
-    width: parent.width - 40
+    width: parent.width - 2 * Gui.Style.panelMargin
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.Wrap
     font.pixelSize: Gui.Style.fontSizeMedium

@@ -28,7 +28,7 @@ Drawer {
         return parts.join("\u001e")
     }
 
-    width: 300
+    width: Gui.Style.drawerWidth
     height: parent ? parent.height : 0
     modal: true
     // No drag from the edge where there is nothing to choose, nor while the
@@ -86,9 +86,9 @@ Drawer {
             section.delegate: Label {
                 objectName: "navSection"
                 width: list.width
-                leftPadding: 16
-                topPadding: 12
-                bottomPadding: 4
+                leftPadding: Gui.Style.spacingLarge
+                topPadding: Gui.Style.spacingMedium
+                bottomPadding: Gui.Style.sectionBottomPadding
                 text: section
                 font.bold: true
                 opacity: 0.6
@@ -96,11 +96,11 @@ Drawer {
             }
             header: Item {
                 width: list.width
-                height: 120
+                height: Gui.Style.drawerHeaderHeight
                 Image {
                     anchors.centerIn: parent
-                    width: parent.width - 60
-                    height: parent.height - 30
+                    width: parent.width - 2 * Gui.Style.drawerLogoMargin
+                    height: parent.height - Gui.Style.drawerLogoMargin
                     fillMode: Image.PreserveAspectFit
                     source: "qrc:/images/tesyra/tesyra_logo.svg"
                     sourceSize.width: width
@@ -111,7 +111,7 @@ Drawer {
                 readonly property var entry: index >= 0 && index < pane.__shown.length ? pane.__shown[index] : ({})
                 objectName: "navAction_" + index
                 width: list.width
-                height: 56
+                height: Gui.Style.drawerRowHeight
                 text: entry.text !== undefined ? entry.text : ""
                 icon.source: entry.icon && entry.icon.source !== undefined ? entry.icon.source
                              : (entry.iconSource !== undefined ? entry.iconSource : "")

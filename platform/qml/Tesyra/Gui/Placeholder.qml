@@ -20,7 +20,7 @@ Item {
         id: column
         anchors.centerIn: parent
         width: Math.min(parent.width, Math.max(placeholder.icon.width, titleLabel.implicitWidth, subLabel.implicitWidth))
-        spacing: 12
+        spacing: Gui.Style.spacingMedium
 
         Item {
             anchors.horizontalCenter: parent.horizontalCenter

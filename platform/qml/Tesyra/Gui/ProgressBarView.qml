@@ -26,12 +26,12 @@ Rectangle {
 
     Pane {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 520)
+        width: Math.min(parent.width - 2 * Gui.Style.panelMargin, Gui.Style.messageWidth)
         Material.elevation: 6
 
         Column {
             width: parent.width
-            spacing: 14
+            spacing: Gui.Style.messageSpacing
 
             Label {
                 width: parent.width

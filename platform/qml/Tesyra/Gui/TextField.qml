@@ -7,6 +7,6 @@ import Tesyra.Gui 1.0 as Gui
 C.TextField {
     selectByMouse: true
     font.pixelSize: Gui.Style.fontSizeMedium
-    leftPadding: 8
-    rightPadding: 8
+    leftPadding: Gui.Style.spacingSmall
+    rightPadding: Gui.Style.spacingSmall
 }

@@ -11,16 +11,16 @@ Item {
     property url image: ""
     property color overlayColor: "transparent"
     property color color: Material.foreground
-    property int iconSize: 32
+    property int iconSize: Gui.Style.titleIconSize
     property alias font: label.font
 
     implicitWidth: row.implicitWidth
-    implicitHeight: Math.max(iconSize, label.implicitHeight) + 8
+    implicitHeight: Math.max(iconSize, label.implicitHeight) + Gui.Style.spacingSmall
 
     Row {
         id: row
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 10
+        spacing: Gui.Style.titleIconSpacing
 
         Item {
             objectName: "titleIconImage"
@@ -54,7 +54,7 @@ Item {
             font.pixelSize: Gui.Style.fontSizeMedium
             font.bold: true
             elide: Text.ElideRight
-            width: Math.min(implicitWidth, Math.max(0, title.width - title.iconSize - 10))
+            width: Math.min(implicitWidth, Math.max(0, title.width - title.iconSize - Gui.Style.titleIconSpacing))
         }
     }
 }

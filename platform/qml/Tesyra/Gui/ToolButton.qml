@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12 as C
 import QtQuick.Controls.Material 2.12
 import QtQuick.Window 2.12
+import Tesyra.Gui 1.0 as Gui
 
 // A Controls 2 tool button with a hover tool tip; with checkIcon set the
 // checked state marks the icon with a ring in the accent colour.
@@ -47,11 +48,11 @@ C.ToolButton {
 
     Rectangle {
         anchors.centerIn: parent
-        width: Math.min(parent.width, parent.icon.width + 12)
-        height: Math.min(parent.height, parent.icon.height + 12)
-        radius: 6
+        width: Math.min(parent.width, parent.icon.width + 2 * Gui.Style.checkFrameMargin)
+        height: Math.min(parent.height, parent.icon.height + 2 * Gui.Style.checkFrameMargin)
+        radius: Gui.Style.checkFrameRadius
         color: "transparent"
-        border.width: 3
+        border.width: Gui.Style.selectedBorderWidth
         border.color: button.Material.accent
         visible: button.checkIcon && button.checked
     }

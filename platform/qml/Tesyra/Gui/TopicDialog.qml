@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import QtQuick.Layouts 1.3
 import com.tesyra 1.0 as Tesyra
+import Tesyra.Gui 1.0 as Gui
 
 // The details of a topic: its name, category and description. init() copies
 // the topic it is given; on accepted, `topic` holds the edited copy. With
@@ -18,7 +19,7 @@ Dialog {
 
     title: text
     parent: Overlay.overlay
-    width: parent ? Math.min(parent.width * 0.9, 560) : 560
+    width: parent ? Math.min(parent.width * 0.9, Gui.Style.topicDialogWidth) : Gui.Style.topicDialogWidth
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -92,7 +93,7 @@ Dialog {
 
     ColumnLayout {
         width: dialog.availableWidth
-        spacing: 12
+        spacing: Gui.Style.spacingMedium
 
         Label {
             text: qsTr("Name")
@@ -134,7 +135,7 @@ Dialog {
         }
         ScrollView {
             Layout.fillWidth: true
-            Layout.preferredHeight: 140
+            Layout.preferredHeight: Gui.Style.descriptionHeight
             TextArea {
                 id: descriptionField
                 objectName: "topicDescriptionField"

@@ -50,19 +50,19 @@ Item {
     ListView {
         id: list
         anchors.fill: parent
-        anchors.leftMargin: 9
+        anchors.leftMargin: Gui.Style.pageMargin
         clip: true
         model: topicModel
-        spacing: 2
+        spacing: Gui.Style.compactListSpacing
         ScrollBar.vertical: ScrollBar { }
         section.property: "category"
         section.delegate: Rectangle {
             width: list.width
-            height: 45
+            height: Gui.Style.sectionHeight
             color: Material.primary
             Label {
                 anchors.fill: parent
-                anchors.leftMargin: 9
+                anchors.leftMargin: Gui.Style.rowMargin
                 verticalAlignment: Text.AlignVCenter
                 color: "white"
                 font.bold: true
@@ -77,7 +77,7 @@ Item {
             // (in a button's handler `model` is not the row's).
             readonly property int topicId: model.id
             width: list.width
-            height: 64
+            height: Gui.Style.managerRowHeight
             onClicked: view.openRequested(row.topicId)
             onPressAndHold: {
                 actionMenu.topicId = row.topicId
@@ -93,10 +93,10 @@ Item {
             }
             Column {
                 anchors.left: parent.left
-                anchors.leftMargin: 12
+                anchors.leftMargin: Gui.Style.spacingMedium
                 anchors.right: menuButton.left
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
+                spacing: Gui.Style.rowLineSpacing
                 Label {
                     width: parent.width
                     textFormat: Text.PlainText

@@ -398,14 +398,14 @@ Item {
         anchors.margins: Gui.Style.spacingSmall
         clip: true
         model: topicModel
-        spacing: 4
+        spacing: Gui.Style.listSpacing
         currentIndex: -1
         ScrollBar.vertical: ScrollBar { }
         section.property: manager.sortType === Gui.TopicManagerWorkspace.Category ? "category" : "date"
         section.delegate: Label {
             width: list.width
-            topPadding: 10
-            bottomPadding: 4
+            topPadding: Gui.Style.sectionTopPadding
+            bottomPadding: Gui.Style.sectionBottomPadding
             leftPadding: Gui.Style.spacingSmall
             font.bold: true
             font.pixelSize: Gui.Style.fontSizeBody
@@ -438,8 +438,8 @@ Item {
         objectName: "topicListError"
         anchors.bottom: list.bottom
         anchors.horizontalCenter: list.horizontalCenter
-        anchors.margins: 12
-        width: Math.min(implicitWidth, list.width - 24)
+        anchors.margins: Gui.Style.spacingMedium
+        width: Math.min(implicitWidth, list.width - 2 * Gui.Style.spacingMedium)
         // The action card, when shown, has the error itself.
         visible: list.visible && manager.__error !== "" && topicModel.count > 0 && !card.visible
         text: manager.__error
@@ -449,8 +449,8 @@ Item {
         anchors.centerIn: list
         running: manager.__loading
         visible: running
-        width: 96
-        height: 96
+        width: Gui.Style.busySize
+        height: Gui.Style.busySize
     }
 
     TopicManagerActions {
@@ -459,7 +459,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.margins: Gui.Style.spacingSmall
-        width: Math.min(340, manager.width * 0.45)
+        width: Math.min(Gui.Style.actionCardWidth, manager.width * 0.45)
         visible: manager.actionCardShown
         manager: manager
         downloader: download.client

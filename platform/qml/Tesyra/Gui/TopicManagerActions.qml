@@ -31,7 +31,7 @@ Pane {
         Button {
             objectName: "downloadButton"
             width: parent.width
-            height: 56
+            height: Gui.Style.bigButtonHeight
             highlighted: true
             visible: card.__serviceTab
             enabled: card.__idle && card.manager.__selectedCount > 0
@@ -41,7 +41,7 @@ Pane {
         Button {
             objectName: "removeButton"
             width: parent.width
-            height: 56
+            height: Gui.Style.bigButtonHeight
             visible: card.manager.authoring && card.manager.currentTab === 0
             enabled: card.__idle && card.manager.__removableCount > 0
             text: qsTr("Remove from the service")
@@ -50,7 +50,7 @@ Pane {
         Button {
             objectName: "uploadButton"
             width: parent.width
-            height: 56
+            height: Gui.Style.bigButtonHeight
             highlighted: true
             visible: card.manager.authoring && card.manager.currentTab === 1
             enabled: card.__idle && card.manager.__uploadCount > 0

@@ -104,12 +104,12 @@ ListView {
 
     clip: true
     model: localModel
-    spacing: 4
+    spacing: Gui.Style.listSpacing
     ScrollBar.vertical: ScrollBar { }
     delegate: TopicManagerRow {
         objectName: "localTopic_" + model.name
         width: local.width
-        minimumHeight: 64
+        minimumHeight: Gui.Style.managerRowHeight
         enabled: local.manager.enabled && !local.manager.__busy()
         name: model.name
         details: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")

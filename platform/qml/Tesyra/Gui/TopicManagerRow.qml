@@ -13,11 +13,11 @@ ItemDelegate {
     property string details: ""
     property string description: ""
     property bool selected: false
-    property int minimumHeight: 76
+    property int minimumHeight: Gui.Style.serverRowHeight
 
     signal toggled(bool selected)
 
-    height: Math.max(minimumHeight, column.implicitHeight + 16)
+    height: Math.max(minimumHeight, column.implicitHeight + 2 * Gui.Style.spacingSmall)
     highlighted: selected
     onClicked: row.toggled(!selected)
 
@@ -30,10 +30,10 @@ ItemDelegate {
         indicator: Rectangle {
             x: box.leftPadding
             y: (box.height - height) / 2
-            width: 28
-            height: 28
-            radius: 4
-            border.width: 2
+            width: Gui.Style.checkBoxSize
+            height: Gui.Style.checkBoxSize
+            radius: Gui.Style.smallRadius
+            border.width: Gui.Style.tickBorderWidth
             border.color: box.checked ? box.Material.accent : Gui.Style.iconColor
             color: box.checked ? box.Material.accent : "transparent"
             Text {
@@ -52,7 +52,7 @@ ItemDelegate {
         anchors.right: parent.right
         anchors.rightMargin: Gui.Style.spacingMedium
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Gui.Style.rowLineSpacing
         Label {
             width: parent.width
             textFormat: Text.PlainText

@@ -10,10 +10,10 @@ Flow {
 
     // The TopicPageEditor whose current page is set here.
     property var pageEditor: null
-    spacing: 6
+    spacing: Gui.Style.formSpacing
     enabled: pageEditor !== null && pageBar.pageEditor.currentPage !== null
 
-    Label { text: qsTr("Columns"); height: 40; verticalAlignment: Label.AlignVCenter }
+    Label { text: qsTr("Columns"); height: Gui.Style.barLabelHeight; verticalAlignment: Label.AlignVCenter }
     SpinBox {
         id: columnBox
         objectName: "columnBox"
@@ -22,7 +22,7 @@ Flow {
         value: pageBar.pageEditor.revision >= 0 && pageBar.pageEditor.currentPage ? pageBar.pageEditor.currentPage.columnNumber : 1
         onValueModified: pageBar.pageEditor.setColumnCount(value)
     }
-    Label { text: qsTr("Rows"); height: 40; verticalAlignment: Label.AlignVCenter }
+    Label { text: qsTr("Rows"); height: Gui.Style.barLabelHeight; verticalAlignment: Label.AlignVCenter }
     SpinBox {
         id: rowBox
         objectName: "rowBox"

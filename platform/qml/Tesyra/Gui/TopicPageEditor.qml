@@ -614,8 +614,8 @@ Item {
         Rectangle {
             id: previewSheet
             objectName: "previewSheet"
-            width: 800
-            height: Math.round(800 / sheet.ratio)
+            width: Gui.Style.previewSheetWidth
+            height: Math.round(Gui.Style.previewSheetWidth / sheet.ratio)
             color: "white"
 
             Rectangle {

@@ -14,13 +14,13 @@ Pane {
     property var pageEditor: null
     readonly property alias listView: pageList
 
-    padding: 6
+    padding: Gui.Style.formSpacing
     clip: true
     Material.elevation: 2
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 4
+        spacing: Gui.Style.buttonSpacing
 
         ListView {
             id: pageList
@@ -28,13 +28,13 @@ Pane {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 4
+            spacing: Gui.Style.listSpacing
             model: pagePane.pageEditor.revision >= 0 ? pagePane.pageEditor.pageCount() : 0
             currentIndex: pagePane.pageEditor.currentIndex
             ScrollBar.vertical: ScrollBar { }
             delegate: ItemDelegate {
                 width: pageList.width
-                height: 60
+                height: Gui.Style.pageRowHeight
                 highlighted: index === pagePane.pageEditor.currentIndex
                 property var page: null
                 Component.onCompleted: page = pagePane.pageEditor.pageAt(index)
@@ -43,10 +43,10 @@ Pane {
                     function onRevisionChanged() { page = pagePane.pageEditor.pageAt(index) }
                 }
                 contentItem: RowLayout {
-                    spacing: 6
+                    spacing: Gui.Style.formSpacing
                     Rectangle {
-                        Layout.preferredWidth: 56
-                        Layout.preferredHeight: 42
+                        Layout.preferredWidth: Gui.Style.pageThumbnailWidth
+                        Layout.preferredHeight: Gui.Style.pageThumbnailHeight
                         color: page && page.backgroundColor !== "" ? page.backgroundColor : "white"
                         border.color: Gui.Style.borderColor
                         Image {

@@ -11,8 +11,8 @@ Popup {
     property var pageEditor: null
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: parent ? parent.width * 0.85 : 800
-    height: parent ? parent.height * 0.85 : 600
+    width: parent ? parent.width * 0.85 : Gui.Style.previewFallbackWidth
+    height: parent ? parent.height * 0.85 : Gui.Style.previewFallbackHeight
     modal: true
     padding: 0
     readonly property alias previewLayout: previewLayout

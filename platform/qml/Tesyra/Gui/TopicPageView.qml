@@ -50,11 +50,11 @@ Item {
     GridView {
         id: grid
         anchors.fill: parent
-        anchors.leftMargin: 9
+        anchors.leftMargin: Gui.Style.pageMargin
         clip: true
         model: topicModel
-        cellWidth: Math.max(220, width / Math.max(1, Math.floor(width / 280)))
-        cellHeight: 190
+        cellWidth: Math.max(Gui.Style.topicCardMinimumWidth, width / Math.max(1, Math.floor(width / Gui.Style.topicCardWidth)))
+        cellHeight: Gui.Style.topicCardHeight
         ScrollBar.vertical: ScrollBar { }
 
         delegate: Item {
@@ -68,15 +68,15 @@ Item {
             Pane {
                 id: card
                 anchors.fill: parent
-                anchors.margins: 8
+                anchors.margins: Gui.Style.spacingSmall
                 Material.elevation: mouse.containsMouse ? 6 : 2
-                padding: 12
+                padding: Gui.Style.spacingMedium
 
                 Column {
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    anchors.rightMargin: 36
-                    spacing: 4
+                    anchors.rightMargin: Gui.Style.cardMenuRoom
+                    spacing: Gui.Style.lineSpacing
                     Label {
                         width: parent.width
                         textFormat: Text.PlainText
@@ -133,8 +133,8 @@ Item {
                     objectName: "topicMenuButton"
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    anchors.topMargin: -8
-                    anchors.rightMargin: -8
+                    anchors.topMargin: -Gui.Style.spacingSmall
+                    anchors.rightMargin: -Gui.Style.spacingSmall
                     icon.source: "qrc:/images/navigation/more_vert.svg"
                     onClicked: {
                         actionMenu.topicId = cell.topicId

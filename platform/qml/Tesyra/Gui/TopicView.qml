@@ -377,7 +377,7 @@ Page {
         TopicPageList {
             id: pagePane
             Layout.fillHeight: true
-            Layout.preferredWidth: 200
+            Layout.preferredWidth: Gui.Style.pageListWidth
             pageEditor: topicView.pageEditor
         }
 
@@ -389,7 +389,7 @@ Page {
             // The current page's settings and the blocks to add.
             TopicPageBar {
                 Layout.fillWidth: true
-                Layout.margins: 6
+                Layout.margins: Gui.Style.formSpacing
                 pageEditor: topicView.pageEditor
             }
 
@@ -398,7 +398,7 @@ Page {
                 objectName: "pageEditor"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.margins: 9
+                Layout.margins: Gui.Style.pageMargin
                 packageModel: currentPackage
                 undoStack: undoStack
             }
@@ -406,7 +406,7 @@ Page {
             Label {
                 objectName: "pageNotice"
                 Layout.fillWidth: true
-                Layout.margins: 6
+                Layout.margins: Gui.Style.formSpacing
                 visible: pageEditor.notice !== ""
                 text: pageEditor.notice
                 wrapMode: Label.Wrap
@@ -414,7 +414,7 @@ Page {
 
             Label {
                 Layout.fillWidth: true
-                Layout.margins: 6
+                Layout.margins: Gui.Style.formSpacing
                 visible: topicView.errorText !== ""
                 text: topicView.errorText
                 color: Gui.Style.errorColor

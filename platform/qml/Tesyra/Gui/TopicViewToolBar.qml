@@ -90,7 +90,7 @@ ToolBar {
     Material.foreground: "white"
     RowLayout {
         anchors.fill: parent
-        spacing: 2
+        spacing: Gui.Style.toolBarSpacing
         Gui.ToolButton {
             id: backButton
             icon.source: "qrc:/images/navigation/arrow_back.svg"

@@ -20,7 +20,7 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(520, parent ? parent.width - 40 : 520)
+    width: Math.min(Gui.Style.messageWidth, parent ? parent.width - 2 * Gui.Style.panelMargin : Gui.Style.messageWidth)
     modal: true
     title: qsTr("Update")
 
@@ -82,7 +82,7 @@ Dialog {
         width: parent.width
         active: dialog.visible || item !== null
         sourceComponent: Column {
-            spacing: 10
+            spacing: Gui.Style.dialogSpacing
 
             Label {
                 width: parent.width
@@ -115,7 +115,7 @@ Dialog {
             }
             Row {
                 anchors.right: parent.right
-                spacing: 8
+                spacing: Gui.Style.spacingSmall
                 Button {
                     objectName: "downloadButton"
                     text: qsTr("Download")

@@ -102,15 +102,15 @@ Rectangle {
     // The content is made the first time the overlay is shown.
     Loader {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 480)
+        width: Math.min(parent.width - 2 * Gui.Style.panelMargin, Gui.Style.waitTextWidth)
         active: wait.visible || item !== null
         sourceComponent: Column {
-            spacing: 16
+            spacing: Gui.Style.spacingLarge
 
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 96
-                height: 96
+                width: Gui.Style.busySize
+                height: Gui.Style.busySize
                 running: wait.visible && wait.animated
                 Material.accent: "white"
             }

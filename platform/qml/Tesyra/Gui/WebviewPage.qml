@@ -60,8 +60,8 @@ Page {
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 560)
-        spacing: 12
+        width: Math.min(parent.width - 2 * Gui.Style.panelMargin, Gui.Style.webMessageWidth)
+        spacing: Gui.Style.spacingMedium
         visible: priv.errorText !== ""
 
         Label {

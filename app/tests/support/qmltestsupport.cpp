@@ -173,6 +173,12 @@ bool QmlTestSupport::writeFile(const QString& path, const QString& text) const
     return tesyra::test::writeFile(path, text.toUtf8());
 }
 
+bool QmlTestSupport::copySourceFile(const QString& sourcePath, const QString& target) const
+{
+    QFile::remove(target);
+    return QFile::copy(qEnvironmentVariable("TESYRA_SOURCE_DIR") + QLatin1Char('/') + sourcePath, target);
+}
+
 bool QmlTestSupport::removeFile(const QString& path) const
 {
     return !QFileInfo::exists(path) || QFile::remove(path);

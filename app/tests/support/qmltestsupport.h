@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE QString readFile(const QString& path) const;
     // Writes the whole text (folders made); false unless all of it was written.
     Q_INVOKABLE bool writeFile(const QString& path, const QString& text) const;
+    // Copies a file of the sources (a path below the source tree) to target.
+    Q_INVOKABLE bool copySourceFile(const QString& sourcePath, const QString& target) const;
     // True when the file is gone (or never was).
     Q_INVOKABLE bool removeFile(const QString& path) const;
     Q_INVOKABLE bool makePath(const QString& path) const;

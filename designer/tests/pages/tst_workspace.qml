@@ -436,7 +436,8 @@ Item {
                     + "<rect width=\"40\" height=\"30\" fill=\"#ff9800\"/></svg>";
             verify(testSupport.writeFile(media + "/lava.svg", svg));
             verify(testSupport.writeFile(media + "/sky.svg", svg));
-            verify(testSupport.writeFile(media + "/eruption.ogv", "not played here"));
+            verify(testSupport.copySourceFile("platform/qml/Tesyra/Gui/tests/data/videos/clip.ogv",
+                                              media + "/eruption.ogv"));
             verify(home.addTopicFromArchive(path));
             var id = tesyraTopic.topicQmlList[tesyraTopic.topicCount() - 1].id;
 

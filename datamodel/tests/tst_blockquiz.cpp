@@ -46,6 +46,12 @@ class TestBlockQuiz : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The signal names its argument's type as the class does, "Kind".
+        qRegisterMetaType<BlockQuiz::Kind>("Kind");
+    }
+
     void newQuiz()
     {
         BlockQuiz quiz;

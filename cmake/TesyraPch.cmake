@@ -7,7 +7,7 @@ set(TESYRA_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/tesyra_pch.h)
 # of modules that at least this many sources use.
 set(TESYRA_PCH_MIN_SOURCES 3)
 
-# tesyra_precompile_qt(<target> [NO_MOCS])
+# tesyra_precompile_qt(<target>)
 # The target's sources include the precompiled Qt headers of the modules it
 # links. Targets that link the same modules (of those the header tests)
 # share one header, made by an object library of its own,
@@ -16,22 +16,17 @@ set(TESYRA_PCH_MIN_SOURCES 3)
 # does not test the others, and refuses one made with a definition the
 # source lacks (-Winvalid-pch, an error in the strict targets). The sharing
 # is settled once every target is defined (at the end of the top folder).
-# NO_MOCS: the target's sources include their own moc files, so its
-# mocs_compilation.cpp is empty and loading the header there would only cost.
+# Loading the header costs about half a second, so generated sources
+# (compiled documents and resources) and the moc files of programs and tests
+# (few, or included by their own sources) go without it.
 function(tesyra_precompile_qt target)
-    cmake_parse_arguments(P "NO_MOCS" "" "" ${ARGN})
     if(NOT TESYRA_PCH)
         return()
     endif()
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "OBJECT_LIBRARY" OR type STREQUAL "INTERFACE_LIBRARY")
-        # Generated sources (compiled documents, resources) use little of Qt.
+        # Generated sources only (compiled documents, resources).
         return()
-    endif()
-    if(P_NO_MOCS)
-        get_target_property(dir ${target} BINARY_DIR)
-        set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp
-                                    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     set_property(GLOBAL APPEND PROPERTY TESYRA_PCH_TARGETS ${target})
     get_property(resolving GLOBAL PROPERTY TESYRA_PCH_DEFERRED)
@@ -74,18 +69,28 @@ function(_tesyra_pch_qt_modules target out)
     set(${out} ${modules} PARENT_SCOPE)
 endfunction()
 
-# The number of sources of <target> that would load the header.
-function(_tesyra_pch_source_count target out)
+# Marks the sources of <target> that go without the header; <out>: the
+# number of those that load it.
+function(_tesyra_pch_sources target out)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
-    list(LENGTH sources count)
+    set(count 0)
+    foreach(source ${sources})
+        get_source_file_property(generated ${source} TARGET_DIRECTORY ${target} GENERATED)
+        if(generated)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        else()
+            math(EXPR count "${count} + 1")
+        endif()
+    endforeach()
     get_target_property(automoc ${target} AUTOMOC)
     if(automoc)
-        # mocs_compilation.cpp, unless marked NO_MOCS.
         get_target_property(dir ${target} BINARY_DIR)
-        get_source_file_property(skip ${dir}/${target}_autogen/mocs_compilation.cpp
-                                 TARGET_DIRECTORY ${target} SKIP_PRECOMPILE_HEADERS)
-        if(NOT skip)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp
+                                        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        else()
             math(EXPR count "${count} + 1")
         endif()
     endif()
@@ -114,7 +119,7 @@ function(_tesyra_pch_resolve)
         string(TOLOWER ${name} name)
         set(family_${name}_modules Core ${key})
         list(APPEND family_${name}_targets ${target})
-        _tesyra_pch_source_count(${target} count)
+        _tesyra_pch_sources(${target} count)
         if(NOT DEFINED family_${name}_sources)
             set(family_${name}_sources 0)
             list(APPEND keys ${name})

@@ -110,8 +110,6 @@ function(tesyra_add_tests_in_dir)
         endif()
         tesyra_add_test(${T_LABEL}_${base} LABEL ${T_LABEL}
                         SOURCES ${src} LIBS ${support_libs} ${T_LIBS} ENV ${T_ENV} ${xvfb} ${timeout})
-        # Its sources include their own moc files.
-        tesyra_precompile_qt(${T_LABEL}_${base} NO_MOCS)
     endforeach()
 endfunction()
 

@@ -3,7 +3,7 @@
 # machine.
 option(TESYRA_PCH "Precompile the Qt headers once for each set of Qt modules" ON)
 set(TESYRA_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/tesyra_pch.h)
-# A precompiled header is a few hundred megabytes: one is made only for a set
+# A precompiled header is over a hundred megabytes: one is made only for a set
 # of modules that at least this many sources use.
 set(TESYRA_PCH_MIN_SOURCES 3)
 

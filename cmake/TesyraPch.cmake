@@ -14,8 +14,11 @@ set(TESYRA_PCH_MIN_SOURCES 3)
 # tesyra_pch_<modules>, that has only those modules' definitions: GCC takes
 # a header made with a subset of a source's definitions as long as the header
 # does not test the others, and refuses one made with a definition the
-# source lacks (-Winvalid-pch, an error in the strict targets). The sharing
-# is settled once every target is defined (at the end of the top folder).
+# source lacks (-Winvalid-pch, an error in the strict targets). The header
+# also keeps the visibility it was made with: only the strict targets
+# (cmake/TesyraStrict.cmake), all built with hidden visibility, take part.
+# The sharing is settled once every target is defined (at the end of the
+# top folder).
 # Loading the header costs about half a second, so generated sources
 # (compiled documents and resources) and the moc files of programs and tests
 # (few, or included by their own sources) go without it.

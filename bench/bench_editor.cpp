@@ -56,6 +56,7 @@
 
 using bench::figure;
 using bench::median;
+using bench::out;
 
 using namespace tesyra;
 using namespace tesyra::datamodel;
@@ -66,12 +67,6 @@ const int cst_pages = 50;
 const int cst_blocks = 10;
 const int cst_moves = 1000;
 const int cst_timeout = 120000;
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
 // A picture of its own for every image, drawn once before the rounds.
 QString makePicture(const QString& path, int seed, const QSize& size)

@@ -48,30 +48,13 @@
 
 #include "bench/benchstats.h"
 
+using bench::load;
+using bench::out;
+using bench::threadMs;
+
 using namespace tesyra;
 
 namespace {
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-double threadMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 // What the learner's page list and page view do for the page shown,
 // without the painter and background: the zoom item, the blocks made at

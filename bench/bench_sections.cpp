@@ -40,6 +40,7 @@
 
 using bench::figure;
 using bench::median;
+using bench::out;
 
 using namespace tesyra;
 
@@ -47,12 +48,6 @@ namespace {
 
 const int cst_topics = 500;
 const int cst_categories = 20;
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
 // The page in a window of the program's size, named as the program names its
 // own; the same rows as the page's, grouped alone.

@@ -44,6 +44,9 @@
 
 using bench::figure;
 using bench::median;
+using bench::load;
+using bench::out;
+using bench::threadMs;
 
 using namespace tesyra;
 
@@ -51,28 +54,6 @@ namespace {
 
 const int cst_warm = 5;
 const int cst_timeout = 60000;
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-// The main thread's processor time, which a loaded machine hardly changes.
-double threadMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 bool waitUntil(const std::function<bool()>& condition)
 {

@@ -2,8 +2,8 @@
 // ends it, even when an event loop of a request's wait starts between the
 // close and the end; a refused close, another window still open or a quit
 // on the last close switched off keep it running.
-#include <QEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>

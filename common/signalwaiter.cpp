@@ -11,7 +11,9 @@ bool SignalWaiter::wait(int timeoutMs)
 {
     const int before = m_count;
     m_timer.start(timeoutMs);
-    m_loop.exec();
+    // Below zero: the loop did not run, the thread's loops are told to end.
+    if (m_loop.exec() < 0)
+        m_loopsEnded = true;
     m_timer.stop();
     return m_count > before;
 }

@@ -32,12 +32,16 @@ public:
     // Runs the events for at most timeoutMs, until the signal comes; true
     // when it came during the wait.
     bool wait(int timeoutMs);
+    // True once a wait found the thread's event loops ending (the program
+    // quits): no later wait runs the events, so the signal cannot come.
+    bool loopsEnded() const { return m_loopsEnded; }
 
 private:
     QEventLoop m_loop;
     QTimer m_timer;
     QMetaObject::Connection m_connection;
     int m_count = 0;
+    bool m_loopsEnded = false;
 };
 
 } // namespace tesyra::common

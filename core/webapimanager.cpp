@@ -673,6 +673,12 @@ bool WebApiManager::updateToken(float timeoutMs)
             }
             break;
         }
+        if (answered.loopsEnded()) {
+            // The program ends: the answer cannot come any more.
+            log.debugLog(QStringLiteral("[%1] - token update stopped: the event loop ends").arg(name),
+                         LogManager::cst_log_app_name);
+            break;
+        }
         if (timer.elapsed() > timeoutMs) {
             log.errorLog(QStringLiteral("[%1] - Cannot get new token => timeout").arg(name),
                          LogManager::cst_log_app_name);

@@ -178,6 +178,14 @@ WaysOut::WaysOut(bool closeOnQuit)
         m_notifier = std::make_unique<QSocketNotifier>(s_signalPipe[0], QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, &WaysOut::signalled);
     }
+    // The last window's close ends the event loop at once: the quit event
+    // Qt posts for it is dropped by any event loop that starts before it is
+    // handled (a request's nested wait), and the program would run on with
+    // no window.
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, [] {
+        if (QGuiApplication::quitOnLastWindowClosed())
+            QCoreApplication::exit(0);
+    });
 #ifndef QT_NO_SESSIONMANAGER
     // The session ends: the program saves and ends as when its window is
     // closed (no question asked).

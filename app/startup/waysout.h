@@ -41,7 +41,8 @@ private:
 // The ways a program is ended from outside behave as a close of its
 // windows: SIGTERM and SIGHUP (read through a self-pipe on the event loop),
 // the session manager's request to save, and, when closeOnQuit, an event
-// loop that ends while a window is still open.
+// loop that ends while a window is still open. The last window's close
+// ends the event loop.
 class WaysOut : public QObject
 {
 public:

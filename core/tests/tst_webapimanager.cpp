@@ -294,6 +294,37 @@ private slots:
         QVERIFY(!lines.errors.contains(QStringLiteral("[TestClient] - Cannot get new token => timeout")));
     }
 
+    // The program ends while a refresh on its thread waits for the
+    // service: the refresh ends with the event loop, not at its time-out
+    // (no event runs any more, the answer cannot come).
+    void endOfTheEventLoopEndsTheRefresh()
+    {
+        QVERIFY(m_service.addFault({ { "path", "/user.php?action=login" }, { "kind", "hang" }, { "timeout", 20 } }));
+        TestClient client;
+        signIn(client);
+        LogLines lines;
+        const int timeoutMs = 20000;
+        bool refreshed = true;
+        qint64 took = -1;
+        QTimer::singleShot(0, &client, [&] {
+            // Inside the refresh's wait, once the sign-in is under way.
+            QTimer::singleShot(0, &client, [this] {
+                QVERIFY(m_service.waitForRequests("/user.php", "login"));
+                QCoreApplication::exit(0);
+            });
+            QElapsedTimer timer;
+            timer.start();
+            refreshed = client.refreshToken(timeoutMs);
+            took = timer.elapsed();
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!refreshed);
+        QVERIFY2(took >= 0 && took < timeoutMs, qPrintable(QString::number(took)));
+        QVERIFY(lines.debugs.contains(QStringLiteral("[TestClient] - token update stopped: the event loop ends")));
+        QVERIFY(!lines.errors.contains(QStringLiteral("[TestClient] - Cannot get new token => timeout")));
+        QCOMPARE(client.get_userId(), -1);
+    }
+
     void stopInTheMiddleOfARequest()
     {
         QVERIFY(m_service.addFault({ { "path", "/topic.php?action=get" }, { "kind", "hang" }, { "timeout", 20 } }));

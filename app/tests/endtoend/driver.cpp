@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLocalSocket>
@@ -530,9 +531,12 @@ QImage Driver::grabDisplay(const QRect& area)
 int Driver::close(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    QElapsedTimer asked;
     while (running() && !deadline.hasExpired()) {
-        if (askWindowsToClose(pid()) > 0)
+        if (askWindowsToClose(pid()) > 0) {
+            asked.start();
             break;
+        }
         m_process.waitForFinished(200);
     }
     if (!waitUntil(
@@ -550,6 +554,10 @@ int Driver::close(int timeoutMs)
         }
     }
     drain();
+    // How long the ends take on this machine, for the bounds of the waits.
+    if (asked.isValid())
+        fprintf(stderr, "The program ended %lld ms after its windows were asked to close\n",
+                static_cast<long long>(asked.elapsed()));
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 

@@ -8,7 +8,7 @@
     </message>
     <message>
         <source>Tesyra - Copyright © the Tesyra developers. Free to use in schools and at home.</source>
-        <translation>Tesyra - Copyright © les développeurs de Tesyra. Libre d&apos;usage à l&apos;école et à la maison.</translation>
+        <translation>Tesyra - Copyright © les développeurs de Tesyra. Libre d'usage à l'école et à la maison.</translation>
     </message>
     <message>
         <source>(Build date: %1)</source>
@@ -351,7 +351,7 @@
     </message>
     <message>
         <source>This text is too large to be kept: a text may hold up to %1 characters with its formatting, %2 elements inside one another and %3 tables inside one another.</source>
-        <translation>Ce texte est trop grand pour être gardé : un texte peut compter jusqu&apos;à %1 caractères avec sa mise en forme, %2 éléments les uns dans les autres et %3 tableaux les uns dans les autres.</translation>
+        <translation>Ce texte est trop grand pour être gardé : un texte peut compter jusqu'à %1 caractères avec sa mise en forme, %2 éléments les uns dans les autres et %3 tableaux les uns dans les autres.</translation>
     </message>
     <message>
         <source>This text is too large to be shown or edited here. It is kept unchanged in the course.</source>
@@ -370,7 +370,7 @@
     </message>
     <message>
         <source>This computer has no sound: the text cannot be read aloud.</source>
-        <translation>Cet ordinateur n&apos;a pas de son : le texte ne peut pas être lu à voix haute.</translation>
+        <translation>Cet ordinateur n'a pas de son : le texte ne peut pas être lu à voix haute.</translation>
     </message>
 </context>
 <context>
@@ -430,17 +430,6 @@
     <message>
         <source>None</source>
         <translation>Aucune</translation>
-    </message>
-</context>
-<context>
-    <name>tesyra::gui::DocumentHandler</name>
-    <message>
-        <source>Cannot save: </source>
-        <translation>Impossible d'enregistrer : </translation>
-    </message>
-    <message>
-        <source>This text is too large to be shown.</source>
-        <translation>Ce texte est trop grand pour être affiché.</translation>
     </message>
 </context>
 <context>
@@ -532,7 +521,7 @@
     </message>
     <message>
         <source>The content service cannot be reached, so nothing was changed. Check the connection and try again.</source>
-        <translation>Le service de contenu est injoignable : rien n&apos;a donc été modifié. Vérifiez la connexion et réessayez.</translation>
+        <translation>Le service de contenu est injoignable : rien n'a donc été modifié. Vérifiez la connexion et réessayez.</translation>
     </message>
 </context>
 <context>
@@ -571,7 +560,7 @@
     </message>
     <message>
         <source>The content service cannot be reached, so the password was not checked. Check the connection and press Login to try again, or Cancel to go on without the service.</source>
-        <translation>Le service de contenu est injoignable : le mot de passe n&apos;a donc pas été vérifié. Vérifiez la connexion et appuyez sur Connexion pour réessayer, ou sur Annuler pour continuer sans le service.</translation>
+        <translation>Le service de contenu est injoignable : le mot de passe n'a donc pas été vérifié. Vérifiez la connexion et appuyez sur Connexion pour réessayer, ou sur Annuler pour continuer sans le service.</translation>
     </message>
     <message>
         <source>The content service answered: %1</source>
@@ -613,11 +602,11 @@
     </message>
     <message>
         <source>The answers could not be saved. They will be saved again when the page is left.</source>
-        <translation>Les réponses n&apos;ont pas pu être enregistrées. Elles seront enregistrées de nouveau en quittant la page.</translation>
+        <translation>Les réponses n'ont pas pu être enregistrées. Elles seront enregistrées de nouveau en quittant la page.</translation>
     </message>
     <message>
-        <source>This student&apos;s answers have no place on this computer.</source>
-        <translation>Les réponses de cet élève n&apos;ont pas de place sur cet ordinateur.</translation>
+        <source>This student's answers have no place on this computer.</source>
+        <translation>Les réponses de cet élève n'ont pas de place sur cet ordinateur.</translation>
     </message>
 </context>
 <context>
@@ -746,7 +735,7 @@
     </message>
     <message>
         <source>Cannot load topic archive</source>
-        <translation>Impossible de charger l&apos;archive du sujet</translation>
+        <translation>Impossible de charger l'archive du sujet</translation>
     </message>
     <message>
         <source>Edit topic</source>
@@ -761,8 +750,8 @@
         <translation>Impossible de dupliquer le sujet</translation>
     </message>
     <message>
-        <source>Cannot open topic &apos;%1&apos; : no found</source>
-        <translation>Impossible d&apos;ouvrir le sujet &apos;%1&apos; : introuvable</translation>
+        <source>Cannot open topic '%1' : no found</source>
+        <translation>Impossible d'ouvrir le sujet '%1' : introuvable</translation>
     </message>
     <message>
         <source>Loading topic data ...</source>
@@ -773,8 +762,8 @@
         <translation>Supprimer le sujet</translation>
     </message>
     <message>
-        <source>Do you want to remove &apos;%1&apos; ?</source>
-        <translation>Veux-tu supprimer &apos;%1&apos; ?</translation>
+        <source>Do you want to remove '%1' ?</source>
+        <translation>Veux-tu supprimer '%1' ?</translation>
     </message>
     <message>
         <source>Click to add first topic</source>
@@ -883,7 +872,7 @@
     </message>
     <message>
         <source>Fit the page to the screen</source>
-        <translation>Ajuster la page à l&apos;écran</translation>
+        <translation>Ajuster la page à l'écran</translation>
     </message>
 </context>
 <context>
@@ -972,7 +961,7 @@
     </message>
     <message>
         <source />
-        <translation type="unfinished" />
+        <translation />
     </message>
     <message>
         <source>Check Updates</source>
@@ -1000,7 +989,7 @@
     </message>
     <message>
         <source>Welcome to Tesyra Content Management System</source>
-        <translation>Bienvenue dans l&apos;atelier de contenus Tesyra</translation>
+        <translation>Bienvenue dans l'atelier de contenus Tesyra</translation>
     </message>
     <message>
         <source>Please login to access contents.</source>
@@ -1188,7 +1177,7 @@
     <name>TopicManagerLocal</name>
     <message>
         <source>No topic of yours is on this computer</source>
-        <translation>Aucun de tes sujets n&apos;est sur cet ordinateur</translation>
+        <translation>Aucun de tes sujets n'est sur cet ordinateur</translation>
     </message>
     <message>
         <source>on the service</source>
@@ -1276,7 +1265,7 @@
     </message>
     <message>
         <source>Not every block found a free place on this page: %1 of %2 pasted.</source>
-        <translation>Tous les blocs n&apos;ont pas trouvé de place libre sur cette page : %1 sur %2 collés.</translation>
+        <translation>Tous les blocs n'ont pas trouvé de place libre sur cette page : %1 sur %2 collés.</translation>
     </message>
     <message>
         <source>Page %1</source>
@@ -1288,11 +1277,11 @@
     </message>
     <message>
         <source>There is no free cell on this page for a new block.</source>
-        <translation>Il n&apos;y a pas de case libre sur cette page pour un nouveau bloc.</translation>
+        <translation>Il n'y a pas de case libre sur cette page pour un nouveau bloc.</translation>
     </message>
     <message>
         <source>There is no free place on this page for the pasted block: nothing was pasted.</source>
-        <translation>Il n&apos;y a pas de place libre sur cette page pour le bloc collé : rien n&apos;a été collé.</translation>
+        <translation>Il n'y a pas de place libre sur cette page pour le bloc collé : rien n'a été collé.</translation>
     </message>
     <message>
         <source>paste blocks</source>
@@ -1315,7 +1304,7 @@
     </message>
     <message>
         <source>The picture %1 cannot be added to the course.</source>
-        <translation>L&apos;image %1 ne peut pas être ajoutée au cours.</translation>
+        <translation>L'image %1 ne peut pas être ajoutée au cours.</translation>
     </message>
 </context>
 <context>
@@ -1453,30 +1442,30 @@
     </message>
     <message>
         <source>The content service cannot be reached, so no update could be looked for. Check the connection and try again later.</source>
-        <translation>Le service de contenu est injoignable : aucune mise à jour n&apos;a donc pu être recherchée. Vérifiez la connexion et réessayez plus tard.</translation>
+        <translation>Le service de contenu est injoignable : aucune mise à jour n'a donc pu être recherchée. Vérifiez la connexion et réessayez plus tard.</translation>
     </message>
 </context>
 <context>
     <name>Util</name>
     <message>
         <source>The picture %1 cannot be added: the file is empty.</source>
-        <translation>L&apos;image %1 ne peut pas être ajoutée : le fichier est vide.</translation>
+        <translation>L'image %1 ne peut pas être ajoutée : le fichier est vide.</translation>
     </message>
     <message>
         <source>The picture %1 cannot be added: it is not an image in a format that can be shown.</source>
-        <translation>L&apos;image %1 ne peut pas être ajoutée : ce n&apos;est pas une image dans un format qui peut être affiché.</translation>
+        <translation>L'image %1 ne peut pas être ajoutée : ce n'est pas une image dans un format qui peut être affiché.</translation>
     </message>
     <message>
         <source>The picture %1 cannot be added: it is too large to be shown.</source>
-        <translation>L&apos;image %1 ne peut pas être ajoutée : elle est trop grande pour être affichée.</translation>
+        <translation>L'image %1 ne peut pas être ajoutée : elle est trop grande pour être affichée.</translation>
     </message>
     <message>
         <source>The picture %1 cannot be added: the image is damaged or incomplete.</source>
-        <translation>L&apos;image %1 ne peut pas être ajoutée : l&apos;image est endommagée ou incomplète.</translation>
+        <translation>L'image %1 ne peut pas être ajoutée : l'image est endommagée ou incomplète.</translation>
     </message>
     <message>
         <source>The picture %1 cannot be added: the file cannot be read.</source>
-        <translation>L&apos;image %1 ne peut pas être ajoutée : le fichier ne peut pas être lu.</translation>
+        <translation>L'image %1 ne peut pas être ajoutée : le fichier ne peut pas être lu.</translation>
     </message>
 </context>
 <context>
@@ -1487,22 +1476,7 @@
     </message>
     <message>
         <source>Web pages cannot be shown: the web view module is missing.</source>
-        <translation>Les pages web ne peuvent pas être affichées : le module d&apos;affichage web est absent.</translation>
-    </message>
-</context>
-<context>
-    <name>tesyra::gui::qml::WebEngineCheck</name>
-    <message>
-        <source>Web pages cannot be shown when the program runs as the administrator (root).</source>
-        <translation>Les pages web ne peuvent pas être affichées quand le programme tourne en administrateur (root).</translation>
-    </message>
-    <message>
-        <source>Web pages cannot be shown: the web engine&apos;s helper program (QtWebEngineProcess) is missing.</source>
-        <translation>Les pages web ne peuvent pas être affichées : le programme auxiliaire du moteur web (QtWebEngineProcess) est absent.</translation>
-    </message>
-    <message>
-        <source>Web pages cannot be shown: the web engine&apos;s resource files are missing.</source>
-        <translation>Les pages web ne peuvent pas être affichées : les fichiers de ressources du moteur web sont absents.</translation>
+        <translation>Les pages web ne peuvent pas être affichées : le module d'affichage web est absent.</translation>
     </message>
 </context>
 <context>
@@ -1525,15 +1499,11 @@
     </message>
     <message>
         <source>The topic could not be saved: %1</source>
-        <translation>Le sujet n&apos;a pas pu être enregistré : %1</translation>
+        <translation>Le sujet n'a pas pu être enregistré : %1</translation>
     </message>
 </context>
 <context>
     <name>tesyra::Translator</name>
-    <message>
-        <source>Debug</source>
-        <translation>Débogage</translation>
-    </message>
     <message>
         <source>None</source>
         <translation>Aucun</translation>
@@ -1583,12 +1553,14 @@
         <translation>Administrateur</translation>
     </message>
     <message>
-        <source>Cannot call %1
-%2</source>
-        <translation>Impossible d'appeler %1
-%2</translation>
+        <source>This text is too large to be shown.</source>
+        <translation>Ce texte est trop grand pour être affiché.</translation>
     </message>
-<message>
+    <message>
+        <source>Debug</source>
+        <translation>Débogage</translation>
+    </message>
+    <message>
         <source>Info</source>
         <translation>Information</translation>
     </message>
@@ -1665,10 +1637,6 @@
         <translation>Les réponses sont %1.</translation>
     </message>
     <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
-    </message>
-    <message>
         <source>Tesyra is up to date (%1)</source>
         <translation>Tesyra est à jour (%1)</translation>
     </message>
@@ -1715,12 +1683,6 @@ La version reçue « %2 » n'est pas un numéro de version</translation>
     <message>
         <source>No answer and no progress for %1 ms, request given up</source>
         <translation>Aucune réponse ni progression depuis %1 ms, requête abandonnée</translation>
-    </message>
-    <message>
-        <source>Cannot call %1
-The answer ended after %2 of %3 bytes</source>
-        <translation>Impossible d'appeler %1
-La réponse s'est arrêtée après %2 octets sur %3</translation>
     </message>
     <message>
         <source>Category is empty (internal error)</source>
@@ -1853,16 +1815,8 @@ Impossible d'ouvrir le fichier %2</translation>
         <translation>L'archive %1 est vide</translation>
     </message>
     <message>
-        <source>This text is too large to be shown.</source>
-        <translation>Ce texte est trop grand pour être affiché.</translation>
-    </message>
-    <message>
         <source>Cannot open archive file %1</source>
         <translation>Impossible d'ouvrir l'archive %1</translation>
-    </message>
-    <message>
-        <source>Cannot read archive file %1</source>
-        <translation>Impossible de lire l'archive %1</translation>
     </message>
     <message>
         <source>Cannot extract %1</source>
@@ -1887,6 +1841,10 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Cannot extract %1 : %2</source>
         <translation>Impossible d'extraire %1 : %2</translation>
+    </message>
+    <message>
+        <source>Cannot read archive file %1</source>
+        <translation>Impossible de lire l'archive %1</translation>
     </message>
     <message>
         <source>Cannot find 'data.json' in archive %1</source>
@@ -1919,6 +1877,22 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Cannot read file %1</source>
         <translation>Impossible de lire le fichier %1</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+The answer ended after %2 of %3 bytes</source>
+        <translation>Impossible d'appeler %1
+La réponse s'est arrêtée après %2 octets sur %3</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+%2</source>
+        <translation>Impossible d'appeler %1
+%2</translation>
     </message>
     <message>
         <source>%1 - %2 of %3, %4 left</source>
@@ -1979,6 +1953,32 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Portable version</source>
         <translation>Version portable</translation>
+    </message>
+</context>
+<context>
+    <name>tesyra::gui::DocumentHandler</name>
+    <message>
+        <source>Cannot save: </source>
+        <translation>Impossible d'enregistrer : </translation>
+    </message>
+    <message>
+        <source>This text is too large to be shown.</source>
+        <translation>Ce texte est trop grand pour être affiché.</translation>
+    </message>
+</context>
+<context>
+    <name>tesyra::gui::qml::WebEngineCheck</name>
+    <message>
+        <source>Web pages cannot be shown when the program runs as the administrator (root).</source>
+        <translation>Les pages web ne peuvent pas être affichées quand le programme tourne en administrateur (root).</translation>
+    </message>
+    <message>
+        <source>Web pages cannot be shown: the web engine's helper program (QtWebEngineProcess) is missing.</source>
+        <translation>Les pages web ne peuvent pas être affichées : le programme auxiliaire du moteur web (QtWebEngineProcess) est absent.</translation>
+    </message>
+    <message>
+        <source>Web pages cannot be shown: the web engine's resource files are missing.</source>
+        <translation>Les pages web ne peuvent pas être affichées : les fichiers de ressources du moteur web sont absents.</translation>
     </message>
 </context>
 </TS>

@@ -323,7 +323,7 @@ function typeText(testCase, text) {
 // timeout.
 function waitForFrame(testCase, window) {
     window.update();
-    testCase.verify(testCase.waitForRendering(window.contentItem, 30000), "a frame drawn");
+    testCase.verify(testSupport.waitForFrame(window.contentItem, 30000), "a frame drawn");
 }
 
 // Waits until the page stack shows the page of that object name, at rest.

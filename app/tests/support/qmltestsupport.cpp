@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQmlIncubationController>
 #include <QQmlProperty>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QThread>
@@ -171,6 +172,35 @@ QString QmlTestSupport::readFile(const QString& path) const
 bool QmlTestSupport::writeFile(const QString& path, const QString& text) const
 {
     return tesyra::test::writeFile(path, text.toUtf8());
+}
+
+bool QmlTestSupport::waitForFrame(QObject* target, int timeoutMs) const
+{
+    auto* window = qobject_cast<QQuickWindow*>(target);
+    if (!window) {
+        if (auto* item = qobject_cast<QQuickItem*>(target))
+            window = item->window();
+    }
+    if (!window)
+        return false;
+    bool drawn = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // Destroyed first: a frame signalled after the wait is dropped with it.
+    QObject receiver;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &receiver,
+        [&] {
+            drawn = true;
+            loop.quit();
+        },
+        Qt::QueuedConnection);
+    window->update();
+    timer.start(timeoutMs);
+    loop.exec();
+    return drawn;
 }
 
 bool QmlTestSupport::copySourceFile(const QString& sourcePath, const QString& target) const

@@ -93,6 +93,11 @@ public:
     // Delivers what is queued (posted events, deferred deletions, queued
     // calls, network answers already read) until the queue stays empty.
     Q_INVOKABLE void drainEvents() const;
+    // Asks the window of target (an item or a window) for a frame and runs
+    // the events until it was drawn; false after timeoutMs. The frame's
+    // signal comes from the render thread through the event queue (a
+    // signal spy on it appends from that thread while it is destroyed).
+    Q_INVOKABLE bool waitForFrame(QObject* target, int timeoutMs = 5000) const;
     // The objects the engine of context is still making asynchronously
     // (loaders, incubators); 0 without an incubation controller.
     Q_INVOKABLE int incubatingCount(QObject* context) const;

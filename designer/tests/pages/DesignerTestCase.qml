@@ -157,7 +157,7 @@ TestCase {
     // The next frame the window draws, after everything already asked of it.
     function waitForFrame() {
         window.update();
-        verify(waitForRendering(window.contentItem, 30000), "the window draws a frame");
+        verify(testSupport.waitForFrame(window.contentItem, 30000), "the window draws a frame");
     }
 
     // The window once no popup is still opening or closing (a click would

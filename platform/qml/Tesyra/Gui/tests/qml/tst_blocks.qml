@@ -52,7 +52,7 @@ Item {
             definitionSpy.clear()
             definitionSpy.target = item
             item.Window.window.update()
-            waitForRendering(item)
+            testSupport.waitForFrame(item)
             return item
         }
 
@@ -85,7 +85,7 @@ Item {
 
         function shoot(name) {
             item.Window.window.update()
-            waitForRendering(item)
+            testSupport.waitForFrame(item)
             wait(50)
             if (testShotDir !== "")
                 grabImage(item).save(testShotDir + "/block_" + name + ".png")

@@ -23,7 +23,7 @@ Item {
         function init() {
             calculator.open()
             calculator.Window.window.update()
-            waitForRendering(calculator)
+            testSupport.waitForFrame(calculator)
             press("C")
             tryCompare(calculator, "display", "0", 30000)
         }

@@ -166,7 +166,7 @@ Item {
             compare(row.contentItem.textFormat, Text.PlainText)
             compare(row.contentItem.text, markup)
             if (testShotDir !== "") {
-                waitForRendering(box.popup.contentItem)
+                testSupport.waitForFrame(box.popup.contentItem)
                 grabImage(root).save(testShotDir + "/topic_dialog_categories.png")
             }
             box.popup.close()
@@ -191,7 +191,7 @@ Item {
             progressView.text = "Loading data in progress ..."
             progressView.value = 40
             progressView.Window.window.update()
-            waitForRendering(progressView)
+            testSupport.waitForFrame(progressView)
             var button = findChild(progressView, "")
             mouseClick(progressView, progressView.width / 2 + 220, progressView.height / 2 + 40)
             // Whatever the geometry, the cancel button sends canceled.
@@ -221,7 +221,7 @@ Item {
             errorView.label = "The archive cannot be read"
             errorView.visible = true
             errorView.Window.window.update()
-            waitForRendering(errorView)
+            testSupport.waitForFrame(errorView)
             mouseClick(findChild(errorView, "retryButton"))
             compare(restartSpy.count, 1)
             mouseClick(findChild(errorView, "closeButton"))

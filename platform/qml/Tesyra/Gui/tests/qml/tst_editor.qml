@@ -570,7 +570,7 @@ Item {
             var editor = view.pageEditor
             var id = editor.newBlock("text")
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var item = editor.blockItem(id)
             // Pressed on the grid, which stays in place while the item moves.
             var grid = editor.layout
@@ -661,7 +661,7 @@ Item {
             })
             tryVerify(function () { return buttons.every(function (b) { return b && b.visible && b.width > 0 }) }, 30000)
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
 
             var text = item.kindItem.textItem
             var caret = text.positionToRectangle(0)
@@ -705,7 +705,7 @@ Item {
             view.width = data.width
             view.height = data.height
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var names = ["addPageButton", "removePageButton", "pageUpButton", "pageDownButton", "copyPageButton"]
             var list = findChild(view, "pageList")
             var pane = list.parent.parent
@@ -744,7 +744,7 @@ Item {
             editor.setPageColor("#c8e6c9")
             var id = editor.newBlock("link")
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var list = findChild(view, "pageList")
             tryVerify(function() { return list.itemAtIndex(0) !== null }, 30000)
             mouseClick(list.itemAtIndex(0))
@@ -765,7 +765,7 @@ Item {
             // paste blocks.
             editor.setCurrentIndex(0)
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var item = editor.blockItem(id)
             mouseClick(item, item.width / 2, item.height / 2)
             compare(editor.selectedBlockId, id)
@@ -823,7 +823,7 @@ Item {
             var before = positionOf(view, original)
             editor.selectedBlockId = original
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var item = editor.blockItem(original)
             var copyButton = findChild(item, "copyButton")
             tryVerify(function() { return copyButton && copyButton.visible && copyButton.width > 0 }, 30000)
@@ -911,7 +911,7 @@ Item {
             })
             tryVerify(function () { return buttons.every(function (b) { return b && b.visible && b.width > 0 }) }, 30000)
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var others = [editor.blockItem(other)]
             if (third !== -1)
                 others.push(editor.blockItem(third))
@@ -941,7 +941,7 @@ Item {
             compare(view.versionList, [1])
             var first = view.archivePath
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var button = findChild(view, "versionButton")
             verify(button.visible)
             mouseClick(button)
@@ -950,7 +950,7 @@ Item {
             var item = findChild(menu.contentItem, "newVersionItem")
             verify(item)
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             mouseClick(item)
             tryCompare(view, "currentVersion", 2, 30000)
             tryVerify(function() { return loadedSpy.count > 0 && !view.loading }, 30000)
@@ -981,7 +981,7 @@ Item {
             var entry = findChild(menu.contentItem, "versionItem1")
             verify(entry)
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             mouseClick(entry)
             tryCompare(view, "currentVersion", 1, 30000)
             tryVerify(function() { return loadedSpy.count > 0 && !view.loading }, 30000)
@@ -1010,7 +1010,7 @@ Item {
             verify(view.save())
             tryVerify(function() { return savedSpy.count > 0 && !view.saving }, 30000)
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var list = findChild(view, "pageList")
             tryVerify(function() { return list.itemAtIndex(0) !== null }, 30000)
             mouseClick(list.itemAtIndex(0))
@@ -1086,7 +1086,7 @@ Item {
             Tesyra.PathTool.setCurrentPath("", editor.mediaPathKey)
             var choose = findChild(editor, "chooseImageButton")
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             mouseClick(choose)
             compare(editor.mediaDialog.filename, pictures)
             editor.mediaDialog.close()
@@ -1191,7 +1191,7 @@ Item {
             var flick = opened.editor.textArea.parent.parent
             verify(flick && flick.contentY !== undefined)
             tryVerify(function () { return flick.contentHeight > 2 * flick.height }, 30000, "a text longer than the view")
-            waitForRendering(flick)
+            testSupport.waitForFrame(flick)
             compare(opened.editor.textArea.cursorPosition, 0)
             compare(flick.contentY, 0)
             opened.item.closeEditor(false)
@@ -1218,7 +1218,7 @@ Item {
             verify(error.text.indexOf(limit) >= 0, error.text)
             compare(area.getText(0, area.length), "Lava")
             if (testShotDir !== "") {
-                waitForRendering(area)
+                testSupport.waitForFrame(area)
                 grabImage(view.Window.contentItem).save(testShotDir + "/editor_text_refused.png")
             }
 
@@ -1273,7 +1273,7 @@ Item {
             tryVerify(function() { return textItem.editorOpened && textItem.blockEditor !== null }, 30000)
             verify(findChild(textItem.blockEditor, "keptLabel").visible)
             if (testShotDir !== "") {
-                waitForRendering(textItem.blockEditor)
+                testSupport.waitForFrame(textItem.blockEditor)
                 grabImage(again.Window.contentItem).save(testShotDir + "/editor_text_kept.png")
             }
             var steps = Gui.EditorSupport.undoCount(again.undoStack)
@@ -1593,7 +1593,7 @@ Item {
             Tesyra.PathTool.setCurrentPath(testDataDir + "/videos/clip.ogv", view.pageEditor.mediaPathKey)
             var button = findChild(view, "pageImageButton")
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             mouseClick(button)
             var dialog = findChild(view, "pageImageDialog")
             compare(dialog.filename, testDataDir + "/videos/")
@@ -1707,7 +1707,7 @@ Item {
                 return shown !== null && shown.width > 0 && shown.kindItem.choiceRepeater.count === count
             }, 30000)
             popup.contentItem.Window.window.update()
-            waitForRendering(popup.contentItem)
+            testSupport.waitForFrame(popup.contentItem)
             for (var c = 0; c < count; ++c)
                 mouseClick(shown.kindItem.choiceRepeater.itemAt(c))
             var reveal = H.findButton(shown, "Show the answer")
@@ -1827,7 +1827,7 @@ Item {
             var savedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: view, signalName: "topicSaved" })
             view.pageEditor.setPageColor("#4caf50")
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             verify(view.save())
             savedSpy.wait(20000)
             var preview = page(view, 0).preview
@@ -1852,7 +1852,7 @@ Item {
             tryCompare(image, "status", Image.Ready, 30000)
             image.width = image.implicitWidth
             image.height = image.implicitHeight
-            waitForRendering(image)
+            testSupport.waitForFrame(image)
             return { image: image, grab: grabImage(image) }
         }
 
@@ -1872,7 +1872,7 @@ Item {
             verify(editor.placeBlock(id, 3, 3, 1, 1))
             editor.selectedBlockId = id
             view.Window.window.update()
-            waitForRendering(view)
+            testSupport.waitForFrame(view)
             var copyButton = findChild(editor.blockItem(id), "copyButton")
             tryVerify(function() { return copyButton && copyButton.visible && copyButton.width > 0 }, 30000)
             saveAndWait(view)
@@ -2024,7 +2024,7 @@ Item {
                 var revision = again.pageEditor.previewRevision
                 tryVerify(function() { return again.pageEditor.previewRevision > revision }, 30000)
                 again.Window.window.update()
-                waitForRendering(again)
+                testSupport.waitForFrame(again)
                 grabImage(again).save(testShotDir + "/editor_page_labels.png")
             }
         }

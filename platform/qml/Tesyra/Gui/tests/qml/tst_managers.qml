@@ -103,7 +103,7 @@ Item {
             compare(topicManager.__downloadCount, 2)
             verify(topicManager.actionCardShown)
             topicManager.Window.window.update()
-            waitForRendering(topicManager)
+            testSupport.waitForFrame(topicManager)
             if (testShotDir !== "")
                 grabImage(topicManager).save(testShotDir + "/topic_manager.png")
             mouseClick(findChild(topicManager, "downloadButton"))
@@ -676,7 +676,7 @@ Item {
             verify(!updaterDialog.updater.updated)
             if (testShotDir !== "") {
                 updaterDialog.contentItem.Window.window.update()
-                waitForRendering(updaterDialog.contentItem)
+                testSupport.waitForFrame(updaterDialog.contentItem)
                 grabImage(root).save(testShotDir + "/updater.png")
             }
             mouseClick(findChild(updaterDialog.contentItem, "closeButton"))

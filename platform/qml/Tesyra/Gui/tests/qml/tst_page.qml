@@ -82,7 +82,7 @@ Item {
 
             // Answer through the zoomed page.
             zoom.Window.window.update()
-            waitForRendering(zoom)
+            testSupport.waitForFrame(zoom)
             mouseClick(quiz.kindItem.choiceRepeater.itemAt(0))
             quiz.commit()
             verify(quiz.__block.getCheckedValue(0))
@@ -109,14 +109,14 @@ Item {
             quiz.locked = false
 
             zoom.Window.window.update()
-            waitForRendering(zoom)
+            testSupport.waitForFrame(zoom)
             wait(100)
             if (testShotDir !== "")
                 grabImage(root).save(testShotDir + "/page.png")
             zoom.zoomIn()
             zoom.zoomIn()
             zoom.Window.window.update()
-            waitForRendering(zoom)
+            testSupport.waitForFrame(zoom)
             if (testShotDir !== "")
                 grabImage(root).save(testShotDir + "/page_zoomed.png")
         }

@@ -159,7 +159,7 @@ Item {
             painter.setDrawStyle(0, "red", 8)
             drag([[50, 50], [150, 150]])
             painter.Window.window.update()
-            waitForRendering(painter)
+            testSupport.waitForFrame(painter)
             var image = grabImage(painter)
             var c = image.pixel(100, 100)
             verify(Qt.colorEqual(c, "red"), "stroke pixel is " + c)

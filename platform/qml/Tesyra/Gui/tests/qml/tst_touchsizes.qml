@@ -53,7 +53,7 @@ Item {
             item = itemComponent.createObject(stage, { "__block": block, "width": stage.width, "height": stage.height })
             verify(item)
             item.Window.window.update()
-            waitForRendering(item)
+            testSupport.waitForFrame(item)
             return item
         }
 
@@ -69,7 +69,7 @@ Item {
 
         function shoot(name) {
             item.Window.window.update()
-            waitForRendering(item)
+            testSupport.waitForFrame(item)
             if (testShotDir !== "")
                 grabImage(item).save(testShotDir + "/touch_" + name + ".png")
         }
@@ -191,7 +191,7 @@ Item {
                 return button !== null && button.visible
             }, 30000)
             item.Window.window.update()
-            waitForRendering(item)
+            testSupport.waitForFrame(item)
             verifyTouchSize(button, data.tag + " button")
             var a = button.mapToItem(item, 0, 0)
             var b = button.mapToItem(item, button.width, button.height)

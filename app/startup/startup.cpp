@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqml.h>
@@ -327,7 +328,13 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     }
 
     log().infoLog(QStringLiteral("Loading application ..."));
+    // The engine installs Qt's catalogue of the default locale it is made in
+    // and keeps it for good; the facade keeps Qt's catalogue in step with the
+    // language, so the engine is made where that catalogue is none.
+    const QLocale language;
+    QLocale::setDefault(QLocale::c());
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    QLocale::setDefault(language);
     // The platform QML modules are staged beside the programs.
     engine->addImportPath(besideExecutable(QStringLiteral("qml")));
     publishToEngine(*engine, *facade, settings.types);

@@ -19,6 +19,7 @@
 #include "helper_serverprocess.h"
 
 using tesyra::test::readFile;
+using tesyra::test::writeFile;
 
 class TestStartup : public QObject
 {
@@ -32,6 +33,8 @@ private slots:
     void missingFilesAreReported();
     void emptyMainDocumentEndsWithOneAndWritesNothing();
     void restartRunsASecondPass();
+    void standardButtonsFollowTheLanguage_data();
+    void standardButtonsFollowTheLanguage();
     void restartedPassKeepsTheFont();
     void designerRestartRunsASecondPass();
     void secondStartShowsTheFirstAndTouchesNothing_data();
@@ -192,6 +195,32 @@ void TestStartup::emptyMainDocumentEndsWithOneAndWritesNothing()
     QVERIFY(!t.err.contains(QStringLiteral("Execute application")));
     QVERIFY(!QFile::exists(home() + QStringLiteral("/tesyra.json")));
     QVERIFY(!QFile::exists(home() + QStringLiteral("/scale.ini")));
+}
+
+void TestStartup::standardButtonsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("learner") << QString();
+    QTest::newRow("designer") << QStringLiteral("designer");
+}
+
+// A program that starts in French and switches to English shows Qt's own
+// button texts in English too, and in French again after switching back.
+void TestStartup::standardButtonsFollowTheLanguage()
+{
+    QFETCH(QString, program);
+    StageTree t = tree(probe());
+    const QString conf = t.root + QStringLiteral("/conf/tesyra.json");
+    QByteArray text = readFile(conf);
+    QVERIFY(text.contains("\"language\": \"en\""));
+    text.replace("\"language\": \"en\"", "\"language\": \"fr\"");
+    QVERIFY(writeFile(conf, text));
+    QStringList args = { QStringLiteral("languages"), QStringLiteral("exit") };
+    if (!program.isEmpty())
+        args << program;
+    const int code = t.run(args);
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+    QVERIFY2(t.err.contains(QStringLiteral("probe: cancel=Annuler/Cancel/Annuler")), qPrintable(t.err.right(3000)));
 }
 
 void TestStartup::restartRunsASecondPass()

@@ -8,7 +8,8 @@ import Qt.labs.settings 1.0
 // through a page's own settings object, "restart" restarts,
 // "restart-once" restarts until the configured scale is 1.5, "exit" exits,
 // "quit" ends the event loop as the session manager's end of session does,
-// "wait" stays until the window is closed.
+// "wait" stays until the window is closed, "languages" reports a standard
+// Cancel button made in each of French, English and French again.
 Window {
     id: probe
     visible: true
@@ -36,6 +37,24 @@ Window {
 
     onClosing: console.log("probe: closing")
 
+    Component {
+        id: dialogComponent
+        Dialog {
+            standardButtons: Dialog.Cancel
+        }
+    }
+
+    function cancelTexts() {
+        var texts = [];
+        ["fr", "en", "fr"].forEach(function (language) {
+            appInterface.setLanguage(language);
+            var dialog = dialogComponent.createObject(probe);
+            texts.push(dialog.standardButton(Dialog.Cancel).text);
+            dialog.destroy();
+        });
+        return texts.join("/");
+    }
+
     function has(word) {
         return words.indexOf(word) >= 0
     }
@@ -58,6 +77,8 @@ Window {
                         + " speech=" + (textSpeech !== null)
                         + " font=[" + styledText.font.family + "]"
                         + " size=" + styledText.font.pixelSize)
+            if (probe.has("languages"))
+                console.log("probe: cancel=" + cancelTexts())
             if (probe.has("settings"))
                 appInterface.addUser("probe-user")
             if (probe.has("labs"))

@@ -47,10 +47,10 @@ bool hasLoneLowSurrogate(const char* p, const char* const end)
         int digits = 0;
         for (; digits < 4; ++digits) {
             const char c = p[2 + digits];
-            const int value = c >= '0' && c <= '9' ? c - '0'
-                : c >= 'a' && c <= 'f'             ? c - 'a' + 10
-                : c >= 'A' && c <= 'F'             ? c - 'A' + 10
-                                                   : -1;
+            const int value = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
             if (value < 0)
                 break;
             code = code * 16 + unsigned(value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "common/jsonutils.h"
@@ -228,8 +229,8 @@ private:
         if (needed > m_data.size()) {
             if (needed > std::numeric_limits<int>::max())
                 qBadAlloc();
-            m_data.resize(int(std::min<qint64>(std::max(needed, 2 * qint64(m_data.size())),
-                                               std::numeric_limits<int>::max())));
+            m_data.resize(
+                int(std::min<qint64>(std::max(needed, 2 * qint64(m_data.size())), std::numeric_limits<int>::max())));
         }
         return m_data.data() + m_size;
     }
@@ -278,14 +279,14 @@ enum class Field {
     FreeAnswer
 };
 
-const char* const cst_field_names[] = { "background",    "bottom",      "id",           "linked",
-                                        "margin_bottom", "margin_left", "margin_right", "margin_top",
-                                        "position",      "top",         "type",         "text",
-                                        "file",          "fillMode",    "link",         "read_only",
-                                        "placeholder",   "foreground_color", "border_color", "kind",
-                                        "horizontal",    "reveal",      "image",        "video",
-                                        "question",      "description", "answer",       "choices",
-                                        "results",       "checked",     "free_answer" };
+const char* const cst_field_names[] = {
+    "background",   "bottom",      "id",         "linked",    "margin_bottom", "margin_left",
+    "margin_right", "margin_top",  "position",   "top",       "type",          "text",
+    "file",         "fillMode",    "link",       "read_only", "placeholder",   "foreground_color",
+    "border_color", "kind",        "horizontal", "reveal",    "image",         "video",
+    "question",     "description", "answer",     "choices",   "results",       "checked",
+    "free_answer"
+};
 
 enum BlockKind { PlainBlock, TextBlock, ImageBlock, VideoBlock, LinkBlock, InputTextBlock, QuizBlock, KindCount };
 
@@ -299,13 +300,12 @@ struct FieldList
 FieldList sortedFields(std::vector<Field> extra)
 {
     FieldList list;
-    list.fields = { Field::Background, Field::Bottom,   Field::Id,       Field::Linked,
+    list.fields = { Field::Background,   Field::Bottom,     Field::Id,          Field::Linked,
                     Field::MarginBottom, Field::MarginLeft, Field::MarginRight, Field::MarginTop,
-                    Field::Position,   Field::Top,      Field::Type };
+                    Field::Position,     Field::Top,        Field::Type };
     list.fields.insert(list.fields.end(), extra.begin(), extra.end());
-    std::sort(list.fields.begin(), list.fields.end(), [](Field a, Field b) {
-        return std::strcmp(cst_field_names[int(a)], cst_field_names[int(b)]) < 0;
-    });
+    std::sort(list.fields.begin(), list.fields.end(),
+              [](Field a, Field b) { return std::strcmp(cst_field_names[int(a)], cst_field_names[int(b)]) < 0; });
     for (Field field : list.fields)
         list.sizes.push_back(std::strlen(cst_field_names[int(field)]));
     return list;
@@ -367,11 +367,11 @@ void writeBlock(Text& text, const Block& block)
     const BlockInputText* input = blockText || image || video || link ? nullptr : block.asBlockInputText();
     const BlockQuiz* quiz = blockText || image || video || link || input ? nullptr : block.asBlockQuiz();
     const BlockKind kind = blockText ? TextBlock
-        : image                      ? ImageBlock
-        : video                      ? VideoBlock
-        : link                       ? LinkBlock
-        : input                      ? InputTextBlock
-        : quiz                       ? QuizBlock
+                           : image   ? ImageBlock
+                           : video   ? VideoBlock
+                           : link    ? LinkBlock
+                           : input   ? InputTextBlock
+                           : quiz    ? QuizBlock
                                      : PlainBlock;
     const FieldList& list = blockFields(kind);
 

@@ -201,8 +201,7 @@ private:
             case 3:
                 text.append(QChar(ushort(0x800 + m_random.bounded(0xf800))));
                 break;
-            case 4:
-            {
+            case 4: {
                 const uint code = 0x10000 + m_random.bounded(0x100000);
                 text.append(QString::fromUcs4(&code, 1));
                 break;
@@ -464,8 +463,8 @@ private slots:
             return package;
         }) << true << false;
         QTest::newRow("hard texts") << Maker([] { return everyText(hardText()); }) << true << true;
-        QTest::newRow("escaped nul") << Maker([] { return everyText(QStringLiteral("a") + QChar(0) + "b"); })
-                                     << false << true;
+        QTest::newRow("escaped nul") << Maker([] { return everyText(QStringLiteral("a") + QChar(0) + "b"); }) << false
+                                     << true;
         QTest::newRow("lone surrogates") << Maker([] { return everyText(brokenText()); }) << false << false;
         QTest::newRow("very long texts") << Maker([] {
             QString text;

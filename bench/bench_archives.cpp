@@ -28,6 +28,7 @@
 #include "datamodel/blockimage.h"
 #include "datamodel/blockvideo.h"
 #include "datamodel/package.h"
+#include "datamodel/packagetextwriter.h"
 #include "datamodel/page.h"
 
 using tesyra::core::PackageReader;
@@ -35,6 +36,7 @@ using tesyra::core::PackageWriter;
 using tesyra::datamodel::BlockImage;
 using tesyra::datamodel::BlockVideo;
 using tesyra::datamodel::Package;
+using tesyra::datamodel::PackageTextWriter;
 using tesyra::datamodel::Page;
 
 namespace {
@@ -210,7 +212,7 @@ void removeAll(const QString& path)
 
 struct Figures
 {
-    Time pack, json, zip, unpack, document, bare, unzip;
+    Time pack, json, qtJson, zip, unpack, document, bare, unzip;
     bool ok = true;
 };
 
@@ -274,6 +276,10 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
         // writer's, on this thread.
         measure(
             figures.json, RUSAGE_THREAD, [] {},
+            [&] { return !PackageTextWriter::write(course.package).isEmpty(); }, figures.ok);
+        // The same text through Qt's document, as packing wrote it before.
+        measure(
+            figures.qtJson, RUSAGE_THREAD, [] {},
             [&] { return !course.package.toJson(QJsonDocument::Indented).isEmpty(); }, figures.ok);
         // The reader's parse of the course document, which unzip does not
         // do: the same bytes through the same parser.
@@ -376,6 +382,7 @@ int main(int argc, char** argv)
         out << "  ratio ours without document / unzip: " << ratio(f.bare, f.unzip) << Qt::endl;
         out << "  pack, ours:                         " << cell(f.pack) << Qt::endl;
         out << "    of which the course document:     " << cell(f.json) << Qt::endl;
+        out << "    the document through Qt's:        " << cell(f.qtJson) << Qt::endl;
         out << "  zip -q -r:                          " << cell(f.zip) << Qt::endl;
         out << "  ratio ours / zip:                   " << ratio(f.pack, f.zip) << Qt::endl;
     }

@@ -14,6 +14,7 @@
 #include "common/translator.h"
 #include "core/webaddress.h"
 #include "core/ziparchive.h"
+#include "datamodel/packagetextwriter.h"
 
 namespace tesyra::core {
 
@@ -94,7 +95,7 @@ void PackageWriter::run()
         // reader takes the folder it unpacks into.
         const QString directory = package.directory();
         package.setDirectory(QString());
-        const QByteArray document = package.toJson(QJsonDocument::Indented);
+        const QByteArray document = datamodel::PackageTextWriter::write(package);
         package.setDirectory(directory);
         if (!data.open(QIODevice::WriteOnly) || data.write(document) != document.size() || !data.flush()) {
             error = Translator::tr("Cannot open file %1 in write mode").arg(dataPath);

@@ -30,13 +30,52 @@ const int cst_default_width = 1280;
 const int cst_default_height = 720;
 const int cst_max_size = 10000;
 
-// False when text is no JSON, nests too deep or holds a number other than
-// a whole int or a nul, escaped or not (RapidJSON's stream ends at a nul).
+// Whether the text holds an escaped low surrogate without an escaped high
+// one just before it: RapidJSON reads it as a character of its own, where
+// Qt's parser keeps the lone code unit.
+bool hasLoneLowSurrogate(const char* p, const char* const end)
+{
+    const char* highEnd = nullptr;
+    while ((p = static_cast<const char*>(std::memchr(p, '\\', size_t(end - p))))) {
+        if (end - p < 6 || p[1] != 'u') {
+            p += 2;
+            if (p >= end)
+                return false;
+            continue;
+        }
+        unsigned code = 0;
+        int digits = 0;
+        for (; digits < 4; ++digits) {
+            const char c = p[2 + digits];
+            const int value = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (value < 0)
+                break;
+            code = code * 16 + unsigned(value);
+        }
+        if (digits < 4) {
+            p += 2;
+            continue;
+        }
+        if (code >= 0xdc00 && code <= 0xdfff && highEnd != p)
+            return true;
+        highEnd = code >= 0xd800 && code <= 0xdbff ? p + 6 : nullptr;
+        p += 6;
+    }
+    return false;
+}
+
+// False when text is no JSON, nests too deep, holds a number other than
+// a whole int, a nul, escaped or not (RapidJSON's stream ends at a nul), or
+// a lone escaped low surrogate.
 bool parse(const QByteArray& text, rapidjson::Document& document)
 {
     static const char nul[] = "\\u0000";
     if (std::memchr(text.constData(), 0, size_t(text.size()))
-        || memmem(text.constData(), size_t(text.size()), nul, sizeof(nul) - 1))
+        || memmem(text.constData(), size_t(text.size()), nul, sizeof(nul) - 1)
+        || hasLoneLowSurrogate(text.constData(), text.constData() + text.size()))
         return false;
     return parseJsonText<JsonNumbers::WholeInts>(text.constData(), size_t(text.size()), document);
 }

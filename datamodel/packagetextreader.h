@@ -16,9 +16,9 @@ class StrokeScan;
 // Texts this reader is not sure to read as Qt does are left to the caller,
 // who goes through Qt's parser: text that is not JSON (Qt's own error is
 // the one reported), a top level that is no object, a number anywhere
-// that is not a whole int, an escaped nul, a key met twice in an object
-// that is read, nesting deeper than 128, and a document beyond the limits
-// (the refusal is the caller's).
+// that is not a whole int, an escaped nul, an escaped low surrogate without
+// its high one, a key met twice in an object that is read, nesting deeper
+// than 128, and a document beyond the limits (the refusal is the caller's).
 class TESYRA_DATAMODEL_EXPORT PackageTextReader
 {
 public:

@@ -190,6 +190,8 @@ private slots:
         QVERIFY2(!written.contains(m_work.path().toUtf8()), written.constData());
         QVERIFY(QJsonDocument::fromJson(written).object().contains("directory"));
         QCOMPARE(QJsonDocument::fromJson(written).object().value("directory").toString(), QString());
+        // Byte for byte the text that Qt's document gives of it.
+        QCOMPARE(written, QJsonDocument(QJsonDocument::fromJson(written).object()).toJson(QJsonDocument::Indented));
 
         const QString dest = m_work.filePath("unpack");
         const Package back = read(archive, dest);

@@ -388,6 +388,11 @@ private slots:
         QTest::newRow("bad utf-8 in a text") << QByteArray(kinds).replace("molten", "molt\xc3n") << false;
         QTest::newRow("overlong utf-8") << QByteArray("{\"name\":\"\xc0\xaf\"}") << false;
         QTest::newRow("lone surrogate") << QByteArray(R"({"name":"\ud800"})") << false;
+        QTest::newRow("lone low surrogate") << QByteArray(R"({"name":"a\udf5ab"})") << false;
+        QTest::newRow("low surrogate after a backslash")
+            << QByteArray(R"({"pages":[{"blocks":[{"type":"text","text":"\\ud83d\uDE00"}]}]})") << false;
+        QTest::newRow("pair after backslashes")
+            << QByteArray(R"({"name":"\\\\\ud83d\ude00\\u","pages":[]})") << true;
         QTest::newRow("truncated") << kinds.left(kinds.size() / 2) << false;
         QTest::newRow("top level array") << QByteArray(R"([{"name":"a"}])") << false;
         QByteArray deep = R"({"pages":[{"blocks":[{"type":"text","deep":)";

@@ -13,6 +13,15 @@ ListPage {
     property list<FluidControls.Action> navActions
     property int __auto_load_topic: 315
     property bool __auto_load_done: false
+    // The next topic page, made ahead in small steps between frames once
+    // the list is shown: a tap then only pushes it. Every open gets a page
+    // of its own; a page made ahead is destroyed when it leaves the stack.
+    property var __aheadIncubator: null
+    property var __aheadPage: null
+    // The page for the next tap is made.
+    readonly property bool nextTopicPageReady: __aheadPage !== null
+    // Owns the pages made ahead, outside the window's items until pushed.
+    readonly property Item __aheadHolder: Item {}
 
     objectName: "topicList"
     title: qsTr("Hello %1").arg(currentKid.name)
@@ -176,12 +185,57 @@ ListPage {
         topic.destroy();
     }
 
+    // Starts making the next topic page unless one is made or on its way.
+    function __prepareTopicPage() {
+        if (__aheadIncubator || __aheadPage)
+            return;
+        var incubator = pageTopicComponent.incubateObject(__aheadHolder, { "__madeAhead": true }, Qt.Asynchronous);
+        if (incubator.status === Component.Ready) {
+            __aheadPage = incubator.object;
+            return;
+        }
+        __aheadIncubator = incubator;
+        incubator.onStatusChanged = function (status) {
+            if (__aheadIncubator === incubator)
+                __aheadIncubator = null;
+            if (status === Component.Ready)
+                __aheadPage = incubator.object;
+        };
+    }
+
+    // The page made ahead, finished now if still being made; null when there is none.
+    function __takeTopicPage() {
+        if (__aheadIncubator && __aheadIncubator.status === Component.Loading)
+            __aheadIncubator.forceCompletion();
+        __aheadIncubator = null;
+        var page = __aheadPage;
+        __aheadPage = null;
+        if (page)
+            page.__release = __releaseTopicPage;
+        return page;
+    }
+
+    // The page made ahead (or on its way) goes.
+    function __dropTopicPage() {
+        if (__aheadIncubator && __aheadIncubator.status === Component.Loading)
+            __aheadIncubator.forceCompletion();
+        __aheadIncubator = null;
+        if (__aheadPage)
+            __aheadPage.destroy();
+        __aheadPage = null;
+    }
+
+    function __releaseTopicPage(page) {
+        page.destroy();
+    }
+
     function __openTopicNow(id, version) {
         if (tesyraTopic.existsTopic(id)) {
             elapsedTimer.restart();
             var topic = tesyraTopic.getTopic(id);
+            var ahead = __takeTopicPage();
             // No transition: the course is being read meanwhile.
-            var page = window.pageStack.push(pageTopicComponent, {}, StackView.Immediate);
+            var page = window.pageStack.push(ahead ? ahead : pageTopicComponent, {}, StackView.Immediate);
             if (version < 0)
                 version = topic.getFirstVersion();
             page.load(topic, version);
@@ -216,6 +270,20 @@ ListPage {
 
     onVisibleChanged: refresh()
     onSearched: refresh()
+    // Shown and still: the next topic page is made meanwhile (a pass
+    // later, once the page left is gone and has stored its settings).
+    StackView.onActivated: Qt.callLater(__prepareTopicPage)
+    Component.onDestruction: __dropTopicPage()
+
+    // The page made ahead holds texts of the language it was made in.
+    Connections {
+        target: appInterface
+        function onLanguageChanged() {
+            pageTopicList.__dropTopicPage();
+            if (pageTopicList.StackView.status === StackView.Active)
+                Qt.callLater(pageTopicList.__prepareTopicPage);
+        }
+    }
 
     Component {
         id: pageTopicComponent

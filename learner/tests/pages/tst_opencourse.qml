@@ -81,6 +81,8 @@ Item {
             for (var i = 0; i < pageCount; ++i)
                 pages.push(1);
             H.writeCourse(testCase, "long_1", pages);
+            H.addTopic(testCase, "Court", "Sciences", ["short_1"]);
+            H.writeCourse(testCase, "short_1", [1, 2]);
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
         }
@@ -356,6 +358,100 @@ Item {
             compare(calculator.display, "42");
             topic.actions[0].checked = false;
             tryCompare(calculator, "visible", false, 30000);
+        }
+
+        // A tap on a topic's row once the list is still, as a kid's; the
+        // new topic page and its package view once the first page is shown.
+        function tapTopic(name) {
+            var list = window.pageStack.currentItem;
+            compare(list.objectName, "topicList");
+            tryCompare(list, "nextTopicPageReady", true, 30000);
+            var row = null;
+            tryVerify(function () {
+                row = H.findChild(H.findChild(list, "topicListView"), "topicRow_" + name);
+                return row !== null && row.visible;
+            }, 30000, "the row of " + name);
+            mouseClick(row);
+            tryVerify(function () {
+                return window.pageStack.currentItem.objectName === "topic" && !window.pageStack.busy;
+            }, 30000, "the topic page of " + name);
+            var topic = window.pageStack.currentItem;
+            return { "topic": topic, "packageView": waitShown() };
+        }
+
+        function firstField(packageView) {
+            return H.blockItems(H.currentPageView(packageView))[0].kindItem.field;
+        }
+
+        function tapBack() {
+            var backs = H.findAll(window.contentItem, function (item) {
+                return item.objectName === "appBarLeftButton" && item.visible && item.enabled;
+            });
+            compare(backs.length, 1, "one Back button");
+            mouseClick(backs[0]);
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        // Each open shows a page of its own with its topic's pages and the
+        // kid's answers to them, however topics follow each other.
+        function test_eachOpenShowsItsOwnTopic() {
+            testSupport.removeFile(H.resultPath(kid, "long_1"));
+            testSupport.removeFile(H.resultPath(kid, "short_1"));
+            var answers = { "Long": "", "Court": "" };
+            var counts = { "Long": pageCount, "Court": 2 };
+            var steps = [["Long", "lion"], ["Court", "cat"], ["Long", null], ["Court", "cow"], ["Long", null]];
+            var earlier = [];
+            for (var i = 0; i < steps.length; ++i) {
+                var name = steps[i][0];
+                var shown = tapTopic(name);
+                var what = "open " + i + " of " + name;
+                compare(shown.topic.title, name, what);
+                for (var j = 0; j < earlier.length; ++j)
+                    verify(shown.topic !== earlier[j], what + ": a page of its own");
+                earlier.push(shown.topic);
+                compare(H.findChild(shown.packageView, "pageText").text, "Page 1 of " + counts[name], what);
+                compare(H.swipeViewOf(shown.packageView).count, counts[name], what);
+                var field = firstField(shown.packageView);
+                tryCompare(field, "text", answers[name], 30000, what);
+                if (steps[i][1] !== null) {
+                    mouseClick(field);
+                    tryVerify(function () { return field.activeFocus; }, 30000);
+                    keySequence("ctrl+a");
+                    H.typeText(testCase, steps[i][1]);
+                    tryCompare(field, "text", steps[i][1], 30000);
+                    answers[name] = steps[i][1];
+                }
+                tapBack();
+                compare(H.readResult(H.resultPath(kid, name === "Long" ? "long_1" : "short_1")).pages[0].blocks[0].text,
+                        answers[name], what);
+            }
+        }
+
+        // The pen a kid chose on one topic page is the pen of the next one.
+        function test_penKeptForTheNextTopic() {
+            var pens = [[1, "red"], [0, "black"]];
+            for (var i = 0; i < pens.length; ++i) {
+                var shown = tapTopic("Court");
+                var penMenu = testSupport.findObject(shown.topic, "penMenu");
+                penMenu.enter = null;
+                penMenu.exit = null;
+                keyClick(Qt.Key_1, Qt.ControlModifier);
+                tryCompare(penMenu, "visible", true, 30000);
+                var pen = null;
+                tryVerify(function () {
+                    pen = H.findChild(penMenu.contentItem, "pen_" + pens[i][0]);
+                    return pen !== null && pen.visible;
+                }, 30000);
+                mouseClick(pen);
+                tryCompare(shown.topic.getCurrentPen(), "color", pens[i][1], 30000);
+                keyClick(Qt.Key_1, Qt.ControlModifier);
+                tryCompare(penMenu, "visible", false, 30000);
+                tapBack();
+                shown = tapTopic("Court");
+                compare(shown.topic.getCurrentPen().color, pens[i][1], "the pen of the page before");
+                tapBack();
+            }
         }
 
         // Taps in a row before the wait view is drawn open the topic once,

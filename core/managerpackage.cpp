@@ -545,6 +545,7 @@ bool ManagerPackage::preload(const QString& filename)
         QMutexLocker lock(&g_pendingMutex);
         g_pending = PendingRead { this, reader, filename, folder, archive.size(), archive.lastModified() };
     }
+    connect(reader, &QThread::finished, this, [this, filename] { emit preloadEnded(filename); });
     reader->start();
     return true;
 }

@@ -71,6 +71,19 @@ ListPage {
         property int topicId: -1
         property int version: -1
         property bool pending: false
+        // The archive read ahead for it, until that read has ended.
+        property string reading: ""
+    }
+
+    // The open waits for the archive read (drawn meanwhile is the still wait
+    // view, not the topic page's moving bar), 200 ms at most.
+    Timer {
+        id: readTimer
+        interval: 200
+        onTriggered: {
+            pendingOpen.reading = "";
+            pageTopicList.__openPendingTopic();
+        }
     }
 
     // Still: nothing moves while a course opens.
@@ -84,6 +97,13 @@ ListPage {
     // course's package view takes the read over.
     Tesyra.ManagerPackage {
         id: coursePreload
+        onPreloadEnded: {
+            if (filename !== pendingOpen.reading)
+                return;
+            pendingOpen.reading = "";
+            readTimer.stop();
+            pageTopicList.__openPendingTopic();
+        }
     }
 
     function reset() {
@@ -151,30 +171,37 @@ ListPage {
     }
 
     function openTopic(id, version) {
-        __preloadCourse(id, version);
+        __endWarmUp();
+        pendingOpen.reading = __preloadCourse(id, version);
         pendingOpen.topicId = id;
         pendingOpen.version = version;
         pendingOpen.pending = true;
+        readTimer.restart();
         topicWaitView.show(qsTr("Loading topic data ..."), __openPendingTopic);
     }
 
-    // Runs as soon as the wait view's frame is out, without a further pass.
+    // Runs as soon as the wait view's frame is out, without a further pass,
+    // or later, when the archive read still goes on.
     function __openPendingTopic() {
-        if (!pendingOpen.pending)
+        if (!pendingOpen.pending || !topicWaitView.drawn || pendingOpen.reading !== "")
             return;
         pendingOpen.pending = false;
+        readTimer.stop();
         __openTopicNow(pendingOpen.topicId, pendingOpen.version);
     }
 
+    // Starts reading the course's archive; answers its path, "" when no read started.
     function __preloadCourse(id, version) {
         if (!tesyraTopic.existsTopic(id))
-            return;
+            return "";
+        var started = "";
         var topic = tesyraTopic.getTopic(id);
         var shown = version < 0 ? topic.getFirstVersion() : version;
         if (topic.existsCourseVersion(shown)) {
             var course = topic.getCourseVersion(shown);
             var archive = appInterface.getCourseOutputArchivePath(course.package);
-            coursePreload.preload(archive);
+            if (coursePreload.preload(archive))
+                started = archive;
             // The kid's earlier answers too, named as the package view names them.
             var kidId = appInterface.getCurrentKidId();
             var name = archive.replace(/^.*[\/\\]/, "").split(".")[0];
@@ -183,6 +210,7 @@ ListPage {
             course.destroy();
         }
         topic.destroy();
+        return started;
     }
 
     // Starts making the next topic page unless one is made or on its way.
@@ -198,9 +226,38 @@ ListPage {
         incubator.onStatusChanged = function (status) {
             if (__aheadIncubator === incubator)
                 __aheadIncubator = null;
-            if (status === Component.Ready)
+            if (status === Component.Ready) {
                 __aheadPage = incubator.object;
+                Qt.callLater(__warmUpStep);
+            }
         };
+    }
+
+    // The first page a process shows costs more than the next ones (the
+    // block types, the fonts, the text shaping are used for the first time):
+    // once per list, a block of each kind is made and laid out out of sight,
+    // one per pass of the event loop, and dropped. A tap ends it.
+    property var __warmUp: null
+    property bool __warmedUp: false
+
+    function __warmUpStep() {
+        if (__warmedUp || window.pageStack.currentItem !== pageTopicList) {
+            __endWarmUp();
+            return;
+        }
+        if (!__warmUp)
+            __warmUp = warmUpComponent.createObject(__aheadHolder);
+        if (__warmUp.add())
+            Qt.callLater(__warmUpStep);
+        else
+            __endWarmUp();
+    }
+
+    function __endWarmUp() {
+        __warmedUp = true;
+        if (__warmUp)
+            __warmUp.destroy();
+        __warmUp = null;
     }
 
     // The page made ahead, finished now if still being made; null when there is none.
@@ -233,6 +290,7 @@ ListPage {
         if (tesyraTopic.existsTopic(id)) {
             elapsedTimer.restart();
             var topic = tesyraTopic.getTopic(id);
+            __endWarmUp();
             var ahead = __takeTopicPage();
             // No transition: the course is being read meanwhile.
             var page = window.pageStack.push(ahead ? ahead : pageTopicComponent, {}, StackView.Immediate);
@@ -282,6 +340,60 @@ ListPage {
             pageTopicList.__dropTopicPage();
             if (pageTopicList.StackView.status === StackView.Active)
                 Qt.callLater(pageTopicList.__prepareTopicPage);
+        }
+    }
+
+    Component {
+        id: warmUpComponent
+        Item {
+            id: warmUp
+            width: 800
+            height: 500
+            property int __made: 0
+            readonly property var __blocks: [warmText, warmImage, warmQuiz, warmInput]
+
+            // Makes the next block item; false once all are made and laid out.
+            function add() {
+                if (__made >= __blocks.length)
+                    return false;
+                warmBlockComponent.createObject(warmLayout, { "__block": __blocks[__made], "editable": false,
+                                                              "isMobile": appInterface.isMobile() });
+                ++__made;
+                warmLayout.refresh();
+                return true;
+            }
+
+            Tesyra.BlockText {
+                id: warmText
+                position: [1]
+                text: "<h2>" + pageTopicList.heading + "</h2><p>" + pageTopicList.title + "</p>"
+            }
+            Tesyra.BlockImage {
+                id: warmImage
+                position: [2]
+            }
+            Tesyra.BlockQuiz {
+                id: warmQuiz
+                position: [3]
+                question: pageTopicList.title
+                choices: [pageTopicList.title, pageTopicList.heading]
+            }
+            Tesyra.BlockInputText {
+                id: warmInput
+                position: [4, 5, 6]
+                placeholder: pageTopicList.heading
+            }
+            Component {
+                id: warmBlockComponent
+                Gui.BlockItem {}
+            }
+            Gui.BlockLayout {
+                id: warmLayout
+                anchors.fill: parent
+                columns: 3
+                rows: 2
+                editable: false
+            }
         }
     }
 

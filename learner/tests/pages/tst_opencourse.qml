@@ -81,6 +81,12 @@ Item {
             for (var i = 0; i < pageCount; ++i)
                 pages.push(1);
             H.writeCourse(testCase, "long_1", pages);
+            // Long enough to read that the wait view is drawn first.
+            var many = [];
+            for (var j = 0; j < 1000; ++j)
+                many.push(6);
+            H.addTopic(testCase, "Énorme", "Sciences", ["huge_1"]);
+            H.writeCourse(testCase, "huge_1", many);
             H.addTopic(testCase, "Court", "Sciences", ["short_1"]);
             H.writeCourse(testCase, "short_1", [1, 2]);
             window = H.openWindow(testCase);
@@ -196,6 +202,31 @@ Item {
             // The package view took that read over instead of reading again.
             compare(readLines().length, 1, benchmarks.join("\n"));
             compare(H.findChild(packageView, "pageText").text, "Page 1 of " + pageCount);
+        }
+
+        // The topic page comes once the archive read has ended (the kid
+        // sees the still wait view meanwhile, not the moving bar), or 200
+        // ms after the tap at the latest.
+        function test_topicPageAfterTheRead() {
+            var depth = window.pageStack.depth;
+            var atPush = null;
+            var tapped = 0;
+            var watch = function () {
+                if (atPush === null && window.pageStack.depth > depth) {
+                    atPush = { "read": benchmarks.some(function (line) { return /^Read huge_1 in/.test(line); }),
+                               "after": Date.now() - tapped };
+                }
+            };
+            window.pageStack.depthChanged.connect(watch);
+            var list = window.pageStack.currentItem;
+            tapped = Date.now();
+            list.openTopic(H.topicLocalId("Énorme"), -1);
+            waitShown();
+            window.pageStack.depthChanged.disconnect(watch);
+            verify(atPush, "the topic page was pushed");
+            var read = benchmarks.filter(function (line) { return /^Read huge_1 in \d+ ms$/.test(line); });
+            compare(read.length, 1, benchmarks.join("\n"));
+            verify(atPush.read || atPush.after >= 190, JSON.stringify(atPush) + "\n" + benchmarks.join("\n"));
         }
 
         function test_pageWithoutTransition() {

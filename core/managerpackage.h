@@ -63,9 +63,10 @@ public:
     // the same unchanged file by any manager of this thread, which then
     // takes the read over instead of starting its own: a page can start a
     // read before the view that shows the package exists. Emits
-    // preloadEnded(filename) once that read has ended, taken over or not; a
-    // newer preload, a load of the same folder or the end of this manager
-    // drops a read nobody took. False when the name makes no folder.
+    // preloadEnded(filename) once that read has ended, taken over or not (at
+    // once when a load still unpacks into the folder: nothing is read ahead
+    // then); a newer preload, a load of the same folder or the end of this
+    // manager drops a read nobody took. False when the name makes no folder.
     Q_INVOKABLE bool preload(const QString& filename);
     // A new package without parent, owned by the caller, or null when the
     // file cannot be read.

@@ -919,12 +919,17 @@ private slots:
         QVERIFY(manager.isRunning());
         {
             ManagerPackage ahead;
+            QSignalSpy ended(&ahead, &ManagerPackage::preloadEnded);
             QVERIFY(ahead.preload(archive));
+            // Nothing read ahead: nothing to wait for.
+            QVERIFY(waitFor(ended));
+            QCOMPARE(ended.first().first().toString(), archive);
             QVERIFY(waitFor(red));
             QVERIFY(settle(manager));
             QCOMPARE(manager.get_error(), QString());
             QCOMPARE(unpacked(), pictures);
             QVERIFY(settle(ahead));
+            QCOMPARE(ended.size(), 1);
         }
         QCOMPARE(unpacked(), pictures);
         QCOMPARE(reads(lines, "busy"), 1);

@@ -534,9 +534,12 @@ bool ManagerPackage::preload(const QString& filename)
         return false;
     deleteReader(takePendingIf([](const PendingRead&) { return true; }).reader);
     const QString folder = datamodel::TesyraPath::getTempPath() + QDir::separator() + name;
-    // A load still unpacking into the folder keeps it: nothing is read ahead.
-    if (isLiveFolder(folder))
+    // A load still unpacking into the folder keeps it: nothing is read
+    // ahead, and nothing is to be waited for.
+    if (isLiveFolder(folder)) {
+        QMetaObject::invokeMethod(this, [this, filename] { emit preloadEnded(filename); }, Qt::QueuedConnection);
         return true;
+    }
     clearUnpackFolderAside(folder);
     const QFileInfo archive(filename);
     auto* reader = new PackageReader(filename, folder);
@@ -545,6 +548,7 @@ bool ManagerPackage::preload(const QString& filename)
         QMutexLocker lock(&g_pendingMutex);
         g_pending = PendingRead { this, reader, filename, folder, archive.size(), archive.lastModified() };
     }
+    connect(reader, &QThread::finished, this, [this, filename] { emit preloadEnded(filename); });
     reader->start();
     return true;
 }

@@ -62,8 +62,10 @@ public:
     // Starts unpacking and reading the archive now for the next load() of
     // the same unchanged file by any manager of this thread, which then
     // takes the read over instead of starting its own: a page can start a
-    // read before the view that shows the package exists. Signals nothing
-    // itself; a newer preload, a load of the same folder or the end of this
+    // read before the view that shows the package exists. Emits
+    // preloadEnded(filename) once that read has ended, taken over or not (at
+    // once when a load still unpacks into the folder: nothing is read ahead
+    // then); a newer preload, a load of the same folder or the end of this
     // manager drops a read nobody took. False when the name makes no folder.
     Q_INVOKABLE bool preload(const QString& filename);
     // A new package without parent, owned by the caller, or null when the
@@ -100,6 +102,7 @@ signals:
     void packageAdded();
     void packageUpdated();
     void packageRemoved();
+    void preloadEnded(QString filename);
     void debugChanged(bool debug);
     void boundTextsChanged(bool boundTexts);
 

@@ -794,6 +794,49 @@ private slots:
         QCOMPARE(reads(lines), 2);
     }
 
+    void preloadSaysWhenItsReadEnds_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("archive, nobody takes the read") << true << false;
+        QTest::newRow("archive, a load takes the read") << true << true;
+        QTest::newRow("no such archive") << false << false;
+    }
+
+    // The manager that read ahead says once when that read ended, whether
+    // it read the archive or failed, and whether a load took it or not;
+    // only the manager whose load took the read signals its package.
+    void preloadSaysWhenItsReadEnds()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, taken);
+        const QString archive = m_work + QStringLiteral("/ended.zip");
+        if (exists) {
+            Package made = makePackage({ "#030303" });
+            ManagerPackage writer;
+            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
+            QVERIFY(writer.save(archive, &made));
+            QVERIFY(waitFor(written));
+        }
+        ManagerPackage ahead;
+        ManagerPackage manager;
+        QSignalSpy ended(&ahead, &ManagerPackage::preloadEnded);
+        QSignalSpy aheadRed(&ahead, &ManagerPackage::packageRed);
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        QVERIFY(ahead.preload(archive));
+        if (taken)
+            QVERIFY(manager.load(archive));
+        QVERIFY(waitFor(ended));
+        QCOMPARE(ended.first().first().toString(), archive);
+        if (taken)
+            QVERIFY(waitFor(red));
+        QVERIFY(settle(ahead));
+        QVERIFY(settle(manager));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(aheadRed.size(), 0);
+        QCOMPARE(red.size(), taken ? 1 : 0);
+    }
+
     // A read ahead is not taken when its archive changed since, when the
     // load is of another archive of the same base name, nor after the
     // manager that started it went; each load then reads afresh.
@@ -876,12 +919,17 @@ private slots:
         QVERIFY(manager.isRunning());
         {
             ManagerPackage ahead;
+            QSignalSpy ended(&ahead, &ManagerPackage::preloadEnded);
             QVERIFY(ahead.preload(archive));
+            // Nothing read ahead: nothing to wait for.
+            QVERIFY(waitFor(ended));
+            QCOMPARE(ended.first().first().toString(), archive);
             QVERIFY(waitFor(red));
             QVERIFY(settle(manager));
             QCOMPARE(manager.get_error(), QString());
             QCOMPARE(unpacked(), pictures);
             QVERIFY(settle(ahead));
+            QCOMPARE(ended.size(), 1);
         }
         QCOMPARE(unpacked(), pictures);
         QCOMPARE(reads(lines, "busy"), 1);

@@ -14,6 +14,12 @@ FluidControls.Page {
     property string __topicName: ""
     property bool __fullscreenActivated: false
     property bool __start_load: false
+    // A page made ahead of the tap: its course view is made with it, and
+    // load() hands that view the course.
+    property bool __madeAhead: false
+    // Called with the page when it leaves the page stack (the page made
+    // ahead is not the stack's own).
+    property var __release: null
     property list<FluidControls.Action> navActions
     // Drawing or erasing: the window's drawer is not dragged out meanwhile.
     readonly property bool __drawing: drawAction.checked || eraseAction.checked
@@ -48,12 +54,23 @@ FluidControls.Page {
         __topicName = topic.name;
         title = __topicName;
         if (topic.existsCourseVersion(version)) {
+            if (__madeAhead && courseLoader.item !== null && courseLoader.__course === null) {
+                // The course view made ahead has never shown a course.
+                __start_load = true;
+                __madeAhead = false;
+                courseLoader.__course = topic.getCourseVersion(version);
+                courseLoader.item.load(courseLoader.__course);
+                return;
+            }
+            __madeAhead = false;
             __start_load = false;
             if (courseLoader.__course)
                 courseLoader.__course.destroy();
             courseLoader.__course = topic.getCourseVersion(version);
             __start_load = true;
         } else {
+            __madeAhead = false;
+            __start_load = false;
             logManager.errorLog(qsTr("Topic version %1 doesn't exists").arg(version));
         }
     }
@@ -257,6 +274,8 @@ FluidControls.Page {
     StackView.onRemoved: {
         if (courseLoader.item)
             courseLoader.item.leave();
+        if (__release)
+            __release(pageTopic);
     }
 
     onWidthChanged: resizeTimer.restart()
@@ -276,7 +295,7 @@ FluidControls.Page {
         // no half-made course view outlives a page left at once (an interrupted
         // incubation stays pending in the engine).
         asynchronous: false
-        active: pageTopic.__start_load
+        active: pageTopic.__start_load || pageTopic.__madeAhead
         sourceComponent: CourseView {
             onGoBack: pageTopic.pop()
             onCurrentPageChanged: {

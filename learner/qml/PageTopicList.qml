@@ -13,6 +13,15 @@ ListPage {
     property list<FluidControls.Action> navActions
     property int __auto_load_topic: 315
     property bool __auto_load_done: false
+    // The next topic page, made ahead in small steps between frames once
+    // the list is shown: a tap then only pushes it. Every open gets a page
+    // of its own; a page made ahead is destroyed when it leaves the stack.
+    property var __aheadIncubator: null
+    property var __aheadPage: null
+    // The page for the next tap is made.
+    readonly property bool nextTopicPageReady: __aheadPage !== null
+    // Owns the pages made ahead, outside the window's items until pushed.
+    readonly property Item __aheadHolder: Item {}
 
     objectName: "topicList"
     title: qsTr("Hello %1").arg(currentKid.name)
@@ -62,6 +71,19 @@ ListPage {
         property int topicId: -1
         property int version: -1
         property bool pending: false
+        // The archive read ahead for it, until that read has ended.
+        property string reading: ""
+    }
+
+    // The open waits for the archive read (drawn meanwhile is the still wait
+    // view, not the topic page's moving bar), 200 ms at most.
+    Timer {
+        id: readTimer
+        interval: 200
+        onTriggered: {
+            pendingOpen.reading = "";
+            pageTopicList.__openPendingTopic();
+        }
     }
 
     // Still: nothing moves while a course opens.
@@ -75,6 +97,13 @@ ListPage {
     // course's package view takes the read over.
     Tesyra.ManagerPackage {
         id: coursePreload
+        onPreloadEnded: {
+            if (filename !== pendingOpen.reading)
+                return;
+            pendingOpen.reading = "";
+            readTimer.stop();
+            pageTopicList.__openPendingTopic();
+        }
     }
 
     function reset() {
@@ -142,30 +171,37 @@ ListPage {
     }
 
     function openTopic(id, version) {
-        __preloadCourse(id, version);
+        __endWarmUp();
+        pendingOpen.reading = __preloadCourse(id, version);
         pendingOpen.topicId = id;
         pendingOpen.version = version;
         pendingOpen.pending = true;
+        readTimer.restart();
         topicWaitView.show(qsTr("Loading topic data ..."), __openPendingTopic);
     }
 
-    // Runs as soon as the wait view's frame is out, without a further pass.
+    // Runs as soon as the wait view's frame is out, without a further pass,
+    // or later, when the archive read still goes on.
     function __openPendingTopic() {
-        if (!pendingOpen.pending)
+        if (!pendingOpen.pending || !topicWaitView.drawn || pendingOpen.reading !== "")
             return;
         pendingOpen.pending = false;
+        readTimer.stop();
         __openTopicNow(pendingOpen.topicId, pendingOpen.version);
     }
 
+    // Starts reading the course's archive; answers its path, "" when no read started.
     function __preloadCourse(id, version) {
         if (!tesyraTopic.existsTopic(id))
-            return;
+            return "";
+        var started = "";
         var topic = tesyraTopic.getTopic(id);
         var shown = version < 0 ? topic.getFirstVersion() : version;
         if (topic.existsCourseVersion(shown)) {
             var course = topic.getCourseVersion(shown);
             var archive = appInterface.getCourseOutputArchivePath(course.package);
-            coursePreload.preload(archive);
+            if (coursePreload.preload(archive))
+                started = archive;
             // The kid's earlier answers too, named as the package view names them.
             var kidId = appInterface.getCurrentKidId();
             var name = archive.replace(/^.*[\/\\]/, "").split(".")[0];
@@ -174,14 +210,90 @@ ListPage {
             course.destroy();
         }
         topic.destroy();
+        return started;
+    }
+
+    // Starts making the next topic page unless one is made or on its way.
+    function __prepareTopicPage() {
+        if (__aheadIncubator || __aheadPage)
+            return;
+        var incubator = pageTopicComponent.incubateObject(__aheadHolder, { "__madeAhead": true }, Qt.Asynchronous);
+        if (incubator.status === Component.Ready) {
+            __aheadPage = incubator.object;
+            return;
+        }
+        __aheadIncubator = incubator;
+        incubator.onStatusChanged = function (status) {
+            if (__aheadIncubator === incubator)
+                __aheadIncubator = null;
+            if (status === Component.Ready) {
+                __aheadPage = incubator.object;
+                Qt.callLater(__warmUpStep);
+            }
+        };
+    }
+
+    // The first page a process shows costs more than the next ones (the
+    // block types, the fonts, the text shaping are used for the first time):
+    // once per list, a block of each kind is made and laid out out of sight,
+    // one per pass of the event loop, and dropped. A tap ends it.
+    property var __warmUp: null
+    property bool __warmedUp: false
+
+    function __warmUpStep() {
+        if (__warmedUp || window.pageStack.currentItem !== pageTopicList) {
+            __endWarmUp();
+            return;
+        }
+        if (!__warmUp)
+            __warmUp = warmUpComponent.createObject(__aheadHolder);
+        if (__warmUp.add())
+            Qt.callLater(__warmUpStep);
+        else
+            __endWarmUp();
+    }
+
+    function __endWarmUp() {
+        __warmedUp = true;
+        if (__warmUp)
+            __warmUp.destroy();
+        __warmUp = null;
+    }
+
+    // The page made ahead, finished now if still being made; null when there is none.
+    function __takeTopicPage() {
+        if (__aheadIncubator && __aheadIncubator.status === Component.Loading)
+            __aheadIncubator.forceCompletion();
+        __aheadIncubator = null;
+        var page = __aheadPage;
+        __aheadPage = null;
+        if (page)
+            page.__release = __releaseTopicPage;
+        return page;
+    }
+
+    // The page made ahead (or on its way) goes.
+    function __dropTopicPage() {
+        if (__aheadIncubator && __aheadIncubator.status === Component.Loading)
+            __aheadIncubator.forceCompletion();
+        __aheadIncubator = null;
+        if (__aheadPage)
+            __aheadPage.destroy();
+        __aheadPage = null;
+    }
+
+    function __releaseTopicPage(page) {
+        page.destroy();
     }
 
     function __openTopicNow(id, version) {
         if (tesyraTopic.existsTopic(id)) {
             elapsedTimer.restart();
             var topic = tesyraTopic.getTopic(id);
+            __endWarmUp();
+            var ahead = __takeTopicPage();
             // No transition: the course is being read meanwhile.
-            var page = window.pageStack.push(pageTopicComponent, {}, StackView.Immediate);
+            var page = window.pageStack.push(ahead ? ahead : pageTopicComponent, {}, StackView.Immediate);
             if (version < 0)
                 version = topic.getFirstVersion();
             page.load(topic, version);
@@ -216,6 +328,74 @@ ListPage {
 
     onVisibleChanged: refresh()
     onSearched: refresh()
+    // Shown and still: the next topic page is made meanwhile (a pass
+    // later, once the page left is gone and has stored its settings).
+    StackView.onActivated: Qt.callLater(__prepareTopicPage)
+    Component.onDestruction: __dropTopicPage()
+
+    // The page made ahead holds texts of the language it was made in.
+    Connections {
+        target: appInterface
+        function onLanguageChanged() {
+            pageTopicList.__dropTopicPage();
+            if (pageTopicList.StackView.status === StackView.Active)
+                Qt.callLater(pageTopicList.__prepareTopicPage);
+        }
+    }
+
+    Component {
+        id: warmUpComponent
+        Item {
+            id: warmUp
+            width: 800
+            height: 500
+            property int __made: 0
+            readonly property var __blocks: [warmText, warmImage, warmQuiz, warmInput]
+
+            // Makes the next block item; false once all are made and laid out.
+            function add() {
+                if (__made >= __blocks.length)
+                    return false;
+                warmBlockComponent.createObject(warmLayout, { "__block": __blocks[__made], "editable": false,
+                                                              "isMobile": appInterface.isMobile() });
+                ++__made;
+                warmLayout.refresh();
+                return true;
+            }
+
+            Tesyra.BlockText {
+                id: warmText
+                position: [1]
+                text: "<h2>" + pageTopicList.heading + "</h2><p>" + pageTopicList.title + "</p>"
+            }
+            Tesyra.BlockImage {
+                id: warmImage
+                position: [2]
+            }
+            Tesyra.BlockQuiz {
+                id: warmQuiz
+                position: [3]
+                question: pageTopicList.title
+                choices: [pageTopicList.title, pageTopicList.heading]
+            }
+            Tesyra.BlockInputText {
+                id: warmInput
+                position: [4, 5, 6]
+                placeholder: pageTopicList.heading
+            }
+            Component {
+                id: warmBlockComponent
+                Gui.BlockItem {}
+            }
+            Gui.BlockLayout {
+                id: warmLayout
+                anchors.fill: parent
+                columns: 3
+                rows: 2
+                editable: false
+            }
+        }
+    }
 
     Component {
         id: pageTopicComponent

@@ -81,6 +81,14 @@ Item {
             for (var i = 0; i < pageCount; ++i)
                 pages.push(1);
             H.writeCourse(testCase, "long_1", pages);
+            // Long enough to read that the wait view is drawn first.
+            var many = [];
+            for (var j = 0; j < 1000; ++j)
+                many.push(6);
+            H.addTopic(testCase, "Énorme", "Sciences", ["huge_1"]);
+            H.writeCourse(testCase, "huge_1", many);
+            H.addTopic(testCase, "Court", "Sciences", ["short_1"]);
+            H.writeCourse(testCase, "short_1", [1, 2]);
             window = H.openWindow(testCase);
             H.openKid(testCase, window, kid);
         }
@@ -194,6 +202,32 @@ Item {
             // The package view took that read over instead of reading again.
             compare(readLines().length, 1, benchmarks.join("\n"));
             compare(H.findChild(packageView, "pageText").text, "Page 1 of " + pageCount);
+        }
+
+        // The topic page comes once the archive read has ended (the kid
+        // sees the still wait view meanwhile, not the moving bar), or 200
+        // ms after the tap at the latest.
+        function test_topicPageAfterTheRead() {
+            var depth = window.pageStack.depth;
+            var atPush = null;
+            var tapped = 0;
+            var watch = function () {
+                if (atPush === null && window.pageStack.depth > depth) {
+                    atPush = { "read": benchmarks.some(function (line) { return /^Read huge_1 in/.test(line); }),
+                               "after": Date.now() - tapped };
+                }
+            };
+            window.pageStack.depthChanged.connect(watch);
+            var list = window.pageStack.currentItem;
+            tapped = Date.now();
+            list.openTopic(H.topicLocalId("Énorme"), -1);
+            waitShown();
+            window.pageStack.depthChanged.disconnect(watch);
+            verify(atPush, "the topic page was pushed");
+            var read = benchmarks.filter(function (line) { return /^Read huge_1 in \d+ ms$/.test(line); });
+            compare(read.length, 1, benchmarks.join("\n"));
+            // (A coarse timer may end a little early.)
+            verify(atPush.read || atPush.after >= 150, JSON.stringify(atPush) + "\n" + benchmarks.join("\n"));
         }
 
         function test_pageWithoutTransition() {
@@ -356,6 +390,138 @@ Item {
             compare(calculator.display, "42");
             topic.actions[0].checked = false;
             tryCompare(calculator, "visible", false, 30000);
+        }
+
+        // A tap on a topic's row once the list is still, as a kid's; the
+        // new topic page and its package view once the first page is shown.
+        function tapTopic(name) {
+            var list = window.pageStack.currentItem;
+            compare(list.objectName, "topicList");
+            tryCompare(list, "nextTopicPageReady", true, 30000);
+            var row = null;
+            tryVerify(function () {
+                row = H.findChild(H.findChild(list, "topicListView"), "topicRow_" + name);
+                return row !== null && row.visible;
+            }, 30000, "the row of " + name);
+            mouseClick(row);
+            tryVerify(function () {
+                return window.pageStack.currentItem.objectName === "topic" && !window.pageStack.busy;
+            }, 30000, "the topic page of " + name);
+            var topic = window.pageStack.currentItem;
+            return { "topic": topic, "packageView": waitShown() };
+        }
+
+        function firstField(packageView) {
+            return H.blockItems(H.currentPageView(packageView))[0].kindItem.field;
+        }
+
+        function tapBack() {
+            var backs = H.findAll(window.contentItem, function (item) {
+                return item.objectName === "appBarLeftButton" && item.visible && item.enabled;
+            });
+            compare(backs.length, 1, "one Back button");
+            mouseClick(backs[0]);
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        // Each open shows a page of its own with its topic's pages and the
+        // kid's answers to them, however topics follow each other.
+        function test_eachOpenShowsItsOwnTopic() {
+            testSupport.removeFile(H.resultPath(kid, "long_1"));
+            testSupport.removeFile(H.resultPath(kid, "short_1"));
+            var answers = { "Long": "", "Court": "" };
+            var counts = { "Long": pageCount, "Court": 2 };
+            var steps = [["Long", "lion"], ["Court", "cat"], ["Long", null], ["Court", "cow"], ["Long", null]];
+            var earlier = [];
+            for (var i = 0; i < steps.length; ++i) {
+                var name = steps[i][0];
+                var shown = tapTopic(name);
+                var what = "open " + i + " of " + name;
+                compare(shown.topic.title, name, what);
+                for (var j = 0; j < earlier.length; ++j)
+                    verify(shown.topic !== earlier[j], what + ": a page of its own");
+                earlier.push(shown.topic);
+                compare(H.findChild(shown.packageView, "pageText").text, "Page 1 of " + counts[name], what);
+                compare(H.swipeViewOf(shown.packageView).count, counts[name], what);
+                var field = firstField(shown.packageView);
+                tryCompare(field, "text", answers[name], 30000, what);
+                if (steps[i][1] !== null) {
+                    mouseClick(field);
+                    tryVerify(function () { return field.activeFocus; }, 30000);
+                    keySequence("ctrl+a");
+                    H.typeText(testCase, steps[i][1]);
+                    tryCompare(field, "text", steps[i][1], 30000);
+                    answers[name] = steps[i][1];
+                }
+                tapBack();
+                compare(H.readResult(H.resultPath(kid, name === "Long" ? "long_1" : "short_1")).pages[0].blocks[0].text,
+                        answers[name], what);
+            }
+        }
+
+        // The pen a kid chose on one topic page is the pen of the next one.
+        function test_penKeptForTheNextTopic() {
+            var pens = [[1, "red"], [0, "black"]];
+            for (var i = 0; i < pens.length; ++i) {
+                var shown = tapTopic("Court");
+                var penMenu = testSupport.findObject(shown.topic, "penMenu");
+                penMenu.enter = null;
+                penMenu.exit = null;
+                keyClick(Qt.Key_1, Qt.ControlModifier);
+                tryCompare(penMenu, "visible", true, 30000);
+                var pen = null;
+                tryVerify(function () {
+                    pen = H.findChild(penMenu.contentItem, "pen_" + pens[i][0]);
+                    return pen !== null && pen.visible;
+                }, 30000);
+                mouseClick(pen);
+                tryCompare(shown.topic.getCurrentPen(), "color", pens[i][1], 30000);
+                keyClick(Qt.Key_1, Qt.ControlModifier);
+                tryCompare(penMenu, "visible", false, 30000);
+                tapBack();
+                shown = tapTopic("Court");
+                compare(shown.topic.getCurrentPen().color, pens[i][1], "the pen of the page before");
+                tapBack();
+            }
+        }
+
+        // A switch of language while the list is shown: the page made ahead
+        // in the old language goes, the next tap gets one made in the new.
+        function test_languageSwitchMakesTheNextPageAgain() {
+            var list = window.pageStack.currentItem;
+            tryCompare(list, "nextTopicPageReady", true, 30000);
+            try {
+                useLanguage("fr");
+                compare(list.nextTopicPageReady, false, "the page made in English went");
+                var shown = tapTopic("Court");
+                var penMenu = testSupport.findObject(shown.topic, "penMenu");
+                penMenu.enter = null;
+                penMenu.exit = null;
+                keyClick(Qt.Key_1, Qt.ControlModifier);
+                tryCompare(penMenu, "visible", true, 30000);
+                var pen = null;
+                tryVerify(function () {
+                    pen = H.findChild(penMenu.contentItem, "pen_1");
+                    return pen !== null;
+                }, 30000);
+                compare(pen.tooltip, "Stylo rouge");
+                keyClick(Qt.Key_1, Qt.ControlModifier);
+                tryCompare(penMenu, "visible", false, 30000);
+                tapBack();
+            } finally {
+                useLanguage("en");
+            }
+        }
+
+        // The interface language as the settings page sets it, with the
+        // test's catalogue (retranslating re-evaluates the test case's own
+        // bindings too).
+        function useLanguage(language) {
+            ignoreWarning(new RegExp("Binding loop detected for property \"windowShown\""));
+            ignoreWarning(new RegExp("Binding loop detected for property \"when\""));
+            verify(testSupport.useLanguage(language));
+            appInterface.setLanguage(language);
         }
 
         // Taps in a row before the wait view is drawn open the topic once,

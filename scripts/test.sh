@@ -13,9 +13,15 @@ if [ "${CI:-}" = "true" ] || [ "${TESYRA_SANITIZE:-}" = "ON" ]; then
     sanitize=ON
     build=${BUILD_DIR:-build-ci}
 fi
+# CI builds a fresh clone, where batched sources take far less processor
+# time; a developer's rebuild after an edit is faster without them.
+unity=()
+if [ "${CI:-}" = "true" ]; then
+    unity=(-DTESYRA_UNITY=ON)
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTESYRA_SANITIZE=$sanitize
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTESYRA_SANITIZE=$sanitize "${unity[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"

@@ -1,9 +1,13 @@
 # Unity builds: the sources of a target are compiled in batches, each batch
 # one translation unit, so the headers, the inline functions and the
 # template code they share are parsed and generated once a batch instead of
-# once a source.
-option(TESYRA_UNITY "Compile the sources of each target in batches (unity build)" ON)
-set(TESYRA_UNITY_BATCH_SIZE 8 CACHE STRING "The most sources in one batch of a unity build")
+# once a source. A fresh sanitizer build of the libraries and the test
+# support takes about half the processor time, but an edit recompiles its
+# whole batch (about twice the time of the one source): off by default, on
+# in CI's fresh builds (scripts/test.sh).
+option(TESYRA_UNITY "Compile the sources of each target in batches (unity build)" OFF)
+# 16 against 8: about a tenth less in a fresh build.
+set(TESYRA_UNITY_BATCH_SIZE 16 CACHE STRING "The most sources in one batch of a unity build")
 
 # tesyra_unity_target(<target>): a library, program or test with at least
 # two sources of its own is built in batches. Generated sources (compiled

@@ -27,7 +27,7 @@ const QString ModelStore::cst_file_name = QStringLiteral("tesyra.dat");
 
 namespace {
 
-LogManager& logger()
+LogManager& storeLogger()
 {
     return LogManager::GetInstance();
 }
@@ -93,11 +93,11 @@ QByteArray ModelStore::decrypt(QByteArray data)
 bool ModelStore::checkLogin(const QString& login, const QString& action) const
 {
     if (login.isEmpty()) {
-        logger().errorLog(QStringLiteral("Cannot %1 user model : user is not logged").arg(action));
+        storeLogger().errorLog(QStringLiteral("Cannot %1 user model : user is not logged").arg(action));
         return false;
     }
     if (!common::isSafePathComponent(login)) {
-        logger().errorLog(
+        storeLogger().errorLog(
             QStringLiteral("Cannot %1 user model : login \"%2\" is not a valid folder name").arg(action, login));
         return false;
     }
@@ -112,13 +112,13 @@ void ModelStore::setAside(const QString& file)
         target = QStringLiteral("%1.unreadable-%2-%3").arg(file, stamp).arg(i);
 
     if (!QFileInfo::exists(target) && QFile::rename(file, target)) {
-        logger().errorLog(QStringLiteral("Unreadable tesyra model %1 kept as %2").arg(file, target));
+        storeLogger().errorLog(QStringLiteral("Unreadable tesyra model %1 kept as %2").arg(file, target));
         if (m_keptFile == file)
             m_keptFile.clear();
         return;
     }
     m_keptFile = file;
-    logger().errorLog(
+    storeLogger().errorLog(
         QStringLiteral("Cannot move unreadable tesyra model %1 aside : it will not be overwritten").arg(file));
 }
 
@@ -136,7 +136,7 @@ bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool 
     const QString path = file(login);
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        logger().errorLog(QStringLiteral("Cannot load tesyra model from %1").arg(path));
+        storeLogger().errorLog(QStringLiteral("Cannot load tesyra model from %1").arg(path));
         if (in.exists())
             setAside(path);
         return false;
@@ -150,7 +150,7 @@ bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool 
     try {
         model.fromJson(data);
     } catch (const common::Exception& exception) {
-        logger().errorLog(QStringLiteral("Cannot load tesyra model from %1 : %2").arg(path, exception.description()));
+        storeLogger().errorLog(QStringLiteral("Cannot load tesyra model from %1 : %2").arg(path, exception.description()));
         setAside(path);
         return false;
     }
@@ -158,7 +158,7 @@ bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool 
     if (m_keptFile == path)
         m_keptFile.clear();
     model.setFilename(path);
-    logger().benchmarkLog(QStringLiteral("Load tesyra model from %1 in %2 ms").arg(path).arg(timer.elapsed()));
+    storeLogger().benchmarkLog(QStringLiteral("Load tesyra model from %1 in %2 ms").arg(path).arg(timer.elapsed()));
     return true;
 }
 
@@ -174,7 +174,7 @@ bool ModelStore::save(const QString& login, const datamodel::TesyraModel& model,
 
     const QString path = file(login);
     if (!m_keptFile.isEmpty() && m_keptFile == path && QFileInfo::exists(path)) {
-        logger().errorLog(
+        storeLogger().errorLog(
             QStringLiteral("Cannot write tesyra model into %1 : the file could not be read and is kept").arg(path));
         return false;
     }
@@ -185,10 +185,10 @@ bool ModelStore::save(const QString& login, const datamodel::TesyraModel& model,
 
     QString reason;
     if (!common::PrivateFile::write(path, data, &reason)) {
-        logger().errorLog(QStringLiteral("Cannot write tesyra model into %1 : %2").arg(path, reason));
+        storeLogger().errorLog(QStringLiteral("Cannot write tesyra model into %1 : %2").arg(path, reason));
         return false;
     }
-    logger().benchmarkLog(QStringLiteral("Write tesyra model into %1 in %2 ms").arg(path).arg(timer.elapsed()));
+    storeLogger().benchmarkLog(QStringLiteral("Write tesyra model into %1 in %2 ms").arg(path).arg(timer.elapsed()));
     return true;
 }
 

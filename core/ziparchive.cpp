@@ -97,9 +97,12 @@ struct FileStamp
     qint64 size = 0;
 };
 
+} // namespace
+
 // A file to pack, read front to back. On Unix it is read with the system's
 // calls: one status of the open file gives its time, permissions and size.
-class InputFile
+// A member of the writer, not file-local: a job of the writer holds one.
+class ZipWriter::InputFile
 {
 public:
     InputFile() = default;
@@ -169,6 +172,8 @@ private:
     QFile m_file;
 #endif
 };
+
+namespace {
 
 QTextCodec* nameCodec()
 {

@@ -125,6 +125,7 @@ private:
     struct Deflater;
     class Compressor;
     class Output;
+    class InputFile;
 
     bool start();
     bool queue(std::unique_ptr<Job> job);

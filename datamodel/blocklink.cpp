@@ -3,7 +3,7 @@
 namespace tesyra::datamodel {
 
 namespace {
-const QString kFile = QStringLiteral("file");
+const QString kLinkFile = QStringLiteral("file");
 const QString kReadOnly = QStringLiteral("read_only");
 }
 
@@ -61,7 +61,7 @@ void BlockLink::merge(Block* other)
 void BlockLink::read(const QJsonObject& json)
 {
     Block::read(json);
-    m_link = json.value(kFile).toString();
+    m_link = json.value(kLinkFile).toString();
     if (json.contains(kReadOnly))
         m_readOnly = json.value(kReadOnly).toBool(false);
 }
@@ -69,7 +69,7 @@ void BlockLink::read(const QJsonObject& json)
 QJsonObject BlockLink::write() const
 {
     QJsonObject json = Block::write();
-    json.insert(kFile, m_link);
+    json.insert(kLinkFile, m_link);
     json.insert(kReadOnly, m_readOnly);
     return json;
 }

@@ -3,7 +3,7 @@
 namespace tesyra::datamodel {
 
 namespace {
-const QString kText = QStringLiteral("text");
+const QString kTextBlockText = QStringLiteral("text");
 }
 
 BlockText::BlockText(QObject* parent)
@@ -58,13 +58,13 @@ void BlockText::merge(Block* other)
 void BlockText::read(const QJsonObject& json)
 {
     Block::read(json);
-    m_text = json.value(kText).toString();
+    m_text = json.value(kTextBlockText).toString();
 }
 
 QJsonObject BlockText::write() const
 {
     QJsonObject json = Block::write();
-    json.insert(kText, m_text);
+    json.insert(kTextBlockText, m_text);
     return json;
 }
 

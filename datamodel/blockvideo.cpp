@@ -3,7 +3,7 @@
 namespace tesyra::datamodel {
 
 namespace {
-const QString kFile = QStringLiteral("file");
+const QString kVideoFile = QStringLiteral("file");
 }
 
 BlockVideo::BlockVideo(QObject* parent)
@@ -58,13 +58,13 @@ void BlockVideo::merge(Block* other)
 void BlockVideo::read(const QJsonObject& json)
 {
     Block::read(json);
-    m_video = json.value(kFile).toString();
+    m_video = json.value(kVideoFile).toString();
 }
 
 QJsonObject BlockVideo::write() const
 {
     QJsonObject json = Block::write();
-    json.insert(kFile, m_video);
+    json.insert(kVideoFile, m_video);
     return json;
 }
 

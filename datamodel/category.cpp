@@ -17,7 +17,7 @@ const QString kId = QStringLiteral("id");
 const QString kChilds = QStringLiteral("childs");
 const QString kTopics = QStringLiteral("topics");
 
-[[maybe_unused]] const int s_registered = (qRegisterMetaType<Category>(), qRegisterMetaType<Category*>(), 0);
+[[maybe_unused]] const int s_categoryRegistered = (qRegisterMetaType<Category>(), qRegisterMetaType<Category*>(), 0);
 
 } // namespace
 

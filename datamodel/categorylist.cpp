@@ -6,7 +6,7 @@ namespace tesyra::datamodel {
 
 namespace {
 
-[[maybe_unused]] const int s_registered =
+[[maybe_unused]] const int s_categoryListRegistered =
     (qRegisterMetaType<CategoryList>(), qRegisterMetaType<CategoryList*>(), 0);
 
 [[noreturn]] void noMatch(const QString& what)

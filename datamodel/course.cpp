@@ -14,7 +14,7 @@ const QString kCreationDate = QStringLiteral("creationDate");
 const QString kUpdateDate = QStringLiteral("updateDate");
 const QString kPublicationState = QStringLiteral("publicationState");
 
-[[maybe_unused]] const int s_registered = (qRegisterMetaType<Course>(), qRegisterMetaType<Course*>(), 0);
+[[maybe_unused]] const int s_courseRegistered = (qRegisterMetaType<Course>(), qRegisterMetaType<Course*>(), 0);
 
 } // namespace
 

@@ -8,12 +8,12 @@ namespace tesyra::datamodel {
 
 namespace {
 
-const QString kName = QStringLiteral("name");
+const QString kKidName = QStringLiteral("name");
 const QString kTeacherId = QStringLiteral("teacherId");
 const QString kSettings = QStringLiteral("settings");
 const QString kClassroom = QStringLiteral("classroom");
 
-[[maybe_unused]] const int s_registered = (qRegisterMetaType<Kid>(), qRegisterMetaType<Kid*>(), 0);
+[[maybe_unused]] const int s_kidRegistered = (qRegisterMetaType<Kid>(), qRegisterMetaType<Kid*>(), 0);
 
 } // namespace
 
@@ -83,7 +83,7 @@ bool Kid::merge(Kid* other)
 void Kid::read(const QJsonObject& json)
 {
     DatabaseObject::read(json);
-    m_name = json.value(kName).toString();
+    m_name = json.value(kKidName).toString();
     auto it = json.constFind(kTeacherId);
     if (it != json.constEnd())
         m_teacherId = static_cast<int>(common::JsonUtils::readUID(it.value()));
@@ -107,7 +107,7 @@ void Kid::readSettings(const QByteArray& base64)
 QJsonObject Kid::write() const
 {
     QJsonObject json = DatabaseObject::write();
-    json.insert(kName, m_name);
+    json.insert(kKidName, m_name);
     json.insert(kTeacherId, m_teacherId);
     json.insert(kSettings, QString::fromLatin1(m_settings.toJson(QJsonDocument::Compact).toBase64()));
     json.insert(kClassroom, m_classroom);

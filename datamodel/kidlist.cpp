@@ -9,9 +9,9 @@ namespace tesyra::datamodel {
 
 namespace {
 
-[[maybe_unused]] const int s_registered = (qRegisterMetaType<KidList>(), qRegisterMetaType<KidList*>(), 0);
+[[maybe_unused]] const int s_kidListRegistered = (qRegisterMetaType<KidList>(), qRegisterMetaType<KidList*>(), 0);
 
-[[noreturn]] void noMatch(const QString& what)
+[[noreturn]] void noKidMatch(const QString& what)
 {
     throw common::Exception(QStringLiteral("No kid with %1").arg(what));
 }
@@ -85,7 +85,7 @@ Kid& KidList::get(int id)
 {
     const int index = indexOf(id);
     if (index < 0)
-        noMatch(QStringLiteral("id %1").arg(id));
+        noKidMatch(QStringLiteral("id %1").arg(id));
     return m_list[index];
 }
 
@@ -93,7 +93,7 @@ const Kid& KidList::get(int id) const
 {
     const int index = indexOf(id);
     if (index < 0)
-        noMatch(QStringLiteral("id %1").arg(id));
+        noKidMatch(QStringLiteral("id %1").arg(id));
     return m_list.at(index);
 }
 
@@ -101,7 +101,7 @@ Kid& KidList::getFromDatabaseId(int databaseId)
 {
     const int index = indexOfDatabaseId(databaseId);
     if (index < 0)
-        noMatch(QStringLiteral("database id %1").arg(databaseId));
+        noKidMatch(QStringLiteral("database id %1").arg(databaseId));
     return m_list[index];
 }
 
@@ -109,7 +109,7 @@ const Kid& KidList::getFromDatabaseId(int databaseId) const
 {
     const int index = indexOfDatabaseId(databaseId);
     if (index < 0)
-        noMatch(QStringLiteral("database id %1").arg(databaseId));
+        noKidMatch(QStringLiteral("database id %1").arg(databaseId));
     return m_list.at(index);
 }
 
@@ -117,7 +117,7 @@ Kid& KidList::get(const QString& name)
 {
     const int index = indexOfName(name);
     if (index < 0)
-        noMatch(QStringLiteral("name %1").arg(name));
+        noKidMatch(QStringLiteral("name %1").arg(name));
     return m_list[index];
 }
 
@@ -125,7 +125,7 @@ const Kid& KidList::get(const QString& name) const
 {
     const int index = indexOfName(name);
     if (index < 0)
-        noMatch(QStringLiteral("name %1").arg(name));
+        noKidMatch(QStringLiteral("name %1").arg(name));
     return m_list.at(index);
 }
 

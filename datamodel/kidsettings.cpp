@@ -10,13 +10,13 @@ namespace {
 
 const QString kBrowser = QStringLiteral("browser");
 const QString kDictionary = QStringLiteral("dictionary");
-const QString kImage = QStringLiteral("image");
+const QString kSwitchImage = QStringLiteral("image");
 const QString kCalculator = QStringLiteral("calculator");
 const QString kSounds = QStringLiteral("sounds");
 const QString kTextToSpeech = QStringLiteral("textToSpeech");
-const QString kVideo = QStringLiteral("video");
+const QString kSwitchVideo = QStringLiteral("video");
 
-[[maybe_unused]] const int s_registered = (qRegisterMetaType<KidSettings>(), qRegisterMetaType<KidSettings*>(), 0);
+[[maybe_unused]] const int s_kidSettingsRegistered = (qRegisterMetaType<KidSettings>(), qRegisterMetaType<KidSettings*>(), 0);
 
 // Only a present key changes its switch: on for the JSON value true alone.
 void readSwitch(const QJsonObject& json, const QString& key, bool& target)
@@ -81,11 +81,11 @@ QJsonObject KidSettings::write() const
     QJsonObject json;
     json.insert(kBrowser, m_browser);
     json.insert(kDictionary, m_dictionary);
-    json.insert(kImage, m_image);
+    json.insert(kSwitchImage, m_image);
     json.insert(kCalculator, m_calculator);
     json.insert(kSounds, m_sounds);
     json.insert(kTextToSpeech, m_textToSpeech);
-    json.insert(kVideo, m_video);
+    json.insert(kSwitchVideo, m_video);
     return json;
 }
 
@@ -93,11 +93,11 @@ void KidSettings::read(const QJsonObject& json)
 {
     readSwitch(json, kBrowser, m_browser);
     readSwitch(json, kDictionary, m_dictionary);
-    readSwitch(json, kImage, m_image);
+    readSwitch(json, kSwitchImage, m_image);
     readSwitch(json, kCalculator, m_calculator);
     readSwitch(json, kSounds, m_sounds);
     readSwitch(json, kTextToSpeech, m_textToSpeech);
-    readSwitch(json, kVideo, m_video);
+    readSwitch(json, kSwitchVideo, m_video);
 }
 
 QByteArray KidSettings::toJson(QJsonDocument::JsonFormat format) const

@@ -17,7 +17,7 @@ QMutex Line::_mutex;
 namespace {
 
 // The point list type travels through properties, signals and QML.
-const int registered = [] {
+const int lineRegistered = [] {
     qRegisterMetaType<QList<QPoint>>("QList<QPoint>");
     qRegisterMetaType<tesyra::datamodel::Line*>("tesyra::datamodel::Line*");
     return 0;
@@ -42,7 +42,7 @@ Line::PointsLeftOut::~PointsLeftOut()
 Line::Line(QObject* parent)
     : QObject(parent)
 {
-    Q_UNUSED(registered);
+    Q_UNUSED(lineRegistered);
     clean();
 }
 

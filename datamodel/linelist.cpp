@@ -9,7 +9,7 @@ namespace tesyra::datamodel {
 
 namespace {
 
-const int registered = [] {
+const int lineListRegistered = [] {
     qRegisterMetaType<tesyra::datamodel::LineList*>("tesyra::datamodel::LineList*");
     qRegisterMetaType<tesyra::datamodel::LineList>("tesyra::datamodel::LineList");
     qRegisterMetaType<QQmlListProperty<tesyra::datamodel::Line>>("QQmlListProperty<tesyra::datamodel::Line>");
@@ -20,7 +20,7 @@ const int registered = [] {
 
 LineList::LineList()
 {
-    Q_UNUSED(registered);
+    Q_UNUSED(lineListRegistered);
 }
 
 LineList::LineList(const LineList& other)

@@ -21,7 +21,7 @@ namespace tesyra::datamodel {
 
 namespace {
 
-const int registered = [] {
+const int packageRegistered = [] {
     qRegisterMetaType<tesyra::datamodel::Package*>("tesyra::datamodel::Package*");
     qRegisterMetaType<tesyra::datamodel::Package>("tesyra::datamodel::Package");
     qRegisterMetaType<tesyra::datamodel::PageList>("tesyra::datamodel::PageList");
@@ -46,7 +46,7 @@ int positiveSetting(const QSettings& settings, const QString& key, int fallback)
 Package::Package(QObject* parent)
     : DatabaseObject(parent)
 {
-    Q_UNUSED(registered);
+    Q_UNUSED(packageRegistered);
     clean();
 }
 

@@ -26,9 +26,9 @@ namespace {
 
 using Value = rapidjson::Value;
 
-const int cst_default_width = 1280;
-const int cst_default_height = 720;
-const int cst_max_size = 10000;
+const int cst_text_default_width = 1280;
+const int cst_text_default_height = 720;
+const int cst_text_max_size = 10000;
 
 // Whether the text holds an escaped low surrogate without an escaped high
 // one just before it: RapidJSON reads it as a character of its own, where
@@ -70,7 +70,7 @@ bool hasLoneLowSurrogate(const char* p, const char* const end)
 // False when text is no JSON, nests too deep, holds a number other than
 // a whole int, a nul, escaped or not (RapidJSON's stream ends at a nul), or
 // a lone escaped low surrogate.
-bool parse(const QByteArray& text, rapidjson::Document& document)
+bool parsePackageText(const QByteArray& text, rapidjson::Document& document)
 {
     static const char nul[] = "\\u0000";
     if (std::memchr(text.constData(), 0, size_t(text.size()))
@@ -81,7 +81,7 @@ bool parse(const QByteArray& text, rapidjson::Document& document)
 }
 
 // The value as an object, as QJsonValue::toObject gives it.
-const Value& objectOf(const Value& value)
+const Value& packageObjectOf(const Value& value)
 {
     return value.IsObject() ? value : emptyJsonObject();
 }
@@ -94,7 +94,7 @@ const Value& arrayOf(const Value* value)
 
 // QJsonValue::toString: the text of a string, a null text for any other
 // value or none.
-QString textOf(const Value* value)
+QString packageTextOf(const Value* value)
 {
     return value && value->IsString() ? QString::fromUtf8(value->GetString(), int(value->GetStringLength()))
                                       : QString();
@@ -138,7 +138,7 @@ QStringList textsOf(const Value* value)
     QStringList list;
     list.reserve(int(array.Size()));
     for (const Value& entry : array.GetArray())
-        list.append(textOf(&entry));
+        list.append(packageTextOf(&entry));
     return list;
 }
 
@@ -157,7 +157,7 @@ QList<QPoint> pointsOf(const Value* value)
             QJsonArray texts;
             for (const Value& item : array.GetArray()) {
                 if (item.IsString())
-                    texts.append(textOf(&item));
+                    texts.append(packageTextOf(&item));
             }
             return common::JsonUtils::readArrayPoint(texts);
         }
@@ -221,7 +221,7 @@ struct PackageTextReader::Entities
             if (p == end)
                 return negative ? -result : result;
         }
-        return DatabaseObject::readDatabaseId(QJsonValue(textOf(&value)));
+        return DatabaseObject::readDatabaseId(QJsonValue(packageTextOf(&value)));
     }
 
     static bool block(const Value& json, Block*& result)
@@ -268,17 +268,17 @@ struct PackageTextReader::Entities
         const Members members(json, names);
         if (members.twice())
             return false;
-        result = BlockList::createBlock(textOf(members[Type]));
+        result = BlockList::createBlock(packageTextOf(members[Type]));
         if (!result)
             return true;
         Block& block = *result;
         block.storeDatabaseId(-1);
-        block.m_type = textOf(members[Type]);
+        block.m_type = packageTextOf(members[Type]);
         block.m_linked = intsOf(members[Linked]);
         block.m_position = intsOf(members[Position]);
-        block.m_top = textOf(members[Top]);
-        block.m_bottom = textOf(members[Bottom]);
-        block.m_backgroundColor = textOf(members[Background]);
+        block.m_top = packageTextOf(members[Top]);
+        block.m_bottom = packageTextOf(members[Bottom]);
+        block.m_backgroundColor = packageTextOf(members[Background]);
         if (members[MarginTop])
             block.m_marginTop = intOf(members[MarginTop]);
         if (members[MarginBottom])
@@ -288,40 +288,40 @@ struct PackageTextReader::Entities
         if (members[MarginRight])
             block.m_marginRight = intOf(members[MarginRight]);
         if (BlockText* text = block.asBlockText()) {
-            text->m_text = textOf(members[Text]);
+            text->m_text = packageTextOf(members[Text]);
         } else if (BlockImage* image = block.asBlockImage()) {
-            image->m_image = textOf(members[File]);
+            image->m_image = packageTextOf(members[File]);
             if (members[FillMode])
-                image->m_fillMode = textOf(members[FillMode]);
+                image->m_fillMode = packageTextOf(members[FillMode]);
             if (members[Link])
-                image->m_link = textOf(members[Link]);
+                image->m_link = packageTextOf(members[Link]);
         } else if (BlockVideo* video = block.asBlockVideo()) {
-            video->m_video = textOf(members[File]);
+            video->m_video = packageTextOf(members[File]);
         } else if (BlockLink* link = block.asBlockLink()) {
-            link->m_link = textOf(members[File]);
+            link->m_link = packageTextOf(members[File]);
             if (members[ReadOnly])
                 link->m_readOnly = boolOf(members[ReadOnly]);
         } else if (BlockInputText* input = block.asBlockInputText()) {
-            input->m_text = textOf(members[Text]);
+            input->m_text = packageTextOf(members[Text]);
             if (members[Placeholder])
-                input->m_placeholder = textOf(members[Placeholder]);
+                input->m_placeholder = packageTextOf(members[Placeholder]);
             if (members[Foreground])
-                input->m_foregroundColor = textOf(members[Foreground]);
+                input->m_foregroundColor = packageTextOf(members[Foreground]);
             if (members[Border])
-                input->m_borderColor = textOf(members[Border]);
+                input->m_borderColor = packageTextOf(members[Border]);
         } else if (BlockQuiz* quiz = block.asBlockQuiz()) {
             quiz->m_kind = static_cast<BlockQuiz::Kind>(intOf(members[Kind]));
             quiz->m_horizontal = boolOf(members[Horizontal]);
             quiz->m_reveal = boolOf(members[Reveal]);
-            quiz->m_image = textOf(members[Image]);
-            quiz->m_video = textOf(members[Video]);
-            quiz->m_question = textOf(members[Question]);
-            quiz->m_description = textOf(members[Description]);
-            quiz->m_answer = textOf(members[Answer]);
+            quiz->m_image = packageTextOf(members[Image]);
+            quiz->m_video = packageTextOf(members[Video]);
+            quiz->m_question = packageTextOf(members[Question]);
+            quiz->m_description = packageTextOf(members[Description]);
+            quiz->m_answer = packageTextOf(members[Answer]);
             quiz->m_choices = textsOf(members[Choices]);
             quiz->m_results = boolsOf(members[Results]);
             quiz->m_checked = boolsOf(members[Checked]);
-            quiz->m_freeAnswer = textOf(members[FreeAnswer]);
+            quiz->m_freeAnswer = packageTextOf(members[FreeAnswer]);
         }
         return true;
     }
@@ -336,7 +336,7 @@ struct PackageTextReader::Entities
         line.m_points = pointsOf(members[Points]);
         line.m_type = intOf(members[Type]);
         line.m_width = intOf(members[Width]);
-        line.m_color = textOf(members[Color]);
+        line.m_color = packageTextOf(members[Color]);
         if (members[ScreenWidth])
             line.m_screenWidth = intOf(members[ScreenWidth]);
         if (members[ScreenHeight])
@@ -359,17 +359,17 @@ struct PackageTextReader::Entities
         page.m_blockList.ref().reserve(int(blocks.Size()));
         for (const Value& entry : blocks.GetArray()) {
             Block* block = nullptr;
-            if (!Entities::block(objectOf(entry), block))
+            if (!Entities::block(packageObjectOf(entry), block))
                 return false;
             if (block)
                 page.m_blockList.push_back(block);
         }
         if (members[Background])
-            page.m_backgroundColor = textOf(members[Background]);
+            page.m_backgroundColor = packageTextOf(members[Background]);
         if (members[Image])
-            page.m_backgroundImage = textOf(members[Image]);
+            page.m_backgroundImage = packageTextOf(members[Image]);
         if (members[Preview])
-            page.m_preview = textOf(members[Preview]);
+            page.m_preview = packageTextOf(members[Preview]);
         // Counts outside 1 to 100 read as the default grid.
         const auto gridCount = [](const Value* value) {
             const int count = intOf(value);
@@ -381,7 +381,7 @@ struct PackageTextReader::Entities
             page.m_columnNumber = gridCount(members[ColumnNumber]);
         if (members[Lines]) {
             static const char* const lineNames[] = { "array" };
-            const Members lines(objectOf(*members[Lines]), lineNames);
+            const Members lines(packageObjectOf(*members[Lines]), lineNames);
             if (lines.twice())
                 return false;
             QList<Line>& list = page.m_lineList.ref();
@@ -390,7 +390,7 @@ struct PackageTextReader::Entities
             list.reserve(int(strokes.Size()));
             for (const Value& entry : strokes.GetArray()) {
                 list.append(Line(nullptr));
-                if (!Entities::line(objectOf(entry), list.last()))
+                if (!Entities::line(packageObjectOf(entry), list.last()))
                     return false;
             }
         }
@@ -406,10 +406,10 @@ struct PackageTextReader::Entities
         const Members members(json, names);
         if (members.twice())
             return false;
-        definition.m_name = textOf(members[Name]);
-        definition.m_description = textOf(members[Description]);
+        definition.m_name = packageTextOf(members[Name]);
+        definition.m_description = packageTextOf(members[Description]);
         if (members[Image])
-            definition.m_image = textOf(members[Image]);
+            definition.m_image = packageTextOf(members[Image]);
         return true;
     }
 
@@ -423,18 +423,18 @@ struct PackageTextReader::Entities
         int i = 0;
         for (const Value& entry : array.GetArray()) {
             static const char* const names[] = { "blocks", "lines" };
-            const Members page(objectOf(entry), names);
+            const Members page(packageObjectOf(entry), names);
             if (page.twice() || int(arrayOf(page[0]).Size()) > limits.maxBlocks)
                 return false;
             static const char* const lineNames[] = { "array" };
-            const Members lines(page[1] ? objectOf(*page[1]) : emptyJsonObject(), lineNames);
+            const Members lines(page[1] ? packageObjectOf(*page[1]) : emptyJsonObject(), lineNames);
             const Value& strokes = arrayOf(lines[0]);
             if (lines.twice() || int(strokes.Size()) > limits.maxStrokes)
                 return false;
             int j = 0;
             for (const Value& stroke : strokes.GetArray()) {
                 static const char* const strokeNames[] = { "points" };
-                const Members points(objectOf(stroke), strokeNames);
+                const Members points(packageObjectOf(stroke), strokeNames);
                 if (points.twice())
                     return false;
                 qint64 count = arrayOf(points[0]).Size();
@@ -464,7 +464,7 @@ struct PackageTextReader::Entities
             list.reserve(int(array.Size()));
             for (const Value& entry : array.GetArray()) {
                 list.append(Page(nullptr));
-                if (!Entities::page(objectOf(entry), list.last()))
+                if (!Entities::page(packageObjectOf(entry), list.last()))
                     return false;
             }
         }
@@ -475,7 +475,7 @@ struct PackageTextReader::Entities
             list.reserve(int(array.Size()));
             for (const Value& entry : array.GetArray()) {
                 list.append(Definition(nullptr));
-                if (!Entities::definition(objectOf(entry), list.last()))
+                if (!Entities::definition(packageObjectOf(entry), list.last()))
                     return false;
             }
         }
@@ -483,22 +483,22 @@ struct PackageTextReader::Entities
         if (members[Id])
             package.m_databaseId = databaseId(*members[Id]);
         if (members[Name])
-            package.m_name = textOf(members[Name]);
+            package.m_name = packageTextOf(members[Name]);
         if (members[Directory])
-            package.m_directory = textOf(members[Directory]);
+            package.m_directory = packageTextOf(members[Directory]);
         if (members[Width]) {
             package.m_width = intOf(members[Width]);
             if (package.m_width == 1200)
                 package.m_width = 1280;
-            if (package.m_width < 1 || package.m_width > cst_max_size)
-                package.m_width = cst_default_width;
+            if (package.m_width < 1 || package.m_width > cst_text_max_size)
+                package.m_width = cst_text_default_width;
         }
         if (members[Height]) {
             package.m_height = intOf(members[Height]);
             if (package.m_height == 800)
                 package.m_height = 720;
-            if (package.m_height < 1 || package.m_height > cst_max_size)
-                package.m_height = cst_default_height;
+            if (package.m_height < 1 || package.m_height > cst_text_max_size)
+                package.m_height = cst_text_default_height;
         }
         if (members[Pages])
             package.m_pageList.ref().swap(pages.ref());
@@ -512,7 +512,7 @@ bool PackageTextReader::read(const QByteArray& text, const Package::Limits& limi
                              Package& package)
 {
     rapidjson::Document document;
-    if (!parse(text, document) || !document.IsObject())
+    if (!parsePackageText(text, document) || !document.IsObject())
         return false;
     return Entities::package(document, limits, scan, package);
 }

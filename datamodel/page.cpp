@@ -10,7 +10,7 @@ namespace tesyra::datamodel {
 
 namespace {
 
-const int registered = [] {
+const int pageRegistered = [] {
     qRegisterMetaType<tesyra::datamodel::Page*>("tesyra::datamodel::Page*");
     qRegisterMetaType<tesyra::datamodel::Block*>("tesyra::datamodel::Block*");
     qRegisterMetaType<tesyra::datamodel::BlockList>("tesyra::datamodel::BlockList");
@@ -30,7 +30,7 @@ void keepWithPage(QObject* object)
 Page::Page(QObject* parent)
     : DatabaseObject(parent)
 {
-    Q_UNUSED(registered);
+    Q_UNUSED(pageRegistered);
     clean();
 }
 

@@ -10,21 +10,21 @@ namespace tesyra::datamodel {
 
 namespace {
 
-const QString kName = QStringLiteral("name");
-const QString kDescription = QStringLiteral("description");
+const QString kTopicName = QStringLiteral("name");
+const QString kTopicDescription = QStringLiteral("description");
 const QString kCategoryId = QStringLiteral("categoryId");
 const QString kCategory = QStringLiteral("category");
 const QString kLanguageId = QStringLiteral("languageId");
 const QString kAuthor = QStringLiteral("author");
-const QString kId = QStringLiteral("id");
+const QString kAuthorId = QStringLiteral("id");
 const QString kMail = QStringLiteral("mail");
 const QString kCourses = QStringLiteral("courses");
 const QString kComment = QStringLiteral("comment");
-const QString kCreationDate = QStringLiteral("creationDate");
-const QString kUpdateDate = QStringLiteral("updateDate");
-const QString kPublicationState = QStringLiteral("publicationState");
+const QString kTopicCreationDate = QStringLiteral("creationDate");
+const QString kTopicUpdateDate = QStringLiteral("updateDate");
+const QString kTopicPublicationState = QStringLiteral("publicationState");
 
-[[maybe_unused]] const int s_registered = (qRegisterMetaType<Topic>(), qRegisterMetaType<Topic*>(), 0);
+[[maybe_unused]] const int s_topicRegistered = (qRegisterMetaType<Topic>(), qRegisterMetaType<Topic*>(), 0);
 
 } // namespace
 
@@ -253,46 +253,46 @@ Course* Topic::courseAt(QQmlListProperty<Course>* property, int index)
 void Topic::read(const QJsonObject& json)
 {
     DatabaseObject::read(json);
-    m_name = json.value(kName).toString();
-    m_description = json.value(kDescription).toString();
+    m_name = json.value(kTopicName).toString();
+    m_description = json.value(kTopicDescription).toString();
     m_categoryId = static_cast<int>(common::JsonUtils::readUID(json.value(kCategoryId)));
     if (json.contains(kCategory))
         m_category = json.value(kCategory).toString();
     m_langId = json.value(kLanguageId).toString();
     const QJsonObject author = json.value(kAuthor).toObject();
-    m_authorId = static_cast<int>(common::JsonUtils::readUID(author.value(kId)));
-    m_authorName = author.value(kName).toString();
+    m_authorId = static_cast<int>(common::JsonUtils::readUID(author.value(kAuthorId)));
+    m_authorName = author.value(kTopicName).toString();
     m_authorMail = author.value(kMail).toString();
     const EntityJson::ReadClock clock;
     m_courseList.read(json.value(kCourses).toArray());
     m_courseList.sortByLevel();
     m_comment = json.value(kComment).toString();
-    if (json.contains(kCreationDate))
-        m_creationDateTime = EntityJson::readDateTime(json.value(kCreationDate));
-    if (json.contains(kUpdateDate))
-        m_updateDateTime = EntityJson::readDateTime(json.value(kUpdateDate));
-    if (json.contains(kPublicationState))
-        m_publicationState = EntityJson::readNumber(json.value(kPublicationState));
+    if (json.contains(kTopicCreationDate))
+        m_creationDateTime = EntityJson::readDateTime(json.value(kTopicCreationDate));
+    if (json.contains(kTopicUpdateDate))
+        m_updateDateTime = EntityJson::readDateTime(json.value(kTopicUpdateDate));
+    if (json.contains(kTopicPublicationState))
+        m_publicationState = EntityJson::readNumber(json.value(kTopicPublicationState));
 }
 
 QJsonObject Topic::write() const
 {
     QJsonObject json = DatabaseObject::write();
-    json.insert(kName, m_name);
-    json.insert(kDescription, m_description);
+    json.insert(kTopicName, m_name);
+    json.insert(kTopicDescription, m_description);
     json.insert(kCategoryId, common::JsonUtils::writeUID(m_categoryId));
     json.insert(kCategory, m_category);
     json.insert(kLanguageId, m_langId);
     QJsonObject author;
-    author.insert(kId, common::JsonUtils::writeUID(m_authorId));
-    author.insert(kName, m_authorName);
+    author.insert(kAuthorId, common::JsonUtils::writeUID(m_authorId));
+    author.insert(kTopicName, m_authorName);
     author.insert(kMail, m_authorMail);
     json.insert(kAuthor, author);
     json.insert(kCourses, m_courseList.writeArray());
     json.insert(kComment, m_comment);
-    json.insert(kCreationDate, EntityJson::writeDateTime(m_creationDateTime));
-    json.insert(kUpdateDate, EntityJson::writeDateTime(m_updateDateTime));
-    json.insert(kPublicationState, m_publicationState);
+    json.insert(kTopicCreationDate, EntityJson::writeDateTime(m_creationDateTime));
+    json.insert(kTopicUpdateDate, EntityJson::writeDateTime(m_updateDateTime));
+    json.insert(kTopicPublicationState, m_publicationState);
     return json;
 }
 

@@ -10,7 +10,7 @@ namespace tesyra::datamodel {
 
 namespace {
 
-[[maybe_unused]] const int s_registered = (qRegisterMetaType<TopicList>(), qRegisterMetaType<TopicList*>(), 0);
+[[maybe_unused]] const int s_topicListRegistered = (qRegisterMetaType<TopicList>(), qRegisterMetaType<TopicList*>(), 0);
 
 // QDateTime's own ordering as a number worked out once: an invalid
 // date-time comes before every valid one.
@@ -20,7 +20,7 @@ qint64 dateKey(const Topic& topic)
     return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
-[[noreturn]] void noMatch(const QString& what)
+[[noreturn]] void noTopicMatch(const QString& what)
 {
     throw common::Exception(QStringLiteral("No topic with %1").arg(what));
 }
@@ -95,7 +95,7 @@ Topic& TopicList::get(int id)
 {
     const int index = indexOf(id);
     if (index < 0)
-        noMatch(QStringLiteral("id %1").arg(id));
+        noTopicMatch(QStringLiteral("id %1").arg(id));
     return m_list[index];
 }
 
@@ -103,7 +103,7 @@ const Topic& TopicList::get(int id) const
 {
     const int index = indexOf(id);
     if (index < 0)
-        noMatch(QStringLiteral("id %1").arg(id));
+        noTopicMatch(QStringLiteral("id %1").arg(id));
     return m_list.at(index);
 }
 
@@ -111,7 +111,7 @@ Topic& TopicList::getFromDatabaseId(int databaseId)
 {
     const int index = indexOfDatabaseId(databaseId);
     if (index < 0)
-        noMatch(QStringLiteral("database id %1").arg(databaseId));
+        noTopicMatch(QStringLiteral("database id %1").arg(databaseId));
     return m_list[index];
 }
 
@@ -119,7 +119,7 @@ const Topic& TopicList::getFromDatabaseId(int databaseId) const
 {
     const int index = indexOfDatabaseId(databaseId);
     if (index < 0)
-        noMatch(QStringLiteral("database id %1").arg(databaseId));
+        noTopicMatch(QStringLiteral("database id %1").arg(databaseId));
     return m_list.at(index);
 }
 
@@ -127,7 +127,7 @@ Topic& TopicList::get(const QString& name)
 {
     const int index = indexOfName(name);
     if (index < 0)
-        noMatch(QStringLiteral("name %1").arg(name));
+        noTopicMatch(QStringLiteral("name %1").arg(name));
     return m_list[index];
 }
 
@@ -135,7 +135,7 @@ const Topic& TopicList::get(const QString& name) const
 {
     const int index = indexOfName(name);
     if (index < 0)
-        noMatch(QStringLiteral("name %1").arg(name));
+        noTopicMatch(QStringLiteral("name %1").arg(name));
     return m_list.at(index);
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake git pkg-config lld
+    build-essential cmake git pkg-config lld ninja-build
     qtbase5-dev qtbase5-private-dev qtdeclarative5-dev qtdeclarative5-dev-tools
     qtquickcontrols2-5-dev libqt5svg5-dev libqt5webview5-dev libqt5scxml5-dev
     libqt5scxml5-bin libqt5texttospeech5-dev qtspeech5-flite-plugin

@@ -33,7 +33,7 @@ bool copyTree(const QString& from, const QString& to)
 
 // A window can vanish between the tree query and the calls on it; Xlib's
 // default handler would end the test on that error.
-int ignoreXError(Display*, XErrorEvent*)
+int ignoreVanishedWindowError(Display*, XErrorEvent*)
 {
     return 0;
 }
@@ -45,7 +45,7 @@ int askToClose(qint64 pid, const QSize& resizeTo = QSize())
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 0;
-    const auto previousHandler = XSetErrorHandler(ignoreXError);
+    const auto previousHandler = XSetErrorHandler(ignoreVanishedWindowError);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);

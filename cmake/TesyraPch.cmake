@@ -72,20 +72,27 @@ function(_tesyra_pch_qt_modules target out)
     set(${out} ${modules} PARENT_SCOPE)
 endfunction()
 
-# Marks the sources of <target> that go without the header; <out>: the
-# number of those that load it.
-function(_tesyra_pch_sources target out)
+# Sets <property> on the generated C++ sources of <target>; <out>: the number
+# of its other C++ sources.
+function(tesyra_mark_generated_sources target property out)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
     set(count 0)
     foreach(source ${sources})
         get_source_file_property(generated ${source} TARGET_DIRECTORY ${target} GENERATED)
         if(generated)
-            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES ${property} ON)
         else()
             math(EXPR count "${count} + 1")
         endif()
     endforeach()
+    set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
+# Marks the sources of <target> that go without the header; <out>: the
+# number of those that load it.
+function(_tesyra_pch_sources target out)
+    tesyra_mark_generated_sources(${target} SKIP_PRECOMPILE_HEADERS count)
     get_target_property(automoc ${target} AUTOMOC)
     if(automoc)
         get_target_property(dir ${target} BINARY_DIR)

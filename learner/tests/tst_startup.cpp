@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,17 @@ private:
     ServerProcess m_service;
 };
 
+// A failure message is cut at about 1,000 characters: a program that did not
+// end cleanly has its whole output written out first (a sanitizer's report
+// starts far from the end).
+bool endedCleanly(int code, const QString& output)
+{
+    if (code == 0)
+        return true;
+    std::fprintf(stderr, "--- the program's output (exit code %d) ---\n%s\n--- end ---\n", code, qPrintable(output));
+    return false;
+}
+
 void TestStartup::initTestCase()
 {
     // The cases empty the home and configuration folders: only those of an
@@ -133,7 +145,7 @@ void TestStartup::learnerReportsSslAndEndsWhenClosed()
     StageTree t = tree(stageDir() + QStringLiteral("/bin/tesyra"));
     {
         const int code = t.run({}, true);
-        QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+        QVERIFY2(endedCleanly(code, t.err), qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
     }
     const QStringList lines = t.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty(), qPrintable(t.err));
@@ -157,7 +169,7 @@ void TestStartup::designerReportsSslOnDebugChannel()
     StageTree t = tree(stageDir() + QStringLiteral("/bin/tesyra-designer"));
     {
         const int code = t.run({}, true);
-        QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+        QVERIFY2(endedCleanly(code, t.err), qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
     }
     QVERIFY2(!t.out.contains(QStringLiteral("SSL")), qPrintable(t.out));
     QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)(true|false) \"[^\"]*\" \"[^\"]*\"\\n")).match(t.err).hasMatch(),
@@ -219,7 +231,7 @@ void TestStartup::standardButtonsFollowTheLanguage()
     if (!program.isEmpty())
         args << program;
     const int code = t.run(args);
-    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+    QVERIFY2(endedCleanly(code, t.err), qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
     QVERIFY2(t.err.contains(QStringLiteral("probe: cancel=Annuler/Cancel/Annuler")), qPrintable(t.err.right(3000)));
 }
 
@@ -438,7 +450,7 @@ void TestStartup::windowKeepsTheChosenSize()
     StageTree t = tree(stageDir() + QStringLiteral("/bin/") + program);
     {
         const int code = t.run({}, true);
-        QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+        QVERIFY2(endedCleanly(code, t.err), qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
     }
     QSettings settings(storePath, QSettings::IniFormat);
     QCOMPARE(settings.value("state").toInt(), 2);
@@ -533,7 +545,7 @@ void TestStartup::settingsStoreIsPrivateFromItsFirstWrite()
     const mode_t old = ::umask(022);
     const int code = t.run(args);
     ::umask(old);
-    QVERIFY2(code == 0, qPrintable(t.err.right(3000)));
+    QVERIFY2(endedCleanly(code, t.err), qPrintable(t.err.right(3000)));
     const QString name = designer ? QStringLiteral("tesyra_designer") : QStringLiteral("tesyra");
     const QString store = portable
         ? t.root + QStringLiteral("/.tesyra/tesyra/") + name + QStringLiteral(".ini")
@@ -570,7 +582,7 @@ void TestStartup::webEngineWaitsForTheFirstWebPage()
     StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
     const int code = t.run({});
     qunsetenv("TESYRA_PROBE_WEB");
-    QVERIFY2(code == 0, qPrintable(t.err));
+    QVERIFY2(endedCleanly(code, t.err), qPrintable(t.err.right(3000)));
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 no web engine before a web page")), qPrintable(t.err));
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 web page loaded with the web engine")), qPrintable(t.err));
     // The service's request lines arrive through the event loop.
@@ -590,7 +602,7 @@ void TestStartup::webPageWithoutSandboxAsRootSaysWhy()
     t.webSandbox = true;
     const int code = t.run({});
     qunsetenv("TESYRA_PROBE_WEB");
-    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
+    QVERIFY2(endedCleanly(code, t.err), qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(t.err.right(3000))));
     QVERIFY2(t.err.contains(QStringLiteral(
                  "pagesprobe: pass 1 web page refused: Web pages cannot be shown when the program runs as the "
                  "administrator (root).")),
@@ -631,7 +643,7 @@ void TestStartup::settingsPageRestartsWithTheNewScale()
     StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
     const int code = t.run({});
     // The end of the output says why: a failure message is cut at its start.
-    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit code %1, output ends: %2").arg(code).arg(t.err.right(800))));
+    QVERIFY2(endedCleanly(code, t.err), qPrintable(QStringLiteral("exit code %1, output ends: %2").arg(code).arg(t.err.right(800))));
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 restart shown")), qPrintable(t.err));
     QVERIFY2(!t.err.contains(QStringLiteral("restart shown for the same scale")), qPrintable(t.err));
     // The restart ran a second pass with the chosen scale.

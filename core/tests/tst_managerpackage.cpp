@@ -105,6 +105,15 @@ Package makePackage(const QStringList& colours)
     return package;
 }
 
+// Packs package into path through a manager of its own: true once written
+// without an error.
+bool writeArchive(const QString& path, Package& package)
+{
+    ManagerPackage writer;
+    QSignalSpy written(&writer, &ManagerPackage::packageWrited);
+    return writer.save(path, &package) && waitFor(written) && writer.get_error().isEmpty();
+}
+
 QStringList pageColours(const Package& package)
 {
     QStringList colours;
@@ -761,12 +770,7 @@ private slots:
         QFETCH(bool, readEnded);
         Package made = makePackage({ "#010101", "#020202" });
         const QString archive = m_work + QStringLiteral("/ahead.zip");
-        {
-            ManagerPackage writer;
-            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
-            QVERIFY(writer.save(archive, &made));
-            QVERIFY(waitFor(written));
-        }
+        QVERIFY(writeArchive(archive, made));
         LogLines lines;
         ManagerPackage ahead;
         ManagerPackage manager;
@@ -813,10 +817,7 @@ private slots:
         const QString archive = m_work + QStringLiteral("/ended.zip");
         if (exists) {
             Package made = makePackage({ "#030303" });
-            ManagerPackage writer;
-            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
-            QVERIFY(writer.save(archive, &made));
-            QVERIFY(waitFor(written));
+            QVERIFY(writeArchive(archive, made));
         }
         ManagerPackage ahead;
         ManagerPackage manager;
@@ -843,11 +844,9 @@ private slots:
     void preloadNotTaken()
     {
         const QString archive = m_work + QStringLiteral("/ahead.zip");
-        const auto write = [&](const QString& path, const QStringList& colours) {
-            ManagerPackage writer;
-            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
+        const auto write = [](const QString& path, const QStringList& colours) {
             Package made = makePackage(colours);
-            return writer.save(path, &made) && waitFor(written) && writer.get_error().isEmpty();
+            return writeArchive(path, made);
         };
         QVERIFY(write(archive, { "#010101" }));
         LogLines lines;
@@ -948,12 +947,7 @@ private slots:
     {
         Package made = makePackage({ "#010101" });
         const QString archive = m_work + QStringLiteral("/again.zip");
-        {
-            ManagerPackage writer;
-            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
-            QVERIFY(writer.save(archive, &made));
-            QVERIFY(waitFor(written));
-        }
+        QVERIFY(writeArchive(archive, made));
         const QString temp = TesyraPath::getTempPath();
         const QString folder = temp + QStringLiteral("/again");
         const QString outside = m_work + QStringLiteral("/outside");
@@ -1306,11 +1300,8 @@ private slots:
         const QString sample = data + QStringLiteral("/sample.zip");
         const bool madeSample = !QFileInfo::exists(sample);
         if (madeSample) {
-            ManagerPackage writer;
-            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
             Package package = makePackage({ "#5a5a5a" });
-            QVERIFY(writer.save(sample, &package));
-            QVERIFY(waitFor(written));
+            QVERIFY(writeArchive(sample, package));
         }
 
         // The simulated length is a setting; nonsense keeps the default.
@@ -1366,12 +1357,7 @@ private slots:
         // A reader and a writer still at work when the manager goes.
         Package package = makePackage({ "a", "b" });
         const QString archive = m_work + QStringLiteral("/lesson.zip");
-        {
-            ManagerPackage writer;
-            QSignalSpy written(&writer, &ManagerPackage::packageWrited);
-            QVERIFY(writer.save(archive, &package));
-            QVERIFY(waitFor(written));
-        }
+        QVERIFY(writeArchive(archive, package));
         for (int i = 0; i < 5; ++i) {
             auto manager = std::make_unique<ManagerPackage>();
             QVERIFY(manager->load(archive));

@@ -485,8 +485,12 @@ Item {
             var topic = window.pageStack.currentItem;
             var pageView = H.currentPageView(packageView);
             var picture = H.blockItems(pageView)[0];
-            var button = H.findChild(picture, "fullScreenButton");
-            tryCompare(button, "visible", true, 30000);
+            // The button is made once the picture is there.
+            var button = null;
+            tryVerify(function () {
+                button = H.findChild(picture, "fullScreenButton");
+                return button !== null && button.visible;
+            }, 30000);
             H.waitForFrame(testCase, window);
             mouseClick(button);
             tryCompare(topic, "__fullscreenActivated", true, 30000);

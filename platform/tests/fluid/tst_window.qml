@@ -52,6 +52,20 @@ Item {
     }
 
     Component {
+        id: onePageComponent
+        FluidControls.Page {
+            title: "One action"
+            actions: [
+                FluidControls.Action {
+                    objectName: "otherAction"
+                    text: "Other"
+                    icon.source: Qt.resolvedUrl("../../qml/Fluid/Controls/icons/more_vert.svg")
+                }
+            ]
+        }
+    }
+
+    Component {
         id: plainPageComponent
         Page {
             title: "Plain"
@@ -198,6 +212,45 @@ Item {
             page.actions[2].visible = true;
             compare(window.appBar.barActions.length, 4);
             compare(H.findChild(window.appBar, "appBarAction_2").text, "Hidden");
+        }
+
+        // A page change re-binds the bar's buttons instead of making new
+        // ones; a button without an action of the page takes no room and
+        // has no name.
+        function test_buttonsKeptAcrossPages() {
+            var first = pushPage(window, pageComponent);
+            var button = H.findChild(window.appBar, "appBarAction_0");
+            var second = H.findChild(window.appBar, "appBarAction_1");
+            mouseClick(button);
+            verify(first.firstAction.checked);
+            verify(button.checked);
+
+            pushPage(window, onePageComponent);
+            compare(H.findChild(window.appBar, "otherAction"), button);
+            compare(button.text, "Other");
+            verify(!button.checkable);
+            verify(!button.checked);
+            verify(String(button.icon.source).indexOf("more_vert.svg") >= 0);
+            compare(H.findChild(window.appBar, "appBarAction_0"), null);
+            compare(H.findChild(window.appBar, "appBarAction_1"), null);
+            verify(!second.visible);
+            compare(second.objectName, "");
+            verify(!H.findChild(window.appBar, "appBarOverflowButton").visible);
+            var title = H.findChild(window.appBar, "appBarTitle");
+            compare(title.text, "One action");
+            compare(title.x + title.width, button.x);
+
+            window.pageStack.pop(null, StackView.Immediate);
+            window.pageStack.push(pageComponent, {}, StackView.Immediate);
+            waitForItemPolished(title.parent);
+            compare(H.findChild(window.appBar, "appBarAction_0"), button);
+            compare(H.findChild(window.appBar, "appBarAction_1"), second);
+            compare(button.text, "One");
+            verify(button.checkable);
+            verify(!button.checked);
+            verify(second.visible);
+            compare(second.text, "Two");
+            compare(title.x + title.width, button.x);
         }
 
         function test_checkableActionButton() {

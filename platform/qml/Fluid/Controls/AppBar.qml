@@ -49,6 +49,26 @@ ToolBar {
         return action.icon.color !== undefined ? action.icon.color : appBar.Material.foreground;
     }
 
+    // The slots only grow.
+    function __grow(slots, count) {
+        while (slots.count < count)
+            slots.append({});
+    }
+    onBarActionsChanged: __grow(buttonSlots, barActions.length)
+    on__AllActionsChanged: __grow(shortcutSlots, __allActions.length)
+    Component.onCompleted: {
+        __grow(buttonSlots, barActions.length);
+        __grow(shortcutSlots, __allActions.length);
+    }
+
+    ListModel {
+        id: buttonSlots
+    }
+
+    ListModel {
+        id: shortcutSlots
+    }
+
     Fluid.Action {
         id: fallbackBackAction
         text: qsTr("Back")
@@ -84,23 +104,28 @@ ToolBar {
             verticalAlignment: Text.AlignVCenter
         }
 
+        // Buttons and shortcuts sit in slots that are kept from page to page
+        // and re-bound to the current page's actions: a page change makes
+        // none unless the page has more actions than any page before. A slot
+        // without an action is hidden (no room, no objectName).
         Repeater {
-            model: appBar.barActions
+            model: buttonSlots
             delegate: ToolButton {
                 id: actionButton
-                readonly property var fluidAction: modelData
-                objectName: fluidAction.objectName !== "" ? fluidAction.objectName : "appBarAction_" + index
-                icon.source: fluidAction.icon.source
-                icon.color: appBar.__iconColor(fluidAction)
-                icon.width: fluidAction.icon.width
-                icon.height: fluidAction.icon.height
-                text: fluidAction.text
-                display: fluidAction.text !== "" ? AbstractButton.TextBesideIcon : AbstractButton.IconOnly
-                enabled: fluidAction.enabled
-                checkable: fluidAction.checkable
-                checked: fluidAction.checked
-                ToolTip.visible: hovered && fluidAction.toolTip !== ""
-                ToolTip.text: fluidAction.toolTip
+                readonly property var fluidAction: index < appBar.barActions.length ? appBar.barActions[index] : null
+                visible: fluidAction !== null
+                objectName: !fluidAction ? "" : fluidAction.objectName !== "" ? fluidAction.objectName : "appBarAction_" + index
+                icon.source: fluidAction ? fluidAction.icon.source : ""
+                icon.color: fluidAction ? appBar.__iconColor(fluidAction) : "transparent"
+                icon.width: fluidAction ? fluidAction.icon.width : 0
+                icon.height: fluidAction ? fluidAction.icon.height : 0
+                text: fluidAction ? fluidAction.text : ""
+                display: text !== "" ? AbstractButton.TextBesideIcon : AbstractButton.IconOnly
+                enabled: fluidAction ? fluidAction.enabled : false
+                checkable: fluidAction ? fluidAction.checkable : false
+                checked: fluidAction ? fluidAction.checked : false
+                ToolTip.visible: hovered && ToolTip.text !== ""
+                ToolTip.text: fluidAction ? fluidAction.toolTip : ""
                 ToolTip.delay: 500
                 // An action's text may be data (a user's name): plain text.
                 contentItem: Row {
@@ -122,7 +147,7 @@ ToolBar {
                 }
                 onClicked: {
                     fluidAction.trigger(actionButton);
-                    checked = Qt.binding(function () { return fluidAction.checked; });
+                    checked = Qt.binding(function () { return fluidAction ? fluidAction.checked : false; });
                 }
             }
         }
@@ -131,13 +156,14 @@ ToolBar {
         // apart from the window's items, they stood in the way of the same
         // shortcut of a later page. The items are hidden: no room is kept.
         Repeater {
-            model: appBar.__allActions
+            model: shortcutSlots
             delegate: Item {
                 visible: false
                 Shortcut {
-                    readonly property var fluidAction: modelData
-                    sequence: fluidAction.shortcut !== undefined ? fluidAction.shortcut : ""
-                    enabled: fluidAction.shortcut !== undefined && fluidAction.enabled && fluidAction.visible
+                    readonly property var fluidAction: index < appBar.__allActions.length ? appBar.__allActions[index] : null
+                    sequence: fluidAction && fluidAction.shortcut !== undefined ? fluidAction.shortcut : ""
+                    enabled: fluidAction !== null && fluidAction.shortcut !== undefined && fluidAction.enabled
+                             && fluidAction.visible
                     autoRepeat: false
                     onActivated: fluidAction.trigger(this)
                 }

@@ -44,23 +44,27 @@ Item {
         onDoubleClicked: if (view.host) view.host.requestFullScreen(!view.host.__fullscreen)
     }
 
-    RoundButton {
-        objectName: "fullScreenButton"
+    // Made the first time the picture is there: not on the way to the
+    // page's first frame.
+    Loader {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Gui.Style.blockPadding
-        width: Gui.Style.blockButtonSize
-        height: Gui.Style.blockButtonSize
-        scale: view.host ? view.host.controlScale : 1
-        transformOrigin: Item.BottomRight
-        visible: picture.status === Image.Ready
-        // Its raised look (a layer effect) is made once it is shown.
-        enabled: picture.status === Image.Ready
-        // Drawn only once shown: not on the way to the page's first frame.
-        icon.source: !visible ? "" : (view.host && view.host.__fullscreen ? "qrc:/images/navigation/fullscreen_exit.svg"
-                                                                          : "qrc:/images/navigation/fullscreen.svg")
-        ToolTip.visible: hovered && !(view.host && view.host.isMobile)
-        ToolTip.text: view.host && view.host.__fullscreen ? qsTr("Leave full screen") : qsTr("Full screen")
-        onClicked: if (view.host) view.host.requestFullScreen(!view.host.__fullscreen)
+        active: picture.status === Image.Ready || item !== null
+        sourceComponent: RoundButton {
+            objectName: "fullScreenButton"
+            width: Gui.Style.blockButtonSize
+            height: Gui.Style.blockButtonSize
+            scale: view.host ? view.host.controlScale : 1
+            transformOrigin: Item.BottomRight
+            visible: picture.status === Image.Ready
+            // Its raised look (a layer effect) is made once it is shown.
+            enabled: picture.status === Image.Ready
+            icon.source: !visible ? "" : (view.host && view.host.__fullscreen ? "qrc:/images/navigation/fullscreen_exit.svg"
+                                                                              : "qrc:/images/navigation/fullscreen.svg")
+            ToolTip.visible: hovered && !(view.host && view.host.isMobile)
+            ToolTip.text: view.host && view.host.__fullscreen ? qsTr("Leave full screen") : qsTr("Full screen")
+            onClicked: if (view.host) view.host.requestFullScreen(!view.host.__fullscreen)
+        }
     }
 }

@@ -410,12 +410,18 @@ Item {
             tryCompare(image, "status", Image.Ready, 30000)
             verify(image.sourceSize.width > 0 && image.sourceSize.width <= 1024, String(image.sourceSize.width))
             verify(image.sourceSize.height > 0 && image.sourceSize.height <= 1024, String(image.sourceSize.height))
+            // The full-screen button comes with the picture.
+            tryVerify(function () {
+                var button = findChild(item.kindItem, "fullScreenButton")
+                return button !== null && button.visible
+            }, 30000)
             cleanup()
 
             show(imageBlock, function (b) { b.image = testDataDir + "/huge.png" })
             verify(item.kindItem.refused)
             compare(String(item.kindItem.image.source), "")
             verify(item.kindItem.refusedLabel.visible)
+            compare(findChild(item.kindItem, "fullScreenButton"), null)
             shoot("image_refused")
             verify(!Gui.ContentSupport.imageFits(testDataDir + "/huge.png"))
             verify(!Gui.ContentSupport.imageFits("file://" + testDataDir + "/huge.png"))

@@ -156,8 +156,12 @@ Item {
 
         function test_full_screen_button() {
             show(imageBlock, function (b) { b.image = testDataDir + "/picture.png" })
-            var button = findByName(item.kindItem, "fullScreenButton")
-            tryVerify(function () { return button && button.visible })
+            // The button is made once the picture is there.
+            var button = null
+            tryVerify(function () {
+                button = findByName(item.kindItem, "fullScreenButton")
+                return button !== null && button.visible
+            })
             verifyTouchSize(button, "full-screen button")
             var spy = createTemporaryObject(spyComponent, testCase, { target: item, signalName: "fullscreenRequested" })
             mouseClick(button, button.width / 2, 3)

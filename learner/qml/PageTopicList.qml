@@ -195,6 +195,7 @@ ListPage {
         var incubator = pageTopicComponent.incubateObject(__aheadHolder, { "__madeAhead": true }, Qt.Asynchronous);
         if (incubator.status === Component.Ready) {
             __aheadPage = incubator.object;
+            Qt.callLater(__collectGarbage);
             return;
         }
         __aheadIncubator = incubator;
@@ -218,14 +219,24 @@ ListPage {
     function __warmUpStep() {
         if (__warmedUp || window.pageStack.currentItem !== pageTopicList) {
             __endWarmUp();
+            Qt.callLater(__collectGarbage);
             return;
         }
         if (!__warmUp)
             __warmUp = warmUpComponent.createObject(__aheadHolder);
-        if (__warmUp.add())
+        if (__warmUp.add()) {
             Qt.callLater(__warmUpStep);
-        else
+        } else {
             __endWarmUp();
+            Qt.callLater(__collectGarbage);
+        }
+    }
+
+    // The script garbage of what was made ahead goes while the list is
+    // still, so that no collection falls into the next open.
+    function __collectGarbage() {
+        if (__aheadPage && !pendingOpen.pending && window.pageStack.currentItem === pageTopicList)
+            gc();
     }
 
     function __endWarmUp() {

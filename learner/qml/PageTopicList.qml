@@ -71,19 +71,6 @@ ListPage {
         property int topicId: -1
         property int version: -1
         property bool pending: false
-        // The archive read ahead for it, until that read has ended.
-        property string reading: ""
-    }
-
-    // The open waits for the archive read (drawn meanwhile is the still wait
-    // view, not the topic page's moving bar), 200 ms at most.
-    Timer {
-        id: readTimer
-        interval: 200
-        onTriggered: {
-            pendingOpen.reading = "";
-            pageTopicList.__openPendingTopic();
-        }
     }
 
     // Still: nothing moves while a course opens.
@@ -97,13 +84,6 @@ ListPage {
     // course's package view takes the read over.
     Tesyra.ManagerPackage {
         id: coursePreload
-        onPreloadEnded: {
-            if (filename !== pendingOpen.reading)
-                return;
-            pendingOpen.reading = "";
-            readTimer.stop();
-            pageTopicList.__openPendingTopic();
-        }
     }
 
     function reset() {
@@ -172,36 +152,32 @@ ListPage {
 
     function openTopic(id, version) {
         __endWarmUp();
-        pendingOpen.reading = __preloadCourse(id, version);
+        __preloadCourse(id, version);
         pendingOpen.topicId = id;
         pendingOpen.version = version;
         pendingOpen.pending = true;
-        readTimer.restart();
         topicWaitView.show(qsTr("Loading topic data ..."), __openPendingTopic);
     }
 
-    // Runs as soon as the wait view's frame is out, without a further pass,
-    // or later, when the archive read still goes on.
+    // Runs as soon as the wait view's frame is out, without a further pass:
+    // the topic page comes while the archive is still being read.
     function __openPendingTopic() {
-        if (!pendingOpen.pending || !topicWaitView.drawn || pendingOpen.reading !== "")
+        if (!pendingOpen.pending || !topicWaitView.drawn)
             return;
         pendingOpen.pending = false;
-        readTimer.stop();
         __openTopicNow(pendingOpen.topicId, pendingOpen.version);
     }
 
-    // Starts reading the course's archive; answers its path, "" when no read started.
+    // Starts reading the course's archive.
     function __preloadCourse(id, version) {
         if (!tesyraTopic.existsTopic(id))
-            return "";
-        var started = "";
+            return;
         var topic = tesyraTopic.getTopic(id);
         var shown = version < 0 ? topic.getFirstVersion() : version;
         if (topic.existsCourseVersion(shown)) {
             var course = topic.getCourseVersion(shown);
             var archive = appInterface.getCourseOutputArchivePath(course.package);
-            if (coursePreload.preload(archive))
-                started = archive;
+            coursePreload.preload(archive);
             // The kid's earlier answers too, named as the package view names them.
             var kidId = appInterface.getCurrentKidId();
             var name = archive.replace(/^.*[\/\\]/, "").split(".")[0];
@@ -210,7 +186,6 @@ ListPage {
             course.destroy();
         }
         topic.destroy();
-        return started;
     }
 
     // Starts making the next topic page unless one is made or on its way.
@@ -220,6 +195,7 @@ ListPage {
         var incubator = pageTopicComponent.incubateObject(__aheadHolder, { "__madeAhead": true }, Qt.Asynchronous);
         if (incubator.status === Component.Ready) {
             __aheadPage = incubator.object;
+            Qt.callLater(__collectGarbage);
             return;
         }
         __aheadIncubator = incubator;
@@ -243,14 +219,24 @@ ListPage {
     function __warmUpStep() {
         if (__warmedUp || window.pageStack.currentItem !== pageTopicList) {
             __endWarmUp();
+            Qt.callLater(__collectGarbage);
             return;
         }
         if (!__warmUp)
             __warmUp = warmUpComponent.createObject(__aheadHolder);
-        if (__warmUp.add())
+        if (__warmUp.add()) {
             Qt.callLater(__warmUpStep);
-        else
+        } else {
             __endWarmUp();
+            Qt.callLater(__collectGarbage);
+        }
+    }
+
+    // The script garbage of what was made ahead goes while the list is
+    // still, so that no collection falls into the next open.
+    function __collectGarbage() {
+        if (__aheadPage && !pendingOpen.pending && window.pageStack.currentItem === pageTopicList)
+            gc();
     }
 
     function __endWarmUp() {

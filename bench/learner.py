@@ -314,8 +314,8 @@ class Course:
             side.open_times.append(round((shown - clicked) * 1000))
             # The same from the moment the learner starts opening the
             # topic: the "Open topic" line's time less its own figure
-            # (leaves out the click's way there and the wait view; the
-            # archive read started on the click goes on meanwhile).
+            # (leaves out the click's way there and the wait view, and the
+            # archive read that the wait view waits for, up to 200 ms).
             began = stamp(line_of(text, opened.start())) - int(opened.group(1)) / 1000
             side.inner_times.append(round((shown - began) * 1000))
             pages = learner.wait_for(r"Load \d+ pages \.\.\.", start)

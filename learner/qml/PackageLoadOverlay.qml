@@ -14,36 +14,20 @@ Item {
     // Retry on the failure shown.
     signal restarted()
 
-    // A progress that cannot be told keeps the bar still this long after
-    // showProgress(): a short read draws no frames for a moving bar.
-    property int stillInterval: 200
-
-    property bool __indeterminate: false
-
     function showProgress(text) {
         errorView.visible = false;
         progressView.text = text;
-        progressView.indeterminate = false;
-        stillTimer.restart();
         progressView.visible = true;
     }
 
     // -1 for a progress that cannot be told (a moving bar), else a percentage.
     function setProgress(progress) {
-        __indeterminate = progress < 0;
-        progressView.indeterminate = __indeterminate && !stillTimer.running;
+        progressView.indeterminate = progress < 0;
         progressView.value = progress < 0 ? 0 : progress;
     }
 
     function hideProgress() {
-        stillTimer.stop();
         progressView.visible = false;
-    }
-
-    Timer {
-        id: stillTimer
-        interval: loadOverlay.stillInterval
-        onTriggered: progressView.indeterminate = loadOverlay.__indeterminate
     }
 
     // Shows label as the failure; an empty label hides it.

@@ -71,6 +71,19 @@ ListPage {
         property int topicId: -1
         property int version: -1
         property bool pending: false
+        // The archive read ahead for it, until that read has ended.
+        property string reading: ""
+    }
+
+    // The open waits for the archive read (drawn meanwhile is the still wait
+    // view, not the topic page's moving bar), 200 ms at most.
+    Timer {
+        id: readTimer
+        interval: 200
+        onTriggered: {
+            pendingOpen.reading = "";
+            pageTopicList.__openPendingTopic();
+        }
     }
 
     // Still: nothing moves while a course opens.
@@ -84,6 +97,13 @@ ListPage {
     // course's package view takes the read over.
     Tesyra.ManagerPackage {
         id: coursePreload
+        onPreloadEnded: {
+            if (filename !== pendingOpen.reading)
+                return;
+            pendingOpen.reading = "";
+            readTimer.stop();
+            pageTopicList.__openPendingTopic();
+        }
     }
 
     function reset() {
@@ -152,32 +172,36 @@ ListPage {
 
     function openTopic(id, version) {
         __endWarmUp();
-        __preloadCourse(id, version);
+        pendingOpen.reading = __preloadCourse(id, version);
         pendingOpen.topicId = id;
         pendingOpen.version = version;
         pendingOpen.pending = true;
+        readTimer.restart();
         topicWaitView.show(qsTr("Loading topic data ..."), __openPendingTopic);
     }
 
-    // Runs as soon as the wait view's frame is out, without a further pass:
-    // the topic page comes while the archive is still being read.
+    // Runs as soon as the wait view's frame is out, without a further pass,
+    // or later, when the archive read still goes on.
     function __openPendingTopic() {
-        if (!pendingOpen.pending || !topicWaitView.drawn)
+        if (!pendingOpen.pending || !topicWaitView.drawn || pendingOpen.reading !== "")
             return;
         pendingOpen.pending = false;
+        readTimer.stop();
         __openTopicNow(pendingOpen.topicId, pendingOpen.version);
     }
 
-    // Starts reading the course's archive.
+    // Starts reading the course's archive; answers its path, "" when no read started.
     function __preloadCourse(id, version) {
         if (!tesyraTopic.existsTopic(id))
-            return;
+            return "";
+        var started = "";
         var topic = tesyraTopic.getTopic(id);
         var shown = version < 0 ? topic.getFirstVersion() : version;
         if (topic.existsCourseVersion(shown)) {
             var course = topic.getCourseVersion(shown);
             var archive = appInterface.getCourseOutputArchivePath(course.package);
-            coursePreload.preload(archive);
+            if (coursePreload.preload(archive))
+                started = archive;
             // The kid's earlier answers too, named as the package view names them.
             var kidId = appInterface.getCurrentKidId();
             var name = archive.replace(/^.*[\/\\]/, "").split(".")[0];
@@ -186,6 +210,7 @@ ListPage {
             course.destroy();
         }
         topic.destroy();
+        return started;
     }
 
     // Starts making the next topic page unless one is made or on its way.

@@ -402,8 +402,7 @@ Item {
         }
 
         // A course read again: the manager cannot tell how far it is, so the
-        // bar would move (indeterminate); it stays still at first (a short
-        // read draws nothing for it), until the pages are shown.
+        // bar moves (indeterminate) until the pages are shown.
         function test_readingShowsAMovingBar() {
             var packageView = H.openTopic(testCase, window, "Lecture");
             var progress = H.findChild(packageView, "courseProgress");
@@ -411,7 +410,7 @@ Item {
             verify(bar);
             packageView.reload();
             verify(progress.visible);
-            verify(!bar.indeterminate, "the bar is still when the read starts");
+            verify(bar.indeterminate, "the bar moves while the course is read");
             tryVerify(function () { return packageView.__loaded && !progress.visible; }, 30000);
             tryVerify(function () { return H.currentPageView(packageView) !== null; }, 30000);
         }

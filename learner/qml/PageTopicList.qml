@@ -242,19 +242,16 @@ ListPage {
     property bool __warmedUp: false
 
     function __warmUpStep() {
-        if (__warmedUp || window.pageStack.currentItem !== pageTopicList) {
-            __endWarmUp();
-            Qt.callLater(__collectGarbage);
-            return;
+        if (!__warmedUp && window.pageStack.currentItem === pageTopicList) {
+            if (!__warmUp)
+                __warmUp = warmUpComponent.createObject(__aheadHolder);
+            if (__warmUp.add()) {
+                Qt.callLater(__warmUpStep);
+                return;
+            }
         }
-        if (!__warmUp)
-            __warmUp = warmUpComponent.createObject(__aheadHolder);
-        if (__warmUp.add()) {
-            Qt.callLater(__warmUpStep);
-        } else {
-            __endWarmUp();
-            Qt.callLater(__collectGarbage);
-        }
+        __endWarmUp();
+        Qt.callLater(__collectGarbage);
     }
 
     // The script garbage of what was made ahead goes while the list is

@@ -42,6 +42,8 @@ namespace tesyra::startup {
 
 const QString cst_setting_organization_domain = QStringLiteral("organization_domain");
 const QString cst_organization_domain = QStringLiteral("tesyra.invalid");
+// Calls of a script function before the engine compiles it to machine code.
+const int cst_jit_call_threshold = 30;
 
 ProgramSettings ProgramSettings::learner()
 {
@@ -234,6 +236,13 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
             scale = scaleFile.value(QStringLiteral("scale"), QStringLiteral("1.0")).toString();
     }
     qputenv("QT_SCALE_FACTOR", scale.toLocal8Bit());
+    // Most bindings run a few times per object made: compiled after Qt's
+    // 3 calls, the bindings of a course's first page were compiled while
+    // the kid waited for it (each compile also changes page protections,
+    // which stops every thread of the process). Functions that keep being
+    // called are still compiled.
+    if (!qEnvironmentVariableIsSet("QV4_JIT_CALL_THRESHOLD"))
+        qputenv("QV4_JIT_CALL_THRESHOLD", QByteArray::number(cst_jit_call_threshold));
     if (settings.highDpiScaling)
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QQuickStyle::setStyle(QStringLiteral("Material"));

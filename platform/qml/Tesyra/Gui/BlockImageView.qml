@@ -19,8 +19,9 @@ Item {
         id: picture
         anchors.fill: parent
         asynchronous: true
+        // Decoded at its shown size: no mipmaps (made in software, they held
+        // the window for a tenth of a second after each page).
         smooth: true
-        mipmap: true
         fillMode: view.block ? Util.fillMode(view.block.fillMode) : Image.PreserveAspectFit
         sourceSize.width: Util.decodeSide(view.width, view.height)
         sourceSize.height: Util.decodeSide(view.width, view.height)

@@ -35,6 +35,7 @@ StrokeCanvas::StrokeCanvas(QQuickItem* parent)
     setOpaquePainting(false);
     connect(this, &QQuickItem::enabledChanged, this, &StrokeCanvas::updateInput);
     updateInput();
+    updateContents();
 }
 
 StrokeCanvas::~StrokeCanvas() = default;
@@ -225,15 +226,30 @@ void StrokeCanvas::invalidateCache()
 {
     m_cacheValid = false;
     update();
+    updateContents();
+}
+
+// A canvas without strokes is not painted and holds no picture: most pages
+// have none, and each would cost a picture of the page's size per frame.
+void StrokeCanvas::updateContents()
+{
+    const bool shown = !m_strokes.isEmpty() || m_current.active;
+    if (shown == flags().testFlag(ItemHasContents))
+        return;
+    setFlag(ItemHasContents, shown);
+    if (shown)
+        update();
+    else
+        m_cache = QImage();
 }
 
 void StrokeCanvas::render(QPainter* painter, const QSize& size)
 {
-    if (!m_cacheValid || m_cache.size() != size) {
+    if (!m_strokes.isEmpty() && (!m_cacheValid || m_cache.size() != size)) {
         if (m_cache.size() != size)
             m_cache = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_cache.fill(Qt::transparent);
-        if (!m_strokes.isEmpty() && !size.isEmpty()) {
+        if (!size.isEmpty()) {
             QPainter p(&m_cache);
             p.setRenderHint(QPainter::Antialiasing, true);
             for (const Stroke& s : qAsConst(m_strokes))
@@ -269,6 +285,7 @@ void StrokeCanvas::pointerDown(const QPointF& pos)
         m_current.screenHeight = qRound(height());
         m_current.points.append(pos.toPoint());
         emit drawingChanged(true);
+        updateContents();
         update();
     } else if (m_eraserEnabled) {
         m_erasing = true;

@@ -109,6 +109,7 @@ private:
     static void drawStroke(QPainter* painter, const Stroke& stroke);
     static bool touches(const Stroke& stroke, const QPointF& pos, qreal radius);
     void invalidateCache();
+    void updateContents();
 
     QVector<Stroke> m_strokes;
     Stroke m_current;

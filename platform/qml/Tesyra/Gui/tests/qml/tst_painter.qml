@@ -163,6 +163,36 @@ Item {
             var image = grabImage(painter)
             var c = image.pixel(100, 100)
             verify(Qt.colorEqual(c, "red"), "stroke pixel is " + c)
+            // A canvas left without strokes shows none of them any more,
+            // and the next stroke shows again.
+            painter.clear()
+            painter.Window.window.update()
+            testSupport.waitForFrame(painter)
+            c = grabImage(painter).pixel(100, 100)
+            verify(!Qt.colorEqual(c, "red"), "cleared pixel is " + c)
+            painter.setDrawStyle(0, "blue", 8)
+            drag([[50, 150], [150, 50]])
+            painter.Window.window.update()
+            testSupport.waitForFrame(painter)
+            c = grabImage(painter).pixel(100, 100)
+            verify(Qt.colorEqual(c, "blue"), "new stroke pixel is " + c)
+        }
+
+        function test_eraser_takes_the_last_stroke_off_screen() {
+            painter.enableDraw(true)
+            painter.setDrawStyle(0, "red", 8)
+            drag([[50, 100], [150, 100]])
+            painter.Window.window.update()
+            testSupport.waitForFrame(painter)
+            verify(Qt.colorEqual(grabImage(painter).pixel(100, 100), "red"))
+            painter.enableDraw(false)
+            painter.enableEraser(true)
+            drag([[100, 98], [101, 99]])
+            compare(painter.count, 0)
+            painter.Window.window.update()
+            testSupport.waitForFrame(painter)
+            var c = grabImage(painter).pixel(100, 100)
+            verify(!Qt.colorEqual(c, "red"), "erased pixel is " + c)
         }
     }
 }

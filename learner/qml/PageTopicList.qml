@@ -334,12 +334,7 @@ ListPage {
         topic.destroy();
     }
 
-    // Rebuilt when shown again; hidden under a topic page, the list is not
-    // rebuilt (with many topics that held the course's first page back).
-    onVisibleChanged: {
-        if (visible)
-            refresh();
-    }
+    onVisibleChanged: refresh()
     onSearched: refresh()
     // Shown and still: the next topic page is made meanwhile (a pass
     // later, once the page left is gone and has stored its settings).

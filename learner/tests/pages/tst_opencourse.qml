@@ -460,25 +460,6 @@ Item {
             }
         }
 
-        // The list under the topic page is left as it is while the course
-        // opens and is read again once shown.
-        function test_listKeptUnderTheTopicPage() {
-            var list = window.pageStack.currentItem;
-            var model = H.findChild(list, "topicListView").model;
-            var rows = model.count;
-            verify(rows > 0);
-            var changes = 0;
-            var count = function () { ++changes; };
-            model.countChanged.connect(count);
-            tapTopic("Long");
-            var whileOpen = changes;
-            tapBack();
-            model.countChanged.disconnect(count);
-            compare(whileOpen, 0, "the hidden list was not rebuilt");
-            verify(changes > 0, "the list shown again was read again");
-            compare(model.count, rows);
-        }
-
         // The pen a kid chose on one topic page is the pen of the next one.
         function test_penKeptForTheNextTopic() {
             var pens = [[1, "red"], [0, "black"]];

@@ -236,11 +236,11 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
             scale = scaleFile.value(QStringLiteral("scale"), QStringLiteral("1.0")).toString();
     }
     qputenv("QT_SCALE_FACTOR", scale.toLocal8Bit());
-    // Most bindings run a few times per object made: compiled after Qt's
-    // 3 calls, the bindings of a course's first page were compiled while
-    // the kid waited for it (each compile also changes page protections,
-    // which stops every thread of the process). Functions that keep being
-    // called are still compiled.
+    // Compiled after Qt's 3 calls, many bindings of a course's first page
+    // were compiled while the kid waited for it; each compile also changes
+    // page protections, which interrupts every processor running one of
+    // the process's threads. Functions that keep being called are still
+    // compiled.
     if (!qEnvironmentVariableIsSet("QV4_JIT_CALL_THRESHOLD"))
         qputenv("QV4_JIT_CALL_THRESHOLD", QByteArray::number(cst_jit_call_threshold));
     if (settings.highDpiScaling)

@@ -16,11 +16,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 #include "core/packagereader.h"
@@ -169,7 +168,7 @@ double cpuMs(int who)
     struct rusage usage;
     getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // The wall and processor milliseconds of every round of one side.
@@ -260,7 +259,10 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
             pack();
         measure(
             figures.zip, RUSAGE_CHILDREN, [&] { QFile::remove(reference); },
-            [&] { return runProgram(zipProgram, { "-q", "-r", reference, "." }, layout); }, figures.ok);
+            [&] {
+                return runProgram(zipProgram, { "-q", "-r", reference, "." }, layout);
+            },
+            figures.ok);
         measure(
             figures.unpack, RUSAGE_THREAD, [&] { removeAll(ours); },
             [&] {
@@ -268,15 +270,14 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
                 reader.run();
                 if (!reader.getResult())
                     out << "  reader: " << reader.getError() << Qt::endl;
-                return reader.getResult()
-                    && reader.getPackage().pageList().size() == course.package.pageList().size();
+                return reader.getResult() && reader.getPackage().pageList().size() == course.package.pageList().size();
             },
             figures.ok);
         // The writer's text of the course document, the same call as the
         // writer's, on this thread.
         measure(
-            figures.json, RUSAGE_THREAD, [] {},
-            [&] { return !PackageTextWriter::write(course.package).isEmpty(); }, figures.ok);
+            figures.json, RUSAGE_THREAD, [] {}, [&] { return !PackageTextWriter::write(course.package).isEmpty(); },
+            figures.ok);
         // The same text through Qt's document, as packing wrote it before.
         measure(
             figures.qtJson, RUSAGE_THREAD, [] {},
@@ -296,10 +297,14 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
         figures.bare.cpus.push_back(std::max(0.0, figures.unpack.cpus.back() - figures.document.cpus.back()));
         measure(
             figures.unzip, RUSAGE_CHILDREN, [&] { removeAll(theirs); },
-            [&] { return runProgram(unzipProgram, { "-q", archive, "-d", theirs }); }, figures.ok);
+            [&] {
+                return runProgram(unzipProgram, { "-q", archive, "-d", theirs });
+            },
+            figures.ok);
     }
 
-    out << QStringLiteral("  archive %1 MB, zip's %2 MB").arg(QFileInfo(archive).size() / 1048576.0, 0, 'f', 1)
+    out << QStringLiteral("  archive %1 MB, zip's %2 MB")
+               .arg(QFileInfo(archive).size() / 1048576.0, 0, 'f', 1)
                .arg(QFileInfo(reference).size() / 1048576.0, 0, 'f', 1)
         << Qt::endl;
     for (const QString& path : { archive, reference, layout, ours, theirs })
@@ -348,15 +353,16 @@ int main(int argc, char** argv)
     bool ok = true;
     for (int kind = 0; kind < 2; ++kind) {
         const QString folder = work.path() + (kind == 0 ? "/small" : "/media");
-        Course course = kind == 0 ? makeSmallCourse(folder + "/source", smallFiles)
-                                  : makeMediaCourse(folder + "/source", mediaMb);
+        Course course =
+            kind == 0 ? makeSmallCourse(folder + "/source", smallFiles) : makeMediaCourse(folder + "/source", mediaMb);
         out << course.name << ": " << course.files << " files, " << course.bytes / 1048576.0 << " MB" << Qt::endl;
         rows.push_back({ course.name, benchCourse(folder, course, runs, zipProgram, unzipProgram) });
         ok = ok && rows.back().figures.ok;
         removeAll(folder);
     }
 
-    out << Qt::endl << "Milliseconds, median [min-max] of " << runs
+    out << Qt::endl
+        << "Milliseconds, median [min-max] of " << runs
         << " interleaved runs: wall time (processor time); ratios of the medians" << Qt::endl;
     const auto cell = [](const Time& time) {
         const auto walls = std::minmax_element(time.walls.begin(), time.walls.end());
@@ -367,7 +373,9 @@ int main(int argc, char** argv)
             .arg(time.cpu(), 0, 'f', 1);
     };
     const auto ratio = [](const Time& ours, const Time& theirs) {
-        return QStringLiteral("%1 (%2)").arg(ours.wall() / theirs.wall(), 0, 'f', 2).arg(ours.cpu() / theirs.cpu(), 0, 'f', 2);
+        return QStringLiteral("%1 (%2)")
+            .arg(ours.wall() / theirs.wall(), 0, 'f', 2)
+            .arg(ours.cpu() / theirs.cpu(), 0, 'f', 2);
     };
     bool goal = true;
     for (const Row& row : rows) {

@@ -20,9 +20,8 @@
 #include <functional>
 #include <vector>
 
-#include "gui/richtext/css.h"
-
 #include "bench/benchstats.h"
+#include "gui/richtext/css.h"
 
 using bench::median;
 
@@ -35,15 +34,30 @@ namespace {
 // functions, comments, media and a few broken declarations.
 QByteArray makeSheet(int bytes, int maxRules = 1 << 30)
 {
-    static const char *const elements[] = {"div", "p", "a", "span", "ul", "li", "table", "td", "h1", "h2", "img",
-                                           "section", "header", "footer", "nav", "button"};
-    static const char *const declarations[] = {
-        "color: #336699", "margin: 0 auto", "padding: 4px 8px 4px 8px", "font: italic bold 12pt Helvetica, Arial, sans-serif",
-        "font-size: 14px", "background: url(images/bg.png) no-repeat center", "border: 1px solid rgba(0, 0, 0, 0.25)",
-        "line-height: 1.5", "text-align: center", "letter-spacing: 0.5px", "word-spacing: 2px",
-        "background-color: rgb(240, 240, 240)", "border-radius: 3px 4px", "text-decoration: underline",
-        "font-family: 'Open Sans', serif", "width: 50%", "max-width: 960px", "white-space: pre-wrap",
-        "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 white, stop:1 #ccc)", "color: red !important"};
+    static const char* const elements[] = { "div", "p",  "a",   "span",    "ul",     "li",     "table", "td",
+                                            "h1",  "h2", "img", "section", "header", "footer", "nav",   "button" };
+    static const char* const declarations[] = {
+        "color: #336699",
+        "margin: 0 auto",
+        "padding: 4px 8px 4px 8px",
+        "font: italic bold 12pt Helvetica, Arial, sans-serif",
+        "font-size: 14px",
+        "background: url(images/bg.png) no-repeat center",
+        "border: 1px solid rgba(0, 0, 0, 0.25)",
+        "line-height: 1.5",
+        "text-align: center",
+        "letter-spacing: 0.5px",
+        "word-spacing: 2px",
+        "background-color: rgb(240, 240, 240)",
+        "border-radius: 3px 4px",
+        "text-decoration: underline",
+        "font-family: 'Open Sans', serif",
+        "width: 50%",
+        "max-width: 960px",
+        "white-space: pre-wrap",
+        "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 white, stop:1 #ccc)",
+        "color: red !important"
+    };
     QByteArray sheet;
     sheet.reserve(bytes + 1024);
     sheet += "@charset \"utf-8\";\n@import url(\"print.css\") print;\n";
@@ -63,11 +77,21 @@ QByteArray makeSheet(int bytes, int maxRules = 1 << 30)
             if (s)
                 sheet += ", ";
             switch (pick(5)) {
-            case 0: sheet += elements[pick(16)]; break;
-            case 1: sheet += QByteArray(elements[pick(16)]) + ".c" + QByteArray::number(pick(500)); break;
-            case 2: sheet += "#id" + QByteArray::number(pick(2000)); break;
-            case 3: sheet += QByteArray(elements[pick(16)]) + " > " + elements[pick(16)] + ":hover"; break;
-            default: sheet += ".k" + QByteArray::number(pick(300)) + " " + elements[pick(16)] + "[title~=\"x\"]"; break;
+            case 0:
+                sheet += elements[pick(16)];
+                break;
+            case 1:
+                sheet += QByteArray(elements[pick(16)]) + ".c" + QByteArray::number(pick(500));
+                break;
+            case 2:
+                sheet += "#id" + QByteArray::number(pick(2000));
+                break;
+            case 3:
+                sheet += QByteArray(elements[pick(16)]) + " > " + elements[pick(16)] + ":hover";
+                break;
+            default:
+                sheet += ".k" + QByteArray::number(pick(300)) + " " + elements[pick(16)] + "[title~=\"x\"]";
+                break;
             }
         }
         sheet += " {\n";
@@ -90,9 +114,11 @@ const QColor cst_markerColor(0x12, 0x34, 0x57);
 
 // A tree of element nodes: each node has a name, an id, a class and a parent
 // and previous sibling, in arrays.
-class BenchSelector : public StyleSelector {
+class BenchSelector : public StyleSelector
+{
 public:
-    struct Node {
+    struct Node
+    {
         QString name;
         QString id;
         QString cls;
@@ -100,9 +126,9 @@ public:
         int previous = 0;
     };
 
-    QString nodeAttribute(NodePtr node, const QString &name) const override
+    QString nodeAttribute(NodePtr node, const QString& name) const override
     {
-        const Node &n = nodes.at(node.id);
+        const Node& n = nodes.at(node.id);
         if (name == QLatin1String("id"))
             return n.id;
         if (name == QLatin1String("class"))
@@ -115,7 +141,7 @@ public:
     NodePtr nodeParent(NodePtr node) const override { return at(nodes.at(node.id).parent); }
     NodePtr nodePreviousSibling(NodePtr node) const override { return at(nodes.at(node.id).previous); }
     NodePtr nodeDuplicate(NodePtr node) const override { return node; }
-    void nodeRelease(NodePtr) const override {}
+    void nodeRelease(NodePtr) const override { }
 
     static NodePtr at(int i)
     {
@@ -129,7 +155,7 @@ public:
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -167,7 +193,7 @@ int main(int argc, char *argv[])
         marker.nodes[1].name = QStringLiteral("p");
         marker.nodes[1].cls = QStringLiteral("tesyraLast");
         QColor color;
-        for (const Declaration &declaration : marker.declarationsForNode(BenchSelector::at(1)))
+        for (const Declaration& declaration : marker.declarationsForNode(BenchSelector::at(1)))
             if (declaration.d->property == QLatin1String("color"))
                 color = declaration.colorValue();
         oursWhole = color == cst_markerColor;
@@ -211,11 +237,11 @@ int main(int argc, char *argv[])
     selector.medium = QStringLiteral("screen");
     selector.nameCase = Qt::CaseInsensitive;
     {
-        static const char *const names[] = {"div", "p", "a", "span", "ul", "li", "table", "td"};
+        static const char* const names[] = { "div", "p", "a", "span", "ul", "li", "table", "td" };
         selector.nodes.resize(10001);
         QVector<int> lastChild(10001, 0);
         for (int i = 1; i <= 10000; ++i) {
-            BenchSelector::Node &node = selector.nodes[i];
+            BenchSelector::Node& node = selector.nodes[i];
             node.name = QLatin1String(names[i % 8]);
             node.id = i % 5 == 0 ? QStringLiteral("id%1").arg(i % 2000) : QString();
             node.cls = QStringLiteral("c%1 k%2").arg(i % 500).arg(i % 300);
@@ -239,13 +265,25 @@ int main(int argc, char *argv[])
     const double matchMs = median(matchTimes);
 
     out << QStringLiteral("sheet: %1 MB, %2 symbols, %3 rules (parser: %4), median of %5 rounds in turns\n")
-               .arg(mb, 0, 'f', 2).arg(symbols).arg(rules).arg(parsed ? "no error" : "errors skipped").arg(rounds);
+               .arg(mb, 0, 'f', 2)
+               .arg(symbols)
+               .arg(rules)
+               .arg(parsed ? "no error" : "errors skipped")
+               .arg(rounds);
     out << QStringLiteral("Qt (decode + setDefaultStyleSheet + setHtml): %1 ms, %2 MB/s, marker rule %3\n")
-               .arg(qtMs, 0, 'f', 1).arg(mb / qtMs * 1000, 0, 'f', 1).arg(qtWhole ? "applied" : "MISSING");
+               .arg(qtMs, 0, 'f', 1)
+               .arg(mb / qtMs * 1000, 0, 'f', 1)
+               .arg(qtWhole ? "applied" : "MISSING");
     out << QStringLiteral("ours (decode + scan + parse + index): %1 ms, %2 MB/s, marker rule %3\n")
-               .arg(parseMs, 0, 'f', 1).arg(mb / parseMs * 1000, 0, 'f', 1).arg(oursWhole ? "applied" : "MISSING");
-    out << QStringLiteral("style selector: 10000 nodes x 1000 rules (%1 after indexing): %2 ms (%3 us per node, %4 declarations)\n")
-               .arg(matchRules).arg(matchMs, 0, 'f', 1).arg(matchMs * 1000 / 10000, 0, 'f', 2).arg(declarations);
+               .arg(parseMs, 0, 'f', 1)
+               .arg(mb / parseMs * 1000, 0, 'f', 1)
+               .arg(oursWhole ? "applied" : "MISSING");
+    out << QStringLiteral("style selector: 10000 nodes x 1000 rules (%1 after indexing): %2 ms (%3 us per node, %4 "
+                          "declarations)\n")
+               .arg(matchRules)
+               .arg(matchMs, 0, 'f', 1)
+               .arg(matchMs * 1000 / 10000, 0, 'f', 2)
+               .arg(declarations);
     if (!qtWhole || !oursWhole) {
         out << QStringLiteral("error: a side did not read the sheet to its end\n");
         return 1;

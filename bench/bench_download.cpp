@@ -18,9 +18,8 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 #include "common/passwordtool.h"
@@ -112,7 +111,9 @@ int main(int argc, char** argv)
 
     // The request of the client, as curl sends it.
     const QByteArray body = QByteArrayLiteral("data=")
-        + QJsonDocument(WebServiceProtocol::coursePackage(cst_course)).toJson(QJsonDocument::Compact).toPercentEncoding();
+                            + QJsonDocument(WebServiceProtocol::coursePackage(cst_course))
+                                  .toJson(QJsonDocument::Compact)
+                                  .toPercentEncoding();
     const QString url = baseUrl + WebServiceProtocol::cst_course_package;
 
     std::vector<double> ours;
@@ -133,11 +134,21 @@ int main(int argc, char** argv)
         const qint64 peak = residentmemory::peak() - rest;
 
         QFile::remove(target);
-        const QStringList curlArgs { QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target,
-                                     QStringLiteral("-H"), QStringLiteral("Content-Type: application/x-www-form-urlencoded"),
-                                     QStringLiteral("-H"), QStringLiteral("%1: %2").arg(WebApiManager::cst_header_user_id).arg(manager.get_userId()),
-                                     QStringLiteral("-H"), QStringLiteral("%1: %2").arg(WebApiManager::cst_header_token, manager.get_token()),
-                                     QStringLiteral("--data-binary"), QString::fromLatin1(body), url };
+        const QStringList curlArgs {
+            QStringLiteral("-s"),
+            QStringLiteral("-f"),
+            QStringLiteral("-o"),
+            target,
+            QStringLiteral("-H"),
+            QStringLiteral("Content-Type: application/x-www-form-urlencoded"),
+            QStringLiteral("-H"),
+            QStringLiteral("%1: %2").arg(WebApiManager::cst_header_user_id).arg(manager.get_userId()),
+            QStringLiteral("-H"),
+            QStringLiteral("%1: %2").arg(WebApiManager::cst_header_token, manager.get_token()),
+            QStringLiteral("--data-binary"),
+            QString::fromLatin1(body),
+            url
+        };
         timer.restart();
         const int code = QProcess::execute(curl, curlArgs);
         QFile written(target);

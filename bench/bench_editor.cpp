@@ -31,7 +31,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTextStream>
-
 #include <quazip/JlCompress.h>
 
 #include <algorithm>
@@ -39,6 +38,7 @@
 #include <vector>
 
 #include "app/startup/qmltypes.h"
+#include "bench/benchstats.h"
 #include "core/applicationinterface.h"
 #include "core/managerpackage.h"
 #include "datamodel/blockimage.h"
@@ -51,8 +51,6 @@
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
-
-#include "bench/benchstats.h"
 
 using bench::figure;
 using bench::median;
@@ -146,8 +144,8 @@ Package makePackage(const QString& name, const QString& folder)
     for (int p = 0; p < cst_pages; ++p) {
         Page page;
         page.setName(QStringLiteral("Page %1").arg(p + 1));
-        page.setPreview(makePicture(QStringLiteral("%1/preview/preview_%2.jpeg").arg(folder).arg(p), 1000 + p,
-                                    QSize(320, 240)));
+        page.setPreview(
+            makePicture(QStringLiteral("%1/preview/preview_%2.jpeg").arg(folder).arg(p), 1000 + p, QSize(320, 240)));
         page.setColumnNumber(4);
         page.setRowNumber(3);
         for (int b = 0; b < cst_blocks; ++b) {
@@ -446,16 +444,22 @@ int main(int argc, char** argv)
     const double undo = median(undoTimes);
     const double direct = median(directTimes);
     out() << QStringLiteral("package manager load + save (%1 pages x %2 blocks): %3")
-                 .arg(cst_pages).arg(cst_blocks).arg(figure(managerTimes)) << Qt::endl;
+                 .arg(cst_pages)
+                 .arg(cst_blocks)
+                 .arg(figure(managerTimes))
+          << Qt::endl;
     out() << QStringLiteral("  of which package manager load: %1").arg(figure(readTimes)) << Qt::endl;
     out() << QStringLiteral("editor open + save: %1").arg(figure(editorTimes)) << Qt::endl;
     out() << QStringLiteral("  of which editor open: %1").arg(figure(openTimes)) << Qt::endl;
     out() << QStringLiteral("editor %1 undo + %1 redo steps of block moves: %2").arg(cst_moves).arg(figure(undoTimes))
           << Qt::endl;
     out() << QStringLiteral("%1 block moves applied directly to the package: %2")
-                 .arg(2 * cst_moves).arg(figure(directTimes)) << Qt::endl;
+                 .arg(2 * cst_moves)
+                 .arg(figure(directTimes))
+          << Qt::endl;
     out() << QStringLiteral("ratio open + save, editor / package manager: %1 (goal <= 2)")
-                 .arg(editor / manager, 0, 'f', 2) << Qt::endl;
+                 .arg(editor / manager, 0, 'f', 2)
+          << Qt::endl;
     out() << QStringLiteral("ratio undo/redo / direct edits: %1 (goal <= 2)").arg(undo / direct, 0, 'f', 2) << Qt::endl;
 
     QFile::remove(copyArchive);

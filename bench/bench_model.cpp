@@ -21,11 +21,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <time.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -171,8 +170,8 @@ int main(int argc, char** argv)
     writer.setLogin(cst_login);
     fillModel(writer.get_tesyraModel());
     const QByteArray plain = writer.get_tesyraModel().toJson(QJsonDocument::Indented);
-    out << "model: " << s_kids << " kids, " << s_topics << " topics x " << cst_courses << " courses, "
-        << cst_categories << " categories, " << plain.size() << " bytes, median of " << rounds << '\n';
+    out << "model: " << s_kids << " kids, " << s_topics << " topics x " << cst_courses << " courses, " << cst_categories
+        << " categories, " << plain.size() << " bytes, median of " << rounds << '\n';
 
     // The bare parse and each load take turns in every round.
     const auto parseOnce = [&] {
@@ -202,13 +201,15 @@ int main(int argc, char** argv)
                       decryptsCpu);
             }
             parses[encrypted].push_back(timed(parseOnce, parsesCpu[encrypted]));
-            loads[encrypted].push_back(timed([&] {
-                core::ApplicationInterface reader;
-                reader.setLogin(cst_login);
-                ok = ok && reader.loadTesyraModel(encrypted)
-                    && reader.get_tesyraModel().get_topicModel().topicCount() == s_topics
-                    && reader.get_tesyraModel().get_kidModel().kidCount() == s_kids;
-            }, loadsCpu[encrypted]));
+            loads[encrypted].push_back(timed(
+                [&] {
+                    core::ApplicationInterface reader;
+                    reader.setLogin(cst_login);
+                    ok = ok && reader.loadTesyraModel(encrypted)
+                         && reader.get_tesyraModel().get_topicModel().topicCount() == s_topics
+                         && reader.get_tesyraModel().get_kidModel().kidCount() == s_kids;
+                },
+                loadsCpu[encrypted]));
         }
         if (!ok) {
             out << "error: the " << (encrypted ? "encrypted" : "plain") << " model did not load whole\n";

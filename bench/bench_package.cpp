@@ -16,17 +16,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonDocument>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <malloc.h>
-#include <time.h>
-
 #include <algorithm>
 #include <functional>
+#include <malloc.h>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -119,8 +118,7 @@ Package makePackage(int pages)
     }
     package.pageList().updateId();
     for (int d = 0; d < 50; ++d)
-        package.setDefinition(QStringLiteral("word %1").arg(d), QStringLiteral("what word %1 means").arg(d),
-                              QString());
+        package.setDefinition(QStringLiteral("word %1").arg(d), QStringLiteral("what word %1 means").arg(d), QString());
     return package;
 }
 

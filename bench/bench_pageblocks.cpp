@@ -28,9 +28,8 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <time.h>
-
 #include <memory>
+#include <time.h>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -41,12 +40,11 @@
 #endif
 
 #include "app/startup/qmltypes.h"
+#include "bench/benchstats.h"
 #include "core/applicationinterface.h"
 #include "core/packagereader.h"
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
-
-#include "bench/benchstats.h"
 
 using bench::load;
 using bench::out;

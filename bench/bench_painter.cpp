@@ -10,14 +10,14 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTextStream>
+
 #include <algorithm>
 #include <vector>
 
+#include "bench/benchstats.h"
 #include "datamodel/line.h"
 #include "datamodel/linelist.h"
 #include "strokecanvas.h"
-
-#include "bench/benchstats.h"
 
 using bench::median;
 
@@ -109,7 +109,8 @@ int differentPixels(const QImage& a, const QImage& b)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
 
@@ -155,13 +156,19 @@ int main(int argc, char** argv)
 
     const double b = median(bare), c = median(canvasTimes), r = median(repaint);
     out << QStringLiteral("Page %1 x %2, %3 strokes of %4 points, median of %5 runs in turns")
-               .arg(cst_width).arg(cst_height).arg(cst_strokes).arg(cst_points).arg(cst_runs)
+               .arg(cst_width)
+               .arg(cst_height)
+               .arg(cst_strokes)
+               .arg(cst_points)
+               .arg(cst_runs)
         << Qt::endl;
     out << QStringLiteral("bare QPainter:          %1 ms").arg(b, 0, 'f', 2) << Qt::endl;
     out << QStringLiteral("canvas show:            %1 ms").arg(c, 0, 'f', 2) << Qt::endl;
     out << QStringLiteral("canvas repaint (cached): %1 ms").arg(r, 0, 'f', 2) << Qt::endl;
     out << QStringLiteral("images: %1 pixels inked, %2 differ in the show, %3 in the repaint")
-               .arg(inked).arg(different).arg(repaintDifferent)
+               .arg(inked)
+               .arg(different)
+               .arg(repaintDifferent)
         << Qt::endl;
     if (inked == 0 || different > 0 || repaintDifferent > 0) {
         out << QStringLiteral("error: the canvas does not paint what the bare QPainter paints") << Qt::endl;

@@ -8,10 +8,6 @@
 // counted and shown; any other difference fails.
 //
 //   bench_richtext [rounds]
-#include "gui/richtext/htmlexporter.h"
-#include "gui/richtext/htmlimporter.h"
-#include "helper_qtexport.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -22,6 +18,9 @@
 #include <vector>
 
 #include "bench/benchstats.h"
+#include "gui/richtext/htmlexporter.h"
+#include "gui/richtext/htmlimporter.h"
+#include "helper_qtexport.h"
 
 using bench::figure;
 using bench::median;
@@ -47,9 +46,10 @@ QString makeDocument()
                                "over a line or two of text in the page.</p>");
         html += QStringLiteral("<ul><li>first item</li><li>second <b>item</b></li><li>third item"
                                "<ol><li>nested one</li><li>nested two</li></ol></li></ul>");
-        html += QStringLiteral("<table border=1 cellpadding=3 width=80%><tr><th>Name</th><th>Value</th><th>Note</th></tr>"
-                               "<tr><td>alpha</td><td align=right>1.5</td><td rowspan=2>spans</td></tr>"
-                               "<tr><td colspan=2 bgcolor=#eeeeee>wide cell</td></tr></table>");
+        html +=
+            QStringLiteral("<table border=1 cellpadding=3 width=80%><tr><th>Name</th><th>Value</th><th>Note</th></tr>"
+                           "<tr><td>alpha</td><td align=right>1.5</td><td rowspan=2>spans</td></tr>"
+                           "<tr><td colspan=2 bgcolor=#eeeeee>wide cell</td></tr></table>");
         html += QStringLiteral("<pre>preformatted   text\n  second line</pre>");
         ++i;
     }
@@ -57,7 +57,7 @@ QString makeDocument()
     return html;
 }
 
-template<typename F>
+template <typename F>
 double timed(F f)
 {
     QElapsedTimer t;
@@ -67,7 +67,7 @@ double timed(F f)
 }
 
 // Where two texts part, with a little of each; empty when they are equal.
-QString firstDifference(const QString &a, const QString &b)
+QString firstDifference(const QString& a, const QString& b)
 {
     if (a == b)
         return QString();
@@ -81,7 +81,7 @@ QString firstDifference(const QString &a, const QString &b)
         .arg(a.mid(at, 60), b.mid(at, 60));
 }
 
-int count(const QString &html, const QString &pattern)
+int count(const QString& html, const QString& pattern)
 {
     int n = 0;
     QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(html);
@@ -92,7 +92,7 @@ int count(const QString &html, const QString &pattern)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString html = makeDocument();
@@ -143,13 +143,11 @@ int main(int argc, char **argv)
     const int headings = count(b, QStringLiteral("<h[1-6] "));
     const QString stated = qtExportAsStated(b);
     const bool listEndsDiffer = a != stated;
-    const QString exportDifference = listEndsDiffer ? firstDifference(withoutListEnds(a), withoutListEnds(stated))
-                                                    : QString();
+    const QString exportDifference =
+        listEndsDiffer ? firstDifference(withoutListEnds(a), withoutListEnds(stated)) : QString();
     std::printf("export: stated differences: %d heading blocks written as p by ours, as h1-h6 by Qt; "
                 "nested lists %s\n",
-                headings,
-                listEndsDiffer ? "written after their item by ours, inside it by Qt"
-                               : "written alike");
+                headings, listEndsDiffer ? "written after their item by ours, inside it by Qt" : "written alike");
     if (!exportDifference.isEmpty()) {
         std::printf("export: the texts differ beyond that %s\n", qPrintable(exportDifference));
         same = false;

@@ -30,13 +30,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/startup/qmltypes.h"
+#include "bench/benchstats.h"
 #include "core/applicationinterface.h"
 #include "datamodel/tesyramodel.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
-#include "app/startup/qmltypes.h"
-
-#include "bench/benchstats.h"
 
 using bench::figure;
 using bench::median;
@@ -160,8 +159,8 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(list, "forceLayout");
             const double ms = timer.nsecsElapsed() / 1e6;
             if (list->property("count").toInt() != topics) {
-                out() << "error: the list shows " << list->property("count").toInt() << " of " << topics
-                      << " topics" << Qt::endl;
+                out() << "error: the list shows " << list->property("count").toInt() << " of " << topics << " topics"
+                      << Qt::endl;
                 return 1;
             }
             QVariant grouped;

@@ -27,24 +27,22 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <time.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <time.h>
 #include <vector>
 
+#include "app/startup/qmltypes.h"
+#include "bench/benchstats.h"
 #include "core/applicationinterface.h"
 #include "datamodel/course.h"
 #include "datamodel/kid.h"
 #include "datamodel/topic.h"
-#include "app/startup/qmltypes.h"
-
-#include "bench/benchstats.h"
 
 using bench::figure;
-using bench::median;
 using bench::load;
+using bench::median;
 using bench::out;
 using bench::threadMs;
 
@@ -67,7 +65,10 @@ bool waitUntil(const std::function<bool()>& condition)
     return true;
 }
 
-QObject* pageStack(QObject* window) { return window->property("pageStack").value<QObject*>(); }
+QObject* pageStack(QObject* window)
+{
+    return window->property("pageStack").value<QObject*>();
+}
 
 bool atRest(QObject* window, int depth)
 {
@@ -145,8 +146,9 @@ int runRound(int topics)
             out() << "error: no topic list" << Qt::endl;
             return 1;
         }
-        const int rows = stack->property("currentItem").value<QObject*>()->findChild<QObject*>(
-                                                                              QStringLiteral("topicListView"))
+        const int rows = stack->property("currentItem")
+                             .value<QObject*>()
+                             ->findChild<QObject*>(QStringLiteral("topicListView"))
                              ->property("count")
                              .toInt();
         if (rows != topics) {
@@ -200,8 +202,7 @@ int main(int argc, char** argv)
             child.start(QCoreApplication::applicationFilePath(),
                         { QStringLiteral("--round"), QString::number(topics) });
             if (!child.waitForFinished(300000) || child.exitCode() != 0) {
-                out() << "error: round of " << topics << " topics: " << child.readAllStandardOutput()
-                      << Qt::endl;
+                out() << "error: round of " << topics << " topics: " << child.readAllStandardOutput() << Qt::endl;
                 return 1;
             }
             const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
@@ -209,8 +210,8 @@ int main(int argc, char** argv)
             for (const QString& line : lines) {
                 const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 const QString name = fields.value(0);
-                const int kind = name == QLatin1String("round") ? 0
-                                 : name == QLatin1String("cpu") ? 1
+                const int kind = name == QLatin1String("round")   ? 0
+                                 : name == QLatin1String("cpu")   ? 1
                                  : name == QLatin1String("frame") ? 2
                                                                   : -1;
                 if (kind < 0 || fields.size() != 2 + cst_warm)

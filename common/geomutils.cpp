@@ -13,8 +13,14 @@ constexpr double cst_noDistance = 1e10;
 constexpr double cst_noDistanceCircle = 1e20;
 constexpr double cst_flattening = 0.99327;
 
-double toRadians(double degrees) { return degrees * cst_pi / 180.0; }
-double toDegrees(double radians) { return radians * 180.0 / cst_pi; }
+double toRadians(double degrees)
+{
+    return degrees * cst_pi / 180.0;
+}
+double toDegrees(double radians)
+{
+    return radians * 180.0 / cst_pi;
+}
 
 // acos of a cosine that rounding may have pushed just past [-1, 1].
 double safeAcos(double value)
@@ -276,8 +282,8 @@ double GeomUtils::minDSTPoly2Poly(const Poly* poly1, const Poly* poly2)
     double best = cst_noDistance;
     for (int i = 0; i + 1 < n1; ++i)
         for (int j = 0; j + 1 < n2; ++j)
-            best = std::min(best, pairDistance(&poly1->points[i], &poly1->points[i + 1], &poly2->points[j],
-                                               &poly2->points[j + 1]));
+            best = std::min(
+                best, pairDistance(&poly1->points[i], &poly1->points[i + 1], &poly2->points[j], &poly2->points[j + 1]));
     return best;
 }
 
@@ -311,8 +317,8 @@ double GeomUtils::minDSTTraject2Traject(const Trajectory* traj1, const Trajector
     double best = cst_noDistance;
     for (int i = 0; i + 1 < n1; ++i)
         for (int j = 0; j + 1 < n2; ++j)
-            best = std::min(best, pairDistance(&traj1->points[i], &traj1->points[i + 1], &traj2->points[j],
-                                               &traj2->points[j + 1]));
+            best = std::min(
+                best, pairDistance(&traj1->points[i], &traj1->points[i + 1], &traj2->points[j], &traj2->points[j + 1]));
     return best;
 }
 
@@ -322,8 +328,8 @@ double GeomUtils::AzimutSolSol(const double& lon1, const double& lat1, const dou
         return lat1 > lat2 ? cst_pi : 0.0;
     const double c = centralAngle(lon1, lat1, lon2, lat2);
     const double divisor = std::sin(c) * std::cos(lat1);
-    const double a = divisor == 0.0 ? cst_pi / 2.0
-                                    : safeAcos((std::sin(lat2) - std::cos(c) * std::sin(lat1)) / divisor);
+    const double a =
+        divisor == 0.0 ? cst_pi / 2.0 : safeAcos((std::sin(lat2) - std::cos(c) * std::sin(lat1)) / divisor);
     return lon1 > lon2 ? cst_twoPi - a : a;
 }
 
@@ -378,14 +384,16 @@ void GeomUtils::GetLongLat(const double& lon0, const double& lat0, double azimut
 
     const double delta = distance / cst_earthRadius;
     const double phi0 = lat0;
-    const double phi = std::asin(std::sin(phi0) * std::cos(delta) + std::cos(phi0) * std::cos(azimut) * std::sin(delta));
+    const double phi =
+        std::asin(std::sin(phi0) * std::cos(delta) + std::cos(phi0) * std::cos(azimut) * std::sin(delta));
     const double halfPi = cst_pi / 2.0;
     if (std::fabs(azimut) < 1e-5 || std::fabs(azimut - cst_pi) < 1e-5) {
         lon = lon0;
     } else if (phi == halfPi || phi0 == halfPi) {
         lon = 0.0;
     } else {
-        const double a = safeAcos((std::cos(delta) - std::sin(phi0) * std::sin(phi)) / (std::cos(phi0) * std::cos(phi)));
+        const double a =
+            safeAcos((std::cos(delta) - std::sin(phi0) * std::sin(phi)) / (std::cos(phi0) * std::cos(phi)));
         lon = azimut <= cst_pi ? lon0 + a : lon0 - a;
     }
     lat = phi;

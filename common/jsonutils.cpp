@@ -26,12 +26,10 @@ struct AlignmentName
 };
 
 const AlignmentName kAlignmentNames[] = {
-    { "AlignLeft", 0x0001 }, { "AlignLeading", 0x0001 },
-    { "AlignRight", 0x0002 }, { "AlignTrailing", 0x0002 },
-    { "AlignHCenter", 0x0004 }, { "AlignJustify", 0x0008 },
-    { "AlignAbsolute", 0x0010 }, { "AlignHorizontal_Mask", 0x001f },
-    { "AlignTop", 0x0020 }, { "AlignBottom", 0x0040 },
-    { "AlignVCenter", 0x0080 }, { "AlignBaseline", 0x0100 },
+    { "AlignLeft", 0x0001 },          { "AlignLeading", 0x0001 },         { "AlignRight", 0x0002 },
+    { "AlignTrailing", 0x0002 },      { "AlignHCenter", 0x0004 },         { "AlignJustify", 0x0008 },
+    { "AlignAbsolute", 0x0010 },      { "AlignHorizontal_Mask", 0x001f }, { "AlignTop", 0x0020 },
+    { "AlignBottom", 0x0040 },        { "AlignVCenter", 0x0080 },         { "AlignBaseline", 0x0100 },
     { "AlignVertical_Mask", 0x01e0 }, { "AlignCenter", 0x0084 },
 };
 
@@ -449,18 +447,30 @@ QJsonObject JsonUtils::writeAlignment(Qt::Alignment alignment)
 {
     const int flags = static_cast<int>(alignment);
     QStringList names;
-    if (flags & 0x0001) names << QStringLiteral("AlignLeft") << QStringLiteral("AlignLeading");
-    if (flags & 0x0002) names << QStringLiteral("AlignRight") << QStringLiteral("AlignTrailing");
-    if (flags & 0x0004) names << QStringLiteral("AlignHCenter");
-    if (flags & 0x0008) names << QStringLiteral("AlignJustify");
-    if (flags & 0x0010) names << QStringLiteral("AlignAbsolute");
-    if ((flags & 0x001f) == 0x001f) names << QStringLiteral("AlignHorizontal_Mask");
-    if (flags & 0x0020) names << QStringLiteral("AlignTop");
-    if (flags & 0x0040) names << QStringLiteral("AlignBottom");
-    if (flags & 0x0080) names << QStringLiteral("AlignVCenter");
-    if (flags & 0x0100) names << QStringLiteral("AlignBaseline");
-    if ((flags & 0x01e0) == 0x01e0) names << QStringLiteral("AlignVertical_Mask");
-    if ((flags & 0x0084) == 0x0084) names << QStringLiteral("AlignCenter");
+    if (flags & 0x0001)
+        names << QStringLiteral("AlignLeft") << QStringLiteral("AlignLeading");
+    if (flags & 0x0002)
+        names << QStringLiteral("AlignRight") << QStringLiteral("AlignTrailing");
+    if (flags & 0x0004)
+        names << QStringLiteral("AlignHCenter");
+    if (flags & 0x0008)
+        names << QStringLiteral("AlignJustify");
+    if (flags & 0x0010)
+        names << QStringLiteral("AlignAbsolute");
+    if ((flags & 0x001f) == 0x001f)
+        names << QStringLiteral("AlignHorizontal_Mask");
+    if (flags & 0x0020)
+        names << QStringLiteral("AlignTop");
+    if (flags & 0x0040)
+        names << QStringLiteral("AlignBottom");
+    if (flags & 0x0080)
+        names << QStringLiteral("AlignVCenter");
+    if (flags & 0x0100)
+        names << QStringLiteral("AlignBaseline");
+    if ((flags & 0x01e0) == 0x01e0)
+        names << QStringLiteral("AlignVertical_Mask");
+    if ((flags & 0x0084) == 0x0084)
+        names << QStringLiteral("AlignCenter");
     return QJsonObject { { QStringLiteral("flags"), names.join(QLatin1Char(';')) } };
 }
 

@@ -24,10 +24,18 @@ void writeLine(Channel channel, const QString& line)
 {
     // QDebug's default quoting escapes newlines, so a message cannot forge lines.
     switch (channel) {
-    case Channel::Debug: QMessageLogger().debug() << line; break;
-    case Channel::Info: QMessageLogger().info() << line; break;
-    case Channel::Warning: QMessageLogger().warning() << line; break;
-    case Channel::Critical: QMessageLogger().critical() << line; break;
+    case Channel::Debug:
+        QMessageLogger().debug() << line;
+        break;
+    case Channel::Info:
+        QMessageLogger().info() << line;
+        break;
+    case Channel::Warning:
+        QMessageLogger().warning() << line;
+        break;
+    case Channel::Critical:
+        QMessageLogger().critical() << line;
+        break;
     }
 }
 

@@ -25,9 +25,8 @@ quint64 initialKey()
     if (ok)
         return key;
     // The value is a secret: name the variable only.
-    LogManager::GetInstance().warningLog(
-        QStringLiteral("%1 does not hold a 64-bit number, the default key is used")
-            .arg(QLatin1String(PasswordTool::cst_passKeyVariable)));
+    LogManager::GetInstance().warningLog(QStringLiteral("%1 does not hold a 64-bit number, the default key is used")
+                                             .arg(QLatin1String(PasswordTool::cst_passKeyVariable)));
     return PasswordTool::cst_passKey;
 }
 

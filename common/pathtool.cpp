@@ -1,5 +1,4 @@
 #include "common/pathtool.h"
-#include "common/settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,6 +16,7 @@
 #include <memory>
 
 #include "common/logmanager.h"
+#include "common/settingskeys.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -36,8 +36,7 @@ const QString cst_tempFolderName = QStringLiteral("tesyra");
 const QString cst_lockPrefix = QStringLiteral(".lock-");
 const QString cst_stagingPrefix = QStringLiteral(".staging-");
 const QStringList cst_mediaFolders { QStringLiteral("resources"), QStringLiteral("definitions"),
-                                     QStringLiteral("images"), QStringLiteral("videos"),
-                                     QStringLiteral("preview") };
+                                     QStringLiteral("images"), QStringLiteral("videos"), QStringLiteral("preview") };
 
 // Last stamp handed out by getTempFilePath, shared by every instance.
 std::atomic<qint64> s_lastStamp { 0 };
@@ -170,9 +169,8 @@ void PathTool::registerUse()
 {
     // One lock file per running tool: the folder is removed only by the last
     // tool of all processes that share it.
-    m_lockPath = m_tempPath + QLatin1Char('/') + cst_lockPrefix
-                 + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
-                 + QString::number(s_lockSequence.fetch_add(1));
+    m_lockPath = m_tempPath + QLatin1Char('/') + cst_lockPrefix + QString::number(QCoreApplication::applicationPid())
+                 + QLatin1Char('-') + QString::number(s_lockSequence.fetch_add(1));
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(m_lockPath);
     m_lockFd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -247,7 +245,7 @@ void PathTool::removeStaleEntries()
 QString PathTool::stagingFolderPattern() const
 {
     return m_tempPath + QLatin1Char('/') + cst_stagingPrefix + QString::number(QCoreApplication::applicationPid())
-        + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral("-XXXXXX");
+           + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral("-XXXXXX");
 }
 
 bool PathTool::isCourseFile(const QString& path, const QString& courseFolder) const

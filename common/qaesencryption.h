@@ -57,8 +57,7 @@ private:
     QByteArray runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const QByteArray& text) const;
     // The cipher of size bytes at in into out, which is in itself or has
     // room for size + 16 bytes; the size written, -1 on a failure.
-    int runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const char* in, int size,
-                  char* out) const;
+    int runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const char* in, int size, char* out) const;
 
     int m_nb;
     int m_blocklen;

@@ -64,11 +64,26 @@ void SimpleCrypt::splitKey()
         m_keyParts[i] = static_cast<char>((m_key >> (8 * i)) & 0xff);
 }
 
-void SimpleCrypt::setCompressionMode(CompressionMode mode) { m_compressionMode = mode; }
-SimpleCrypt::CompressionMode SimpleCrypt::compressionMode() const { return m_compressionMode; }
-void SimpleCrypt::setIntegrityProtectionMode(IntegrityProtectionMode mode) { m_protectionMode = mode; }
-SimpleCrypt::IntegrityProtectionMode SimpleCrypt::integrityProtectionMode() const { return m_protectionMode; }
-SimpleCrypt::Error SimpleCrypt::lastError() const { return m_lastError; }
+void SimpleCrypt::setCompressionMode(CompressionMode mode)
+{
+    m_compressionMode = mode;
+}
+SimpleCrypt::CompressionMode SimpleCrypt::compressionMode() const
+{
+    return m_compressionMode;
+}
+void SimpleCrypt::setIntegrityProtectionMode(IntegrityProtectionMode mode)
+{
+    m_protectionMode = mode;
+}
+SimpleCrypt::IntegrityProtectionMode SimpleCrypt::integrityProtectionMode() const
+{
+    return m_protectionMode;
+}
+SimpleCrypt::Error SimpleCrypt::lastError() const
+{
+    return m_lastError;
+}
 
 QByteArray SimpleCrypt::encryptToByteArray(QByteArray plaintext)
 {

@@ -14,21 +14,16 @@ class TESYRA_COMMON_EXPORT SimpleCrypt
 {
 public:
     enum CompressionMode {
-        CompressionAuto = 0,   // compress when the result is shorter
+        CompressionAuto = 0, // compress when the result is shorter
         CompressionAlways = 1,
         CompressionNever = 2
     };
     enum IntegrityProtectionMode {
         ProtectionNone = 0,
         ProtectionChecksum = 1, // CRC-16 (ISO 3309)
-        ProtectionHash = 2      // SHA-1
+        ProtectionHash = 2 // SHA-1
     };
-    enum Error {
-        ErrorNoError = 0,
-        ErrorNoKeySet = 1,
-        ErrorUnknownVersion = 2,
-        ErrorIntegrityFailed = 3
-    };
+    enum Error { ErrorNoError = 0, ErrorNoKeySet = 1, ErrorUnknownVersion = 2, ErrorIntegrityFailed = 3 };
 
     SimpleCrypt();
     explicit SimpleCrypt(quint64 key);

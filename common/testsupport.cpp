@@ -38,7 +38,8 @@ void deliverPostedEvents(int rounds)
         // A queued call posted now runs after everything posted before it.
         bool delivered = false;
         QObject sentinel;
-        QMetaObject::invokeMethod(&sentinel, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &sentinel, [&delivered] { delivered = true; }, Qt::QueuedConnection);
         while (!delivered)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -50,14 +50,38 @@ struct Span
 
 } // namespace
 
-int TimeUtils::daysInMs(int ms) { return static_cast<int>(ms / cst_day); }
-int TimeUtils::hoursInMs(int ms) { return static_cast<int>(ms / cst_hour); }
-int TimeUtils::minutesInMs(int ms) { return static_cast<int>(ms / cst_minute); }
-int TimeUtils::secondsInMs(int ms) { return static_cast<int>(ms / cst_second); }
-int TimeUtils::daysToMs(int days) { return toMs(days, cst_day); }
-int TimeUtils::hoursToMs(int hours) { return toMs(hours, cst_hour); }
-int TimeUtils::minutesToMs(int minutes) { return toMs(minutes, cst_minute); }
-int TimeUtils::secondsToMs(int seconds) { return toMs(seconds, cst_second); }
+int TimeUtils::daysInMs(int ms)
+{
+    return static_cast<int>(ms / cst_day);
+}
+int TimeUtils::hoursInMs(int ms)
+{
+    return static_cast<int>(ms / cst_hour);
+}
+int TimeUtils::minutesInMs(int ms)
+{
+    return static_cast<int>(ms / cst_minute);
+}
+int TimeUtils::secondsInMs(int ms)
+{
+    return static_cast<int>(ms / cst_second);
+}
+int TimeUtils::daysToMs(int days)
+{
+    return toMs(days, cst_day);
+}
+int TimeUtils::hoursToMs(int hours)
+{
+    return toMs(hours, cst_hour);
+}
+int TimeUtils::minutesToMs(int minutes)
+{
+    return toMs(minutes, cst_minute);
+}
+int TimeUtils::secondsToMs(int seconds)
+{
+    return toMs(seconds, cst_second);
+}
 
 QString TimeUtils::toString(quint64 ms, bool showMs)
 {
@@ -67,8 +91,7 @@ QString TimeUtils::toString(quint64 ms, bool showMs)
     if (span.days > 0)
         text += dayText(span.days);
     if (span.hours > 0)
-        text += (span.hours == 1 ? Translator::tr("%1 hour ") : Translator::tr("%1 hours "))
-                    .arg(field(span.hours, 2));
+        text += (span.hours == 1 ? Translator::tr("%1 hour ") : Translator::tr("%1 hours ")).arg(field(span.hours, 2));
     if (span.minutes > 0)
         text += Translator::tr("%1 min ").arg(field(span.minutes, 2));
     if (span.seconds > 0)

@@ -76,8 +76,7 @@ ApplicationInterface::ApplicationInterface(QObject* parent)
         const QWindowList windows = QGuiApplication::topLevelWindows();
         if (!windows.isEmpty()) {
             const QRect geometry = windows.first()->geometry();
-            m_googleAnalytics.setViewportSize(
-                QStringLiteral("%1x%2").arg(geometry.width()).arg(geometry.height()));
+            m_googleAnalytics.setViewportSize(QStringLiteral("%1x%2").arg(geometry.width()).arg(geometry.height()));
         }
     }
 
@@ -238,8 +237,8 @@ bool ApplicationInterface::loadKidSettings(int kidId)
     logger().debugLog(QStringLiteral("Configure text2speech, language = %1").arg(m_language));
     if (m_textSpeech) {
         const datamodel::ConfigurationApplication& application = m_configuration.get_configurationApplication();
-        m_textSpeech->configure(QString(), m_language, application.voice(), application.volume(),
-                                application.pitch(), application.rate());
+        m_textSpeech->configure(QString(), m_language, application.voice(), application.volume(), application.pitch(),
+                                application.rate());
     }
     return false;
 }

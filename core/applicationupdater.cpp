@@ -146,8 +146,7 @@ void ApplicationUpdater::setLauncher(Launcher launcher)
 
 bool ApplicationUpdater::isValidVersion(const QString& version)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("\\A[0-9]+(\\.[0-9]+)*((beta|RC)[0-9]*(\\.[0-9]+)*)?\\z"));
+    static const QRegularExpression pattern(QStringLiteral("\\A[0-9]+(\\.[0-9]+)*((beta|RC)[0-9]*(\\.[0-9]+)*)?\\z"));
     return version.size() <= cst_max_version_length && pattern.match(version).hasMatch();
 }
 
@@ -233,7 +232,8 @@ bool ApplicationUpdater::startDownload()
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || address.host().isEmpty()) {
-        reportError(Translator::tr("Cannot download the new version: \"%1\" is not a web address").arg(shown(m_url, 256)));
+        reportError(
+            Translator::tr("Cannot download the new version: \"%1\" is not a web address").arg(shown(m_url, 256)));
         return false;
     }
     // The answer goes into the private temporary folder first and is moved

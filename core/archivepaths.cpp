@@ -50,7 +50,8 @@ QString ArchivePaths::courseArchive(const QString& login, const QString& name)
     const QString base = packageName(name, false);
     if (!common::isSafePathComponent(login)) {
         LogManager::GetInstance().errorLog(
-            QStringLiteral("Cannot make archive path of \"%1\" : login \"%2\" is not a valid folder name").arg(name, login));
+            QStringLiteral("Cannot make archive path of \"%1\" : login \"%2\" is not a valid folder name")
+                .arg(name, login));
         return QString();
     }
     if (!common::isSafePathComponent(base)) {

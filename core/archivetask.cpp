@@ -68,8 +68,7 @@ void ArchiveTask::setResult(bool result)
     m_result = result;
 }
 
-void ArchiveTask::mapBlockMedia(datamodel::BlockList& blocks,
-                                const std::function<QString(Media, const QString&)>& map)
+void ArchiveTask::mapBlockMedia(datamodel::BlockList& blocks, const std::function<QString(Media, const QString&)>& map)
 {
     for (int j = 0; j < blocks.size(); ++j) {
         datamodel::Block* block = blocks.at(j);

@@ -47,8 +47,7 @@ protected:
     // Replaces every media reference of the blocks (the image of an image
     // block, the video of a video block, both of a quiz) with what map
     // answers for it; empty references stay empty.
-    static void mapBlockMedia(datamodel::BlockList& blocks,
-                              const std::function<QString(Media, const QString&)>& map);
+    static void mapBlockMedia(datamodel::BlockList& blocks, const std::function<QString(Media, const QString&)>& map);
 
     // Clears the stop flag, the result and the error at the start of a run.
     void beginRun();

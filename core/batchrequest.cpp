@@ -17,8 +17,8 @@
 #include "common/signalwaiter.h"
 #include "common/translator.h"
 #include "core/applicationinterface.h"
-#include "core/webapimanager.h"
 #include "core/settingskeys.h"
+#include "core/webapimanager.h"
 
 namespace tesyra::core {
 
@@ -103,8 +103,9 @@ BatchRequest::Outcome BatchRequest::wait(WebApiManager* client, const std::funct
     if (outcome != ENDED && client->isRunning())
         client->stop();
     if (outcome == TIMED_OUT)
-        LogManager::GetInstance().errorLog(QStringLiteral("[%1] - %2").arg(client->metaObject()->className(), timeoutText()),
-                                           LogManager::cst_log_app_name);
+        LogManager::GetInstance().errorLog(
+            QStringLiteral("[%1] - %2").arg(client->metaObject()->className(), timeoutText()),
+            LogManager::cst_log_app_name);
     return outcome;
 }
 
@@ -145,9 +146,8 @@ bool BatchRequest::runOn(QObject* target, const std::function<bool()>& call)
         if (m_stopped())
             return false;
         if (timer.elapsed() > m_timeout) {
-            LogManager::GetInstance().errorLog(
-                QStringLiteral("[%1] - %2").arg(targetName, timeoutText()),
-                LogManager::cst_log_app_name);
+            LogManager::GetInstance().errorLog(QStringLiteral("[%1] - %2").arg(targetName, timeoutText()),
+                                               LogManager::cst_log_app_name);
             return false;
         }
     }

@@ -21,7 +21,7 @@ class TESYRA_CORE_EXPORT BatchRequest
 {
 public:
     enum Outcome {
-        ENDED = 0,   // the client ended the request (successfully or not)
+        ENDED = 0, // the client ended the request (successfully or not)
         STOPPED = 1, // the worker was asked to stop; the request was stopped
         TIMED_OUT = 2 // no progress for the time-out; the request was stopped
     };

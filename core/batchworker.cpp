@@ -51,17 +51,50 @@ void BatchWorker::stopAndWait()
     wait();
 }
 
-QString BatchWorker::get_baserUrl() const { return load(m_mutex, m_baserUrl); }
-QString BatchWorker::get_login() const { return load(m_mutex, m_login); }
-QString BatchWorker::get_password() const { return load(m_mutex, m_password); }
-QString BatchWorker::get_language() const { return load(m_mutex, m_language); }
-QString BatchWorker::get_packagePath() const { return load(m_mutex, m_packagePath); }
-QString BatchWorker::get_message() const { return load(m_mutex, m_message); }
-int BatchWorker::get_progression() const { return load(m_mutex, m_progression); }
-int BatchWorker::get_subProgression() const { return load(m_mutex, m_subProgression); }
-QString BatchWorker::get_progressionText() const { return load(m_mutex, m_progressionText); }
-QString BatchWorker::get_error() const { return load(m_mutex, m_error); }
-bool BatchWorker::get_result() const { return load(m_mutex, m_result); }
+QString BatchWorker::get_baserUrl() const
+{
+    return load(m_mutex, m_baserUrl);
+}
+QString BatchWorker::get_login() const
+{
+    return load(m_mutex, m_login);
+}
+QString BatchWorker::get_password() const
+{
+    return load(m_mutex, m_password);
+}
+QString BatchWorker::get_language() const
+{
+    return load(m_mutex, m_language);
+}
+QString BatchWorker::get_packagePath() const
+{
+    return load(m_mutex, m_packagePath);
+}
+QString BatchWorker::get_message() const
+{
+    return load(m_mutex, m_message);
+}
+int BatchWorker::get_progression() const
+{
+    return load(m_mutex, m_progression);
+}
+int BatchWorker::get_subProgression() const
+{
+    return load(m_mutex, m_subProgression);
+}
+QString BatchWorker::get_progressionText() const
+{
+    return load(m_mutex, m_progressionText);
+}
+QString BatchWorker::get_error() const
+{
+    return load(m_mutex, m_error);
+}
+bool BatchWorker::get_result() const
+{
+    return load(m_mutex, m_result);
+}
 
 ApplicationInterface* BatchWorker::get_applicationInterface() const
 {

@@ -1,6 +1,4 @@
 #include "core/googleanalytics.h"
-#include "core/googleanalytics_p.h"
-#include "core/settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -14,6 +12,9 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
+
+#include "core/googleanalytics_p.h"
+#include "core/settingskeys.h"
 
 namespace tesyra::core {
 
@@ -53,10 +54,10 @@ GoogleAnalytics::Private::Private(GoogleAnalytics* owner)
 
     request.setUrl(QUrl(collectUrl));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("%1/%2 (%3; %4) GoogleAnalytics/1.0 (Qt/%5)")
-                          .arg(appName, appVersion, systemText(), QLocale::system().name(),
-                               QStringLiteral(QT_VERSION_STR)));
+    request.setHeader(
+        QNetworkRequest::UserAgentHeader,
+        QStringLiteral("%1/%2 (%3; %4) GoogleAnalytics/1.0 (Qt/%5)")
+            .arg(appName, appVersion, systemText(), QLocale::system().name(), QStringLiteral(QT_VERSION_STR)));
 
     connect(this, &Private::postNextMessage, this, &Private::postMessage);
     connect(&sendTimer, &QTimer::timeout, this, &Private::postMessage);
@@ -78,18 +79,30 @@ QString GoogleAnalytics::Private::systemText()
 {
 #if defined(Q_OS_WIN)
     switch (QSysInfo::windowsVersion()) {
-    case QSysInfo::WV_95: return QStringLiteral("Windows; Win 95");
-    case QSysInfo::WV_98: return QStringLiteral("Windows; Win 98");
-    case QSysInfo::WV_Me: return QStringLiteral("Windows; Win ME");
-    case QSysInfo::WV_NT: return QStringLiteral("Windows; Win NT");
-    case QSysInfo::WV_2000: return QStringLiteral("Windows; Win 2000");
-    case QSysInfo::WV_2003: return QStringLiteral("Windows; Win Server 2003");
-    case QSysInfo::WV_VISTA: return QStringLiteral("Windows; Win Vista");
-    case QSysInfo::WV_WINDOWS7: return QStringLiteral("Windows; Win 7");
-    case QSysInfo::WV_WINDOWS8: return QStringLiteral("Windows; Win 8");
-    case QSysInfo::WV_WINDOWS8_1: return QStringLiteral("Windows; Win 8.1");
-    case QSysInfo::WV_WINDOWS10: return QStringLiteral("Windows; Win 10");
-    default: return QStringLiteral("Windows; unknown");
+    case QSysInfo::WV_95:
+        return QStringLiteral("Windows; Win 95");
+    case QSysInfo::WV_98:
+        return QStringLiteral("Windows; Win 98");
+    case QSysInfo::WV_Me:
+        return QStringLiteral("Windows; Win ME");
+    case QSysInfo::WV_NT:
+        return QStringLiteral("Windows; Win NT");
+    case QSysInfo::WV_2000:
+        return QStringLiteral("Windows; Win 2000");
+    case QSysInfo::WV_2003:
+        return QStringLiteral("Windows; Win Server 2003");
+    case QSysInfo::WV_VISTA:
+        return QStringLiteral("Windows; Win Vista");
+    case QSysInfo::WV_WINDOWS7:
+        return QStringLiteral("Windows; Win 7");
+    case QSysInfo::WV_WINDOWS8:
+        return QStringLiteral("Windows; Win 8");
+    case QSysInfo::WV_WINDOWS8_1:
+        return QStringLiteral("Windows; Win 8.1");
+    case QSysInfo::WV_WINDOWS10:
+        return QStringLiteral("Windows; Win 10");
+    default:
+        return QStringLiteral("Windows; unknown");
     }
 #else
     return QStringLiteral("%1; %2").arg(QSysInfo::kernelType(), QSysInfo::prettyProductName());
@@ -166,8 +179,7 @@ void GoogleAnalytics::Private::postMessage()
         sendTimer.stop();
         setSending(true);
 
-        const QByteArray connection = queue.size() == 1 ? QByteArrayLiteral("close")
-                                                         : QByteArrayLiteral("keep-alive");
+        const QByteArray connection = queue.size() == 1 ? QByteArrayLiteral("close") : QByteArrayLiteral("keep-alive");
         const QueuedHit& hit = queue.first();
         const qint64 age = hit.time.msecsTo(QDateTime::currentDateTime());
         if (age > cst_max_hit_age_ms) {
@@ -230,7 +242,10 @@ GoogleAnalytics::~GoogleAnalytics()
     delete d;
 }
 
-GoogleAnalytics::LogLevel GoogleAnalytics::logLevel() const { return d->logLevel; }
+GoogleAnalytics::LogLevel GoogleAnalytics::logLevel() const
+{
+    return d->logLevel;
+}
 
 void GoogleAnalytics::setLogLevel(LogLevel level)
 {
@@ -240,7 +255,10 @@ void GoogleAnalytics::setLogLevel(LogLevel level)
     emit logLevelChanged();
 }
 
-QString GoogleAnalytics::viewportSize() const { return d->viewportSize; }
+QString GoogleAnalytics::viewportSize() const
+{
+    return d->viewportSize;
+}
 
 void GoogleAnalytics::setViewportSize(const QString& size)
 {
@@ -250,7 +268,10 @@ void GoogleAnalytics::setViewportSize(const QString& size)
     emit viewportSizeChanged();
 }
 
-QString GoogleAnalytics::language() const { return d->language; }
+QString GoogleAnalytics::language() const
+{
+    return d->language;
+}
 
 void GoogleAnalytics::setLanguage(const QString& language)
 {
@@ -260,7 +281,10 @@ void GoogleAnalytics::setLanguage(const QString& language)
     emit languageChanged();
 }
 
-QString GoogleAnalytics::trackingID() const { return d->trackingId; }
+QString GoogleAnalytics::trackingID() const
+{
+    return d->trackingId;
+}
 
 void GoogleAnalytics::setTrackingID(const QString& trackingId)
 {
@@ -270,7 +294,10 @@ void GoogleAnalytics::setTrackingID(const QString& trackingId)
     emit trackingIDChanged();
 }
 
-int GoogleAnalytics::sendInterval() const { return d->sendTimer.interval(); }
+int GoogleAnalytics::sendInterval() const
+{
+    return d->sendTimer.interval();
+}
 
 void GoogleAnalytics::setSendInterval(int milliseconds)
 {
@@ -280,7 +307,10 @@ void GoogleAnalytics::setSendInterval(int milliseconds)
     emit sendIntervalChanged();
 }
 
-bool GoogleAnalytics::isSending() const { return d->sending; }
+bool GoogleAnalytics::isSending() const
+{
+    return d->sending;
+}
 
 void GoogleAnalytics::startSending()
 {
@@ -288,7 +318,10 @@ void GoogleAnalytics::startSending()
         d->postMessage();
 }
 
-QNetworkAccessManager* GoogleAnalytics::networkAccessManager() const { return d->networkManager; }
+QNetworkAccessManager* GoogleAnalytics::networkAccessManager() const
+{
+    return d->networkManager;
+}
 
 void GoogleAnalytics::setNetworkAccessManager(QNetworkAccessManager* manager)
 {
@@ -308,7 +341,9 @@ void GoogleAnalytics::classBegin()
         setNetworkAccessManager(engine->networkAccessManager());
 }
 
-void GoogleAnalytics::componentComplete() {}
+void GoogleAnalytics::componentComplete()
+{
+}
 
 void GoogleAnalytics::sendScreenView(const QString& screenName, const QVariantMap& customValues)
 {

@@ -16,8 +16,7 @@ ManagerCategory::ManagerCategory(QObject* parent)
 {
 }
 
-ManagerCategory::ManagerCategory(const QString& baseUrl, const QString& login, const QString& password,
-                                 QObject* parent)
+ManagerCategory::ManagerCategory(const QString& baseUrl, const QString& login, const QString& password, QObject* parent)
     : WebApiManager(baseUrl, login, password, parent)
 {
 }

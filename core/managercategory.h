@@ -28,8 +28,7 @@ class TESYRA_CORE_EXPORT ManagerCategory : public WebApiManager
                    categoryQmlListChanged)
 public:
     explicit ManagerCategory(QObject* parent = nullptr);
-    ManagerCategory(const QString& baseUrl, const QString& login, const QString& password,
-                    QObject* parent = nullptr);
+    ManagerCategory(const QString& baseUrl, const QString& login, const QString& password, QObject* parent = nullptr);
     ~ManagerCategory() override;
 
     // Every language.

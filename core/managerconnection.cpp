@@ -11,8 +11,8 @@
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
 #include "common/privatefile.h"
-#include "core/webserviceprotocol.h"
 #include "core/settingskeys.h"
+#include "core/webserviceprotocol.h"
 
 namespace tesyra::core {
 

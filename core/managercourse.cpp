@@ -230,9 +230,9 @@ bool ManagerCourse::sendArchive(const QString& archivePath)
     multiPart->append(dataPart);
 
     QHttpPart filePart;
-    filePart.setRawHeader("Content-Disposition",
-                          "form-data; name=\"file\"; filename=\""
-                              + escapedFileName(QFileInfo(archivePath).fileName()).toUtf8() + '"');
+    filePart.setRawHeader("Content-Disposition", "form-data; name=\"file\"; filename=\""
+                                                     + escapedFileName(QFileInfo(archivePath).fileName()).toUtf8()
+                                                     + '"');
     filePart.setBodyDevice(file);
     file->setParent(multiPart);
     multiPart->append(filePart);

@@ -1,8 +1,8 @@
 #include "core/managerdownload.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QQmlEngine>
 
@@ -243,7 +243,8 @@ void ManagerDownload::run()
             downloaded = m_topicDownloadedList.size();
         }
         if (!missing.isEmpty()) {
-            const QString text = Translator::tr("Download incomplete, missing : %1").arg(missing.join(QStringLiteral(", ")));
+            const QString text =
+                Translator::tr("Download incomplete, missing : %1").arg(missing.join(QStringLiteral(", ")));
             log.errorLog(text, LogManager::cst_log_app_name);
             updateError(text);
         } else if (!saved && !isStopped()) {

@@ -52,7 +52,8 @@ bool ManagerKid::addKid(Kid* kid)
     // destroy the kid.
     QJsonObject data { { QStringLiteral("name"), kid->name() }, { QStringLiteral("classroom"), kid->classroom() } };
     try {
-        data = WebServiceProtocol::kidAdd(kid->name(), kid->classroom(), kid->settings().toJson(QJsonDocument::Compact));
+        data =
+            WebServiceProtocol::kidAdd(kid->name(), kid->classroom(), kid->settings().toJson(QJsonDocument::Compact));
     } catch (const common::Exception& error) {
         LogManager::GetInstance().errorLog(error.description(), LogManager::cst_log_app_name);
     }

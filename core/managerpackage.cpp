@@ -198,8 +198,6 @@ PendingRead takePendingIf(const std::function<bool(const PendingRead&)>& test)
     return pending;
 }
 
-
-
 } // namespace
 
 ManagerPackage::ManagerPackage(QObject* parent)
@@ -247,7 +245,7 @@ bool ManagerPackage::refuseNull(const datamodel::Package* package)
 bool ManagerPackage::isRunning() const
 {
     return WebApiManager::isRunning() || (m_packageReader && m_packageReader->isRunning())
-        || (m_packageWriter && m_packageWriter->isRunning());
+           || (m_packageWriter && m_packageWriter->isRunning());
 }
 
 void ManagerPackage::stopWork()
@@ -537,7 +535,8 @@ bool ManagerPackage::preload(const QString& filename)
     // A load still unpacking into the folder keeps it: nothing is read
     // ahead, and nothing is to be waited for.
     if (isLiveFolder(folder)) {
-        QMetaObject::invokeMethod(this, [this, filename] { emit preloadEnded(filename); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, filename] { emit preloadEnded(filename); }, Qt::QueuedConnection);
         return true;
     }
     clearUnpackFolderAside(folder);
@@ -620,8 +619,8 @@ datamodel::Package* ManagerPackage::loadJson(const QString& filename)
     if (!read.opened)
         return nullptr;
     if (!read.package) {
-        common::LogManager::GetInstance().errorLog(
-            QStringLiteral("Cannot read %1 : %2").arg(filename, read.reason), common::LogManager::cst_log_app_name);
+        common::LogManager::GetInstance().errorLog(QStringLiteral("Cannot read %1 : %2").arg(filename, read.reason),
+                                                   common::LogManager::cst_log_app_name);
         return nullptr;
     }
     // A package read on another thread is copied here, where its pages must live.

@@ -1,8 +1,7 @@
-#include "core/managerpackage.h"
-
 #include <QSettings>
 #include <QTimer>
 
+#include "core/managerpackage.h"
 #include "core/packagereader.h"
 #include "datamodel/tesyrapath.h"
 

@@ -48,8 +48,8 @@ void ManagerUpload::run()
 
     auto topicClient = std::make_unique<ManagerTopic>(nullptr);
     auto courseClient = std::make_unique<ManagerCourse>(nullptr);
-    for (WebApiManager* client : { static_cast<WebApiManager*>(topicClient.get()),
-                                   static_cast<WebApiManager*>(courseClient.get()) }) {
+    for (WebApiManager* client :
+         { static_cast<WebApiManager*>(topicClient.get()), static_cast<WebApiManager*>(courseClient.get()) }) {
         client->set_baseUrl(baseUrl);
         client->set_login(login);
         client->set_password(password);
@@ -187,14 +187,15 @@ void ManagerUpload::run()
         const int courseCount = topic.courseList().size();
         for (int j = 0; j < courseCount && failure.isEmpty() && !isStopped(); ++j) {
             Course& course = topic.courseList().at(j);
-            updateMessage(courseCount < 2 ? Translator::tr("Uploading %1 ...").arg(topic.name())
-                                          : Translator::tr("Uploading %1 [course %2/%3] ...")
-                                                .arg(topic.name())
-                                                .arg(j + 1)
-                                                .arg(courseCount));
+            updateMessage(
+                courseCount < 2
+                    ? Translator::tr("Uploading %1 ...").arg(topic.name())
+                    : Translator::tr("Uploading %1 [course %2/%3] ...").arg(topic.name()).arg(j + 1).arg(courseCount));
             const QString path = BatchRequest::archivePath(course.package(), facade, packagePath);
             const bool updateCourse = onServer
-                && m_serverTopicList.getFromDatabaseId(topic.databaseId()).courseList().existsFromDatabaseId(course.databaseId());
+                                      && m_serverTopicList.getFromDatabaseId(topic.databaseId())
+                                             .courseList()
+                                             .existsFromDatabaseId(course.databaseId());
             const int low = j * 100 / courseCount;
             const int high = (j * 100 + 100) / courseCount;
             updateSubProgression(low);
@@ -204,7 +205,8 @@ void ManagerUpload::run()
             answered = false;
             if (path.isEmpty())
                 clientError = Translator::tr("no archive path for %1").arg(course.package());
-            const bool courseStarted = !path.isEmpty()
+            const bool courseStarted =
+                !path.isEmpty()
                 && (updateCourse ? courseClient->updateCourse(&course, path) : courseClient->addCourse(&course, path));
             outcome = BatchRequest::ENDED;
             if (courseStarted) {
@@ -222,11 +224,11 @@ void ManagerUpload::run()
             std::shared_ptr<Course> answer(courseClient->getCourse());
             const bool courseDone =
                 courseStarted && outcome == BatchRequest::ENDED && answered && answer && answer->databaseId() >= 0;
-            log.benchmarkLog((updateCourse ? QStringLiteral("Update course %1 in %2 ms")
-                                           : QStringLiteral("Add course %1 in %2 ms"))
-                                 .arg(course.databaseId())
-                                 .arg(stepTimer.elapsed()),
-                             LogManager::cst_log_app_name);
+            log.benchmarkLog(
+                (updateCourse ? QStringLiteral("Update course %1 in %2 ms") : QStringLiteral("Add course %1 in %2 ms"))
+                    .arg(course.databaseId())
+                    .arg(stepTimer.elapsed()),
+                LogManager::cst_log_app_name);
             if (!courseDone) {
                 failure = Translator::tr("Cannot upload version %1 of topic %2 : %3")
                               .arg(course.version())
@@ -263,7 +265,8 @@ void ManagerUpload::run()
         if (merged && facade) {
             const QPointer<ApplicationInterface> target = facade;
             if (!batch.runOn(facade, [target]() { return target && target->saveTesyraModel(false); }) && !isStopped())
-                log.errorLog(Translator::tr("Cannot save the user model after the upload"), LogManager::cst_log_app_name);
+                log.errorLog(Translator::tr("Cannot save the user model after the upload"),
+                             LogManager::cst_log_app_name);
         }
         if (!failure.isEmpty()) {
             log.errorLog(failure, LogManager::cst_log_app_name);

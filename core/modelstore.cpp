@@ -150,7 +150,8 @@ bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool 
     try {
         model.fromJson(data);
     } catch (const common::Exception& exception) {
-        storeLogger().errorLog(QStringLiteral("Cannot load tesyra model from %1 : %2").arg(path, exception.description()));
+        storeLogger().errorLog(
+            QStringLiteral("Cannot load tesyra model from %1 : %2").arg(path, exception.description()));
         setAside(path);
         return false;
     }

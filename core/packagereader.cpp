@@ -30,10 +30,10 @@ const QString PackageReader::cst_setting_max_total_size = settings::cst_archive_
 const QString PackageReader::cst_setting_max_entries = settings::cst_archive_max_entries;
 const QString PackageReader::cst_setting_max_document_size = settings::cst_archive_max_document_size;
 const QString PackageReader::cst_setting_max_ratio = settings::cst_archive_max_ratio;
-const PackageReader::Limits PackageReader::cst_default_limits {
-    settings::cst_archive_max_total_size_default, settings::cst_archive_max_entries_default,
-    settings::cst_archive_max_document_size_default, settings::cst_archive_max_ratio_default
-};
+const PackageReader::Limits PackageReader::cst_default_limits { settings::cst_archive_max_total_size_default,
+                                                                settings::cst_archive_max_entries_default,
+                                                                settings::cst_archive_max_document_size_default,
+                                                                settings::cst_archive_max_ratio_default };
 const qint64 PackageReader::cst_ratio_threshold = 1024 * 1024;
 
 namespace {
@@ -56,8 +56,8 @@ bool isAbsolute(const QString& path)
 bool isWebReference(const QString& value)
 {
     return value.startsWith(QLatin1String("data:image")) || value.startsWith(QLatin1String("www."))
-        || value.startsWith(QLatin1String("http")) || value.startsWith(QLatin1String("ftp"))
-        || value.contains(QLatin1String("://")) || value.endsWith(QLatin1String(".com"));
+           || value.startsWith(QLatin1String("http")) || value.startsWith(QLatin1String("ftp"))
+           || value.contains(QLatin1String("://")) || value.endsWith(QLatin1String(".com"));
 }
 
 // An entry that must not be written: absolute, with a ".." component
@@ -112,13 +112,28 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 #ifdef Q_OS_UNIX
-    ~OutputFile() { close(); }
+    ~OutputFile()
+    {
+        close();
+    }
 
     // A new file; false when anything is in its place.
-    bool create() { return open(O_CREAT | O_EXCL); }
-    bool replace() { return open(O_CREAT | O_TRUNC); }
-    bool limitToOwner() { return ::fchmod(m_fd, S_IRUSR | S_IWUSR) == 0; }
-    bool isOpen() const { return m_fd >= 0; }
+    bool create()
+    {
+        return open(O_CREAT | O_EXCL);
+    }
+    bool replace()
+    {
+        return open(O_CREAT | O_TRUNC);
+    }
+    bool limitToOwner()
+    {
+        return ::fchmod(m_fd, S_IRUSR | S_IWUSR) == 0;
+    }
+    bool isOpen() const
+    {
+        return m_fd >= 0;
+    }
 
     bool write(const char* data, qint64 count)
     {
@@ -157,11 +172,26 @@ private:
     QString m_path;
     int m_fd = -1;
 #else
-    bool create() { return m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered); }
-    bool replace() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered); }
-    bool limitToOwner() { return m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
-    bool isOpen() const { return m_file.isOpen(); }
-    bool write(const char* data, qint64 count) { return m_file.write(data, count) == count; }
+    bool create()
+    {
+        return m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    }
+    bool replace()
+    {
+        return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    }
+    bool limitToOwner()
+    {
+        return m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    bool isOpen() const
+    {
+        return m_file.isOpen();
+    }
+    bool write(const char* data, qint64 count)
+    {
+        return m_file.write(data, count) == count;
+    }
     bool close()
     {
         if (!m_file.isOpen())
@@ -423,8 +453,7 @@ void PackageReader::readDocument(const QString& target, datamodel::Package& pack
     datamodel::PageList& pages = package.pageList();
     for (int i = 0; i < pages.size() && !isStopped(); ++i) {
         datamodel::Page& page = pages.at(i);
-        const QString preview =
-            page.preview().isEmpty() ? QStringLiteral("preview_%1.jpeg").arg(i) : page.preview();
+        const QString preview = page.preview().isEmpty() ? QStringLiteral("preview_%1.jpeg").arg(i) : page.preview();
         page.setPreview(getAbsolutePath(previews, preview));
         if (!page.backgroundImage().isEmpty())
             page.setBackgroundImage(getAbsolutePath(images, page.backgroundImage()));

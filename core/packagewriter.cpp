@@ -189,8 +189,8 @@ QString PackageWriter::copyFile(const QString& folder, const QString& value)
     // Any other local file stays out of the archive, and so does its name.
     if (!isPackable(local, source))
         return QString();
-    QString name = common::PathTool::GetInstance().removeAccents(source.baseName()).replace(QLatin1Char(' '),
-                                                                                         QLatin1Char('_'));
+    QString name =
+        common::PathTool::GetInstance().removeAccents(source.baseName()).replace(QLatin1Char(' '), QLatin1Char('_'));
     if (!source.suffix().isEmpty())
         name += QLatin1Char('.') + source.suffix();
     const QString stored = store(folder, source, name);
@@ -218,8 +218,7 @@ bool PackageWriter::isPackable(const QString& file, const QFileInfo& info)
 QString PackageWriter::store(const QString& folder, const QFileInfo& source, const QString& name)
 {
     // The real file: a link would otherwise be packed as a link.
-    const QString origin =
-        source.isSymLink() ? source.canonicalFilePath() : QDir::cleanPath(source.absoluteFilePath());
+    const QString origin = source.isSymLink() ? source.canonicalFilePath() : QDir::cleanPath(source.absoluteFilePath());
     if (origin.isEmpty()) {
         m_failure = Translator::tr("Cannot read file %1").arg(source.filePath());
         return QString();

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QString>
 #include <QPair>
 #include <QSet>
+#include <QString>
 #include <QVector>
 
 #include "core/archivetask.h"

@@ -27,8 +27,8 @@ bool TextSpeech::blockSignals(bool block)
     return m_engine->blockSignals(block);
 }
 
-void TextSpeech::configure(const QString& engine, const QString& language, const QString& voice,
-                           double volume, double pitch, double rate)
+void TextSpeech::configure(const QString& engine, const QString& language, const QString& voice, double volume,
+                           double pitch, double rate)
 {
     if (m_engine) {
         m_engine->stop();

@@ -22,8 +22,8 @@ public:
     // returns the engine's previous blocking state, false without engine.
     virtual bool blockSignals(bool block);
 
-    Q_INVOKABLE void configure(const QString& engine, const QString& language, const QString& voice,
-                               double volume, double pitch, double rate);
+    Q_INVOKABLE void configure(const QString& engine, const QString& language, const QString& voice, double volume,
+                               double pitch, double rate);
 
     QTextToSpeech* getEngine() const { return m_engine; }
     QTextToSpeech::State state() const;

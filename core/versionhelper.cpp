@@ -47,10 +47,13 @@ QString VersionHelper::courseItemIcon(int item)
 QString VersionHelper::userIcon(int userId)
 {
     switch (userId) {
-    case 0: return QStringLiteral("qrc:/images/user/administrator_male-48.svg");
+    case 0:
+        return QStringLiteral("qrc:/images/user/administrator_male-48.svg");
     case 1:
-    case 2: return QStringLiteral("qrc:/images/user/student_male-48.svg");
-    default: return QStringLiteral("qrc:/images/user/user_male_circle-48.svg");
+    case 2:
+        return QStringLiteral("qrc:/images/user/student_male-48.svg");
+    default:
+        return QStringLiteral("qrc:/images/user/user_male_circle-48.svg");
     }
 }
 

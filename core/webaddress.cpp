@@ -10,8 +10,8 @@ namespace tesyra::core {
 bool WebAddress::isUrl(const QString& text)
 {
     return text.startsWith(QLatin1String("www.")) || text.startsWith(QLatin1String("http"))
-        || text.startsWith(QLatin1String("ftp")) || text.contains(QLatin1String("://"))
-        || text.endsWith(QLatin1String(".com"));
+           || text.startsWith(QLatin1String("ftp")) || text.contains(QLatin1String("://"))
+           || text.endsWith(QLatin1String(".com"));
 }
 
 bool WebAddress::isLocalUrl(const QString& text)

@@ -22,8 +22,8 @@
 #include "common/timeutils.h"
 #include "common/translator.h"
 #include "core/managerconnection.h"
-#include "core/webserviceprotocol.h"
 #include "core/settingskeys.h"
+#include "core/webserviceprotocol.h"
 
 namespace tesyra::core {
 
@@ -55,8 +55,7 @@ WebApiManager::WebApiManager(QObject* parent)
     init();
 }
 
-WebApiManager::WebApiManager(const QString& baseUrl, const QString& login, const QString& password,
-                             QObject* parent)
+WebApiManager::WebApiManager(const QString& baseUrl, const QString& login, const QString& password, QObject* parent)
     : QObject(parent)
     , m_baseUrl(baseUrl)
     , m_login(login)
@@ -354,8 +353,8 @@ bool WebApiManager::commitSaveFile()
         onReadyRead();
 
     const int status = replyHttpStatus();
-    bool ok = m_running && !m_stopRequested && m_reply && m_reply->error() == QNetworkReply::NoError
-        && status >= 200 && status < 300;
+    bool ok = m_running && !m_stopRequested && m_reply && m_reply->error() == QNetworkReply::NoError && status >= 200
+              && status < 300;
     if (ok && m_fileSize == m_fileHead.size()) {
         // A small answer that is a JSON object with a status is the service
         // refusing the download, not the file.
@@ -495,9 +494,10 @@ void WebApiManager::transferProgress(qint64 done, qint64 total, qint64& lastDone
                 const quint64 timeLeft = quint64(double((total - done) / 1024) / speed * 1000.0);
                 left = common::TimeUtils::toString(timeLeft, false);
             }
-            m_progressText = Translator::tr("%1 - %2 of %3, %4 left")
-                                 .arg(QStringLiteral("%L1 Ko/s").arg(speed, 0, 'f', 0).replace(QLatin1Char(','), QLatin1Char(' ')),
-                                      sizeText(done), sizeText(total), left);
+            m_progressText =
+                Translator::tr("%1 - %2 of %3, %4 left")
+                    .arg(QStringLiteral("%L1 Ko/s").arg(speed, 0, 'f', 0).replace(QLatin1Char(','), QLatin1Char(' ')),
+                         sizeText(done), sizeText(total), left);
             emit progressTextChanged(m_progressText);
         }
         lastDone = done;
@@ -626,8 +626,8 @@ QString WebApiManager::getReplyUrl() const
     if (!m_reply)
         return QString();
     const QUrl url = m_reply->url();
-    return QStringLiteral("<%1/%2>")
-        .arg(url.path(QUrl::FullyDecoded).remove(QLatin1Char('/')), url.query(QUrl::PrettyDecoded));
+    return QStringLiteral("<%1/%2>").arg(url.path(QUrl::FullyDecoded).remove(QLatin1Char('/')),
+                                         url.query(QUrl::PrettyDecoded));
 }
 
 bool WebApiManager::updateToken(float timeoutMs)

@@ -68,8 +68,7 @@ public:
     static int requestTimeout();
 
     explicit WebApiManager(QObject* parent = nullptr);
-    WebApiManager(const QString& baseUrl, const QString& login, const QString& password,
-                  QObject* parent = nullptr);
+    WebApiManager(const QString& baseUrl, const QString& login, const QString& password, QObject* parent = nullptr);
     ~WebApiManager() override;
 
     const QString& get_baseUrl() const { return m_baseUrl; }

@@ -62,8 +62,7 @@ QJsonObject WebServiceProtocol::topicAdd(const QString& name, int categoryId, co
                          { QStringLiteral("publicationState"), publicationState } };
 }
 
-QJsonObject WebServiceProtocol::topicUpdate(int id, int categoryId, const QString& description,
-                                            int publicationState)
+QJsonObject WebServiceProtocol::topicUpdate(int id, int categoryId, const QString& description, int publicationState)
 {
     return QJsonObject { { QStringLiteral("id"), id },
                          { QStringLiteral("categoryId"), categoryId },
@@ -136,7 +135,8 @@ QJsonObject WebServiceProtocol::kidList()
     return QJsonObject();
 }
 
-QJsonObject WebServiceProtocol::kidAdd(const QString& name, const QString& classroom, const QByteArray& settingsDocument)
+QJsonObject WebServiceProtocol::kidAdd(const QString& name, const QString& classroom,
+                                       const QByteArray& settingsDocument)
 {
     return QJsonObject { { QStringLiteral("name"), name },
                          { QStringLiteral("classroom"), classroom },

@@ -43,8 +43,7 @@ public:
     static QJsonObject topicGet(int id);
     static QJsonObject topicListByAuthor(int authorId);
     static QJsonObject topicListByLanguage(const QString& languageId);
-    static QJsonObject topicAdd(const QString& name, int categoryId, const QString& description,
-                                int publicationState);
+    static QJsonObject topicAdd(const QString& name, int categoryId, const QString& description, int publicationState);
     static QJsonObject topicUpdate(int id, int categoryId, const QString& description, int publicationState);
     static QJsonObject topicUpdatePublication(int id, int publicationState);
     static QJsonObject topicDelete(int id);

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QTextCodec>
 #include <QThread>
-
 #include <quazip/quazip.h>
 #include <quazip/unzip.h>
 #include <quazip/zip.h>
+
 #include <zlib.h>
 
 #ifdef Q_OS_UNIX
@@ -121,15 +121,18 @@ public:
         do {
             m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         } while (m_fd < 0 && errno == EINTR);
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || S_ISDIR(status.st_mode))
             return false;
         const time_t modified = status.st_mtime;
-        struct tm local {};
-        stamp.dosDate = localtime_r(&modified, &local)
-            ? dosTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      local.tm_sec)
-            : dosTime(QDateTime());
+        struct tm local
+        {
+        };
+        stamp.dosDate = localtime_r(&modified, &local) ? dosTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                                                 local.tm_hour, local.tm_min, local.tm_sec)
+                                                       : dosTime(QDateTime());
         stamp.attributes = uLong(0100000u | (quint32(status.st_mode) & 0777u)) << 16;
         stamp.size = qint64(status.st_size);
         return true;
@@ -166,7 +169,10 @@ private:
         return true;
     }
 
-    qint64 read(char* data, qint64 count) { return m_file.read(data, count); }
+    qint64 read(char* data, qint64 count)
+    {
+        return m_file.read(data, count);
+    }
 
 private:
     QFile m_file;
@@ -938,7 +944,7 @@ bool ZipWriter::openEntry(const Job& job)
                                    nullptr, job.folder ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION, job.folder ? 0 : 1,
                                    -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, cst_version_made_by, 0,
                                    job.zip64)
-        == ZIP_OK;
+           == ZIP_OK;
 }
 
 bool ZipWriter::writeEntry(const Job& job)

@@ -79,10 +79,10 @@ Block::~Block() = default;
 bool Block::operator==(const Block& other) const
 {
     return DatabaseObject::operator==(other) && m_type == other.m_type && m_linked == other.m_linked
-        && m_position == other.m_position && m_top == other.m_top && m_bottom == other.m_bottom
-        && m_backgroundColor == other.m_backgroundColor && m_marginTop == other.m_marginTop
-        && m_marginBottom == other.m_marginBottom && m_marginLeft == other.m_marginLeft
-        && m_marginRight == other.m_marginRight;
+           && m_position == other.m_position && m_top == other.m_top && m_bottom == other.m_bottom
+           && m_backgroundColor == other.m_backgroundColor && m_marginTop == other.m_marginTop
+           && m_marginBottom == other.m_marginBottom && m_marginLeft == other.m_marginLeft
+           && m_marginRight == other.m_marginRight;
 }
 
 void Block::clean()
@@ -145,25 +145,79 @@ QJsonObject Block::write() const
     return json;
 }
 
-BlockText* Block::asQmlBlockText() { return nullptr; }
-BlockImage* Block::asQmlBlockImage() { return nullptr; }
-BlockVideo* Block::asQmlBlockVideo() { return nullptr; }
-BlockLink* Block::asQmlBlockLink() { return nullptr; }
-BlockInputText* Block::asQmlBlockInputText() { return nullptr; }
-BlockQuiz* Block::asQmlBlockQuiz() { return nullptr; }
+BlockText* Block::asQmlBlockText()
+{
+    return nullptr;
+}
+BlockImage* Block::asQmlBlockImage()
+{
+    return nullptr;
+}
+BlockVideo* Block::asQmlBlockVideo()
+{
+    return nullptr;
+}
+BlockLink* Block::asQmlBlockLink()
+{
+    return nullptr;
+}
+BlockInputText* Block::asQmlBlockInputText()
+{
+    return nullptr;
+}
+BlockQuiz* Block::asQmlBlockQuiz()
+{
+    return nullptr;
+}
 
-BlockText* Block::asBlockText() { return nullptr; }
-const BlockText* Block::asBlockText() const { return nullptr; }
-BlockImage* Block::asBlockImage() { return nullptr; }
-const BlockImage* Block::asBlockImage() const { return nullptr; }
-BlockVideo* Block::asBlockVideo() { return nullptr; }
-const BlockVideo* Block::asBlockVideo() const { return nullptr; }
-BlockLink* Block::asBlockLink() { return nullptr; }
-const BlockLink* Block::asBlockLink() const { return nullptr; }
-BlockInputText* Block::asBlockInputText() { return nullptr; }
-const BlockInputText* Block::asBlockInputText() const { return nullptr; }
-BlockQuiz* Block::asBlockQuiz() { return nullptr; }
-const BlockQuiz* Block::asBlockQuiz() const { return nullptr; }
+BlockText* Block::asBlockText()
+{
+    return nullptr;
+}
+const BlockText* Block::asBlockText() const
+{
+    return nullptr;
+}
+BlockImage* Block::asBlockImage()
+{
+    return nullptr;
+}
+const BlockImage* Block::asBlockImage() const
+{
+    return nullptr;
+}
+BlockVideo* Block::asBlockVideo()
+{
+    return nullptr;
+}
+const BlockVideo* Block::asBlockVideo() const
+{
+    return nullptr;
+}
+BlockLink* Block::asBlockLink()
+{
+    return nullptr;
+}
+const BlockLink* Block::asBlockLink() const
+{
+    return nullptr;
+}
+BlockInputText* Block::asBlockInputText()
+{
+    return nullptr;
+}
+const BlockInputText* Block::asBlockInputText() const
+{
+    return nullptr;
+}
+BlockQuiz* Block::asBlockQuiz()
+{
+    return nullptr;
+}
+const BlockQuiz* Block::asBlockQuiz() const
+{
+    return nullptr;
+}
 
 bool Block::setPositionFromCorner(int cols, int rowMin, int rowMax, int colMin, int colMax)
 {

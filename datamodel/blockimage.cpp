@@ -6,7 +6,7 @@ namespace {
 const QString kFile = QStringLiteral("file");
 const QString kFillMode = QStringLiteral("fillMode");
 const QString kLink = QStringLiteral("link");
-}
+} // namespace
 
 BlockImage::BlockImage(QObject* parent)
     : Block(QStringLiteral("image"), parent)
@@ -34,7 +34,7 @@ BlockImage::~BlockImage() = default;
 bool BlockImage::operator==(const BlockImage& other) const
 {
     return Block::operator==(other) && m_image == other.m_image && m_fillMode == other.m_fillMode
-        && m_link == other.m_link;
+           && m_link == other.m_link;
 }
 
 void BlockImage::clean()

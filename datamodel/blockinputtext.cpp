@@ -44,7 +44,7 @@ BlockInputText::~BlockInputText() = default;
 bool BlockInputText::operator==(const BlockInputText& other) const
 {
     return Block::operator==(other) && m_text == other.m_text && m_placeholder == other.m_placeholder
-        && m_foregroundColor == other.m_foregroundColor && m_borderColor == other.m_borderColor;
+           && m_foregroundColor == other.m_foregroundColor && m_borderColor == other.m_borderColor;
 }
 
 void BlockInputText::clean()

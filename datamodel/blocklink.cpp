@@ -5,7 +5,7 @@ namespace tesyra::datamodel {
 namespace {
 const QString kLinkFile = QStringLiteral("file");
 const QString kReadOnly = QStringLiteral("read_only");
-}
+} // namespace
 
 BlockLink::BlockLink(QObject* parent)
     : Block(QStringLiteral("link"), parent)

@@ -18,8 +18,8 @@ namespace {
 bool hasKind(const Block* block)
 {
     return block
-        && (block->asBlockText() || block->asBlockImage() || block->asBlockVideo() || block->asBlockLink()
-            || block->asBlockInputText() || block->asBlockQuiz());
+           && (block->asBlockText() || block->asBlockImage() || block->asBlockVideo() || block->asBlockLink()
+               || block->asBlockInputText() || block->asBlockQuiz());
 }
 
 } // namespace

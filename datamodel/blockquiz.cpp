@@ -60,10 +60,10 @@ BlockQuiz::~BlockQuiz() = default;
 bool BlockQuiz::operator==(const BlockQuiz& other) const
 {
     return Block::operator==(other) && m_kind == other.m_kind && m_horizontal == other.m_horizontal
-        && m_reveal == other.m_reveal && m_image == other.m_image && m_video == other.m_video
-        && m_question == other.m_question && m_description == other.m_description && m_answer == other.m_answer
-        && m_choices == other.m_choices && m_results == other.m_results && m_checked == other.m_checked
-        && m_freeAnswer == other.m_freeAnswer;
+           && m_reveal == other.m_reveal && m_image == other.m_image && m_video == other.m_video
+           && m_question == other.m_question && m_description == other.m_description && m_answer == other.m_answer
+           && m_choices == other.m_choices && m_results == other.m_results && m_checked == other.m_checked
+           && m_freeAnswer == other.m_freeAnswer;
 }
 
 void BlockQuiz::clean()
@@ -97,9 +97,9 @@ bool BlockQuiz::compareData(Block* other)
     if (!quiz)
         return false;
     return m_kind == quiz->m_kind && m_reveal == quiz->m_reveal && m_horizontal == quiz->m_horizontal
-        && m_image == quiz->m_image && m_video == quiz->m_video && m_question == quiz->m_question
-        && m_description == quiz->m_description && m_answer == quiz->m_answer && m_choices == quiz->m_choices
-        && m_results == quiz->m_results && m_checked == quiz->m_checked && m_freeAnswer == quiz->m_freeAnswer;
+           && m_image == quiz->m_image && m_video == quiz->m_video && m_question == quiz->m_question
+           && m_description == quiz->m_description && m_answer == quiz->m_answer && m_choices == quiz->m_choices
+           && m_results == quiz->m_results && m_checked == quiz->m_checked && m_freeAnswer == quiz->m_freeAnswer;
 }
 
 void BlockQuiz::merge(Block* other)

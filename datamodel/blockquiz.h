@@ -29,12 +29,7 @@ class TESYRA_DATAMODEL_EXPORT BlockQuiz : public Block
 
 public:
     // Stored as a 32-bit number; documents may hold values outside the list.
-    enum Kind : qint32 {
-        RIGHT_WRONG = 0,
-        ONE_ANSWER = 1,
-        MULTIPLE_ANSWER = 2,
-        FREE_ANSWER = 3
-    };
+    enum Kind : qint32 { RIGHT_WRONG = 0, ONE_ANSWER = 1, MULTIPLE_ANSWER = 2, FREE_ANSWER = 3 };
     Q_ENUM(Kind)
 
     explicit BlockQuiz(QObject* parent = nullptr);

@@ -69,8 +69,8 @@ Category::~Category() = default;
 bool Category::operator==(const Category& other) const
 {
     return DatabaseObject::operator==(other) && m_name == other.m_name && m_languageId == other.m_languageId
-        && m_languageName == other.m_languageName && m_parentId == other.m_parentId
-        && m_children == other.m_children && m_topicList == other.m_topicList;
+           && m_languageName == other.m_languageName && m_parentId == other.m_parentId && m_children == other.m_children
+           && m_topicList == other.m_topicList;
 }
 
 Category* Category::clone() const

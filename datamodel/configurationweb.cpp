@@ -43,9 +43,11 @@ void ConfigurationWeb::read(const QJsonObject& json)
     if (json.contains(QStringLiteral("url")))
         m_url = json.value(QStringLiteral("url")).toString();
     if (json.contains(QStringLiteral("search_engine")))
-        m_searchEngine = static_cast<SearchEngine::Type>(SearchEngine::fromJson(json.value(QStringLiteral("search_engine"))));
+        m_searchEngine =
+            static_cast<SearchEngine::Type>(SearchEngine::fromJson(json.value(QStringLiteral("search_engine"))));
     if (json.contains(QStringLiteral("video_engine")))
-        m_videoEngine = static_cast<VideoEngine::Type>(VideoEngine::fromJson(json.value(QStringLiteral("video_engine"))));
+        m_videoEngine =
+            static_cast<VideoEngine::Type>(VideoEngine::fromJson(json.value(QStringLiteral("video_engine"))));
 }
 
 QJsonObject ConfigurationWeb::write() const

@@ -18,20 +18,13 @@ class TESYRA_DATAMODEL_EXPORT ConfigurationWeb : public QObject
 public:
     struct TESYRA_DATAMODEL_EXPORT SearchEngine : common::NamedEnum<SearchEngine, 4>
     {
-        enum Type {
-            GOOGLE = 0,
-            BING,
-            DUCKDUCKGO,
-            QWANT
-        };
+        enum Type { GOOGLE = 0, BING, DUCKDUCKGO, QWANT };
         static const QString cstTab[4];
     };
 
     struct TESYRA_DATAMODEL_EXPORT VideoEngine : common::NamedEnum<VideoEngine, 1>
     {
-        enum Type {
-            YOUTUBE = 0
-        };
+        enum Type { YOUTUBE = 0 };
         static const QString cstTab[1];
     };
 
@@ -39,8 +32,8 @@ private:
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(tesyra::datamodel::ConfigurationWeb::SearchEngine::Type searchEngine READ searchEngine WRITE
                    setSearchEngine NOTIFY searchEngineChanged)
-    Q_PROPERTY(tesyra::datamodel::ConfigurationWeb::VideoEngine::Type videoEngine READ videoEngine WRITE
-                   setVideoEngine NOTIFY videoEngineChanged)
+    Q_PROPERTY(tesyra::datamodel::ConfigurationWeb::VideoEngine::Type videoEngine READ videoEngine WRITE setVideoEngine
+                   NOTIFY videoEngineChanged)
 
 public:
     explicit ConfigurationWeb(QObject* parent = nullptr);

@@ -56,9 +56,9 @@ Course::~Course() = default;
 bool Course::operator==(const Course& other) const
 {
     return DatabaseObject::operator==(other) && m_version == other.m_version && m_package == other.m_package
-        && m_categoryId == other.m_categoryId && m_topicId == other.m_topicId && m_userId == other.m_userId
-        && m_creationDateTime == other.m_creationDateTime && m_updateDateTime == other.m_updateDateTime
-        && m_color == other.m_color && m_publicationState == other.m_publicationState;
+           && m_categoryId == other.m_categoryId && m_topicId == other.m_topicId && m_userId == other.m_userId
+           && m_creationDateTime == other.m_creationDateTime && m_updateDateTime == other.m_updateDateTime
+           && m_color == other.m_color && m_publicationState == other.m_publicationState;
 }
 
 Course* Course::clone() const

@@ -20,7 +20,8 @@ class TESYRA_DATAMODEL_EXPORT Course : public DatabaseObject
     Q_PROPERTY(int categoryId READ categoryId WRITE setCategoryId)
     Q_PROPERTY(int topicId READ topicId WRITE setTopicId)
     Q_PROPERTY(int userId READ userId WRITE setUserId)
-    Q_PROPERTY(QDateTime creationDateTime READ creationDateTime WRITE setCreationDateTime NOTIFY creationDateTimeChanged)
+    Q_PROPERTY(
+        QDateTime creationDateTime READ creationDateTime WRITE setCreationDateTime NOTIFY creationDateTimeChanged)
     Q_PROPERTY(QDateTime updateDateTime READ updateDateTime WRITE setUpdateDateTime NOTIFY updateDateTimeChanged)
     Q_PROPERTY(QString color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(int publicationState READ publicationState WRITE setPublicationState NOTIFY publicationStateChanged)

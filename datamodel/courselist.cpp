@@ -7,7 +7,8 @@ namespace tesyra::datamodel {
 
 namespace {
 
-[[maybe_unused]] const int s_courseListRegistered = (qRegisterMetaType<CourseList>(), qRegisterMetaType<CourseList*>(), 0);
+[[maybe_unused]] const int s_courseListRegistered =
+    (qRegisterMetaType<CourseList>(), qRegisterMetaType<CourseList*>(), 0);
 
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include <QMutexLocker>
 
-
 namespace tesyra::datamodel {
 
 qint64 DatabaseObject::cst_id = 0;

@@ -45,8 +45,8 @@ Device::~Device() = default;
 bool Device::operator==(const Device& other) const
 {
     return DatabaseObject::operator==(other) && m_name == other.m_name && m_size == other.m_size
-        && m_platform == other.m_platform && m_width == other.m_width && m_height == other.m_height
-        && m_ppi == other.m_ppi;
+           && m_platform == other.m_platform && m_width == other.m_width && m_height == other.m_height
+           && m_ppi == other.m_ppi;
 }
 
 Device* Device::clone() const

@@ -17,8 +17,8 @@ qint64 Identification::makeUniqueId()
 
 QString Identification::makeUniqueRef(const QString& prefix, const QString& suffix)
 {
-    const QString text = QStringLiteral("%1_%2_%3")
-                             .arg(prefix, QString::number(QDateTime::currentMSecsSinceEpoch()), suffix);
+    const QString text =
+        QStringLiteral("%1_%2_%3").arg(prefix, QString::number(QDateTime::currentMSecsSinceEpoch()), suffix);
     return QUuid::createUuidV3(QUuid(), text).toString();
 }
 

@@ -5,20 +5,15 @@
 namespace tesyra::datamodel {
 
 const QString Item::cstTab[5] = {
-    QStringLiteral("NONE"),
-    QStringLiteral("ANNOUNCEMENT"),
-    QStringLiteral("MESSAGE"),
-    QStringLiteral("QUESTIONNAIRE"),
-    QStringLiteral("TEXT"),
+    QStringLiteral("NONE"),          QStringLiteral("ANNOUNCEMENT"), QStringLiteral("MESSAGE"),
+    QStringLiteral("QUESTIONNAIRE"), QStringLiteral("TEXT"),
 };
 
 QString Item::getDisplayName(int type)
 {
     static const char* const names[5] = {
-        QT_TRANSLATE_NOOP("tesyra::Translator", "None"),
-        QT_TRANSLATE_NOOP("tesyra::Translator", "Announcement"),
-        QT_TRANSLATE_NOOP("tesyra::Translator", "Message"),
-        QT_TRANSLATE_NOOP("tesyra::Translator", "Questionnaire"),
+        QT_TRANSLATE_NOOP("tesyra::Translator", "None"),    QT_TRANSLATE_NOOP("tesyra::Translator", "Announcement"),
+        QT_TRANSLATE_NOOP("tesyra::Translator", "Message"), QT_TRANSLATE_NOOP("tesyra::Translator", "Questionnaire"),
         QT_TRANSLATE_NOOP("tesyra::Translator", "Text"),
     };
     return type >= 0 && type < 5 ? Translator::tr(names[type]) : QString();

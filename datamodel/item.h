@@ -9,13 +9,7 @@ namespace tesyra::datamodel {
 
 struct TESYRA_DATAMODEL_EXPORT Item : common::NamedEnum<Item, 5>
 {
-    enum Type {
-        NONE = 0,
-        ANNOUNCEMENT,
-        MESSAGE,
-        QUESTIONNAIRE,
-        TEXT
-    };
+    enum Type { NONE = 0, ANNOUNCEMENT, MESSAGE, QUESTIONNAIRE, TEXT };
 
     static const QString cstTab[5];
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#include <climits>
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -55,8 +54,7 @@ inline bool hasNonAscii(const char* p, std::size_t size)
 // it does not take, go to Qt's parser, which has limits of its own.
 const int cst_json_max_depth = 128;
 
-enum class JsonNumbers
-{
+enum class JsonNumbers {
     Any,
     // Only whole ints: any other number fails the parse.
     WholeInts
@@ -75,10 +73,7 @@ public:
     bool Null() { return m_document.Null(); }
     bool Bool(bool b) { return m_document.Bool(b); }
     bool Int(int i) { return m_document.Int(i); }
-    bool Uint(unsigned u)
-    {
-        return (numbers == JsonNumbers::Any || u <= unsigned(INT_MAX)) && m_document.Uint(u);
-    }
+    bool Uint(unsigned u) { return (numbers == JsonNumbers::Any || u <= unsigned(INT_MAX)) && m_document.Uint(u); }
     bool Int64(int64_t i) { return numbers == JsonNumbers::Any && m_document.Int64(i); }
     bool Uint64(uint64_t u) { return numbers == JsonNumbers::Any && m_document.Uint64(u); }
     bool Double(double d) { return numbers == JsonNumbers::Any && m_document.Double(d); }

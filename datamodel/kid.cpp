@@ -50,7 +50,7 @@ Kid::~Kid() = default;
 bool Kid::operator==(const Kid& other) const
 {
     return DatabaseObject::operator==(other) && m_name == other.m_name && m_teacherId == other.m_teacherId
-        && m_classroom == other.m_classroom && m_settings == other.m_settings;
+           && m_classroom == other.m_classroom && m_settings == other.m_settings;
 }
 
 Kid* Kid::clone() const

@@ -16,7 +16,8 @@ const QString kSounds = QStringLiteral("sounds");
 const QString kTextToSpeech = QStringLiteral("textToSpeech");
 const QString kSwitchVideo = QStringLiteral("video");
 
-[[maybe_unused]] const int s_kidSettingsRegistered = (qRegisterMetaType<KidSettings>(), qRegisterMetaType<KidSettings*>(), 0);
+[[maybe_unused]] const int s_kidSettingsRegistered =
+    (qRegisterMetaType<KidSettings>(), qRegisterMetaType<KidSettings*>(), 0);
 
 // Only a present key changes its switch: on for the JSON value true alone.
 void readSwitch(const QJsonObject& json, const QString& key, bool& target)
@@ -56,8 +57,8 @@ KidSettings::~KidSettings() = default;
 bool KidSettings::operator==(const KidSettings& other) const
 {
     return m_browser == other.m_browser && m_dictionary == other.m_dictionary && m_image == other.m_image
-        && m_calculator == other.m_calculator && m_sounds == other.m_sounds && m_video == other.m_video
-        && m_textToSpeech == other.m_textToSpeech;
+           && m_calculator == other.m_calculator && m_sounds == other.m_sounds && m_video == other.m_video
+           && m_textToSpeech == other.m_textToSpeech;
 }
 
 KidSettings* KidSettings::clone() const

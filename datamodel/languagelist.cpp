@@ -32,8 +32,7 @@ LanguageList::~LanguageList() = default;
 
 void LanguageList::loadDirectory(const QString& folder)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString suffix = entry.suffix();
         const QString fileName = entry.fileName();

@@ -9,12 +9,7 @@ namespace tesyra::datamodel {
 
 struct TESYRA_DATAMODEL_EXPORT Level : common::NamedEnum<Level, 4>
 {
-    enum Type {
-        NONE = 0,
-        LEVEL_1,
-        LEVEL_2,
-        LEVEL_3
-    };
+    enum Type { NONE = 0, LEVEL_1, LEVEL_2, LEVEL_3 };
 
     static const QString cstTab[4];
 

@@ -73,7 +73,7 @@ Line::~Line() = default;
 bool Line::operator==(const Line& other) const
 {
     return m_type == other.m_type && m_width == other.m_width && m_screenWidth == other.m_screenWidth
-        && m_screenHeight == other.m_screenHeight && m_color == other.m_color && m_points == other.m_points;
+           && m_screenHeight == other.m_screenHeight && m_color == other.m_color && m_points == other.m_points;
 }
 
 int Line::getNewId()

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstring>
-
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 
@@ -50,8 +49,8 @@ QByteArray latin1Of(const Value& value)
         return QByteArray();
     // ASCII bytes are their own Latin-1 form.
     return hasNonAscii(value.GetString(), value.GetStringLength())
-        ? textOf(value).toLatin1()
-        : QByteArray(value.GetString(), int(value.GetStringLength()));
+               ? textOf(value).toLatin1()
+               : QByteArray(value.GetString(), int(value.GetStringLength()));
 }
 
 // An optional minus and one to nine digits, nothing else: a text that
@@ -232,8 +231,7 @@ struct ModelReader::Entities
             else if (isJsonKey(name, "updateDate"))
                 ok = keys.first(UpdateDate) && (course.m_updateDateTime = dateTimeOf(value), true);
             else if (isJsonKey(name, "publicationState"))
-                ok = keys.first(PublicationState)
-                    && numberOf(value, course.m_publicationState, EntityJson::readNumber);
+                ok = keys.first(PublicationState) && numberOf(value, course.m_publicationState, EntityJson::readNumber);
             if (!ok)
                 return false;
         }
@@ -312,8 +310,7 @@ struct ModelReader::Entities
             else if (isJsonKey(name, "updateDate"))
                 ok = keys.first(UpdateDate) && (topic.m_updateDateTime = dateTimeOf(value), true);
             else if (isJsonKey(name, "publicationState"))
-                ok = keys.first(PublicationState)
-                    && numberOf(value, topic.m_publicationState, EntityJson::readNumber);
+                ok = keys.first(PublicationState) && numberOf(value, topic.m_publicationState, EntityJson::readNumber);
             if (!ok)
                 return false;
         }
@@ -476,7 +473,7 @@ struct ModelReader::Entities
                 ok = keys.first(ModelTopic) && section(value, "topics", hasTopics, topics, &Entities::topic);
             else if (isJsonKey(name, "model_category"))
                 ok = keys.first(ModelCategory)
-                    && section(value, "categorys", hasCategories, categories, &Entities::category);
+                     && section(value, "categorys", hasCategories, categories, &Entities::category);
             else if (isJsonKey(name, "model_kid"))
                 ok = keys.first(ModelKid) && section(value, "kids", hasKids, kids, &Entities::kid);
             if (!ok)

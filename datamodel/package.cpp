@@ -1,8 +1,4 @@
 #include "datamodel/package.h"
-#include "common/jsonutils.h"
-#include "datamodel/packagetextreader.h"
-#include "datamodel/settingskeys.h"
-#include "datamodel/strokescan.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +12,11 @@
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "common/jsonutils.h"
+#include "datamodel/packagetextreader.h"
+#include "datamodel/settingskeys.h"
+#include "datamodel/strokescan.h"
 
 namespace tesyra::datamodel {
 
@@ -88,8 +89,8 @@ Package::~Package() = default;
 bool Package::operator==(const Package& other) const
 {
     return DatabaseObject::operator==(other) && m_width == other.m_width && m_height == other.m_height
-        && m_name == other.m_name && m_directory == other.m_directory && m_resourcesList == other.m_resourcesList
-        && m_definitionList == other.m_definitionList && m_pageList == other.m_pageList;
+           && m_name == other.m_name && m_directory == other.m_directory && m_resourcesList == other.m_resourcesList
+           && m_definitionList == other.m_definitionList && m_pageList == other.m_pageList;
 }
 
 QQmlListProperty<Page> Package::pageQmlList()
@@ -433,7 +434,7 @@ int Package::getSeenPage()
 QString Package::getNewPreviewName()
 {
     return m_directory + QDir::separator() + QStringLiteral("preview") + QDir::separator()
-        + QStringLiteral("preview_%1.jpeg").arg(QDateTime::currentMSecsSinceEpoch());
+           + QStringLiteral("preview_%1.jpeg").arg(QDateTime::currentMSecsSinceEpoch());
 }
 
 void Package::resetAnswers()
@@ -623,7 +624,7 @@ bool putPoints(const QByteArray& text, const PageList& pages, QJsonDocument::Jso
     // "[", a line break, the key's indent and "]".
     struct Place
     {
-        int open;  // just after "["
+        int open; // just after "["
         int close; // at "]"
         int indent;
     };

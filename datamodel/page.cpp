@@ -81,10 +81,10 @@ Page::~Page() = default;
 bool Page::operator==(const Page& other) const
 {
     return DatabaseObject::operator==(other) && m_rowNumber == other.m_rowNumber
-        && m_columnNumber == other.m_columnNumber && m_seen == other.m_seen && m_name == other.m_name
-        && m_description == other.m_description && m_dateTime == other.m_dateTime
-        && m_backgroundColor == other.m_backgroundColor && m_backgroundImage == other.m_backgroundImage
-        && m_preview == other.m_preview && m_blockList == other.m_blockList && m_lineList == other.m_lineList;
+           && m_columnNumber == other.m_columnNumber && m_seen == other.m_seen && m_name == other.m_name
+           && m_description == other.m_description && m_dateTime == other.m_dateTime
+           && m_backgroundColor == other.m_backgroundColor && m_backgroundImage == other.m_backgroundImage
+           && m_preview == other.m_preview && m_blockList == other.m_blockList && m_lineList == other.m_lineList;
 }
 
 QQmlListProperty<Block> Page::blockQmlList()

@@ -13,8 +13,8 @@ namespace {
 
 bool isVoid(const QString& name)
 {
-    static const char* const names[] = {"br", "img", "hr", "meta", "link", "input", "col", "area", "base", "param",
-                                        "wbr", "source", "embed"};
+    static const char* const names[] = { "br",   "img",  "hr",    "meta", "link",   "input", "col",
+                                         "area", "base", "param", "wbr",  "source", "embed" };
     for (const char* one : names) {
         if (name == QLatin1String(one))
             return true;
@@ -25,7 +25,7 @@ bool isVoid(const QString& name)
 // Elements that a second one of the same name closes instead of nesting in.
 bool isNotSelfNesting(const QString& name)
 {
-    static const char* const names[] = {"p", "li", "td", "th", "tr", "dt", "dd", "option"};
+    static const char* const names[] = { "p", "li", "td", "th", "tr", "dt", "dd", "option" };
     for (const char* one : names) {
         if (name == QLatin1String(one))
             return true;

@@ -15,8 +15,8 @@ class Package;
 class Page;
 
 constexpr int cst_maxRichTextLength = 32768; // characters of HTML
-constexpr int cst_maxRichTextNesting = 256;  // elements open at once
-constexpr int cst_maxRichTextTables = 8;     // tables open at once
+constexpr int cst_maxRichTextNesting = 256; // elements open at once
+constexpr int cst_maxRichTextTables = 8; // tables open at once
 
 // Whether html stays within the three bounds.
 TESYRA_DATAMODEL_EXPORT bool richTextFits(const QString& html);

@@ -9,13 +9,7 @@ namespace tesyra::datamodel {
 
 struct TESYRA_DATAMODEL_EXPORT Role : common::NamedEnum<Role, 5>
 {
-    enum Type {
-        NONE = 0,
-        DEMO,
-        STUDENT,
-        TEACHER,
-        ADMIN
-    };
+    enum Type { NONE = 0, DEMO, STUDENT, TEACHER, ADMIN };
 
     static const QString cstTab[5];
 

@@ -1,15 +1,14 @@
 #include "datamodel/strokescan.h"
-#include "datamodel/pagelist.h"
-
-#include "datamodel/jsontextstream.h"
-
-#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <rapidjson/reader.h>
 #include <utility>
+
+#include "datamodel/jsontextstream.h"
+#include "datamodel/pagelist.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,16 +22,15 @@ namespace {
 const size_t cst_max_depth = 128;
 
 // Where a JSON value stands on the way from the document to the points.
-enum class Role : unsigned char
-{
+enum class Role : unsigned char {
     Other,
-    Root,    // the document object
-    Pages,   // its "pages" array
-    Page,    // an element of it
-    Lines,   // the page's "lines" object
+    Root, // the document object
+    Pages, // its "pages" array
+    Page, // an element of it
+    Lines, // the page's "lines" object
     Strokes, // its "array"
-    Stroke,  // an element of it
-    Points,  // the stroke's "points" array
+    Stroke, // an element of it
+    Points, // the stroke's "points" array
 };
 
 struct Frame
@@ -40,9 +38,9 @@ struct Frame
     Role role;
     bool object;
     bool leading; // object: the last key is the one that leads on
-    bool met;     // object: that key was met already
-    int count;    // array: elements so far
-    int index;    // position in the parent array
+    bool met; // object: that key was met already
+    int count; // array: elements so far
+    int index; // position in the parent array
 };
 
 // The key that leads on from an object of this role, or null.

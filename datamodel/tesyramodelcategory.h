@@ -16,8 +16,8 @@ namespace tesyra::datamodel {
 class TESYRA_DATAMODEL_EXPORT TesyraModelCategory : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(tesyra::datamodel::CategoryList categoryList READ categoryList WRITE setCategoryList NOTIFY
-                   categoryListChanged)
+    Q_PROPERTY(
+        tesyra::datamodel::CategoryList categoryList READ categoryList WRITE setCategoryList NOTIFY categoryListChanged)
     Q_PROPERTY(QQmlListProperty<tesyra::datamodel::Category> categoryQmlList READ categoryQmlList)
 public:
     explicit TesyraModelCategory(QObject* parent = nullptr);

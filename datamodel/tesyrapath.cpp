@@ -15,7 +15,8 @@ namespace {
 
 QString parentFolder()
 {
-    return QDir::cleanPath(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absoluteFilePath());
+    return QDir::cleanPath(
+        QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absoluteFilePath());
 }
 
 QString homeParent()

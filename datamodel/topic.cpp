@@ -66,11 +66,11 @@ Topic::~Topic() = default;
 bool Topic::operator==(const Topic& other) const
 {
     return DatabaseObject::operator==(other) && m_name == other.m_name && m_description == other.m_description
-        && m_creationDateTime == other.m_creationDateTime && m_updateDateTime == other.m_updateDateTime
-        && m_categoryId == other.m_categoryId && m_category == other.m_category && m_authorId == other.m_authorId
-        && m_authorName == other.m_authorName && m_authorMail == other.m_authorMail && m_langId == other.m_langId
-        && m_courseList == other.m_courseList && m_comment == other.m_comment
-        && m_publicationState == other.m_publicationState;
+           && m_creationDateTime == other.m_creationDateTime && m_updateDateTime == other.m_updateDateTime
+           && m_categoryId == other.m_categoryId && m_category == other.m_category && m_authorId == other.m_authorId
+           && m_authorName == other.m_authorName && m_authorMail == other.m_authorMail && m_langId == other.m_langId
+           && m_courseList == other.m_courseList && m_comment == other.m_comment
+           && m_publicationState == other.m_publicationState;
 }
 
 Topic* Topic::clone() const

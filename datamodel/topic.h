@@ -21,7 +21,8 @@ class TESYRA_DATAMODEL_EXPORT Topic : public DatabaseObject
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
-    Q_PROPERTY(QDateTime creationDateTime READ creationDateTime WRITE setCreationDateTime NOTIFY creationDateTimeChanged)
+    Q_PROPERTY(
+        QDateTime creationDateTime READ creationDateTime WRITE setCreationDateTime NOTIFY creationDateTimeChanged)
     Q_PROPERTY(QDateTime updateDateTime READ updateDateTime WRITE setUpdateDateTime NOTIFY updateDateTimeChanged)
     Q_PROPERTY(int categoryId READ categoryId WRITE setCategoryId)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)

@@ -59,8 +59,8 @@ User::~User() = default;
 bool User::operator==(const User& other) const
 {
     return DatabaseObject::operator==(other) && m_firstName == other.m_firstName && m_lastName == other.m_lastName
-        && m_password == other.m_password && m_mail == other.m_mail && m_level == other.m_level
-        && m_token == other.m_token && m_language == other.m_language && m_accessLevel == other.m_accessLevel;
+           && m_password == other.m_password && m_mail == other.m_mail && m_level == other.m_level
+           && m_token == other.m_token && m_language == other.m_language && m_accessLevel == other.m_accessLevel;
 }
 
 User* User::clone() const

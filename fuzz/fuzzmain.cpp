@@ -17,7 +17,8 @@ char* g_argv[] = { g_name, nullptr };
 QString fuzzWorkFolder()
 {
     static const QString folder = [] {
-        const QString path = QDir::tempPath() + QStringLiteral("/tesyra-fuzz-%1").arg(QCoreApplication::applicationPid());
+        const QString path =
+            QDir::tempPath() + QStringLiteral("/tesyra-fuzz-%1").arg(QCoreApplication::applicationPid());
         QDir().mkpath(path);
         return path;
     }();

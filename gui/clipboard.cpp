@@ -39,8 +39,7 @@ QObject* Clipboard::qmlInstance(QQmlEngine*, QJSEngine*)
 
 QQmlListProperty<datamodel::Block> Clipboard::blockQmlList()
 {
-    return QQmlListProperty<datamodel::Block>(this, &m_blockList, &Clipboard::qmlBlockCount,
-                                              &Clipboard::qmlBlockAt);
+    return QQmlListProperty<datamodel::Block>(this, &m_blockList, &Clipboard::qmlBlockCount, &Clipboard::qmlBlockAt);
 }
 
 int Clipboard::qmlBlockCount(QQmlListProperty<datamodel::Block>* property)

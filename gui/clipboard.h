@@ -32,7 +32,7 @@ class TESYRA_GUI_EXPORT Clipboard : public QObject
 
 public:
     static const QString cst_mime_block; // "tesyra/block"
-    static const QString cst_mime_page;  // "tesyra/page"
+    static const QString cst_mime_page; // "tesyra/page"
 
     explicit Clipboard(QObject* parent = nullptr);
     ~Clipboard() override;

@@ -1,10 +1,5 @@
 #include "gui/documenthandler.h"
 
-#include "datamodel/richtextbounds.h"
-#include "gui/richtext/cssvalues.h"
-#include "gui/richtext/htmlexporter.h"
-#include "gui/richtext/htmlimporter.h"
-
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +16,17 @@
 
 #include <cmath>
 
+#include "datamodel/richtextbounds.h"
+#include "gui/richtext/cssvalues.h"
+#include "gui/richtext/htmlexporter.h"
+#include "gui/richtext/htmlimporter.h"
+
 namespace tesyra {
 namespace gui {
 
 namespace {
 
-QTextCodec *codecFor(const QByteArray &data)
+QTextCodec* codecFor(const QByteArray& data)
 {
     // A byte-order mark or a charset declaration decides; otherwise UTF-8,
     // the form the handler writes.
@@ -35,14 +35,17 @@ QTextCodec *codecFor(const QByteArray &data)
 
 } // namespace
 
-DocumentHandler::DocumentHandler(QObject *parent) : QObject(parent) {}
+DocumentHandler::DocumentHandler(QObject* parent)
+    : QObject(parent)
+{
+}
 
-QQuickTextDocument *DocumentHandler::document() const
+QQuickTextDocument* DocumentHandler::document() const
 {
     return m_document;
 }
 
-void DocumentHandler::setDocument(QQuickTextDocument *document)
+void DocumentHandler::setDocument(QQuickTextDocument* document)
 {
     if (document == m_document)
         return;
@@ -51,26 +54,26 @@ void DocumentHandler::setDocument(QQuickTextDocument *document)
         disconnect(m_connectedDocument, nullptr, this, nullptr);
     m_connectedDocument = nullptr;
     m_document = document;
-    if (QTextDocument *doc = textDocument()) {
+    if (QTextDocument* doc = textDocument()) {
         doc->setUndoRedoEnabled(m_undoRedoEnabled);
         connect(doc, &QTextDocument::undoCommandAdded, this, &DocumentHandler::undoCommandAdded);
         connect(doc, &QTextDocument::blockCountChanged, this, &DocumentHandler::blockCountChanged);
         connect(doc, &QTextDocument::contentsChanged, this, &DocumentHandler::contentsChanged);
         connect(doc, &QTextDocument::cursorPositionChanged, this,
-                QOverload<const QTextCursor &>::of(&DocumentHandler::cursorPositionChanged));
+                QOverload<const QTextCursor&>::of(&DocumentHandler::cursorPositionChanged));
         m_connectedDocument = doc;
     }
     emit documentChanged();
 }
 
-QTextDocument *DocumentHandler::textDocument() const
+QTextDocument* DocumentHandler::textDocument() const
 {
     return m_document ? m_document->textDocument() : nullptr;
 }
 
 QTextCursor DocumentHandler::textCursor() const
 {
-    QTextDocument *doc = textDocument();
+    QTextDocument* doc = textDocument();
     if (!doc)
         return QTextCursor();
     // Positions come from QML; out-of-range ones are brought into the text.
@@ -86,14 +89,14 @@ QTextCursor DocumentHandler::textCursor() const
     return cursor;
 }
 
-QTextCharFormat DocumentHandler::currentCharFormat(bool *valid) const
+QTextCharFormat DocumentHandler::currentCharFormat(bool* valid) const
 {
     const QTextCursor cursor = textCursor();
     *valid = !cursor.isNull();
     return *valid ? cursor.charFormat() : QTextCharFormat();
 }
 
-void DocumentHandler::mergeFormatOnWordOrSelection(const QTextCharFormat &format)
+void DocumentHandler::mergeFormatOnWordOrSelection(const QTextCharFormat& format)
 {
     QTextCursor cursor = textCursor();
     if (cursor.isNull())
@@ -150,7 +153,7 @@ QString DocumentHandler::fontFamily() const
     return valid ? format.font().family() : QString();
 }
 
-void DocumentHandler::setFontFamily(const QString &family)
+void DocumentHandler::setFontFamily(const QString& family)
 {
     QTextCharFormat format;
     format.setFontFamily(family);
@@ -165,7 +168,7 @@ QColor DocumentHandler::textColor() const
     return valid ? format.foreground().color() : QColor(Qt::black);
 }
 
-void DocumentHandler::setTextColor(const QColor &color)
+void DocumentHandler::setTextColor(const QColor& color)
 {
     QTextCharFormat format;
     format.setForeground(QBrush(color));
@@ -182,7 +185,7 @@ QColor DocumentHandler::backgroundColor() const
     return QColor(0, 0, 0, 0);
 }
 
-void DocumentHandler::setBackgroundColor(const QColor &color)
+void DocumentHandler::setBackgroundColor(const QColor& color)
 {
     QTextCharFormat format;
     if (color.alpha() == 0)
@@ -312,7 +315,7 @@ QString DocumentHandler::anchorHref() const
     return valid ? format.anchorHref() : QString();
 }
 
-void DocumentHandler::setAnchorHref(const QString &anchorHref)
+void DocumentHandler::setAnchorHref(const QString& anchorHref)
 {
     QTextCharFormat format;
     if (!anchorHref.isEmpty()) {
@@ -362,7 +365,7 @@ void DocumentHandler::setLetterSpacing(float letterSpacing)
 void DocumentHandler::setUndoRedoEnabled(bool undoRedoEnabled)
 {
     m_undoRedoEnabled = undoRedoEnabled;
-    if (QTextDocument *doc = textDocument())
+    if (QTextDocument* doc = textDocument())
         doc->setUndoRedoEnabled(undoRedoEnabled);
 }
 
@@ -378,25 +381,25 @@ QString DocumentHandler::fileType() const
     return QFileInfo(fileName()).suffix();
 }
 
-void DocumentHandler::load(const QUrl &fileUrl)
+void DocumentHandler::load(const QUrl& fileUrl)
 {
     if (fileUrl == m_fileUrl)
         return;
-    QQmlEngine *engine = qmlEngine(this);
+    QQmlEngine* engine = qmlEngine(this);
     if (!engine) {
         qWarning() << "load() called before DocumentHandler has QQmlEngine";
         return;
     }
     QUrl path = fileUrl;
-    if (QQmlFileSelector *selector = QQmlFileSelector::get(engine))
+    if (QQmlFileSelector* selector = QQmlFileSelector::get(engine))
         path = selector->selector()->select(fileUrl);
     const QString fileName = QQmlFile::urlToLocalFileOrQrc(path);
     if (QFile::exists(fileName)) {
         QFile file(fileName);
         if (file.open(QFile::ReadOnly)) {
             const QByteArray data = file.readAll();
-            QTextCodec *codec = codecFor(data);
-            if (QTextDocument *doc = textDocument())
+            QTextCodec* codec = codecFor(data);
+            if (QTextDocument* doc = textDocument())
                 doc->setModified(false);
             emit loaded(codec->toUnicode(data));
             announceFormats();
@@ -406,18 +409,18 @@ void DocumentHandler::load(const QUrl &fileUrl)
     emit fileUrlChanged();
 }
 
-void DocumentHandler::loadText(const QString &text)
+void DocumentHandler::loadText(const QString& text)
 {
     const QByteArray data = text.toLocal8Bit();
-    QTextCodec *codec = codecFor(data);
-    if (QTextDocument *doc = textDocument())
+    QTextCodec* codec = codecFor(data);
+    if (QTextDocument* doc = textDocument())
         doc->setModified(false);
     emit loaded(codec->toUnicode(data));
 }
 
-void DocumentHandler::saveAs(const QUrl &fileUrl)
+void DocumentHandler::saveAs(const QUrl& fileUrl)
 {
-    QTextDocument *doc = textDocument();
+    QTextDocument* doc = textDocument();
     if (!doc)
         return;
     const QString filePath = fileUrl.toLocalFile();
@@ -436,9 +439,9 @@ void DocumentHandler::saveAs(const QUrl &fileUrl)
     emit fileUrlChanged();
 }
 
-void DocumentHandler::setHtml(const QString &html)
+void DocumentHandler::setHtml(const QString& html)
 {
-    QTextDocument *doc = textDocument();
+    QTextDocument* doc = textDocument();
     if (!doc)
         return;
     const bool undo = doc->isUndoRedoEnabled();
@@ -455,9 +458,9 @@ void DocumentHandler::setHtml(const QString &html)
     doc->setUndoRedoEnabled(undo);
 }
 
-QString DocumentHandler::toHtml(const QByteArray &encoding) const
+QString DocumentHandler::toHtml(const QByteArray& encoding) const
 {
-    QTextDocument *doc = textDocument();
+    QTextDocument* doc = textDocument();
     if (!doc)
         return QString();
     return QTextHtmlExporter(doc).toHtml(encoding);
@@ -465,7 +468,7 @@ QString DocumentHandler::toHtml(const QByteArray &encoding) const
 
 QString DocumentHandler::toRawText() const
 {
-    QTextDocument *doc = textDocument();
+    QTextDocument* doc = textDocument();
     return doc ? doc->toRawText() : QString();
 }
 
@@ -474,7 +477,7 @@ QString DocumentHandler::toOdfText() const
     QTemporaryFile file;
     if (!file.open())
         return QString();
-    QTextDocument *doc = textDocument();
+    QTextDocument* doc = textDocument();
     if (!doc)
         return QString();
     QTextDocumentWriter writer(file.fileName(), "odt");

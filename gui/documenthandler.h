@@ -7,14 +7,14 @@
 // loads a file's text for the editor, saves the document, and fills and
 // reads the document through the engine's HTML reader and writer.
 
-#include "gui/gui_global.h"
-
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QTextCursor>
 #include <QUrl>
+
+#include "gui/gui_global.h"
 
 class QQuickTextDocument;
 class QTextCharFormat;
@@ -27,7 +27,7 @@ class TESYRA_GUI_EXPORT DocumentHandler : public QObject
 {
     Q_OBJECT
 
-    Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition NOTIFY cursorPositionChanged)
     Q_PROPERTY(int selectionStart READ selectionStart WRITE setSelectionStart NOTIFY selectionStartChanged)
     Q_PROPERTY(int selectionEnd READ selectionEnd WRITE setSelectionEnd NOTIFY selectionEndChanged)
@@ -49,10 +49,10 @@ class TESYRA_GUI_EXPORT DocumentHandler : public QObject
     Q_PROPERTY(float letterSpacing READ letterSpacing WRITE setLetterSpacing NOTIFY letterSpacingChanged)
 
 public:
-    explicit DocumentHandler(QObject *parent = nullptr);
+    explicit DocumentHandler(QObject* parent = nullptr);
 
-    QQuickTextDocument *document() const;
-    void setDocument(QQuickTextDocument *document);
+    QQuickTextDocument* document() const;
+    void setDocument(QQuickTextDocument* document);
 
     int cursorPosition() const { return m_cursorPosition; }
     void setCursorPosition(int position);
@@ -62,11 +62,11 @@ public:
     void setSelectionEnd(int position);
 
     QString fontFamily() const;
-    void setFontFamily(const QString &family);
+    void setFontFamily(const QString& family);
     QColor textColor() const;
-    void setTextColor(const QColor &color);
+    void setTextColor(const QColor& color);
     QColor backgroundColor() const;
-    void setBackgroundColor(const QColor &color);
+    void setBackgroundColor(const QColor& color);
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
     bool bold() const;
@@ -89,21 +89,21 @@ public:
     float letterSpacing() const;
 
     Q_INVOKABLE QString toRawText() const;
-    Q_INVOKABLE QString toHtml(const QByteArray &encoding) const;
+    Q_INVOKABLE QString toHtml(const QByteArray& encoding) const;
     Q_INVOKABLE QString toHtml() const { return toHtml(QByteArray()); }
-    Q_INVOKABLE void setHtml(const QString &html);
+    Q_INVOKABLE void setHtml(const QString& html);
     Q_INVOKABLE QString toOdfText() const;
     Q_INVOKABLE QString textUnderCursor() const;
     Q_INVOKABLE void selectBlockUnderCursor();
     Q_INVOKABLE void clear();
 
 public slots:
-    void loadText(const QString &text);
-    void load(const QUrl &fileUrl);
-    void saveAs(const QUrl &fileUrl);
+    void loadText(const QString& text);
+    void load(const QUrl& fileUrl);
+    void saveAs(const QUrl& fileUrl);
     void setUndoRedoEnabled(bool undoRedoEnabled);
     void setLineHeight(float lineHeight);
-    void setAnchorHref(const QString &anchorHref);
+    void setAnchorHref(const QString& anchorHref);
     void setWordSpacing(float wordSpacing);
     void setLetterSpacing(float letterSpacing);
 
@@ -112,9 +112,9 @@ signals:
     void cursorPositionChanged(int position);
     void selectionStartChanged(int position);
     void selectionEndChanged(int position);
-    void fontFamilyChanged(const QString &family);
-    void textColorChanged(const QColor &color);
-    void backgroundColorChanged(const QColor &backgroundColor);
+    void fontFamilyChanged(const QString& family);
+    void textColorChanged(const QColor& color);
+    void backgroundColorChanged(const QColor& backgroundColor);
     void alignmentChanged(Qt::Alignment alignment);
     void boldChanged(bool bloc);
     void italicChanged(bool italic);
@@ -122,23 +122,23 @@ signals:
     void fontSizeChanged(int size);
     void textChanged();
     void fileUrlChanged();
-    void loaded(const QString &text);
-    void error(const QString &message);
+    void loaded(const QString& text);
+    void error(const QString& message);
     void undoCommandAdded();
     void blockCountChanged(int newBlockCount);
     void contentsChanged();
-    void cursorPositionChanged(const QTextCursor &cursor);
+    void cursorPositionChanged(const QTextCursor& cursor);
     void lineHeightChanged(float lineHeight);
-    void anchorHrefChanged(const QString &anchorHref);
+    void anchorHrefChanged(const QString& anchorHref);
     void wordSpacingChanged(float wordSpacing);
     void letterSpacingChanged(float letterSpacing);
 
 private:
     void announceFormats();
     QTextCursor textCursor() const;
-    QTextDocument *textDocument() const;
-    void mergeFormatOnWordOrSelection(const QTextCharFormat &format);
-    QTextCharFormat currentCharFormat(bool *valid) const;
+    QTextDocument* textDocument() const;
+    void mergeFormatOnWordOrSelection(const QTextCharFormat& format);
+    QTextCharFormat currentCharFormat(bool* valid) const;
 
     QPointer<QQuickTextDocument> m_document;
     int m_cursorPosition = -1;

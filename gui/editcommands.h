@@ -10,7 +10,7 @@ class QQuickItem;
 namespace tesyra::datamodel {
 class Block;
 class Page;
-}
+} // namespace tesyra::datamodel
 
 namespace tesyra::gui {
 
@@ -71,16 +71,14 @@ class TESYRA_GUI_EXPORT BlockResizeCommand : public BlockChangeCommand
 {
     Q_OBJECT
 public:
-    BlockResizeCommand(QQuickItem* item, int pageId, const datamodel::Block* before,
-                       const datamodel::Block* after);
+    BlockResizeCommand(QQuickItem* item, int pageId, const datamodel::Block* before, const datamodel::Block* after);
 };
 
 class TESYRA_GUI_EXPORT BlockUpdateCommand : public BlockChangeCommand
 {
     Q_OBJECT
 public:
-    BlockUpdateCommand(QQuickItem* item, int pageId, const datamodel::Block* before,
-                       const datamodel::Block* after);
+    BlockUpdateCommand(QQuickItem* item, int pageId, const datamodel::Block* before, const datamodel::Block* after);
 };
 
 class TESYRA_GUI_EXPORT PageAddCommand : public UndoCommand
@@ -136,8 +134,8 @@ public:
     void redo() override;
 
 protected:
-    PageValueCommand(QQuickItem* item, const QString& text, const char* function, int pageId,
-                     const QVariant& lastValue, const QVariant& value);
+    PageValueCommand(QQuickItem* item, const QString& text, const char* function, int pageId, const QVariant& lastValue,
+                     const QVariant& value);
 
 private:
     const char* m_function;

@@ -34,7 +34,7 @@ void setStart(QFileDialogOptions& options, const QString& filename)
         options.setInitialDirectory(QUrl::fromLocalFile(start.absolutePath()));
     else
         options.setInitialDirectory(QUrl());
-    options.setInitiallySelectedFiles({QUrl::fromLocalFile(filename)});
+    options.setInitiallySelectedFiles({ QUrl::fromLocalFile(filename) });
 }
 
 void showDialog(QPlatformFileDialogHelper* dialog, const QSharedPointer<QFileDialogOptions>& options,

@@ -49,7 +49,6 @@ public:
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
 
-
 signals:
     void fileUrlChanged();
     void fileUrlsChanged();
@@ -102,7 +101,6 @@ public:
 
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
-
 
 signals:
     void fileUrlChanged();

@@ -1,10 +1,11 @@
-#include "gui/filedialoghelper_p.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QWindow>
-#include <private/qguiapplication_p.h>
 #include <qpa/qplatformtheme.h>
+
+#include <private/qguiapplication_p.h>
+
+#include "gui/filedialoghelper_p.h"
 
 namespace tesyra::gui {
 
@@ -50,8 +51,7 @@ void WidgetFileDialogHelper::applyOptions()
     m_dialog->setFileMode(static_cast<QFileDialog::FileMode>(opts->fileMode()));
     m_dialog->setAcceptMode(static_cast<QFileDialog::AcceptMode>(opts->acceptMode()));
     const QStringList filters = opts->nameFilters();
-    m_dialog->setNameFilters(filters.isEmpty() ? QStringList(QFileDialogOptions::defaultNameFilterString())
-                                               : filters);
+    m_dialog->setNameFilters(filters.isEmpty() ? QStringList(QFileDialogOptions::defaultNameFilterString()) : filters);
     const QUrl folder = opts->initialDirectory();
     if (folder.isLocalFile() && !folder.toLocalFile().isEmpty())
         m_dialog->setDirectoryUrl(folder);
@@ -60,7 +60,6 @@ void WidgetFileDialogHelper::applyOptions()
         if (!url.isEmpty() && url.isLocalFile() && !url.toLocalFile().isEmpty())
             m_dialog->selectUrl(url);
     }
-
 }
 
 void WidgetFileDialogHelper::exec()

@@ -1,8 +1,8 @@
 #include "gui/multipincharea.h"
 
-#include <QtDebug>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QtDebug>
 
 #include <cmath>
 

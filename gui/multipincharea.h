@@ -39,7 +39,6 @@ public:
     Q_INVOKABLE QPointF cumulativeVelocity() const { return QPointF(m_velocityX, m_velocityY); }
     Q_INVOKABLE qint64 msecsSinceVelocityUpdate() const;
 
-
 signals:
     void targetChanged();
     void pinchStarted();

@@ -79,8 +79,8 @@ void UndoStack::push(UndoCommand* command, bool redo)
         dropRedoable();
     }
 
-    if (candidate && candidate->id() != -1 && candidate->id() == command->id()
-        && (macro || m_index != m_cleanIndex) && candidate->mergeWith(command)) {
+    if (candidate && candidate->id() != -1 && candidate->id() == command->id() && (macro || m_index != m_cleanIndex)
+        && candidate->mergeWith(command)) {
         delete command;
         if (!macro) {
             emit indexChanged(m_index);
@@ -272,10 +272,10 @@ void UndoStack::endMacro()
 
 // The editor's objects must be there; a call without them is refused rather
 // than made into a command that would fail at every undo and redo.
-#define TESYRA_REQUIRE(pointer, function)                                                         \
-    if (!(pointer)) {                                                                              \
-        qWarning("UndoStack::" function "(): no " #pointer " given");                              \
-        return;                                                                                    \
+#define TESYRA_REQUIRE(pointer, function)                             \
+    if (!(pointer)) {                                                 \
+        qWarning("UndoStack::" function "(): no " #pointer " given"); \
+        return;                                                       \
     }
 
 void UndoStack::updatePageColor(QQuickItem* itemParent, int pageId, QString lastValue, QString value)

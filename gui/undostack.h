@@ -13,7 +13,7 @@ class QQuickItem;
 namespace tesyra::datamodel {
 class Block;
 class Page;
-}
+} // namespace tesyra::datamodel
 
 namespace tesyra::gui {
 

@@ -66,8 +66,8 @@ QQuickWindow* firstWindow()
 
 QByteArray rectLine(const QRect& rect)
 {
-    return QByteArray::number(rect.x()) + ' ' + QByteArray::number(rect.y()) + ' '
-        + QByteArray::number(rect.width()) + ' ' + QByteArray::number(rect.height());
+    return QByteArray::number(rect.x()) + ' ' + QByteArray::number(rect.y()) + ' ' + QByteArray::number(rect.width())
+           + ' ' + QByteArray::number(rect.height());
 }
 
 } // namespace
@@ -80,8 +80,9 @@ std::unique_ptr<ItemLocator> ItemLocator::fromEnvironment()
     // Only in a private folder: nobody else may ask or stand in for us.
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!folder.isDir() || folder.ownerId() != ::getuid()
-        || (folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                    | QFile::WriteOther | QFile::ExeOther)))
+        || (folder.permissions()
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+               | QFile::ExeOther)))
         return nullptr;
     auto* server = new QLocalServer();
     server->setSocketOptions(QLocalServer::UserAccessOption);

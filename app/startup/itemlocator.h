@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include <QByteArray>
 #include <QObject>
+
+#include <memory>
 
 class QLocalServer;
 class QLocalSocket;

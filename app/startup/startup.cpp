@@ -1,6 +1,4 @@
 #include "app/startup/startup.h"
-#include "app/startup/itemlocator.h"
-#include "app/startup/waysout.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -13,18 +11,20 @@
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
-#include <QtQml/qqml.h>
 #include <QQuickStyle>
 #include <QScreen>
 #include <QSettings>
 #include <QSslSocket>
 #include <QWindow>
+#include <QtQml/qqml.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
 
+#include "app/startup/itemlocator.h"
+#include "app/startup/waysout.h"
 #include "common/exception.h"
 #include "common/fontdatabase.h"
 #include "common/logmanager.h"
@@ -130,7 +130,7 @@ QString homeBeforeApplication(int argc, char** argv)
 {
     if (portableRequested(argc, argv))
         return QDir::cleanPath(applicationDirBeforeApplication(argv) + QStringLiteral("/..")) + QDir::separator()
-            + QStringLiteral(".tesyra");
+               + QStringLiteral(".tesyra");
     return datamodel::TesyraPath::getHomePath();
 }
 
@@ -147,7 +147,7 @@ void reportSsl(ProgramSettings::SslReport report)
     const bool supported = QSslSocket::supportsSsl();
     if (report == ProgramSettings::SslReport::StandardOutput) {
         const QString line = QStringLiteral("SSL supports ? => ") + (supported ? QLatin1Char('1') : QLatin1Char('0'))
-            + QSslSocket::sslLibraryBuildVersionString() + QSslSocket::sslLibraryVersionString();
+                             + QSslSocket::sslLibraryBuildVersionString() + QSslSocket::sslLibraryVersionString();
         std::fputs(line.toLocal8Bit().constData(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -287,10 +287,10 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     // Joined before the application object goes.
     auto networkWarmUp = std::make_unique<NetworkWarmUp>();
 
-    const QString fontPath = QFileInfo(QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("..")
-                                       + QDir::separator() + QStringLiteral("resources") + QDir::separator()
-                                       + QStringLiteral("font"))
-                                 .absoluteFilePath();
+    const QString fontPath =
+        QFileInfo(QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("..") + QDir::separator()
+                  + QStringLiteral("resources") + QDir::separator() + QStringLiteral("font"))
+            .absoluteFilePath();
     log().debugLog(QStringLiteral("Load font in path %1 ...").arg(fontPath));
     common::FontDatabase::load(fontPath);
 
@@ -321,10 +321,9 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
         readConfiguration(configuration, userConfiguration);
     facade->set_configurationPath(userConfiguration);
 
-    readDefaultModel(facade->get_tesyraModel(),
-                     QFileInfo(besideExecutable(QStringLiteral("data")) + QDir::separator()
-                               + QStringLiteral("tesyra_default.dat"))
-                         .absoluteFilePath());
+    readDefaultModel(facade->get_tesyraModel(), QFileInfo(besideExecutable(QStringLiteral("data")) + QDir::separator()
+                                                          + QStringLiteral("tesyra_default.dat"))
+                                                    .absoluteFilePath());
 
     const QString translationPath = datamodel::TesyraPath::getTranslationPath();
     log().debugLog(QStringLiteral("Load translation files in %1 ...").arg(translationPath));

@@ -13,7 +13,7 @@ struct ProgramSettings
 {
     enum class SslReport {
         StandardOutput, // one line "SSL supports ? => ..." on standard output
-        DebugChannel    // one message on Qt's debug channel
+        DebugChannel // one message on Qt's debug channel
     };
 
     QString applicationName;

@@ -54,7 +54,9 @@ bool installSignalHandlers()
             ::fcntl(fd, F_SETFD, FD_CLOEXEC);
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         }
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -99,7 +101,7 @@ QString SingleInstance::serverName(const QString& home, const QString& program)
     // and a portable home may lie on a file system without sockets.
     const QByteArray key = QDir(home).absolutePath().toUtf8() + '\n' + program.toUtf8();
     return program + QLatin1Char('-')
-        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+           + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
 bool SingleInstance::acquire(const QString& home, const QString& program)
@@ -207,8 +209,7 @@ WaysOut::~WaysOut() = default;
 void WaysOut::signalled()
 {
     char bytes[64];
-    while (::read(s_signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(s_signalPipe[0], bytes, sizeof bytes) > 0) { }
     common::LogManager::GetInstance().infoLog(QStringLiteral("Ended from outside: the windows close"));
     closeWindows(true);
 }

@@ -1,7 +1,7 @@
 #include "helper_stagetree.h"
 
-#include <QDeadlineTimer>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

@@ -17,9 +17,12 @@ template <typename E>
 E make(Source source, const QByteArray& utf8)
 {
     switch (source) {
-    case Source::CString: return E(utf8.constData());
-    case Source::NullCString: return E(static_cast<const char*>(nullptr));
-    case Source::QStringText: break;
+    case Source::CString:
+        return E(utf8.constData());
+    case Source::NullCString:
+        return E(static_cast<const char*>(nullptr));
+    case Source::QStringText:
+        break;
     }
     return E(QString::fromUtf8(utf8));
 }
@@ -48,7 +51,8 @@ private slots:
         QTest::addColumn<QByteArray>("utf8");
         QTest::addColumn<QString>("expected");
         QTest::newRow("c string") << Source::CString << QByteArray("offset 3 - garbage") << "offset 3 - garbage";
-        QTest::newRow("c string utf-8") << Source::CString << QByteArray("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9");
+        QTest::newRow("c string utf-8") << Source::CString << QByteArray("caf\xc3\xa9")
+                                        << QString::fromUtf8("caf\xc3\xa9");
         QTest::newRow("null c string") << Source::NullCString << QByteArray() << QString();
         QTest::newRow("empty c string") << Source::CString << QByteArray("") << QString();
         QTest::newRow("qstring") << Source::QStringText << QByteArray("Read failed %1") << "Read failed %1";

@@ -229,8 +229,7 @@ private slots:
 
     void readKeepsDefaultsForNonObjects()
     {
-        const QJsonArray array { QJsonObject { { "name", "a" }, { "value", 1 } }, 5,
-                                 QJsonObject { { "name", "c" } } };
+        const QJsonArray array { QJsonObject { { "name", "a" }, { "value", 1 } }, 5, QJsonObject { { "name", "c" } } };
         ItemList list;
         list.read(array);
         QCOMPARE(list.size(), 3);

@@ -1,8 +1,9 @@
 #include <QJSEngine>
-#include <memory>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QtTest>
+
+#include <memory>
 
 #include "common/genericptrcontainerjson.h"
 #include "common/genericvirtualptrcontainerjson.h"
@@ -374,7 +375,8 @@ private slots:
         QQmlEngine::setObjectOwnership(taken, QQmlEngine::JavaScriptOwnership);
         holder.list.push_back(taken);
         QPointer<Shape> watch = taken;
-        result = engine.evaluate("(function() { var s = holder.items[2]; return s.objectName + '|' + holder.items.length; })()");
+        result = engine.evaluate(
+            "(function() { var s = holder.items[2]; return s.objectName + '|' + holder.items.length; })()");
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(result.toString(), QStringLiteral("|3"));
         collectGarbage(engine);
@@ -576,11 +578,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("derived") << "elements::Circle" << "circle";
-        QTest::newRow("element type itself") << "elements::Shape" << "shape";
-        QTest::newRow("unrelated") << "elements::Stranger" << "";
-        QTest::newRow("not a QObject") << "elements::Plain" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("derived") << "elements::Circle"
+                                 << "circle";
+        QTest::newRow("element type itself") << "elements::Shape"
+                                             << "shape";
+        QTest::newRow("unrelated") << "elements::Stranger"
+                                   << "";
+        QTest::newRow("not a QObject") << "elements::Plain"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void createByName()

@@ -20,8 +20,9 @@ const double R = GeomUtils::cst_earthRadius;
 Poly square(double lon, double lat, double side, double radius = 1e6)
 {
     Poly poly {};
-    const COORDOLL corners[] = { { lon, lat }, { lon + side, lat }, { lon + side, lat + side }, { lon, lat + side },
-                                 { lon, lat } };
+    const COORDOLL corners[] = {
+        { lon, lat }, { lon + side, lat }, { lon + side, lat + side }, { lon, lat + side }, { lon, lat }
+    };
     poly.nbPoints = 5;
     for (int i = 0; i < 5; ++i)
         poly.points[i] = corners[i];
@@ -106,7 +107,8 @@ private slots:
 
     void planeFactors()
     {
-        const double kx = R * std::acos(std::cos(cst_pi / 180) * std::cos(0.7) * std::cos(0.7) + std::sin(0.7) * std::sin(0.7));
+        const double kx =
+            R * std::acos(std::cos(cst_pi / 180) * std::cos(0.7) * std::cos(0.7) + std::sin(0.7) * std::sin(0.7));
         const double ky = R * std::sin(cst_pi / 180);
         QCOMPARE(float(kx), 85046.125f);
         QCOMPARE(float(ky), 111189.28125f);
@@ -255,7 +257,7 @@ private slots:
         const Poly ring = square(0, 0, 0.02, 200000);
         const COORDOLL p { 0.03, 0.01 };
         QCOMPARE(GeomUtils::maxDSTPoint2Poly(&ring, &p), std::max(GeomUtils::DSTPoint2Point(&p, &ring.points[0]),
-                                                                   GeomUtils::DSTPoint2Point(&p, &ring.points[3])));
+                                                                  GeomUtils::DSTPoint2Point(&p, &ring.points[3])));
         Poly one = ring;
         one.nbPoints = 1;
         QCOMPARE(GeomUtils::maxDSTPoint2Poly(&one, &p), 0.0);

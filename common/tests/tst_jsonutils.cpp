@@ -502,10 +502,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("centre") << int(Qt::AlignCenter) << "AlignHCenter;AlignVCenter;AlignCenter";
         QTest::newRow("left top") << int(Qt::AlignLeft | Qt::AlignTop) << "AlignLeft;AlignLeading;AlignTop";
-        QTest::newRow("right bottom") << int(Qt::AlignRight | Qt::AlignBottom) << "AlignRight;AlignTrailing;AlignBottom";
+        QTest::newRow("right bottom") << int(Qt::AlignRight | Qt::AlignBottom)
+                                      << "AlignRight;AlignTrailing;AlignBottom";
         QTest::newRow("justify baseline") << int(Qt::AlignJustify | Qt::AlignBaseline) << "AlignJustify;AlignBaseline";
         QTest::newRow("absolute left vcenter") << int(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter)
-                                                << "AlignLeft;AlignLeading;AlignAbsolute;AlignVCenter";
+                                               << "AlignLeft;AlignLeading;AlignAbsolute;AlignVCenter";
         QTest::newRow("horizontal mask") << int(Qt::AlignHorizontal_Mask)
                                          << "AlignLeft;AlignLeading;AlignRight;AlignTrailing;AlignHCenter;"
                                             "AlignJustify;AlignAbsolute;AlignHorizontal_Mask";

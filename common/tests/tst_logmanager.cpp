@@ -1,6 +1,7 @@
 #include <QRegularExpression>
-#include <memory>
 #include <QtTest>
+
+#include <memory>
 
 #include "common/logmanager.h"
 #include "common/translator.h"
@@ -60,12 +61,24 @@ private slots:
         log.setBenchmarkEnabled(true);
         const QString message = QStringLiteral("Loading");
         switch (which) {
-        case 0: log.debugLog(message); break;
-        case 1: log.infoLog(message); break;
-        case 2: log.warningLog(message); break;
-        case 3: log.errorLog(message); break;
-        case 4: log.fatalLog(message); break;
-        default: log.benchmarkLog(message); break;
+        case 0:
+            log.debugLog(message);
+            break;
+        case 1:
+            log.infoLog(message);
+            break;
+        case 2:
+            log.warningLog(message);
+            break;
+        case 3:
+            log.errorLog(message);
+            break;
+        case 4:
+            log.fatalLog(message);
+            break;
+        default:
+            log.benchmarkLog(message);
+            break;
         }
         QCOMPARE(g_lines.size(), 1);
         QCOMPARE(int(g_lines.first().type), type);
@@ -179,11 +192,26 @@ private slots:
         const QString logger = QStringLiteral("Worker");
         std::unique_ptr<QSignalSpy> spy;
         switch (level) {
-        case 0: spy.reset(new QSignalSpy(&log, &LogManager::benchmark)); log.benchmarkLog(messages, logger); break;
-        case 1: spy.reset(new QSignalSpy(&log, &LogManager::info)); log.infoLog(messages, logger); break;
-        case 2: spy.reset(new QSignalSpy(&log, &LogManager::warning)); log.warningLog(messages, logger); break;
-        case 3: spy.reset(new QSignalSpy(&log, &LogManager::error)); log.errorLog(messages, logger); break;
-        default: spy.reset(new QSignalSpy(&log, &LogManager::fatal)); log.fatalLog(messages, logger); break;
+        case 0:
+            spy.reset(new QSignalSpy(&log, &LogManager::benchmark));
+            log.benchmarkLog(messages, logger);
+            break;
+        case 1:
+            spy.reset(new QSignalSpy(&log, &LogManager::info));
+            log.infoLog(messages, logger);
+            break;
+        case 2:
+            spy.reset(new QSignalSpy(&log, &LogManager::warning));
+            log.warningLog(messages, logger);
+            break;
+        case 3:
+            spy.reset(new QSignalSpy(&log, &LogManager::error));
+            log.errorLog(messages, logger);
+            break;
+        default:
+            spy.reset(new QSignalSpy(&log, &LogManager::fatal));
+            log.fatalLog(messages, logger);
+            break;
         }
         QCOMPARE(spy->size(), 2);
         QCOMPARE(spy->at(0), (QList<QVariant> { QStringLiteral("a"), logger }));

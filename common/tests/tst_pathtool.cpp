@@ -7,7 +7,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,10 +121,7 @@ private slots:
         m_parent = m_dir->path();
     }
 
-    void cleanup()
-    {
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     void privateFolderCreatedAndRemoved()
     {
@@ -428,12 +424,29 @@ private slots:
         QStringList names;
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
             names << QString::fromLatin1(meta->method(i).name());
-        const QStringList expected {
-            "isFile", "canWrite", "getFileName", "getFileName", "getAbsolutePath", "getAbsolutePath", "toUrl",
-            "toLocalUrl", "getSuffix", "getSuffix", "getTempPath", "getTempFilePath", "getTempImagePath",
-            "getCurrentPath", "getCurrentPath", "setCurrentPath", "setCurrentPath", "copy", "copy", "getSeparator",
-            "removeAccents", "exists", "exists"
-        };
+        const QStringList expected { "isFile",
+                                     "canWrite",
+                                     "getFileName",
+                                     "getFileName",
+                                     "getAbsolutePath",
+                                     "getAbsolutePath",
+                                     "toUrl",
+                                     "toLocalUrl",
+                                     "getSuffix",
+                                     "getSuffix",
+                                     "getTempPath",
+                                     "getTempFilePath",
+                                     "getTempImagePath",
+                                     "getCurrentPath",
+                                     "getCurrentPath",
+                                     "setCurrentPath",
+                                     "setCurrentPath",
+                                     "copy",
+                                     "copy",
+                                     "getSeparator",
+                                     "removeAccents",
+                                     "exists",
+                                     "exists" };
         QCOMPARE(names, expected);
     }
 
@@ -518,11 +531,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("accent and zeros") << QString::fromUtf8("Émile 2020") << "Emile 22";
-        QTest::newRow("no accent keeps everything") << "Photo 2010.png" << "Photo 2010.png";
+        QTest::newRow("no accent keeps everything") << "Photo 2010.png"
+                                                    << "Photo 2010.png";
         QTest::newRow("media name") << QString::fromUtf8("Été plage") << "Ete plage";
         QTest::newRow("punctuation goes") << QString::fromUtf8("ça_va-bien!") << "ca_vabien";
         QTest::newRow("tab kept") << QString::fromUtf8("é\tx") << "e\tx";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void removeAccents()
     {

@@ -136,8 +136,8 @@ private slots:
         // could read it.
         PrivateFile::prepareSettingsFile();
         QVERIFY(readFile(store).contains("scrambled"));
-        QVERIFY(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                 | QFileDevice::ReadOther));
         PrivateFile::prepareSettingsFile();
         QCOMPARE(fileMode(store), 0600);
         QVERIFY(readFile(store).contains("scrambled"));

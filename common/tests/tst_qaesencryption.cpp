@@ -22,9 +22,12 @@ QByteArray range(int from, int count)
 QByteArray keyFor(int level)
 {
     switch (level) {
-    case QAESEncryption::AES_192: return range(0x20, 24);
-    case QAESEncryption::AES_256: return range(0x40, 32);
-    default: return range(0x10, 16);
+    case QAESEncryption::AES_192:
+        return range(0x20, 24);
+    case QAESEncryption::AES_256:
+        return range(0x40, 32);
+    default:
+        return range(0x10, 16);
     }
 }
 
@@ -90,15 +93,33 @@ private slots:
         QTest::addColumn<QByteArray>("cipher");
         const int cbc = QAESEncryption::CBC, cfb = QAESEncryption::CFB, ofb = QAESEncryption::OFB;
         const int l128 = QAESEncryption::AES_128, l192 = QAESEncryption::AES_192, l256 = QAESEncryption::AES_256;
-        QTest::newRow("128-cbc") << l128 << cbc << hex("f7fc689e60e1248559de5795e7d567c18e05ce51ba09c6d05ad8e92ccd7406a7a46b89a7fe788e6803145539f475ab65");
-        QTest::newRow("128-cfb") << l128 << cfb << hex("57728b57de72333d50b32232820df161c0842acddd9e55b7af2f7ef78062889fd3b4aecba609c93f8045d3e71cf5d3fc");
-        QTest::newRow("128-ofb") << l128 << ofb << hex("57728b57de72333d50b32232820df16137fc0ca80d58e984521542d9985d093e26d76b119a8fff7a806a61840a3411d7");
-        QTest::newRow("192-cbc") << l192 << cbc << hex("406efab0b12fb51ab4271d6e64047ac715a500427d5b7beb2ab61b759c15b9a276d406cdd737755b2e335f4813e97ac9");
-        QTest::newRow("192-cfb") << l192 << cfb << hex("5bd56f58f2a77181ce97ba18e9d454f8a850e1cd978d635a546ccd73e5c5f3d68c62d9ca21907b769cf32458e565f2a5");
-        QTest::newRow("192-ofb") << l192 << ofb << hex("5bd56f58f2a77181ce97ba18e9d454f89cf3c9cec3ba8f3795f213fdca2f0bd1db6a8c5028ea816b7f8dc55573b3654c");
-        QTest::newRow("256-cbc") << l256 << cbc << hex("d5dcd4eb53f929d439c2af0468c89990a9a55e1f9c7655c7c2145b2c125dbbe320b91bd2ec0a885d7f9f95999d9c60ea");
-        QTest::newRow("256-cfb") << l256 << cfb << hex("e4ce13f4b679d450b5776f5a1eb19fcbdca4eeda5741ce48695bfd608eb59edd9770e8fcce8ca8fad85a285f5a0edc49");
-        QTest::newRow("256-ofb") << l256 << ofb << hex("e4ce13f4b679d450b5776f5a1eb19fcb49961d64c765937ff69cd673541b9c9ac67cdc743c2165164f13e4e4f10f0115");
+        QTest::newRow("128-cbc")
+            << l128 << cbc
+            << hex("f7fc689e60e1248559de5795e7d567c18e05ce51ba09c6d05ad8e92ccd7406a7a46b89a7fe788e6803145539f475ab65");
+        QTest::newRow("128-cfb")
+            << l128 << cfb
+            << hex("57728b57de72333d50b32232820df161c0842acddd9e55b7af2f7ef78062889fd3b4aecba609c93f8045d3e71cf5d3fc");
+        QTest::newRow("128-ofb")
+            << l128 << ofb
+            << hex("57728b57de72333d50b32232820df16137fc0ca80d58e984521542d9985d093e26d76b119a8fff7a806a61840a3411d7");
+        QTest::newRow("192-cbc")
+            << l192 << cbc
+            << hex("406efab0b12fb51ab4271d6e64047ac715a500427d5b7beb2ab61b759c15b9a276d406cdd737755b2e335f4813e97ac9");
+        QTest::newRow("192-cfb")
+            << l192 << cfb
+            << hex("5bd56f58f2a77181ce97ba18e9d454f8a850e1cd978d635a546ccd73e5c5f3d68c62d9ca21907b769cf32458e565f2a5");
+        QTest::newRow("192-ofb")
+            << l192 << ofb
+            << hex("5bd56f58f2a77181ce97ba18e9d454f89cf3c9cec3ba8f3795f213fdca2f0bd1db6a8c5028ea816b7f8dc55573b3654c");
+        QTest::newRow("256-cbc")
+            << l256 << cbc
+            << hex("d5dcd4eb53f929d439c2af0468c89990a9a55e1f9c7655c7c2145b2c125dbbe320b91bd2ec0a885d7f9f95999d9c60ea");
+        QTest::newRow("256-cfb")
+            << l256 << cfb
+            << hex("e4ce13f4b679d450b5776f5a1eb19fcbdca4eeda5741ce48695bfd608eb59edd9770e8fcce8ca8fad85a285f5a0edc49");
+        QTest::newRow("256-ofb")
+            << l256 << ofb
+            << hex("e4ce13f4b679d450b5776f5a1eb19fcb49961d64c765937ff69cd673541b9c9ac67cdc743c2165164f13e4e4f10f0115");
     }
     void againstOpenssl()
     {
@@ -137,10 +158,12 @@ private slots:
         QTest::addColumn<int>("padding");
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QByteArray>("cipher");
-        QTest::newRow("iso") << int(QAESEncryption::ISO) << (QByteArray(1, char(0x80)) + QByteArray(10, 0))
-                             << hex("d5dcd4eb53f929d439c2af0468c89990a9a55e1f9c7655c7c2145b2c125dbbe3a4371539b262f7d9628c447e0a70a403");
-        QTest::newRow("zero") << int(QAESEncryption::ZERO) << QByteArray(11, 0)
-                              << hex("d5dcd4eb53f929d439c2af0468c89990a9a55e1f9c7655c7c2145b2c125dbbe3b1ef160c5384de1d28e7fd8e02a15112");
+        QTest::newRow("iso")
+            << int(QAESEncryption::ISO) << (QByteArray(1, char(0x80)) + QByteArray(10, 0))
+            << hex("d5dcd4eb53f929d439c2af0468c89990a9a55e1f9c7655c7c2145b2c125dbbe3a4371539b262f7d9628c447e0a70a403");
+        QTest::newRow("zero")
+            << int(QAESEncryption::ZERO) << QByteArray(11, 0)
+            << hex("d5dcd4eb53f929d439c2af0468c89990a9a55e1f9c7655c7c2145b2c125dbbe3b1ef160c5384de1d28e7fd8e02a15112");
     }
     void paddingsAgainstOpenssl()
     {
@@ -240,16 +263,18 @@ private slots:
         const QByteArray key = keyFor(QAESEncryption::AES_256);
         QByteArray cipher = QAESEncryption::Crypt(QAESEncryption::AES_256, QAESEncryption::CBC, cst_plain, key, cst_iv);
         cipher[20] = static_cast<char>(cipher.at(20) ^ 0x01);
-        const QByteArray decoded = QAESEncryption::Decrypt(QAESEncryption::AES_256, QAESEncryption::CBC, cipher, key, cst_iv);
+        const QByteArray decoded =
+            QAESEncryption::Decrypt(QAESEncryption::AES_256, QAESEncryption::CBC, cipher, key, cst_iv);
         QCOMPARE(decoded.size(), 48);
         // CBC: the tampered block is garbage, the next one has the flipped bit.
         QVERIFY(decoded.mid(16, 16) != cst_plain.mid(16, 16));
         QCOMPARE(static_cast<quint8>(decoded.at(36) ^ cst_plain.at(36)), quint8(0x01));
         QCOMPARE(decoded.left(16), cst_plain.left(16));
         // Another key gives other bytes.
-        QVERIFY(QAESEncryption::Decrypt(QAESEncryption::AES_256, QAESEncryption::CBC, cipher, keyFor(0) + keyFor(0), cst_iv)
-                    .left(37)
-                != cst_plain);
+        QVERIFY(
+            QAESEncryption::Decrypt(QAESEncryption::AES_256, QAESEncryption::CBC, cipher, keyFor(0) + keyFor(0), cst_iv)
+                .left(37)
+            != cst_plain);
     }
 
     void removePadding_data()
@@ -281,8 +306,8 @@ private slots:
         QAESEncryption coder(QAESEncryption::Aes(7), QAESEncryption::ECB, QAESEncryption::Padding(9));
         QCOMPARE(coder.encode(plain, range(0, 16)).toHex(), QByteArray("69c4e0d86a7b0430d8cdb78070b4c55a"));
         QCOMPARE(coder.encode(QByteArray("ab"), range(0, 16)),
-                 QAESEncryption::Crypt(QAESEncryption::AES_128, QAESEncryption::ECB, QByteArray("ab", 2) + QByteArray(14, 0),
-                                       range(0, 16)));
+                 QAESEncryption::Crypt(QAESEncryption::AES_128, QAESEncryption::ECB,
+                                       QByteArray("ab", 2) + QByteArray(14, 0), range(0, 16)));
     }
 };
 

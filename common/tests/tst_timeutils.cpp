@@ -42,8 +42,8 @@ private slots:
         QTest::newRow("one of each") << (cst_day + cst_hour + cst_minute + 1000 + 1) << true
                                      << "1 day 01 hour 01 min 01 sec 1 ms";
         QTest::newRow("two hours") << (2 * cst_hour) << false << "02 hours ";
-        QTest::newRow("days hours min sec") << (2 * cst_day + 3 * cst_hour + 5 * cst_minute + 9000) << false
-                                            << "2 days 03 hours 05 min 09 sec ";
+        QTest::newRow("days hours min sec")
+            << (2 * cst_day + 3 * cst_hour + 5 * cst_minute + 9000) << false << "2 days 03 hours 05 min 09 sec ";
         QTest::newRow("ms not shown") << quint64(61042) << false << "01 min 01 sec ";
         QTest::newRow("many days") << (123 * cst_day) << false << "123 days ";
     }

@@ -41,5 +41,6 @@ bool BatchFixture::freshHome()
 
 QString BatchFixture::modelFile()
 {
-    return TesyraPath::getBackupPath() + QDir::separator() + cst_login + QDir::separator() + QStringLiteral("tesyra.dat");
+    return TesyraPath::getBackupPath() + QDir::separator() + cst_login + QDir::separator()
+           + QStringLiteral("tesyra.dat");
 }

@@ -99,11 +99,16 @@ void BatchRecorder::onErrorLine(const QString& message, const QString&)
 bool matchAll(const QStringList& lines, const QStringList& patterns, QString* problem)
 {
     if (lines.size() != patterns.size()) {
-        *problem = QStringLiteral("%1 lines for %2 patterns: %3").arg(lines.size()).arg(patterns.size()).arg(lines.join(" | "));
+        *problem = QStringLiteral("%1 lines for %2 patterns: %3")
+                       .arg(lines.size())
+                       .arg(patterns.size())
+                       .arg(lines.join(" | "));
         return false;
     }
     for (int i = 0; i < lines.size(); ++i) {
-        if (!QRegularExpression(QStringLiteral("^") + patterns.at(i) + QStringLiteral("$")).match(lines.at(i)).hasMatch()) {
+        if (!QRegularExpression(QStringLiteral("^") + patterns.at(i) + QStringLiteral("$"))
+                 .match(lines.at(i))
+                 .hasMatch()) {
             *problem = QStringLiteral("line %1 \"%2\" does not match \"%3\"").arg(i).arg(lines.at(i), patterns.at(i));
             return false;
         }

@@ -20,8 +20,7 @@ const QString cst_author = QStringLiteral("author@tesyra.test");
 const QString cst_author_password = QStringLiteral("Author-Pass-3");
 } // namespace seed
 
-void signIn(tesyra::core::WebApiManager& client, const QString& baseUrl, const QString& mail,
-            const QString& password)
+void signIn(tesyra::core::WebApiManager& client, const QString& baseUrl, const QString& mail, const QString& password)
 {
     client.set_baseUrl(baseUrl);
     client.set_login(mail);
@@ -69,8 +68,7 @@ bool waitIdle(tesyra::core::WebApiManager& client, int timeoutMs)
     return true;
 }
 
-QJsonObject authenticatedRequest(const QJsonArray& log, const QString& path, const QString& action,
-                                 QString* problem)
+QJsonObject authenticatedRequest(const QJsonArray& log, const QString& path, const QString& action, QString* problem)
 {
     QJsonObject found;
     int index = -1;
@@ -111,16 +109,24 @@ void addListFailureRows(const QString& path, int otherStatus, const QString& oth
     QTest::addColumn<int>("tokenInvalid");
 
     // "/kid.php?action=get" is shown as "<kid.php/action=get>".
-    const QString shown = QRegularExpression::escape(QString(path).remove(0, 1).replace(QLatin1Char('?'), QLatin1Char('/')));
+    const QString shown =
+        QRegularExpression::escape(QString(path).remove(0, 1).replace(QLatin1Char('?'), QLatin1Char('/')));
     const QString callError = QStringLiteral("^Cannot call <") + shown + QStringLiteral(">\n");
     QTest::newRow("token no longer valid")
-        << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
+        << QJsonObject { { "path", path },
+                         { "kind", "status" },
+                         { "status", 320 },
+                         { "message", "Token is no longer valid" } }
         << QString(callError + QStringLiteral("Token is no longer valid$")) << 1 << 1;
-    QTest::newRow("other status")
-        << QJsonObject { { "path", path }, { "kind", "status" }, { "status", otherStatus }, { "message", otherMessage } }
-        << QString(callError + QRegularExpression::escape(otherMessage) + QLatin1Char('$')) << 1 << 0;
+    QTest::newRow("other status") << QJsonObject { { "path", path },
+                                                   { "kind", "status" },
+                                                   { "status", otherStatus },
+                                                   { "message", otherMessage } }
+                                  << QString(callError + QRegularExpression::escape(otherMessage) + QLatin1Char('$'))
+                                  << 1 << 0;
     QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } }
-                                      << "^Cannot read response from host .* : json data malformed offset \\d+ - " << 1 << 0;
+                                      << "^Cannot read response from host .* : json data malformed offset \\d+ - " << 1
+                                      << 0;
     QTest::newRow("array root") << QJsonObject { { "path", path }, { "kind", "array" } }
                                 << "^Cannot read response from host .* : json data malformed$" << 1 << 0;
     QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } }

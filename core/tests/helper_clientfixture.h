@@ -34,8 +34,8 @@ extern const QString cst_author_password;
 } // namespace seed
 
 // Gives a client the service address and a user's stored credentials.
-void signIn(tesyra::core::WebApiManager& client, const QString& baseUrl,
-            const QString& mail = seed::cst_teacher, const QString& password = seed::cst_teacher_password);
+void signIn(tesyra::core::WebApiManager& client, const QString& baseUrl, const QString& mail = seed::cst_teacher,
+            const QString& password = seed::cst_teacher_password);
 
 // Waits until the client's request has ended (runningChanged(false)).
 bool waitIdle(tesyra::core::WebApiManager& client, int timeoutMs = 15000);
@@ -60,8 +60,7 @@ SeedCourses seedCourses(WebService& service);
 // The one request of the log with that path and action, checked to be
 // authenticated with the token that the sign-in just before it handed out.
 // Empty, with the reason in *problem, when that does not hold.
-QJsonObject authenticatedRequest(const QJsonArray& log, const QString& path, const QString& action,
-                                 QString* problem);
+QJsonObject authenticatedRequest(const QJsonArray& log, const QString& path, const QString& action, QString* problem);
 
 // The elements of a QML list property, read the way a view reads them.
 template <class T>

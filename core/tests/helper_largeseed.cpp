@@ -11,11 +11,10 @@ namespace largeseed {
 
 bool makeArchive(const QString& path, qint64 size, int timeoutMs)
 {
-    return archivemaker::make(
-        path,
-        QJsonArray { archivemaker::file(QStringLiteral("data.json"), QStringLiteral("{}")),
-                     QJsonObject { { "name", "videos/large.bin" }, { "random", double(size) } } },
-        timeoutMs);
+    return archivemaker::make(path,
+                              QJsonArray { archivemaker::file(QStringLiteral("data.json"), QStringLiteral("{}")),
+                                           QJsonObject { { "name", "videos/large.bin" }, { "random", double(size) } } },
+                              timeoutMs);
 }
 
 bool writeSeed(const QString& seedPath, const QString& archivePath, int course,

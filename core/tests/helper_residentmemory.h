@@ -11,7 +11,10 @@ namespace residentmemory {
 // /proc does not tell.
 qint64 value(const char* key);
 // The peak so far.
-inline qint64 peak() { return value("VmHWM:"); }
+inline qint64 peak()
+{
+    return value("VmHWM:");
+}
 // Starts a new peak measure; the resident size at rest.
 qint64 restartPeak();
 // True when the peak stayed below rest + bound; problem tells by how much

@@ -46,8 +46,8 @@ bool ServerProcess::launch(const QString& script, const QStringList& arguments, 
     // servers use the standard library alone: -S leaves out the site
     // packages and what their start-up files load.
     const QString python = qEnvironmentVariable("TESYRA_PYTHON3", QStringLiteral("python3"));
-    m_process.start(python, QStringList { QStringLiteral("-u"), QStringLiteral("-B"), QStringLiteral("-S"), path }
-                                + arguments);
+    m_process.start(python,
+                    QStringList { QStringLiteral("-u"), QStringLiteral("-B"), QStringLiteral("-S"), path } + arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start python3: %1").arg(m_process.errorString());
         return false;
@@ -70,9 +70,9 @@ bool ServerProcess::waitForPort(int timeoutMs)
                 m_port = match.captured(1).toInt();
                 // Keep draining both pipes so a talkative server never blocks.
                 m_drainOut = QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-                                 [this] { m_stdout += m_process.readAllStandardOutput(); });
+                                              [this] { m_stdout += m_process.readAllStandardOutput(); });
                 m_drainErr = QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
-                                 [this] { m_stderr += m_process.readAllStandardError(); });
+                                              [this] { m_stderr += m_process.readAllStandardError(); });
                 return m_port > 0;
             }
         }
@@ -115,8 +115,8 @@ ServerProcess::Answer ServerProcess::get(const QString& path, int timeoutMs)
     return wait(m_network.get(request), timeoutMs);
 }
 
-ServerProcess::Answer ServerProcess::post(const QString& path, const QByteArray& body,
-                                          const QByteArray& contentType, int timeoutMs)
+ServerProcess::Answer ServerProcess::post(const QString& path, const QByteArray& body, const QByteArray& contentType,
+                                          int timeoutMs)
 {
     QNetworkRequest request(QUrl(baseUrl() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);

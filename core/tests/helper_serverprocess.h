@@ -41,8 +41,8 @@ public:
 
     // Synchronous requests to the server (for control calls in tests).
     Answer get(const QString& path, int timeoutMs = 60000);
-    Answer post(const QString& path, const QByteArray& body,
-                const QByteArray& contentType = "application/json", int timeoutMs = 60000);
+    Answer post(const QString& path, const QByteArray& body, const QByteArray& contentType = "application/json",
+                int timeoutMs = 60000);
 
     static QString sourceDir();
     // Address of a port on 127.0.0.1 that was bound and let go: nothing

@@ -10,9 +10,10 @@ bool WebService::start(const QStringList& extraArguments)
 
 bool WebService::launch(const QStringList& extraArguments)
 {
-    return m_process.launch(QStringLiteral("platform/webservice/server.py"),
-                            QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof") }
-                                + extraArguments);
+    return m_process.launch(
+        QStringLiteral("platform/webservice/server.py"),
+        QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof") }
+            + extraArguments);
 }
 
 QString WebService::deadUrl()
@@ -37,7 +38,10 @@ bool WebService::seed(const QJsonObject& seed)
 
 QJsonObject WebService::data()
 {
-    return QJsonDocument::fromJson(m_process.get(QStringLiteral("/__control/data")).body).object().value("data").toObject();
+    return QJsonDocument::fromJson(m_process.get(QStringLiteral("/__control/data")).body)
+        .object()
+        .value("data")
+        .toObject();
 }
 
 QJsonObject WebService::record(const QString& collection, const QString& key, const QJsonValue& value)

@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <memory>
-
 #include <sys/stat.h>
 
 #include "common/logmanager.h"

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +6,8 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "common/logmanager.h"
 #include "common/pathtool.h"
@@ -57,8 +57,12 @@ QJsonObject defaultSeed()
 // status 200 carrying the given data.
 QJsonObject answerFault(const QJsonValue& data)
 {
-    return QJsonObject { { "path", "/appUpdate.php?action=check" }, { "kind", "status" },
-                         { "status", 200 }, { "message", "OK" }, { "data", data }, { "count", 1 } };
+    return QJsonObject { { "path", "/appUpdate.php?action=check" },
+                         { "kind", "status" },
+                         { "status", 200 },
+                         { "message", "OK" },
+                         { "data", data },
+                         { "count", 1 } };
 }
 
 bool waitIdle(ApplicationUpdater& updater, int timeoutMs = 20000)
@@ -138,26 +142,44 @@ private slots:
         QTest::addColumn<bool>("newer");
         QTest::addColumn<bool>("upToDateLine");
 
-        QTest::newRow("patch newer") << "1.1.1" << "1.1.2" << true << false;
-        QTest::newRow("same") << "1.1.1" << "1.1.1" << false << false;
-        QTest::newRow("older") << "1.1.1" << "1.1.0" << false << true;
-        QTest::newRow("release after its beta") << "1.2.0beta1" << "1.2.0" << true << false;
-        QTest::newRow("later beta") << "1.2.0beta1" << "1.2.0beta2" << true << false;
-        QTest::newRow("earlier beta") << "1.2.0beta2" << "1.2.0beta1" << false << false;
-        QTest::newRow("same beta") << "1.2.0beta1" << "1.2.0beta1" << false << false;
-        QTest::newRow("beta before its release") << "1.2.0" << "1.2.0beta9" << false << false;
-        QTest::newRow("later RC") << "1.2.0RC1" << "1.2.0RC2" << true << false;
-        QTest::newRow("RC after beta") << "1.2.0beta3" << "1.2.0RC1" << true << false;
-        QTest::newRow("beta after RC") << "1.2.0RC1" << "1.2.0beta3" << false << false;
-        QTest::newRow("1.10.0 after 1.9.0") << "1.9.0" << "1.10.0" << true << false;
-        QTest::newRow("1.9.0 before 1.10.0") << "1.10.0" << "1.9.0" << false << true;
-        QTest::newRow("2.0.0 after 1.10.0") << "1.10.0" << "2.0.0" << true << false;
-        QTest::newRow("1.10.0 before 2.0.0") << "2.0.0" << "1.10.0" << false << true;
-        QTest::newRow("missing number is 0") << "1.2" << "1.2.0" << false << false;
-        QTest::newRow("extra number") << "1.2.0" << "1.2.0.1" << true << false;
-        QTest::newRow("leading zeros") << "1.02.0" << "1.2.0" << false << false;
-        QTest::newRow("numbers beyond 64 bits") << "99999999999999999999.0" << "100000000000000000000.0" << true
-                                                << false;
+        QTest::newRow("patch newer") << "1.1.1"
+                                     << "1.1.2" << true << false;
+        QTest::newRow("same") << "1.1.1"
+                              << "1.1.1" << false << false;
+        QTest::newRow("older") << "1.1.1"
+                               << "1.1.0" << false << true;
+        QTest::newRow("release after its beta") << "1.2.0beta1"
+                                                << "1.2.0" << true << false;
+        QTest::newRow("later beta") << "1.2.0beta1"
+                                    << "1.2.0beta2" << true << false;
+        QTest::newRow("earlier beta") << "1.2.0beta2"
+                                      << "1.2.0beta1" << false << false;
+        QTest::newRow("same beta") << "1.2.0beta1"
+                                   << "1.2.0beta1" << false << false;
+        QTest::newRow("beta before its release") << "1.2.0"
+                                                 << "1.2.0beta9" << false << false;
+        QTest::newRow("later RC") << "1.2.0RC1"
+                                  << "1.2.0RC2" << true << false;
+        QTest::newRow("RC after beta") << "1.2.0beta3"
+                                       << "1.2.0RC1" << true << false;
+        QTest::newRow("beta after RC") << "1.2.0RC1"
+                                       << "1.2.0beta3" << false << false;
+        QTest::newRow("1.10.0 after 1.9.0") << "1.9.0"
+                                            << "1.10.0" << true << false;
+        QTest::newRow("1.9.0 before 1.10.0") << "1.10.0"
+                                             << "1.9.0" << false << true;
+        QTest::newRow("2.0.0 after 1.10.0") << "1.10.0"
+                                            << "2.0.0" << true << false;
+        QTest::newRow("1.10.0 before 2.0.0") << "2.0.0"
+                                             << "1.10.0" << false << true;
+        QTest::newRow("missing number is 0") << "1.2"
+                                             << "1.2.0" << false << false;
+        QTest::newRow("extra number") << "1.2.0"
+                                      << "1.2.0.1" << true << false;
+        QTest::newRow("leading zeros") << "1.02.0"
+                                       << "1.2.0" << false << false;
+        QTest::newRow("numbers beyond 64 bits") << "99999999999999999999.0"
+                                                << "100000000000000000000.0" << true << false;
     }
 
     void versionsCompareNumberByNumber()
@@ -253,10 +275,12 @@ private slots:
         connect(&updater, &ApplicationUpdater::nameChanged, [&] { order << "name"; });
         connect(&updater, &ApplicationUpdater::descriptionChanged, [&] { order << "description"; });
         connect(&updater, &ApplicationUpdater::imageChanged, [&] { order << "image"; });
-        connect(&updater, &ApplicationUpdater::checkedChanged, [&](bool on) { order << QString("checked %1").arg(on); });
+        connect(&updater, &ApplicationUpdater::checkedChanged,
+                [&](bool on) { order << QString("checked %1").arg(on); });
         connect(&updater, &ApplicationUpdater::downloadedChanged,
                 [&](bool on) { order << QString("downloaded %1").arg(on); });
-        connect(&updater, &ApplicationUpdater::updatedChanged, [&](bool on) { order << QString("updated %1").arg(on); });
+        connect(&updater, &ApplicationUpdater::updatedChanged,
+                [&](bool on) { order << QString("updated %1").arg(on); });
         LogLines lines;
         QVERIFY(m_service.clearLog());
 
@@ -302,19 +326,20 @@ private slots:
 
         const QString call = QStringLiteral("Cannot call <appUpdate.php/action=check>\n");
         QTest::newRow("unknown application") << QJsonObject() << call + "No version of application '15'";
-        QTest::newRow("status 320")
-            << QJsonObject { { "path", "/appUpdate.php" }, { "kind", "status" }, { "message", "Token is no longer valid" } }
-            << call + "Token is no longer valid";
-        QTest::newRow("not JSON")
-            << QJsonObject { { "path", "/appUpdate.php" }, { "kind", "malformed" } } << call;
-        QTest::newRow("HTTP 500")
-            << QJsonObject { { "path", "/appUpdate.php" }, { "kind", "http" }, { "code", 500 } } << "server replied";
+        QTest::newRow("status 320") << QJsonObject {
+            { "path", "/appUpdate.php" }, { "kind", "status" }, { "message", "Token is no longer valid" }
+        } << call + "Token is no longer valid";
+        QTest::newRow("not JSON") << QJsonObject { { "path", "/appUpdate.php" }, { "kind", "malformed" } } << call;
+        QTest::newRow("HTTP 500") << QJsonObject { { "path", "/appUpdate.php" }, { "kind", "http" }, { "code", 500 } }
+                                  << "server replied";
         const QStringList badNumbers { "../../x", "1.2.0/../../../home/x", "", "1.2.0\nrm -rf" };
         for (int i = 0; i < badNumbers.size(); ++i) {
             const QString& number = badNumbers.at(i);
-            QTest::addRow("bad version %d", i)
-                << answerFault(QJsonObject { { "number", number }, { "file", m_service.baseUrl() + "/download/x.exe" } })
-                << call + QString("The answered version \"%1\" is not a version number").arg(QString(number).replace('\n', '?'));
+            QTest::addRow("bad version %d", i) << answerFault(
+                QJsonObject { { "number", number }, { "file", m_service.baseUrl() + "/download/x.exe" } })
+                                               << call
+                                                      + QString("The answered version \"%1\" is not a version number")
+                                                            .arg(QString(number).replace('\n', '?'));
         }
         QTest::newRow("version as a number") << answerFault(QJsonObject { { "number", 2 } })
                                              << call + "The answered version \"\" is not a version number";
@@ -447,9 +472,9 @@ private slots:
                                   << QStringList { "server replied" };
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } }
                                   << QStringList { "server replied" };
-        QTest::newRow("envelope instead of the file")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 404 }, { "message", "No such installer" } }
-            << QStringList { "Cannot call <download" + cst_installer_name + "/>\nNo such installer" };
+        QTest::newRow("envelope instead of the file") << QJsonObject {
+            { "path", path }, { "kind", "status" }, { "status", 404 }, { "message", "No such installer" }
+        } << QStringList { "Cannot call <download" + cst_installer_name + "/>\nNo such installer" };
         QTest::newRow("connection closed halfway")
             << QJsonObject { { "path", path }, { "kind", "hang" }, { "timeout", 0.3 } }
             // The network layer reports the close itself, or an answer that
@@ -516,10 +541,14 @@ private slots:
 
     void stoppedDownloadKeepsNoFile()
     {
-        QVERIFY(seed({ { "updates", QJsonArray { QJsonObject {
-            { "app", "11" }, { "number", "1.2.0" }, { "file", cst_installer_name }, { "installerSize", 4 << 20 } } } } }));
-        QVERIFY(addFault({ { "path", "/download/" + cst_installer_name }, { "kind", "slow" },
-                                     { "chunkSize", 65536 }, { "interval", 0.05 } }));
+        QVERIFY(seed({ { "updates", QJsonArray { QJsonObject { { "app", "11" },
+                                                               { "number", "1.2.0" },
+                                                               { "file", cst_installer_name },
+                                                               { "installerSize", 4 << 20 } } } } }));
+        QVERIFY(addFault({ { "path", "/download/" + cst_installer_name },
+                           { "kind", "slow" },
+                           { "chunkSize", 65536 },
+                           { "interval", 0.05 } }));
         ApplicationUpdater updater;
         QVERIFY(check(updater));
         QSignalSpy progress(&updater, &ApplicationUpdater::progressChanged);
@@ -624,8 +653,10 @@ private slots:
         // Twice the memory bound checked below.
         const qint64 size = 32LL * 1024 * 1024;
         const QString name = QStringLiteral("tesyra-setup-2.0.0.exe");
-        QVERIFY(seed({ { "updates", QJsonArray { QJsonObject {
-            { "app", "11" }, { "number", "2.0.0" }, { "file", name }, { "installerGenerated", size } } } } }));
+        QVERIFY(seed(
+            { { "updates",
+                QJsonArray { QJsonObject {
+                    { "app", "11" }, { "number", "2.0.0" }, { "file", name }, { "installerGenerated", size } } } } }));
         ApplicationUpdater updater;
         QVERIFY(check(updater));
 

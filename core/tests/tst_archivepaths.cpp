@@ -50,24 +50,58 @@ private slots:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected"); // below the backup folder; "" when refused
-        QTest::newRow("plain") << "alice" << "pkg" << "alice/pkg.zip";
-        QTest::newRow("zip removed") << "alice" << "pkg.zip" << "alice/pkg.zip";
-        QTest::newRow("zip twice") << "alice" << "pkg.zip.zip" << "alice/pkg.zip";
+        QTest::newRow("plain") << "alice"
+                               << "pkg"
+                               << "alice/pkg.zip";
+        QTest::newRow("zip removed") << "alice"
+                                     << "pkg.zip"
+                                     << "alice/pkg.zip";
+        QTest::newRow("zip twice") << "alice"
+                                   << "pkg.zip.zip"
+                                   << "alice/pkg.zip";
         // Only trailing suffixes go: "a.zipb" and "ab" are two archives.
-        QTest::newRow("zip inside") << "alice" << "a.zipb" << "alice/a.zipb.zip";
-        QTest::newRow("no zip") << "alice" << "ab" << "alice/ab.zip";
-        QTest::newRow("capital ZIP kept") << "alice" << "pkg.ZIP" << "alice/pkg.ZIP.zip";
-        QTest::newRow("mail login") << "ada@example.org" << "0f8f" << "ada@example.org/0f8f.zip";
-        QTest::newRow("empty name") << "alice" << "" << "";
-        QTest::newRow("only .zip") << "alice" << ".zip" << "";
-        QTest::newRow("dot dot") << "alice" << ".." << "";
-        QTest::newRow("dot dot after .zip") << "alice" << "...zip" << "";
-        QTest::newRow("parent folder") << "alice" << "../bob/pkg" << "";
-        QTest::newRow("absolute") << "alice" << "/etc/passwd" << "";
-        QTest::newRow("backslash") << "alice" << "..\\pkg" << "";
-        QTest::newRow("empty login") << "" << "pkg" << "";
-        QTest::newRow("login dot dot") << ".." << "pkg" << "";
-        QTest::newRow("login with folder") << "a/b" << "pkg" << "";
+        QTest::newRow("zip inside") << "alice"
+                                    << "a.zipb"
+                                    << "alice/a.zipb.zip";
+        QTest::newRow("no zip") << "alice"
+                                << "ab"
+                                << "alice/ab.zip";
+        QTest::newRow("capital ZIP kept") << "alice"
+                                          << "pkg.ZIP"
+                                          << "alice/pkg.ZIP.zip";
+        QTest::newRow("mail login") << "ada@example.org"
+                                    << "0f8f"
+                                    << "ada@example.org/0f8f.zip";
+        QTest::newRow("empty name") << "alice"
+                                    << ""
+                                    << "";
+        QTest::newRow("only .zip") << "alice"
+                                   << ".zip"
+                                   << "";
+        QTest::newRow("dot dot") << "alice"
+                                 << ".."
+                                 << "";
+        QTest::newRow("dot dot after .zip") << "alice"
+                                            << "...zip"
+                                            << "";
+        QTest::newRow("parent folder") << "alice"
+                                       << "../bob/pkg"
+                                       << "";
+        QTest::newRow("absolute") << "alice"
+                                  << "/etc/passwd"
+                                  << "";
+        QTest::newRow("backslash") << "alice"
+                                   << "..\\pkg"
+                                   << "";
+        QTest::newRow("empty login") << ""
+                                     << "pkg"
+                                     << "";
+        QTest::newRow("login dot dot") << ".."
+                                       << "pkg"
+                                       << "";
+        QTest::newRow("login with folder") << "a/b"
+                                           << "pkg"
+                                           << "";
     }
 
     void archivePaths()
@@ -83,16 +117,26 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected"); // below the backup folder; "" when refused
-        QTest::newRow("plain") << "pkg" << "student_42/pkg.json";
-        QTest::newRow("archive name") << "pkg.zip" << "student_42/pkg.json";
-        QTest::newRow("result name") << "pkg.json" << "student_42/pkg.json";
-        QTest::newRow("json then zip") << "pkg.json.zip" << "student_42/pkg.json";
-        QTest::newRow("zip then json") << "pkg.zip.json" << "student_42/pkg.json";
-        QTest::newRow("json inside") << "a.jsonb" << "student_42/a.jsonb.json";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("only suffixes") << ".json.zip" << "";
-        QTest::newRow("parent folder") << "../student_7/pkg" << "";
-        QTest::newRow("dot dot") << "...json" << "";
+        QTest::newRow("plain") << "pkg"
+                               << "student_42/pkg.json";
+        QTest::newRow("archive name") << "pkg.zip"
+                                      << "student_42/pkg.json";
+        QTest::newRow("result name") << "pkg.json"
+                                     << "student_42/pkg.json";
+        QTest::newRow("json then zip") << "pkg.json.zip"
+                                       << "student_42/pkg.json";
+        QTest::newRow("zip then json") << "pkg.zip.json"
+                                       << "student_42/pkg.json";
+        QTest::newRow("json inside") << "a.jsonb"
+                                     << "student_42/a.jsonb.json";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("only suffixes") << ".json.zip"
+                                       << "";
+        QTest::newRow("parent folder") << "../student_7/pkg"
+                                       << "";
+        QTest::newRow("dot dot") << "...json"
+                                 << "";
     }
 
     void resultPaths()

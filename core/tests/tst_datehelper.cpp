@@ -39,8 +39,8 @@ private slots:
         const QDateTime day(QDate(2020, 1, 2), QTime(10, 11, 12));
         const QString expected = QLocale::system().toString(day, QLocale::ShortFormat);
         QStringList texts;
-        for (const QLocale& language : {QLocale(QLocale::French, QLocale::AnyCountry),
-                                        QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        for (const QLocale& language : { QLocale(QLocale::French, QLocale::AnyCountry),
+                                         QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German) }) {
             QLocale::setDefault(language);
             texts << DateHelper::text(day);
         }

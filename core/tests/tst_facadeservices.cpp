@@ -154,11 +154,12 @@ private slots:
         settings.setValue(QStringLiteral("probe"), 1);
         settings.sync();
         const QString file = settings.fileName();
-        QVERIFY(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(
+            QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
         ApplicationInterface().addUser(QStringLiteral("dave"));
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        const QFileDevice::Permissions others =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         QVERIFY(QFile::permissions(file) & QFileDevice::ReadOwner);
         QVERIFY(!(QFile::permissions(file) & others));
 
@@ -184,61 +185,122 @@ private slots:
         const auto row = [](const char* name, Call facade, Delegate delegate) {
             QTest::newRow(name) << facade << delegate;
         };
-        row("isUrl", [=](F& f) { return QVariant(f.isUrl(web)); }, [=] { return QVariant(WebAddress::isUrl(web)); });
-        row("isUrl words", [](F& f) { return QVariant(f.isUrl(QStringLiteral("moon"))); }, [] { return QVariant(false); });
-        row("isLocalUrl", [=](F& f) { return QVariant(f.isLocalUrl(QStringLiteral("file:///a"))); }, [] { return QVariant(true); });
-        row("isTesyraUrl", [=](F& f) { return QVariant(f.isTesyraUrl(definition)); }, [] { return QVariant(true); });
-        row("isTesyraDefinitionUrl", [=](F& f) { return QVariant(f.isTesyraDefinitionUrl(definition)); }, [] { return QVariant(true); });
-        row("getTesyraDefinitionUrl", [=](F& f) { return QVariant(f.getTesyraDefinitionUrl(definition)); },
+        row(
+            "isUrl", [=](F& f) { return QVariant(f.isUrl(web)); }, [=] { return QVariant(WebAddress::isUrl(web)); });
+        row(
+            "isUrl words", [](F& f) { return QVariant(f.isUrl(QStringLiteral("moon"))); },
+            [] { return QVariant(false); });
+        row(
+            "isLocalUrl", [=](F& f) { return QVariant(f.isLocalUrl(QStringLiteral("file:///a"))); },
+            [] { return QVariant(true); });
+        row(
+            "isTesyraUrl", [=](F& f) { return QVariant(f.isTesyraUrl(definition)); }, [] { return QVariant(true); });
+        row(
+            "isTesyraDefinitionUrl", [=](F& f) { return QVariant(f.isTesyraDefinitionUrl(definition)); },
+            [] { return QVariant(true); });
+        row(
+            "getTesyraDefinitionUrl", [=](F& f) { return QVariant(f.getTesyraDefinitionUrl(definition)); },
             [] { return QVariant(QStringLiteral("comet")); });
-        row("toUrl", [=](F& f) { return QVariant(f.toUrl(web)); }, [=] { return QVariant(WebAddress::toUrl(web)); });
-        row("urlVideoFromUserInput", [](F& f) { return QVariant(f.urlVideoFromUserInput(QStringLiteral("abc"))); },
+        row(
+            "toUrl", [=](F& f) { return QVariant(f.toUrl(web)); }, [=] { return QVariant(WebAddress::toUrl(web)); });
+        row(
+            "urlVideoFromUserInput", [](F& f) { return QVariant(f.urlVideoFromUserInput(QStringLiteral("abc"))); },
             [] { return QVariant(WebAddress::videoFromUserInput(QStringLiteral("abc"))); });
-        row("getURLHost", [=](F& f) { return QVariant(f.getURLHost(web)); }, [] { return QVariant(QStringLiteral("www.example.org")); });
-        row("compareUrl", [=](F& f) { return QVariant(f.compareUrl(web, QStringLiteral("http://x/docs/A B"))); },
+        row(
+            "getURLHost", [=](F& f) { return QVariant(f.getURLHost(web)); },
+            [] { return QVariant(QStringLiteral("www.example.org")); });
+        row(
+            "compareUrl", [=](F& f) { return QVariant(f.compareUrl(web, QStringLiteral("http://x/docs/A B"))); },
             [] { return QVariant(true); });
-        row("getLocalFile", [=](F& f) { return QVariant(f.getLocalFile(QUrl::fromLocalFile(local))); }, [=] { return QVariant(local); });
-        row("getURL", [=](F& f) { return QVariant(f.getURL(local)); }, [=] { return QVariant(QUrl::fromLocalFile(local)); });
-        row("isImage", [=](F& f) { return QVariant(f.isImage(local)); }, [=] { return QVariant(MediaFiles::isImage(local)); });
-        row("isImageFromUrl", [](F& f) { return QVariant(f.isImageFromUrl(QUrl(QStringLiteral("https://x/a.svg")))); },
+        row(
+            "getLocalFile", [=](F& f) { return QVariant(f.getLocalFile(QUrl::fromLocalFile(local))); },
+            [=] { return QVariant(local); });
+        row(
+            "getURL", [=](F& f) { return QVariant(f.getURL(local)); },
+            [=] { return QVariant(QUrl::fromLocalFile(local)); });
+        row(
+            "isImage", [=](F& f) { return QVariant(f.isImage(local)); },
+            [=] { return QVariant(MediaFiles::isImage(local)); });
+        row(
+            "isImageFromUrl", [](F& f) { return QVariant(f.isImageFromUrl(QUrl(QStringLiteral("https://x/a.svg")))); },
             [] { return QVariant(true); });
-        row("isVideo", [](F& f) { return QVariant(f.isVideo(QStringLiteral("a.WebM"))); }, [] { return QVariant(true); });
-        row("isVideoFromUrl", [](F& f) { return QVariant(f.isVideoFromUrl(QUrl::fromLocalFile(QStringLiteral("/v/a.ogv")))); },
+        row(
+            "isVideo", [](F& f) { return QVariant(f.isVideo(QStringLiteral("a.WebM"))); },
             [] { return QVariant(true); });
-        row("writeImageToTempPath", [](F& f) { return QVariant(f.writeImageToTempPath(QVariant()).isEmpty()); },
+        row(
+            "isVideoFromUrl",
+            [](F& f) { return QVariant(f.isVideoFromUrl(QUrl::fromLocalFile(QStringLiteral("/v/a.ogv")))); },
             [] { return QVariant(true); });
-        row("getHTMLCode", [=](F& f) { return QVariant(f.getHTMLCode(colour)); }, [] { return QVariant(QStringLiteral("#1280ef")); });
-        row("getComplementaryColor", [=](F& f) { return QVariant(f.getComplementaryColor(colour)); },
+        row(
+            "writeImageToTempPath", [](F& f) { return QVariant(f.writeImageToTempPath(QVariant()).isEmpty()); },
+            [] { return QVariant(true); });
+        row(
+            "getHTMLCode", [=](F& f) { return QVariant(f.getHTMLCode(colour)); },
+            [] { return QVariant(QStringLiteral("#1280ef")); });
+        row(
+            "getComplementaryColor", [=](F& f) { return QVariant(f.getComplementaryColor(colour)); },
             [=] { return QVariant(ColourHelper::complementary(colour)); });
-        row("isColorValid name", [](F& f) { return QVariant(f.isColorValid(QStringLiteral("#12345"))); }, [] { return QVariant(false); });
-        row("isColorValid colour", [](F& f) { return QVariant(f.isColorValid(QColor())); }, [] { return QVariant(false); });
-        row("compareColor", [=](F& f) { return QVariant(f.compareColor(colour, QColor(Qt::red))); }, [] { return QVariant(false); });
-        row("getH", [=](F& f) { return QVariant(f.getH(colour)); }, [=] { return QVariant(colour.hueF()); });
-        row("getS", [=](F& f) { return QVariant(f.getS(colour)); }, [=] { return QVariant(colour.saturationF()); });
-        row("getL", [=](F& f) { return QVariant(f.getL(colour)); }, [=] { return QVariant(colour.lightnessF()); });
-        row("getDateTime", [=](F& f) { return QVariant(f.getDateTime(moment)); }, [=] { return QVariant(DateHelper::text(moment)); });
-        row("getCurrentDateTime", [](F& f) { return QVariant(f.getCurrentDateTime().timeSpec() == Qt::UTC); },
+        row(
+            "isColorValid name", [](F& f) { return QVariant(f.isColorValid(QStringLiteral("#12345"))); },
+            [] { return QVariant(false); });
+        row(
+            "isColorValid colour", [](F& f) { return QVariant(f.isColorValid(QColor())); },
+            [] { return QVariant(false); });
+        row(
+            "compareColor", [=](F& f) { return QVariant(f.compareColor(colour, QColor(Qt::red))); },
+            [] { return QVariant(false); });
+        row(
+            "getH", [=](F& f) { return QVariant(f.getH(colour)); }, [=] { return QVariant(colour.hueF()); });
+        row(
+            "getS", [=](F& f) { return QVariant(f.getS(colour)); }, [=] { return QVariant(colour.saturationF()); });
+        row(
+            "getL", [=](F& f) { return QVariant(f.getL(colour)); }, [=] { return QVariant(colour.lightnessF()); });
+        row(
+            "getDateTime", [=](F& f) { return QVariant(f.getDateTime(moment)); },
+            [=] { return QVariant(DateHelper::text(moment)); });
+        row(
+            "getCurrentDateTime", [](F& f) { return QVariant(f.getCurrentDateTime().timeSpec() == Qt::UTC); },
             [] { return QVariant(true); });
-        row("compareDateTime", [=](F& f) { return QVariant(f.compareDateTime(moment, moment.addSecs(-1))); }, [] { return QVariant(1); });
-        row("getBuildDate", [](F& f) { return QVariant(f.getBuildDate()); }, [] { return QVariant(DateHelper::buildDate()); });
-        row("getCurrentVersion", [](F& f) { return QVariant(f.getCurrentVersion()); }, [] { return QVariant(111); });
-        row("isVersionDev", [](F& f) { return QVariant(f.isVersionDev()); }, [] { return QVariant(false); });
-        row("getVersionName", [](F& f) { return QVariant(f.getVersionName(QStringLiteral("4"))); },
+        row(
+            "compareDateTime", [=](F& f) { return QVariant(f.compareDateTime(moment, moment.addSecs(-1))); },
+            [] { return QVariant(1); });
+        row(
+            "getBuildDate", [](F& f) { return QVariant(f.getBuildDate()); },
+            [] { return QVariant(DateHelper::buildDate()); });
+        row(
+            "getCurrentVersion", [](F& f) { return QVariant(f.getCurrentVersion()); }, [] { return QVariant(111); });
+        row(
+            "isVersionDev", [](F& f) { return QVariant(f.isVersionDev()); }, [] { return QVariant(false); });
+        row(
+            "getVersionName", [](F& f) { return QVariant(f.getVersionName(QStringLiteral("4"))); },
             [] { return QVariant(QStringLiteral("Version 4")); });
-        row("getVersionIcon", [](F& f) { return QVariant(f.getVersionIcon(QStringLiteral("4"))); },
+        row(
+            "getVersionIcon", [](F& f) { return QVariant(f.getVersionIcon(QStringLiteral("4"))); },
             [] { return QVariant(QStringLiteral("qrc:/images/alphabet/4_circle-48.svg")); });
-        row("getCourseItemName", [](F& f) { return QVariant(f.getCourseItemName(Item::TEXT)); }, [] { return QVariant(QStringLiteral("Text")); });
-        row("getCourseItemIcon", [](F& f) { return QVariant(f.getCourseItemIcon(Item::TEXT)); },
+        row(
+            "getCourseItemName", [](F& f) { return QVariant(f.getCourseItemName(Item::TEXT)); },
+            [] { return QVariant(QStringLiteral("Text")); });
+        row(
+            "getCourseItemIcon", [](F& f) { return QVariant(f.getCourseItemIcon(Item::TEXT)); },
             [] { return QVariant(QStringLiteral("qrc:/images/action/description.svg")); });
-        row("getUserIcon", [](F& f) { return QVariant(f.getUserIcon(0)); },
+        row(
+            "getUserIcon", [](F& f) { return QVariant(f.getUserIcon(0)); },
             [] { return QVariant(QStringLiteral("qrc:/images/user/administrator_male-48.svg")); });
-        row("isMobile", [](F& f) { return QVariant(f.isMobile()); }, [] { return QVariant(DeviceHelper::isMobile()); });
-        row("isPhone", [](F& f) { return QVariant(f.isPhone()); }, [] { return QVariant(DeviceHelper::isPhone()); });
-        row("getPos", [](F& f) { return QVariant(f.getPos()); }, [] { return QVariant(QCursor::pos()); });
-        row("getActiveScreenIndex", [](F& f) { return QVariant(f.getActiveScreenIndex()); }, [] { return QVariant(0); });
-        row("getRawText", [](F& f) { return QVariant(f.getRawText(QStringLiteral("<b>a</b> &amp; b"))); },
+        row(
+            "isMobile", [](F& f) { return QVariant(f.isMobile()); }, [] { return QVariant(DeviceHelper::isMobile()); });
+        row(
+            "isPhone", [](F& f) { return QVariant(f.isPhone()); }, [] { return QVariant(DeviceHelper::isPhone()); });
+        row(
+            "getPos", [](F& f) { return QVariant(f.getPos()); }, [] { return QVariant(QCursor::pos()); });
+        row(
+            "getActiveScreenIndex", [](F& f) { return QVariant(f.getActiveScreenIndex()); },
+            [] { return QVariant(0); });
+        row(
+            "getRawText", [](F& f) { return QVariant(f.getRawText(QStringLiteral("<b>a</b> &amp; b"))); },
             [] { return QVariant(QStringLiteral("a & b")); });
-        row("getPackagePath", [](F& f) { return QVariant(f.getPackagePath()); }, [] { return QVariant(TesyraPath::getTempPath()); });
+        row(
+            "getPackagePath", [](F& f) { return QVariant(f.getPackagePath()); },
+            [] { return QVariant(TesyraPath::getTempPath()); });
     }
 
     void servicesAreTheDelegates()
@@ -267,7 +329,8 @@ private slots:
         facade.get_configuration().get_configurationWeb().setSearchEngine(
             static_cast<ConfigurationWeb::SearchEngine::Type>(engine));
         QCOMPARE(facade.urlFromUserInput(QStringLiteral("moon")).toString(), address);
-        QCOMPARE(facade.urlFromUserInput(QStringLiteral("www.example.org")).toString(), QStringLiteral("http://www.example.org"));
+        QCOMPARE(facade.urlFromUserInput(QStringLiteral("www.example.org")).toString(),
+                 QStringLiteral("http://www.example.org"));
     }
 
     // ----------------------------------------------- archives and result files
@@ -280,13 +343,15 @@ private slots:
         LogLines log;
         QCOMPARE(facade.getCourseOutputArchivePath(QStringLiteral("pkg")), QString());
         facade.setLogin(QStringLiteral("alice"));
-        QCOMPARE(facade.getCourseOutputArchivePath(QStringLiteral("pkg.zip")), backup() + QStringLiteral("/alice/pkg.zip"));
+        QCOMPARE(facade.getCourseOutputArchivePath(QStringLiteral("pkg.zip")),
+                 backup() + QStringLiteral("/alice/pkg.zip"));
         QCOMPARE(facade.getCourseOutputArchivePath(QStringLiteral("../pkg")), QString());
         QCOMPARE(log.errors.size(), 2);
 
         // The login plays no part in result files.
         const int kid = addKid(facade, QStringLiteral("Alice"), 42);
-        QCOMPARE(facade.getKidPackagePath(kid, QStringLiteral("pkg.zip")), backup() + QStringLiteral("/student_42/pkg.json"));
+        QCOMPARE(facade.getKidPackagePath(kid, QStringLiteral("pkg.zip")),
+                 backup() + QStringLiteral("/student_42/pkg.json"));
         QCOMPARE(facade.getKidPackagePath(kid, QStringLiteral("..")), QString());
         QCOMPARE(facade.getKidPackagePath(kid + 1000, QStringLiteral("pkg")), QString());
         QCOMPARE(log.errors.size(), 3);
@@ -328,9 +393,8 @@ private slots:
             list.read(kids.kidList().write());
             kids.setKidList(list);
         });
-        QTest::newRow("read from the model document") << Reload([](tesyra::datamodel::TesyraModelKid& kids) {
-            kids.read(kids.write());
-        });
+        QTest::newRow("read from the model document")
+            << Reload([](tesyra::datamodel::TesyraModelKid& kids) { kids.read(kids.write()); });
     }
 
     void currentKidThroughReloads()
@@ -461,21 +525,43 @@ private slots:
         // The author's folder: "present", "absent" or "a file".
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("clash"); // a file of the archive's name in the folder
-        QTest::addColumn<bool>("used");  // a course of the model has the archive's name
+        QTest::addColumn<bool>("used"); // a course of the model has the archive's name
         // "in place", "base name", "new name" or "refused".
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("outside") << "i1" << "outside" << "present" << false << false << "base name";
-        QTest::newRow("outside, no folder yet") << "i2" << "outside" << "absent" << false << false << "base name";
-        QTest::newRow("outside, a file has the name") << "i3" << "outside" << "present" << true << false << "new name";
-        QTest::newRow("outside, a course has the name") << "i4" << "outside" << "present" << false << true << "new name";
-        QTest::newRow("in the folder") << "i5" << "inside" << "present" << false << false << "in place";
-        QTest::newRow("in the folder, used by a topic") << "i6" << "inside" << "present" << false << true << "new name";
-        QTest::newRow("missing outside") << "i7" << "missing outside" << "present" << false << false << "refused";
-        QTest::newRow("missing in the folder") << "i10" << "missing inside" << "present" << false << false << "refused";
-        QTest::newRow("no path") << "i8" << "none" << "present" << false << false << "refused";
-        QTest::newRow("refused login") << "" << "outside" << "absent" << false << false << "refused";
-        QTest::newRow("folder is a file") << "i9" << "outside" << "a file" << false << false << "refused";
+        QTest::newRow("outside") << "i1"
+                                 << "outside"
+                                 << "present" << false << false << "base name";
+        QTest::newRow("outside, no folder yet") << "i2"
+                                                << "outside"
+                                                << "absent" << false << false << "base name";
+        QTest::newRow("outside, a file has the name") << "i3"
+                                                      << "outside"
+                                                      << "present" << true << false << "new name";
+        QTest::newRow("outside, a course has the name") << "i4"
+                                                        << "outside"
+                                                        << "present" << false << true << "new name";
+        QTest::newRow("in the folder") << "i5"
+                                       << "inside"
+                                       << "present" << false << false << "in place";
+        QTest::newRow("in the folder, used by a topic") << "i6"
+                                                        << "inside"
+                                                        << "present" << false << true << "new name";
+        QTest::newRow("missing outside") << "i7"
+                                         << "missing outside"
+                                         << "present" << false << false << "refused";
+        QTest::newRow("missing in the folder") << "i10"
+                                               << "missing inside"
+                                               << "present" << false << false << "refused";
+        QTest::newRow("no path") << "i8"
+                                 << "none"
+                                 << "present" << false << false << "refused";
+        QTest::newRow("refused login") << ""
+                                       << "outside"
+                                       << "absent" << false << false << "refused";
+        QTest::newRow("folder is a file") << "i9"
+                                          << "outside"
+                                          << "a file" << false << false << "refused";
     }
 
     void importCourseArchive()
@@ -582,8 +668,10 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::addColumn<QString>("storedPackage");
         QTest::addColumn<QString>("error");
-        QTest::newRow("renamed") << "server-name" << true << true << "server-name" << "";
-        QTest::newRow("same name") << "local" << true << false << "local" << "";
+        QTest::newRow("renamed") << "server-name" << true << true << "server-name"
+                                 << "";
+        QTest::newRow("same name") << "local" << true << false << "local"
+                                   << "";
         QTest::newRow("archive missing") << "server-name" << false << false << "local"
                                          << "Cannot rename package local to server-name";
         QTest::newRow("unsafe answer") << "../../escape" << true << false << "local"
@@ -646,7 +734,8 @@ private slots:
         answer.setDatabaseId(5);
         QVERIFY(!facade.updateCourseData(local.id() + 1000, local.courseList().at(0).id(), &answer));
         QVERIFY(!facade.updateCourseData(local.id(), local.courseList().at(0).id() + 1000, &answer));
-        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicList().get(local.id()).courseList().at(0).databaseId(), 100);
+        QCOMPARE(facade.get_tesyraModel().get_topicModel().topicList().get(local.id()).courseList().at(0).databaseId(),
+                 100);
     }
 
     // ------------------------------------------------------------ usage hits
@@ -654,8 +743,10 @@ private slots:
     void hitsReachTheTracker()
     {
         ServerProcess collector;
-        QVERIFY2(collector.start(QStringLiteral("core/tests/analytics_collector.py")), qPrintable(collector.errorText()));
-        QSettings().setValue(GoogleAnalytics::cst_setting_collect_url, collector.baseUrl() + QStringLiteral("/collect"));
+        QVERIFY2(collector.start(QStringLiteral("core/tests/analytics_collector.py")),
+                 qPrintable(collector.errorText()));
+        QSettings().setValue(GoogleAnalytics::cst_setting_collect_url,
+                             collector.baseUrl() + QStringLiteral("/collect"));
 
         {
             ApplicationInterface facade;
@@ -664,7 +755,8 @@ private slots:
             facade.sendScreenView(QStringLiteral("https://www.example.org/page?x=1"));
             facade.sendAppView(QStringLiteral("Designer/Home"));
             facade.sendEvent(QString(), QStringLiteral("Open"));
-            facade.sendEvent(QStringLiteral("http://site.example/a"), QStringLiteral("Open"), QStringLiteral("link"), 3);
+            facade.sendEvent(QStringLiteral("http://site.example/a"), QStringLiteral("Open"), QStringLiteral("link"),
+                             3);
             facade.sendEvent(QStringLiteral("Quiz"), QStringLiteral("Answer"));
             facade.sendException(QString());
             facade.sendException(QStringLiteral("boom"));
@@ -694,16 +786,17 @@ private slots:
             for (const QJsonValue& hit : hits) {
                 const QString type = value(hit, "t");
                 if (type == QLatin1String("event"))
-                    seen << QStringLiteral("event %1 %2 %3 %4").arg(value(hit, "ec"), value(hit, "ea"), value(hit, "el"), value(hit, "ev"));
+                    seen << QStringLiteral("event %1 %2 %3 %4")
+                                .arg(value(hit, "ec"), value(hit, "ea"), value(hit, "el"), value(hit, "ev"));
                 else if (type == QLatin1String("exception"))
                     seen << QStringLiteral("exception %1 %2").arg(value(hit, "exd"), value(hit, "exf"));
                 else
                     seen << QStringLiteral("%1 %2").arg(type, value(hit, "cd"));
             }
-            QCOMPARE(seen, (QStringList { "screenview Tesyra/Home", "screenview www.example.org",
-                                          "screenview Designer/Home", "event site.example Open link 3",
-                                          "event Quiz Answer <absent> <absent>", "exception boom 1",
-                                          "exception minor 0" }));
+            QCOMPARE(seen,
+                     (QStringList { "screenview Tesyra/Home", "screenview www.example.org", "screenview Designer/Home",
+                                    "event site.example Open link 3", "event Quiz Answer <absent> <absent>",
+                                    "exception boom 1", "exception minor 0" }));
         }
         QSettings().remove(GoogleAnalytics::cst_setting_collect_url);
     }

@@ -69,7 +69,8 @@ private slots:
         PackageReader reader(fixtureFolder() + QStringLiteral("/gigabyte-of-zeros.zip"), unpack);
         reader.run();
         QVERIFY(!reader.getResult());
-        QVERIFY2(reader.getError().contains(QStringLiteral("expands more than 200 times")), qPrintable(reader.getError()));
+        QVERIFY2(reader.getError().contains(QStringLiteral("expands more than 200 times")),
+                 qPrintable(reader.getError()));
         QCOMPARE(treeSize(unpack), qint64(0));
         QDir(unpack).removeRecursively();
     }

@@ -110,8 +110,10 @@ private slots:
         {
             GoogleAnalytics tracker;
             first = QSettings().value(GoogleAnalytics::cst_setting_client_id).toString();
-            QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"))
-                        .match(first).hasMatch());
+            QVERIFY(QRegularExpression(
+                        QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"))
+                        .match(first)
+                        .hasMatch());
         }
         GoogleAnalytics tracker;
         tracker.sendScreenView(QStringLiteral("home"));
@@ -130,9 +132,10 @@ private slots:
 
         const QStringList base { "v", "tid", "cid", "t", "ul", "vp", "sr" };
         const QStringList withUid { "v", "tid", "cid", "uid", "t", "ul", "vp", "sr" };
-        QTest::newRow("screen view")
-            << "screen" << QString() << (base + QStringList { "cd", "an", "av", "qt" })
-            << QVariantMap { { "t", "screenview" }, { "cd", "Topic list" }, { "uid", "<absent>" } };
+        QTest::newRow("screen view") << "screen" << QString() << (base + QStringList { "cd", "an", "av", "qt" })
+                                     << QVariantMap { { "t", "screenview" },
+                                                      { "cd", "Topic list" },
+                                                      { "uid", "<absent>" } };
         QTest::newRow("screen view with user id")
             << "screen" << QStringLiteral("user-7") << (withUid + QStringList { "cd", "an", "av", "qt" })
             << QVariantMap { { "uid", "user-7" } };
@@ -143,7 +146,8 @@ private slots:
             << "event-min" << QString() << (base + QStringList { "an", "av", "ec", "ea", "qt" })
             << QVariantMap { { "t", "event" }, { "ec", "Page" }, { "ea", "Open" } };
         QTest::newRow("event with label, value and custom values")
-            << "event-full" << QString() << (base + QStringList { "an", "av", "ec", "ea", "el", "ev", "cd1", "cm1", "qt" })
+            << "event-full" << QString()
+            << (base + QStringList { "an", "av", "ec", "ea", "el", "ev", "cd1", "cm1", "qt" })
             << QVariantMap { { "el", "C++ & 100% fun=yes" }, { "ev", "42" }, { "cd1", "x y" }, { "cm1", "3" } };
         QTest::newRow("exception, fatal by default")
             << "exception" << QString() << (base + QStringList { "an", "av", "exd", "exf", "qt" })
@@ -151,12 +155,12 @@ private slots:
         QTest::newRow("exception not fatal")
             << "exception-soft" << QString() << (base + QStringList { "an", "av", "exd", "exf", "qt" })
             << QVariantMap { { "exf", "0" } };
-        QTest::newRow("session start")
-            << "start" << QString() << (base + QStringList { "an", "av", "ec", "ea", "sc", "qt" })
-            << QVariantMap { { "ec", "Session" }, { "ea", "Start" }, { "sc", "start" } };
-        QTest::newRow("session end")
-            << "end" << QString() << (base + QStringList { "an", "av", "ec", "ea", "sc", "qt" })
-            << QVariantMap { { "ec", "Session" }, { "ea", "End" }, { "sc", "end" } };
+        QTest::newRow("session start") << "start" << QString()
+                                       << (base + QStringList { "an", "av", "ec", "ea", "sc", "qt" })
+                                       << QVariantMap { { "ec", "Session" }, { "ea", "Start" }, { "sc", "start" } };
+        QTest::newRow("session end") << "end" << QString()
+                                     << (base + QStringList { "an", "av", "ec", "ea", "sc", "qt" })
+                                     << QVariantMap { { "ec", "Session" }, { "ea", "End" }, { "sc", "end" } };
     }
 
     void hitParameters()
@@ -179,8 +183,8 @@ private slots:
         else if (kind == "event-min")
             tracker.sendEvent(QStringLiteral("Page"), QStringLiteral("Open"));
         else if (kind == "event-full")
-            tracker.sendEvent(QStringLiteral("Page"), QStringLiteral("Open"), QStringLiteral("C++ & 100% fun=yes"),
-                              42, QVariantMap { { "cm1", 3 }, { "cd1", "x y" } });
+            tracker.sendEvent(QStringLiteral("Page"), QStringLiteral("Open"), QStringLiteral("C++ & 100% fun=yes"), 42,
+                              QVariantMap { { "cm1", 3 }, { "cd1", "x y" } });
         else if (kind == "exception")
             tracker.sendException(QStringLiteral("Cannot load"));
         else if (kind == "exception-soft")
@@ -219,7 +223,8 @@ private slots:
         QCOMPARE(hit.value("contentLength").toString().toInt(), hit.value("body").toString().size());
         const QString agent = hit.value("userAgent").toString();
         QVERIFY2(agent.startsWith(QStringLiteral("tracker/1.1.1 (")), qPrintable(agent));
-        QVERIFY2(agent.endsWith(QStringLiteral(") GoogleAnalytics/1.0 (Qt/%1)").arg(QT_VERSION_STR)), qPrintable(agent));
+        QVERIFY2(agent.endsWith(QStringLiteral(") GoogleAnalytics/1.0 (Qt/%1)").arg(QT_VERSION_STR)),
+                 qPrintable(agent));
 #if !defined(Q_OS_WIN)
         QVERIFY2(agent.contains(QSysInfo::kernelType()), qPrintable(agent));
 #endif

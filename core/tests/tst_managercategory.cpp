@@ -5,10 +5,10 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "common/testsupport.h"
 #include "core/managercategory.h"
 #include "datamodel/category.h"
 #include "datamodel/categorylist.h"
-#include "common/testsupport.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
@@ -39,12 +39,9 @@ QStringList describe(const CategoryList& list)
 QJsonObject categoryJson(const QString& id, const QString& name, const QString& language, const QJsonArray& childs,
                          const QJsonArray& topics)
 {
-    return QJsonObject { { "id", id },
-                         { "name", name },
-                         { "parentId", "-1" },
-                         { "lang", QJsonObject { { "id", language }, { "name", "" } } },
-                         { "childs", childs },
-                         { "topics", topics } };
+    return QJsonObject { { "id", id },         { "name", name },
+                         { "parentId", "-1" }, { "lang", QJsonObject { { "id", language }, { "name", "" } } },
+                         { "childs", childs }, { "topics", topics } };
 }
 
 } // namespace
@@ -80,10 +77,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("tree");
 
-        QTest::newRow("every language")
-            << QString() << QByteArray(R"({"languageId":"*","simple":1})")
-            << QStringList { "Sciences:fr:0", "Physique:fr:0", "Mathématiques:fr:0", "Science:en:0", "Physics:en:0",
-                             "Reading:en:0" };
+        QTest::newRow("every language") << QString() << QByteArray(R"({"languageId":"*","simple":1})")
+                                        << QStringList { "Sciences:fr:0", "Physique:fr:0", "Mathématiques:fr:0",
+                                                         "Science:en:0",  "Physics:en:0",  "Reading:en:0" };
         QTest::newRow("one language") << "en" << QByteArray(R"({"languageId":"en","simple":1})")
                                       << QStringList { "Science:en:0", "Physics:en:0", "Reading:en:0" };
     }
@@ -110,7 +106,8 @@ private slots:
         QCOMPARE(entry.value("headers").toObject().value("x-tesyra-token").toString(), manager.get_token());
 
         QCOMPARE(describe(manager.categoryList()), tree);
-        QCOMPARE(manager.categoryList().at(0).children().at(0)->get_parentId(), manager.categoryList().at(0).databaseId());
+        QCOMPARE(manager.categoryList().at(0).children().at(0)->get_parentId(),
+                 manager.categoryList().at(0).databaseId());
         QCOMPARE(downloaded.size(), 1);
         QCOMPARE(listChanged.size(), 1);
         QCOMPARE(describe(listChanged.at(0).at(0).value<CategoryList>()), tree);
@@ -136,11 +133,15 @@ private slots:
 
         const QJsonArray topics { QJsonObject { { "id", "1" }, { "name", "Carried" } } };
         const QJsonArray data {
-            categoryJson("10", "Top", "xx", QJsonArray { categoryJson("11", "Child", "yy", QJsonArray(), topics) }, topics),
+            categoryJson("10", "Top", "xx", QJsonArray { categoryJson("11", "Child", "yy", QJsonArray(), topics) },
+                         topics),
             categoryJson("12", "Other", "zz", QJsonArray(), topics),
         };
-        QVERIFY(m_service.addFault({ { "path", "/category.php?action=get" }, { "kind", "status" }, { "status", 200 },
-                                     { "message", "OK" }, { "data", data } }));
+        QVERIFY(m_service.addFault({ { "path", "/category.php?action=get" },
+                                     { "kind", "status" },
+                                     { "status", 200 },
+                                     { "message", "OK" },
+                                     { "data", data } }));
         ManagerCategory manager;
         signIn(manager, m_service.baseUrl());
         QVERIFY(language.isEmpty() ? manager.download() : manager.download(language));
@@ -162,7 +163,8 @@ private slots:
         QTest::newRow("parent 0") << 0 << QByteArray(R"({"languageId":"fr","name":"Géographie & co","parentId":0})")
                                   << QByteArray(R"({"languageId":"string","name":"string","parentId":"number"})") << -1;
         QTest::newRow("sub-category") << 3 << QByteArray(R"({"languageId":"fr","name":"Géographie & co","parentId":3})")
-                                      << QByteArray(R"({"languageId":"string","name":"string","parentId":"number"})") << 3;
+                                      << QByteArray(R"({"languageId":"string","name":"string","parentId":"number"})")
+                                      << 3;
     }
 
     void addCategory()
@@ -224,13 +226,20 @@ private slots:
 
         const QString path = QStringLiteral("/category.php?action=get");
         QTest::newRow("token no longer valid")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
+            << QJsonObject { { "path", path },
+                             { "kind", "status" },
+                             { "status", 320 },
+                             { "message", "Token is no longer valid" } }
             << "^Cannot call <category\\.php/action=get>\nToken is no longer valid$" << 1;
-        QTest::newRow("other status")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 }, { "message", "Nothing" } }
-            << "^Cannot call <category\\.php/action=get>\nNothing$" << 0;
+        QTest::newRow("other status") << QJsonObject { { "path", path },
+                                                       { "kind", "status" },
+                                                       { "status", 600 },
+                                                       { "message", "Nothing" } }
+                                      << "^Cannot call <category\\.php/action=get>\nNothing$" << 0;
         QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } }
-                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - [^\n]+\nCannot call <category\\.php/action=get>\n$" << 0;
+                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - "
+                                             "[^\n]+\nCannot call <category\\.php/action=get>\n$"
+                                          << 0;
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } }
                                   << "Internal Server Error" << 0;
         QTest::newRow("HTTP 503") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 503 } }
@@ -256,7 +265,8 @@ private slots:
         LogLines log;
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));
-        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
+        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(),
+                 qPrintable(manager.get_error()));
         QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(listChanged.size(), 0);
@@ -266,8 +276,11 @@ private slots:
 
     void tokenRefusedThenRefreshed()
     {
-        QVERIFY(m_service.addFault({ { "path", "/category.php?action=add" }, { "kind", "status" }, { "status", 320 },
-                                     { "message", "Token is no longer valid" }, { "count", 1 } }));
+        QVERIFY(m_service.addFault({ { "path", "/category.php?action=add" },
+                                     { "kind", "status" },
+                                     { "status", 320 },
+                                     { "message", "Token is no longer valid" },
+                                     { "count", 1 } }));
         ManagerCategory manager;
         signIn(manager, m_service.baseUrl());
         QSignalSpy added(&manager, &ManagerCategory::categoryAdded);
@@ -316,7 +329,8 @@ private slots:
     {
         ManagerCategory manager;
         signIn(manager, m_service.baseUrl());
-        QmlListProbe probe(&manager, "categoryQmlListChanged()", [&manager] { return qmlElements(manager.categoryQmlList()); });
+        QmlListProbe probe(&manager, "categoryQmlListChanged()",
+                           [&manager] { return qmlElements(manager.categoryQmlList()); });
 
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));

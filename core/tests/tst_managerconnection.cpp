@@ -73,8 +73,12 @@ class TestManagerConnection : public QObject
     static void storeRecord(const QString& key, const QString& mail, const QString& storedPassword, int id,
                             int accessLevel)
     {
-        QJsonObject user { { "id", QString::number(id) }, { "mail", mail }, { "password", storedPassword },
-                           { "firstName", "Offline" }, { "lastName", "User" }, { "token", "" },
+        QJsonObject user { { "id", QString::number(id) },
+                           { "mail", mail },
+                           { "password", storedPassword },
+                           { "firstName", "Offline" },
+                           { "lastName", "User" },
+                           { "token", "" },
                            { "accesLevel", QString::number(accessLevel) },
                            { "currentLanguage", QJsonObject { { "id", "fr" }, { "name", "Français" } } } };
         QSettings().setValue(key, QJsonDocument(QJsonObject { { "user", user } }).toJson(QJsonDocument::Compact));
@@ -120,10 +124,12 @@ private slots:
         QTest::addColumn<bool>("isAdmin");
         QTest::addColumn<bool>("isModerator");
         QTest::newRow("moderator") << cst_teacher << cst_teacher_password << 1 << "fr" << false << true;
-        QTest::newRow("administrator") << "admin@tesyra.test" << "Admin-Pass-2" << 2 << "en" << true << true;
-        QTest::newRow("plain user") << "author@tesyra.test" << "Author-Pass-3" << 3 << "en" << false << false;
-        QTest::newRow("e-mail typed in capitals") << "Teacher@Tesyra.TEST" << cst_teacher_password << 1 << "fr"
-                                                  << false << true;
+        QTest::newRow("administrator") << "admin@tesyra.test"
+                                       << "Admin-Pass-2" << 2 << "en" << true << true;
+        QTest::newRow("plain user") << "author@tesyra.test"
+                                    << "Author-Pass-3" << 3 << "en" << false << false;
+        QTest::newRow("e-mail typed in capitals")
+            << "Teacher@Tesyra.TEST" << cst_teacher_password << 1 << "fr" << false << true;
     }
 
     void remoteSignIn()
@@ -160,11 +166,10 @@ private slots:
         QCOMPARE(client.get_user().token(), client.get_token());
         QVERIFY(!client.getUserName().trimmed().isEmpty());
 
-        QCOMPARE(order.names,
-                 (QStringList { "runningChanged", "userIdChanged", "tokenChanged", "loginChanged", "passwordChanged",
-                                "userChanged", "languageChanged", "userLanguageChanged", "isAdminChanged",
-                                "isModeratorChanged", "runningChanged", "connectedChanged",
-                                "connectedDistantChanged" }));
+        QCOMPARE(order.names, (QStringList { "runningChanged", "userIdChanged", "tokenChanged", "loginChanged",
+                                             "passwordChanged", "userChanged", "languageChanged", "userLanguageChanged",
+                                             "isAdminChanged", "isModeratorChanged", "runningChanged",
+                                             "connectedChanged", "connectedDistantChanged" }));
 
         // The request: the typed e-mail and the salted hash, without session headers.
         const QJsonArray logins = m_service.requests("/user.php", "login");
@@ -180,7 +185,8 @@ private slots:
         // The stored record: under the e-mail as typed, scrambled password, no token.
         QSettings settings;
         QVERIFY(settings.contains(typed));
-        const QJsonObject record = QJsonDocument::fromJson(settings.value(typed).toByteArray()).object().value("user").toObject();
+        const QJsonObject record =
+            QJsonDocument::fromJson(settings.value(typed).toByteArray()).object().value("user").toObject();
         QCOMPARE(record.value("token").toString(), QString());
         QCOMPARE(record.value("password").toString(), client.get_password());
         QVERIFY(record.value("password").toString() != password);
@@ -198,14 +204,16 @@ private slots:
         // The service could not be reached: no password was checked.
         QTest::addColumn<bool>("unreachable");
 
-        QTest::newRow("wrong password") << QString() << QJsonObject() << "not it" << "^Wrong e-mail or password$" << false;
-        QTest::newRow("unknown user") << QString() << QJsonObject() << "" << "^Wrong e-mail or password$" << false;
+        QTest::newRow("wrong password") << QString() << QJsonObject() << "not it"
+                                        << "^Wrong e-mail or password$" << false;
+        QTest::newRow("unknown user") << QString() << QJsonObject() << ""
+                                      << "^Wrong e-mail or password$" << false;
         QTest::newRow("unreadable answer")
             << QString() << QJsonObject { { "path", "/user.php" }, { "kind", "malformed" } } << cst_teacher_password
             << "^Cannot read response from host .* : json data malformed offset" << false;
-        QTest::newRow("HTTP error")
-            << QString() << QJsonObject { { "path", "/user.php" }, { "kind", "http" }, { "code", 503 } }
-            << cst_teacher_password << "Service Unavailable" << false;
+        QTest::newRow("HTTP error") << QString()
+                                    << QJsonObject { { "path", "/user.php" }, { "kind", "http" }, { "code", 503 } }
+                                    << cst_teacher_password << "Service Unavailable" << false;
         QTest::newRow("no server") << WebService::deadUrl() << QJsonObject() << cst_teacher_password
                                    << "Connection refused" << true;
     }
@@ -310,7 +318,8 @@ private slots:
         const QString scrambled = PasswordTool().encrypt(cst_teacher_password);
         QTest::newRow("other password") << scrambled << "Other-Pass" << true;
         QTest::newRow("local sign-in off") << scrambled << cst_teacher_password << false;
-        QTest::newRow("empty password against an empty record") << "" << "" << true;
+        QTest::newRow("empty password against an empty record") << ""
+                                                                << "" << true;
         QTest::newRow("damaged record") << "@@@" << cst_teacher_password << true;
     }
 
@@ -361,8 +370,8 @@ private slots:
         QVERIFY(signInRemotely(client, cst_teacher, cst_teacher_password));
         SignalOrder order(&client);
         QVERIFY(client.disconnect());
-        QCOMPARE(order.names, (QStringList { "loginChanged", "passwordChanged", "connectedChanged",
-                                             "connectedDistantChanged" }));
+        QCOMPARE(order.names,
+                 (QStringList { "loginChanged", "passwordChanged", "connectedChanged", "connectedDistantChanged" }));
         QVERIFY(!client.get_connected());
         QCOMPARE(client.get_token(), QString());
         QCOMPARE(client.get_login(), QString());

@@ -13,11 +13,11 @@
 #include <JlCompress.h>
 
 #include "common/pathtool.h"
+#include "common/testsupport.h"
 #include "core/managercourse.h"
 #include "datamodel/course.h"
 #include "datamodel/package.h"
 #include "datamodel/page.h"
-#include "common/testsupport.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
@@ -80,10 +80,7 @@ class TestManagerCourse : public QObject
     WebService m_service;
     QTemporaryDir m_dir;
 
-    QJsonObject serverCourse(int id)
-    {
-        return m_service.record(QStringLiteral("courses"), QStringLiteral("id"), id);
-    }
+    QJsonObject serverCourse(int id) { return m_service.record(QStringLiteral("courses"), QStringLiteral("id"), id); }
 
     // Checks an upload as the service parsed it.
     void checkUpload(const QString& action, const QByteArray& data, const QString& fileName, const QByteArray& hash)
@@ -178,8 +175,11 @@ private slots:
     // The removed id is reported whatever data the answer carries.
     void removedIdWhateverTheAnswer()
     {
-        QVERIFY(m_service.addFault({ { "path", "/course.php?action=delete" }, { "kind", "status" }, { "status", 200 },
-                                     { "message", "OK" }, { "data", QJsonObject { { "id", "12" } } } }));
+        QVERIFY(m_service.addFault({ { "path", "/course.php?action=delete" },
+                                     { "kind", "status" },
+                                     { "status", 200 },
+                                     { "message", "OK" },
+                                     { "data", QJsonObject { { "id", "12" } } } }));
         ManagerCourse manager;
         signIn(manager, m_service.baseUrl());
         QSignalSpy removed(&manager, &ManagerCourse::courseRemoved);
@@ -239,13 +239,18 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("plain") << "cours-1_a.zip" << "cours-1_a.zip";
-        QTest::newRow("accents and blanks") << "Été plage.zip" << "Été plage.zip";
-        QTest::newRow("quotes") << "say \"hi\".zip" << "say %22hi%22.zip";
-        QTest::newRow("backslash") << "end\\\\.zip" << "end%5C%5C.zip";
+        QTest::newRow("plain") << "cours-1_a.zip"
+                               << "cours-1_a.zip";
+        QTest::newRow("accents and blanks") << "Été plage.zip"
+                                            << "Été plage.zip";
+        QTest::newRow("quotes") << "say \"hi\".zip"
+                                << "say %22hi%22.zip";
+        QTest::newRow("backslash") << "end\\\\.zip"
+                                   << "end%5C%5C.zip";
         QTest::newRow("header injection") << "x\r\nContent-Type: evil\r\n\r\n.zip"
                                           << "x%0D%0AContent-Type: evil%0D%0A%0D%0A.zip";
-        QTest::newRow("quote at the end") << "name.zip\"" << "name.zip%22";
+        QTest::newRow("quote at the end") << "name.zip\""
+                                          << "name.zip%22";
     }
 
     void fileNamesAreEscaped()
@@ -277,7 +282,8 @@ private slots:
 
         QTest::newRow("missing file") << m_dir.filePath("missing.zip") << "Package path is no exists" << 0;
         QTest::newRow("empty path") << QString() << "Cannot call /course.php\nCannot open file " << 1;
-        QTest::newRow("a folder") << m_dir.path() << QStringLiteral("Cannot call /course.php\nCannot open file %1").arg(m_dir.path())
+        QTest::newRow("a folder") << m_dir.path()
+                                  << QStringLiteral("Cannot call /course.php\nCannot open file %1").arg(m_dir.path())
                                   << 1;
     }
 
@@ -313,15 +319,21 @@ private slots:
         QTest::addColumn<int>("tokenInvalid");
 
         const QString path = QStringLiteral("/course.php?action=add");
-        QTest::newRow("version taken") << QJsonObject() << 1
-                                       << "^Cannot call <course\\.php/action=add>\nThe topic already has a course of version 1$" << 0;
+        QTest::newRow("version taken")
+            << QJsonObject() << 1
+            << "^Cannot call <course\\.php/action=add>\nThe topic already has a course of version 1$" << 0;
         QTest::newRow("token no longer valid")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
+            << QJsonObject { { "path", path },
+                             { "kind", "status" },
+                             { "status", 320 },
+                             { "message", "Token is no longer valid" } }
             << 2 << "^Cannot call <course\\.php/action=add>\nToken is no longer valid$" << 1;
         QTest::newRow("status 600") << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 } } << 2
                                     << "^Cannot call <course\\.php/action=add>\nInjected status 600$" << 0;
         QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } } << 2
-                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - [^\n]+\nCannot call <course\\.php/action=add>\n$" << 0;
+                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - "
+                                             "[^\n]+\nCannot call <course\\.php/action=add>\n$"
+                                          << 0;
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } } << 2
                                   << "Internal Server Error" << 0;
     }
@@ -345,7 +357,8 @@ private slots:
         Course course = makeCourse(version, 2);
         QVERIFY(manager.addCourse(&course, archive));
         QVERIFY(waitIdle(manager));
-        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
+        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(),
+                 qPrintable(manager.get_error()));
         QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(added.size(), 0);
@@ -367,8 +380,11 @@ private slots:
 
     void tokenRefusedThenRefreshed()
     {
-        QVERIFY(m_service.addFault({ { "path", "/course.php?action=get" }, { "kind", "status" }, { "status", 320 },
-                                     { "message", "Token is no longer valid" }, { "count", 1 } }));
+        QVERIFY(m_service.addFault({ { "path", "/course.php?action=get" },
+                                     { "kind", "status" },
+                                     { "status", 320 },
+                                     { "message", "Token is no longer valid" },
+                                     { "count", 1 } }));
         ManagerCourse manager;
         signIn(manager, m_service.baseUrl());
         QSignalSpy tokenSpy(&manager, &WebApiManager::tokenInvalid);

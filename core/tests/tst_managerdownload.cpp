@@ -14,8 +14,8 @@
 #include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
-#include "core/webapimanager.h"
 #include "core/managerdownload.h"
+#include "core/webapimanager.h"
 #include "datamodel/tesyrapath.h"
 #include "datamodel/topic.h"
 #include "helper_batchfixture.h"
@@ -26,8 +26,8 @@
 using tesyra::common::LogManager;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
-using tesyra::core::WebApiManager;
 using tesyra::core::ManagerDownload;
+using tesyra::core::WebApiManager;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
 using tesyra::datamodel::TopicList;
@@ -90,12 +90,11 @@ private slots:
         QVERIFY(recorder.waitFinished());
 
         QCOMPARE(recorder.progression, QList<int>({ -1, 0, 50, 50, 100, 100 }));
-        QCOMPARE(recorder.messages,
-                 QStringList({ QString(), QStringLiteral("Initialize download process ..."),
-                               QStringLiteral("Downloading Compter jusqu'à 10 ..."),
-                               QStringLiteral("Downloading Compter jusqu'à 10 ..."),
-                               QStringLiteral("Downloading The water cycle ..."),
-                               QStringLiteral("Downloading The water cycle ...") }));
+        QCOMPARE(recorder.messages, QStringList({ QString(), QStringLiteral("Initialize download process ..."),
+                                                  QStringLiteral("Downloading Compter jusqu'à 10 ..."),
+                                                  QStringLiteral("Downloading Compter jusqu'à 10 ..."),
+                                                  QStringLiteral("Downloading The water cycle ..."),
+                                                  QStringLiteral("Downloading The water cycle ...") }));
         QCOMPARE(recorder.results, QList<bool>({ true }));
         QVERIFY(worker.get_result());
         QCOMPARE(recorder.subProgression.first(), 0);
@@ -136,14 +135,13 @@ private slots:
             if (request.value("path").toString() == QStringLiteral("/user.php"))
                 continue;
             order << request.value("path").toString() + "?" + request.value("action").toString() + " "
-                    + QString::fromUtf8(QJsonDocument(request.value("data").toObject()).toJson(QJsonDocument::Compact));
+                         + QString::fromUtf8(
+                             QJsonDocument(request.value("data").toObject()).toJson(QJsonDocument::Compact));
         }
         QCOMPARE(order, QStringList({ R"(/category.php?get {"languageId":"fr","simple":1})",
                                       R"(/category.php?get {"languageId":"en","simple":1})",
-                                      R"(/topic.php?get {"id":2})",
-                                      R"(/course.php?getPackage {"id":"3"})",
-                                      R"(/topic.php?get {"id":3})",
-                                      R"(/course.php?getPackage {"id":"4"})" }));
+                                      R"(/topic.php?get {"id":2})", R"(/course.php?getPackage {"id":"3"})",
+                                      R"(/topic.php?get {"id":3})", R"(/course.php?getPackage {"id":"4"})" }));
     }
 
     void subProgressionFollowsEachArchive()
@@ -221,8 +219,9 @@ private slots:
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("reported");
         QTest::newRow("http 500") << QJsonObject { { "kind", "http" }, { "code", 500 } } << QString();
-        QTest::newRow("envelope") << QJsonObject { { "kind", "status" }, { "status", 404 }, { "message", "Unknown course 4" } }
-                                  << QStringLiteral("Unknown course 4");
+        QTest::newRow("envelope") << QJsonObject {
+            { "kind", "status" }, { "status", 404 }, { "message", "Unknown course 4" }
+        } << QStringLiteral("Unknown course 4");
         QTest::newRow("not json") << QJsonObject { { "kind", "malformed" } } << QStringLiteral("json data malformed");
     }
 
@@ -275,7 +274,8 @@ private slots:
         ManagerDownload worker;
         configure(worker);
         queue(worker, { 3 });
-        QVERIFY(m_service.addFault(QJsonObject { { "path", "/topic.php?action=get" }, { "kind", "http" }, { "code", 503 } }));
+        QVERIFY(m_service.addFault(
+            QJsonObject { { "path", "/topic.php?action=get" }, { "kind", "http" }, { "code", 503 } }));
         BatchRecorder recorder(&worker);
 
         worker.start();
@@ -325,10 +325,8 @@ private slots:
     void hangingTransferEndsAfterTheTimeOut()
     {
         QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 800);
-        QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=getPackage" },
-                                                 { "kind", "hang" },
-                                                 { "timeout", 60 },
-                                                 { "count", 1 } }));
+        QVERIFY(m_service.addFault(QJsonObject {
+            { "path", "/course.php?action=getPackage" }, { "kind", "hang" }, { "timeout", 60 }, { "count", 1 } }));
         ManagerDownload worker;
         configure(worker);
         queue(worker, { 3, 4 });
@@ -343,12 +341,16 @@ private slots:
         QVERIFY(!worker.get_result());
         QCOMPARE(readFile(archive(4)), old);
         QCOMPARE(readFile(archive(5)), m_archives.value(5));
-        QVERIFY2(std::any_of(recorder.errors.begin(), recorder.errors.end(),
-                             [](const QString& e) {
-                                 return e.startsWith("Cannot download version 1 of topic The water cycle : No answer and no progress for 800 ms");
-                             }),
-                 qPrintable(recorder.errors.join(" | ")));
-        QCOMPARE(worker.get_error(), QStringLiteral("Download incomplete, missing : version 1 of topic The water cycle"));
+        QVERIFY2(
+            std::any_of(
+                recorder.errors.begin(), recorder.errors.end(),
+                [](const QString& e) {
+                    return e.startsWith(
+                        "Cannot download version 1 of topic The water cycle : No answer and no progress for 800 ms");
+                }),
+            qPrintable(recorder.errors.join(" | ")));
+        QCOMPARE(worker.get_error(),
+                 QStringLiteral("Download incomplete, missing : version 1 of topic The water cycle"));
     }
 
     void restartKeepsTheQueueAndCleanEmptiesIt()
@@ -412,9 +414,8 @@ private slots:
         // for it would never return (the run's time limit reports it).
         QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 3600000);
         QSettings().setValue(WebApiManager::cst_setting_request_timeout, 3600000);
-        QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=getPackage" },
-                                                 { "kind", "hang" },
-                                                 { "timeout", 3600 } }));
+        QVERIFY(m_service.addFault(
+            QJsonObject { { "path", "/course.php?action=getPackage" }, { "kind", "hang" }, { "timeout", 3600 } }));
         auto worker = std::make_unique<ManagerDownload>();
         configure(*worker);
         queue(*worker, { 3 });

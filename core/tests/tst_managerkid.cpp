@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "common/testsupport.h"
 #include "core/managerkid.h"
 #include "core/managerkidlist.h"
 #include "datamodel/kid.h"
 #include "datamodel/kidlist.h"
-#include "common/testsupport.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
@@ -42,10 +42,7 @@ class TestManagerKid : public QObject
 
     WebService m_service;
 
-    QJsonObject serverKid(int id)
-    {
-        return m_service.record(QStringLiteral("kids"), QStringLiteral("id"), id);
-    }
+    QJsonObject serverKid(int id) { return m_service.record(QStringLiteral("kids"), QStringLiteral("id"), id); }
 
     bool run(ManagerKidList& manager, int operation)
     {
@@ -96,10 +93,12 @@ private slots:
 
         QTest::newRow("get") << int(GET) << "get" << QByteArray(R"({"id":1})") << QByteArray(R"({"id":"number"})");
         QTest::newRow("add") << int(ADD) << "add"
-                             << QByteArray("{\"classroom\":\"CM1\",\"name\":\"Zoé + Noé\",\"settings\":\"" + settings + "\"}")
+                             << QByteArray("{\"classroom\":\"CM1\",\"name\":\"Zoé + Noé\",\"settings\":\"" + settings
+                                           + "\"}")
                              << QByteArray(R"({"classroom":"string","name":"string","settings":"string"})");
         // A rename carries the classroom, not the settings.
-        QTest::newRow("update") << int(UPDATE) << "update" << QByteArray(R"({"classroom":"CM1","id":2,"name":"Zoé + Noé"})")
+        QTest::newRow("update") << int(UPDATE) << "update"
+                                << QByteArray(R"({"classroom":"CM1","id":2,"name":"Zoé + Noé"})")
                                 << QByteArray(R"({"classroom":"string","id":"number","name":"string"})");
         QTest::newRow("delete by id") << int(REMOVE_ID) << "delete" << QByteArray(R"({"id":2})")
                                       << QByteArray(R"({"id":"number"})");
@@ -219,15 +218,20 @@ private slots:
         QTest::addColumn<int>("tokenInvalid");
 
         const QString path = QStringLiteral("/kid.php?action=get");
-        QTest::newRow("another user's kid") << QJsonObject() << 3 << "^Cannot call <kid\\.php/action=get>\nUnknown kid 3$" << 0;
+        QTest::newRow("another user's kid")
+            << QJsonObject() << 3 << "^Cannot call <kid\\.php/action=get>\nUnknown kid 3$" << 0;
         QTest::newRow("token no longer valid")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
+            << QJsonObject { { "path", path },
+                             { "kind", "status" },
+                             { "status", 320 },
+                             { "message", "Token is no longer valid" } }
             << 1 << "^Cannot call <kid\\.php/action=get>\nToken is no longer valid$" << 1;
-        QTest::newRow("empty list status")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 } } << 1
-            << "^Cannot call <kid\\.php/action=get>\nInjected status 600$" << 0;
+        QTest::newRow("empty list status") << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 } }
+                                           << 1 << "^Cannot call <kid\\.php/action=get>\nInjected status 600$" << 0;
         QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } } << 1
-                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - [^\n]+\nCannot call <kid\\.php/action=get>\n$" << 0;
+                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - "
+                                             "[^\n]+\nCannot call <kid\\.php/action=get>\n$"
+                                          << 0;
         QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } } << 1
                                   << "Internal Server Error" << 0;
         QTest::newRow("HTTP 404") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 404 } } << 1
@@ -252,7 +256,8 @@ private slots:
 
         QVERIFY(manager.download(kidId));
         QVERIFY(waitIdle(manager));
-        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
+        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(),
+                 qPrintable(manager.get_error()));
         QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(downloaded.size(), 0);
@@ -263,8 +268,11 @@ private slots:
 
     void tokenRefusedThenRefreshed()
     {
-        QVERIFY(m_service.addFault({ { "path", "/kid.php?action=add" }, { "kind", "status" }, { "status", 320 },
-                                     { "message", "Token is no longer valid" }, { "count", 1 } }));
+        QVERIFY(m_service.addFault({ { "path", "/kid.php?action=add" },
+                                     { "kind", "status" },
+                                     { "status", 320 },
+                                     { "message", "Token is no longer valid" },
+                                     { "count", 1 } }));
         ManagerKid manager;
         signIn(manager, m_service.baseUrl());
         QSignalSpy added(&manager, &ManagerKid::kidAdded);
@@ -359,7 +367,9 @@ private slots:
         QSignalSpy count(&manager, &ManagerKidList::kidCountChanged);
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));
-        QCOMPARE(m_service.requests("/kid.php", "get").at(0).toObject().value("answer").toObject().value("status").toInt(), 600);
+        QCOMPARE(
+            m_service.requests("/kid.php", "get").at(0).toObject().value("answer").toObject().value("status").toInt(),
+            600);
         QCOMPARE(errorSpy.size(), 0);
         QCOMPARE(manager.get_error(), QString());
         QCOMPARE(listChanged.size(), 1);
@@ -396,7 +406,8 @@ private slots:
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));
 
-        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
+        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(),
+                 qPrintable(manager.get_error()));
         QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(changedSpy.size(), listChanged);

@@ -6,10 +6,9 @@
 #include <QSettings>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
@@ -347,26 +346,27 @@ private slots:
         const QJsonObject token {
             { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" }
         };
-        const QJsonObject okWithoutArchive { { "path", path }, { "kind", "status" }, { "status", 200 },
-                                             { "message", "OK" } };
+        const QJsonObject okWithoutArchive {
+            { "path", path }, { "kind", "status" }, { "status", 200 }, { "message", "OK" }
+        };
         const QString envelope = QStringLiteral("Cannot download course archive : <course.php/action=getPackage>");
 
         for (const bool extract : { false, true }) {
             const char* mode = extract ? ", unpacking" : ", saving only";
             QTest::addRow("service refuses: unknown course%s", mode)
                 << none << 77 << extract << QStringLiteral("Unknown course 77") << false;
-            QTest::addRow("HTTP 500%s", mode) << http500 << 1 << extract << QStringLiteral("*Internal Server Error*")
-                                              << false;
+            QTest::addRow("HTTP 500%s", mode)
+                << http500 << 1 << extract << QStringLiteral("*Internal Server Error*") << false;
             QTest::addRow("malformed answer%s", mode)
-                << malformed << 1 << extract << QStringLiteral("Cannot read response from host * : json data malformed offset *")
-                << false;
+                << malformed << 1 << extract
+                << QStringLiteral("Cannot read response from host * : json data malformed offset *") << false;
             QTest::addRow("array answer%s", mode)
                 << array << 1 << extract << QStringLiteral("Cannot read response from host * : json data malformed")
                 << false;
             QTest::addRow("token no longer valid%s", mode)
                 << token << 1 << extract << QStringLiteral("Token is no longer valid") << true;
-            QTest::addRow("success envelope without archive%s", mode) << okWithoutArchive << 1 << extract << envelope
-                                                                     << false;
+            QTest::addRow("success envelope without archive%s", mode)
+                << okWithoutArchive << 1 << extract << envelope << false;
         }
     }
 
@@ -397,8 +397,7 @@ private slots:
         QCOMPARE(downloaded.size(), 0);
         QCOMPARE(finished.size(), 0);
         QCOMPARE(invalid.size(), tokenInvalid ? 1 : 0);
-        QVERIFY2(matches(error, manager.get_error()),
-                 qPrintable(manager.get_error()));
+        QVERIFY2(matches(error, manager.get_error()), qPrintable(manager.get_error()));
         QVERIFY(errors.size() >= 2);
         QCOMPARE(errors.last().at(0).toString(), manager.get_error());
         QVERIFY(lines.errors.contains(manager.get_error()));
@@ -412,7 +411,8 @@ private slots:
 
     void downloadWithoutDestinationLeavesNoFileOnFailure()
     {
-        QVERIFY(m_service.addFault({ { "path", "/course.php?action=getPackage" }, { "kind", "http" }, { "code", 500 } }));
+        QVERIFY(
+            m_service.addFault({ { "path", "/course.php?action=getPackage" }, { "kind", "http" }, { "code", 500 } }));
         const QStringList before = entries(PathTool::GetInstance().getTempPath());
         ManagerPackage manager;
         signIn(manager);
@@ -456,7 +456,8 @@ private slots:
         const QJsonArray log = m_service.log();
         QStringList paths;
         for (const QJsonValue& entry : log)
-            paths << entry.toObject().value("path").toString() + QLatin1Char('?') + entry.toObject().value("action").toString();
+            paths << entry.toObject().value("path").toString() + QLatin1Char('?')
+                         + entry.toObject().value("action").toString();
         QCOMPARE(paths, QStringList({ "/user.php?login", "/course.php?getPackage", "/user.php?login",
                                       "/course.php?getPackage" }));
         QCOMPARE(log.at(3).toObject().value("headers").toObject().value("x-tesyra-token").toString(),
@@ -553,7 +554,8 @@ private slots:
         QCOMPARE(updates.size(), 1);
         const QJsonObject update = updates.at(0).toObject();
         QVERIFY(update.value("contentType").toString().startsWith(QStringLiteral("multipart/form-data")));
-        QCOMPARE(update.value("data").toObject(), QJsonObject({ { "courseId", 1 }, { "version", 1 }, { "topicId", 1 } }));
+        QCOMPARE(update.value("data").toObject(),
+                 QJsonObject({ { "courseId", 1 }, { "version", 1 }, { "topicId", 1 } }));
         const QJsonObject types = update.value("types").toObject();
         QCOMPARE(types.value("courseId").toString(), QStringLiteral("number"));
         QCOMPARE(types.value("version").toString(), QStringLiteral("number"));
@@ -594,18 +596,22 @@ private slots:
                                         << false;
         QTest::newRow("another author's course")
             << QJsonObject() << cst_author << cst_author_password << 1
-            << QStringLiteral("Cannot call <course.php/action=update>\nThe topic belongs to another author") << 1 << false;
+            << QStringLiteral("Cannot call <course.php/action=update>\nThe topic belongs to another author") << 1
+            << false;
         QTest::newRow("HTTP 500 on the update")
             << QJsonObject { { "path", update }, { "kind", "http" }, { "code", 500 } } << cst_teacher
             << cst_teacher_password << 1 << QStringLiteral("*Internal Server Error*") << 1 << false;
         QTest::newRow("token no longer valid on the update")
-            << QJsonObject { { "path", update }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
+            << QJsonObject { { "path", update },
+                             { "kind", "status" },
+                             { "status", 320 },
+                             { "message", "Token is no longer valid" } }
             << cst_teacher << cst_teacher_password << 1
             << QStringLiteral("Cannot call <course.php/action=update>\nToken is no longer valid") << 1 << true;
         QTest::newRow("malformed course answer")
             << QJsonObject { { "path", "/course.php?action=get" }, { "kind", "malformed" } } << cst_teacher
-            << cst_teacher_password << 1 << QStringLiteral("Cannot read response from host * : json data malformed offset *")
-            << 0 << false;
+            << cst_teacher_password << 1
+            << QStringLiteral("Cannot read response from host * : json data malformed offset *") << 0 << false;
         QTest::newRow("malformed update answer")
             << QJsonObject { { "path", update }, { "kind", "malformed" } } << cst_teacher << cst_teacher_password << 1
             << QStringLiteral("Cannot read response from host * : json data malformed offset *") << 1 << false;
@@ -641,8 +647,7 @@ private slots:
         QCOMPARE(changed.size(), 0);
         QCOMPARE(uploaded.size(), 0);
         QCOMPARE(invalid.size(), tokenInvalid ? 1 : 0);
-        QVERIFY2(matches(error, manager.get_error()),
-                 qPrintable(manager.get_error()));
+        QVERIFY2(matches(error, manager.get_error()), qPrintable(manager.get_error()));
         QVERIFY(lines.errors.contains(manager.get_error()));
         QCOMPARE(m_service.requests("/course.php", "update").size(), updates);
         // The seed's archive is still the one served.
@@ -898,7 +903,8 @@ private slots:
     void preloadLeavesAFolderStillUnpacked()
     {
         const QString archive = m_work + QStringLiteral("/busy.zip");
-        QJsonArray made { archivemaker::file("data.json", QString::fromUtf8(Package().toJson(QJsonDocument::Indented))) };
+        QJsonArray made { archivemaker::file("data.json",
+                                             QString::fromUtf8(Package().toJson(QJsonDocument::Indented))) };
         const int pictures = 1000;
         for (int i = 0; i < pictures; ++i)
             made.append(archivemaker::randomBytes(QStringLiteral("images/p%1.bin").arg(i), 2048));
@@ -1108,7 +1114,8 @@ private slots:
         // overwriting them.
         Package fresh = makePackage({ "#111111" });
         QVERIFY(manager.saveJson(broken, &fresh));
-        const QStringList aside = QDir(m_work).entryList({ QStringLiteral("broken.v1.json.unreadable-*") }, QDir::Files);
+        const QStringList aside =
+            QDir(m_work).entryList({ QStringLiteral("broken.v1.json.unreadable-*") }, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readFile(m_work + QLatin1Char('/') + aside.first()), bytes);
         std::unique_ptr<Package> read(manager.loadJson(broken));

@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "common/testsupport.h"
 #include "core/managertopic.h"
 #include "core/managertopiclist.h"
 #include "datamodel/category.h"
 #include "datamodel/tesyramodelcategory.h"
 #include "datamodel/topic.h"
-#include "common/testsupport.h"
 #include "helper_clientfixture.h"
 #include "helper_webservice.h"
 
@@ -87,10 +87,7 @@ class TestManagerTopic : public QObject
     WebService m_service;
 
     // The topic of the seed's topic i as the service holds it now.
-    QJsonObject serverTopic(int id)
-    {
-        return m_service.record(QStringLiteral("topics"), QStringLiteral("id"), id);
-    }
+    QJsonObject serverTopic(int id) { return m_service.record(QStringLiteral("topics"), QStringLiteral("id"), id); }
 
     bool run(ManagerTopic& manager, int operation)
     {
@@ -141,14 +138,18 @@ private slots:
         QTest::addColumn<QByteArray>("types");
 
         QTest::newRow("get") << int(GET) << "get" << QByteArray(R"({"id":1})") << QByteArray(R"({"id":"number"})");
-        QTest::newRow("add") << int(ADD) << "add"
-                             << QByteArray(R"({"categoryId":2,"description":"Lave & cendres","name":"Les volcans","publicationState":2})")
-                             << QByteArray(R"({"name":"string","categoryId":"number","description":"string","publicationState":"number"})");
-        QTest::newRow("update") << int(UPDATE) << "update"
-                                << QByteArray(R"({"categoryId":2,"description":"Lave & cendres","id":1,"publicationState":2})")
-                                << QByteArray(R"({"id":"number","categoryId":"number","description":"string","publicationState":"number"})");
-        QTest::newRow("publication state") << int(PUBLISH) << "update"
-                                           << QByteArray(R"({"id":2,"publicationState":3})")
+        QTest::newRow("add")
+            << int(ADD) << "add"
+            << QByteArray(
+                   R"({"categoryId":2,"description":"Lave & cendres","name":"Les volcans","publicationState":2})")
+            << QByteArray(
+                   R"({"name":"string","categoryId":"number","description":"string","publicationState":"number"})");
+        QTest::newRow("update")
+            << int(UPDATE) << "update"
+            << QByteArray(R"({"categoryId":2,"description":"Lave & cendres","id":1,"publicationState":2})")
+            << QByteArray(
+                   R"({"id":"number","categoryId":"number","description":"string","publicationState":"number"})");
+        QTest::newRow("publication state") << int(PUBLISH) << "update" << QByteArray(R"({"id":2,"publicationState":3})")
                                            << QByteArray(R"({"id":"number","publicationState":"number"})");
         QTest::newRow("delete by id") << int(REMOVE_ID) << "delete" << QByteArray(R"({"id":2})")
                                       << QByteArray(R"({"id":"number"})");
@@ -281,18 +282,21 @@ private slots:
         QTest::addColumn<int>("tokenInvalid");
 
         const QString path = QStringLiteral("/topic.php?action=get");
-        QTest::newRow("unknown topic") << QJsonObject() << 99 << "^Cannot call <topic\\.php/action=get>\nUnknown topic$" << 0;
+        QTest::newRow("unknown topic") << QJsonObject() << 99 << "^Cannot call <topic\\.php/action=get>\nUnknown topic$"
+                                       << 0;
         QTest::newRow("token no longer valid")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 }, { "message", "Token is no longer valid" } }
+            << QJsonObject { { "path", path },
+                             { "kind", "status" },
+                             { "status", 320 },
+                             { "message", "Token is no longer valid" } }
             << 1 << "^Cannot call <topic\\.php/action=get>\nToken is no longer valid$" << 1;
-        QTest::newRow("empty list status")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 } } << 1
-            << "^Cannot call <topic\\.php/action=get>\nInjected status 600$" << 0;
+        QTest::newRow("empty list status") << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 600 } }
+                                           << 1 << "^Cannot call <topic\\.php/action=get>\nInjected status 600$" << 0;
         // The reason the answer could not be read comes first.
-        QTest::newRow("malformed answer")
-            << QJsonObject { { "path", path }, { "kind", "malformed" } } << 1
-            << "^Cannot read response from host .* : json data malformed offset \\d+ - [^\n]+\nCannot call <topic\\.php/action=get>\n$"
-            << 0;
+        QTest::newRow("malformed answer") << QJsonObject { { "path", path }, { "kind", "malformed" } } << 1
+                                          << "^Cannot read response from host .* : json data malformed offset \\d+ - "
+                                             "[^\n]+\nCannot call <topic\\.php/action=get>\n$"
+                                          << 0;
         QTest::newRow("array root")
             << QJsonObject { { "path", path }, { "kind", "array" } } << 1
             << "^Cannot read response from host .* : json data malformed\nCannot call <topic\\.php/action=get>\n$" << 0;
@@ -322,7 +326,8 @@ private slots:
 
         QVERIFY(manager.download(topicId));
         QVERIFY(waitIdle(manager));
-        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
+        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(),
+                 qPrintable(manager.get_error()));
         QVERIFY(errorSpy.size() >= 1);
         QCOMPARE(errorSpy.last().at(0).toString(), manager.get_error());
         QVERIFY(log.errors.contains(manager.get_error()));
@@ -336,8 +341,11 @@ private slots:
     // A refused token is followed by a fresh sign-in before the next request.
     void tokenRefusedThenRefreshed()
     {
-        QVERIFY(m_service.addFault({ { "path", "/topic.php?action=get" }, { "kind", "status" }, { "status", 320 },
-                                     { "message", "Token is no longer valid" }, { "count", 1 } }));
+        QVERIFY(m_service.addFault({ { "path", "/topic.php?action=get" },
+                                     { "kind", "status" },
+                                     { "status", 320 },
+                                     { "message", "Token is no longer valid" },
+                                     { "count", 1 } }));
         ManagerTopic manager;
         signIn(manager, m_service.baseUrl());
         QSignalSpy tokenSpy(&manager, &WebApiManager::tokenInvalid);
@@ -352,7 +360,8 @@ private slots:
         QVERIFY(manager.get_token() != firstToken);
         const QJsonArray gets = m_service.requests("/topic.php", "get");
         QCOMPARE(gets.size(), 2);
-        QCOMPARE(gets.at(1).toObject().value("headers").toObject().value("x-tesyra-token").toString(), manager.get_token());
+        QCOMPARE(gets.at(1).toObject().value("headers").toObject().value("x-tesyra-token").toString(),
+                 manager.get_token());
         QCOMPARE(m_service.requests("/user.php", "login").size(), 2);
     }
 
@@ -364,7 +373,8 @@ private slots:
         QSignalSpy removed(&manager, &ManagerTopic::topicRemoved);
         QVERIFY(manager.removeTopic(4));
         QVERIFY(waitIdle(manager));
-        QCOMPARE(manager.get_error(), QStringLiteral("Cannot call <topic.php/action=delete>\nThe topic belongs to another author"));
+        QCOMPARE(manager.get_error(),
+                 QStringLiteral("Cannot call <topic.php/action=delete>\nThe topic belongs to another author"));
         QCOMPARE(removed.size(), 0);
         QVERIFY(!serverTopic(4).isEmpty());
     }
@@ -422,8 +432,8 @@ private slots:
         QFETCH(QString, event);
         QFETCH(QList<int>, fetched);
 
-        QVERIFY(m_service.addFault({ { "path", "/user.php?action=login" }, { "kind", "slow" }, { "delay", 0.7 },
-                                     { "count", 1 } }));
+        QVERIFY(m_service.addFault(
+            { { "path", "/user.php?action=login" }, { "kind", "slow" }, { "delay", 0.7 }, { "count", 1 } }));
         QPointer<ManagerTopic> manager(new ManagerTopic());
         signIn(*manager, m_service.baseUrl());
         QSignalSpy downloaded(manager.data(), &ManagerTopic::topicDownloaded);
@@ -533,7 +543,14 @@ private slots:
         QSignalSpy count(&manager, &ManagerTopicList::topicCountChanged);
         QVERIFY(manager.download(QStringLiteral("de")));
         QVERIFY(waitIdle(manager));
-        QCOMPARE(m_service.requests("/topic.php", "get").last().toObject().value("answer").toObject().value("status").toInt(), 600);
+        QCOMPARE(m_service.requests("/topic.php", "get")
+                     .last()
+                     .toObject()
+                     .value("answer")
+                     .toObject()
+                     .value("status")
+                     .toInt(),
+                 600);
         QCOMPARE(errorSpy.size(), 0);
         QCOMPARE(manager.get_error(), QString());
         QCOMPARE(listChanged.size(), 1);
@@ -572,7 +589,8 @@ private slots:
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));
 
-        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(), qPrintable(manager.get_error()));
+        QVERIFY2(QRegularExpression(errorPattern).match(manager.get_error()).hasMatch(),
+                 qPrintable(manager.get_error()));
         QVERIFY(log.errors.contains(manager.get_error()));
         QCOMPARE(tokenSpy.size(), tokenInvalid);
         QCOMPARE(changedSpy.size(), listChanged);
@@ -586,8 +604,11 @@ private slots:
     // A list answer whose data is not an array gives an empty list.
     void listAnswerWithoutArray()
     {
-        QVERIFY(m_service.addFault({ { "path", "/topic.php?action=get" }, { "kind", "status" }, { "status", 200 },
-                                     { "message", "OK" }, { "data", QJsonObject { { "id", "1" } } } }));
+        QVERIFY(m_service.addFault({ { "path", "/topic.php?action=get" },
+                                     { "kind", "status" },
+                                     { "status", 200 },
+                                     { "message", "OK" },
+                                     { "data", QJsonObject { { "id", "1" } } } }));
         ManagerTopicList manager;
         signIn(manager, m_service.baseUrl());
         QSignalSpy downloaded(&manager, &ManagerTopicList::topicListDownloaded);
@@ -619,7 +640,8 @@ private slots:
     // A new download stops the one in flight; only the second is handled.
     void newDownloadStopsTheRunningOne()
     {
-        QVERIFY(m_service.addFault({ { "path", "/topic.php?action=get" }, { "kind", "hang" }, { "timeout", 20 }, { "count", 1 } }));
+        QVERIFY(m_service.addFault(
+            { { "path", "/topic.php?action=get" }, { "kind", "hang" }, { "timeout", 20 }, { "count", 1 } }));
         ManagerTopicList manager;
         signIn(manager, m_service.baseUrl());
         QSignalSpy downloaded(&manager, &ManagerTopicList::topicListDownloaded);
@@ -737,7 +759,8 @@ private slots:
     {
         ManagerTopicList manager;
         signIn(manager, m_service.baseUrl());
-        QmlListProbe probe(&manager, "topicQmlListChanged()", [&manager] { return qmlElements(manager.topicQmlList()); });
+        QmlListProbe probe(&manager, "topicQmlListChanged()",
+                           [&manager] { return qmlElements(manager.topicQmlList()); });
 
         QVERIFY(manager.download());
         QVERIFY(waitIdle(manager));

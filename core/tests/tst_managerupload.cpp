@@ -16,8 +16,8 @@
 #include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
-#include "core/webapimanager.h"
 #include "core/managerupload.h"
+#include "core/webapimanager.h"
 #include "datamodel/course.h"
 #include "datamodel/tesyramodel.h"
 #include "datamodel/tesyrapath.h"
@@ -31,8 +31,8 @@ using tesyra::common::LogManager;
 using tesyra::common::PasswordTool;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
-using tesyra::core::WebApiManager;
 using tesyra::core::ManagerUpload;
+using tesyra::core::WebApiManager;
 using tesyra::datamodel::Course;
 using tesyra::datamodel::TesyraModel;
 using tesyra::datamodel::TesyraPath;
@@ -57,7 +57,8 @@ QStringList requestOrder(const QJsonArray& log)
         const QJsonObject request = entry.toObject();
         if (request.value("path").toString() == QStringLiteral("/user.php"))
             continue;
-        QString data = QString::fromUtf8(QJsonDocument(request.value("data").toObject()).toJson(QJsonDocument::Compact));
+        QString data =
+            QString::fromUtf8(QJsonDocument(request.value("data").toObject()).toJson(QJsonDocument::Compact));
         for (const QJsonValue& part : request.value("parts").toArray()) {
             if (part.toObject().value("name").toString() == QStringLiteral("data"))
                 data = part.toObject().value("text").toString();
@@ -167,10 +168,12 @@ private slots:
         // The new topics got the next free ids; no topic was fetched first.
         const QStringList order = requestOrder(m_service.log());
         QCOMPARE(order.size(), 5);
-        QVERIFY(order.at(0).startsWith(R"(/topic.php?add {"categoryId":3,"description":"About Fractions","name":"Fractions")"));
+        QVERIFY(order.at(0).startsWith(
+            R"(/topic.php?add {"categoryId":3,"description":"About Fractions","name":"Fractions")"));
         QCOMPARE(order.at(1), QStringLiteral(R"(/course.php?add {"topicId":5,"version":1})"));
         QCOMPARE(order.at(2), QStringLiteral(R"(/course.php?add {"topicId":5,"version":2})"));
-        QVERIFY(order.at(3).startsWith(R"(/topic.php?add {"categoryId":3,"description":"About Shapes","name":"Shapes")"));
+        QVERIFY(
+            order.at(3).startsWith(R"(/topic.php?add {"categoryId":3,"description":"About Shapes","name":"Shapes")"));
         QCOMPARE(order.at(4), QStringLiteral(R"(/course.php?add {"topicId":6,"version":1})"));
 
         QString problem;
@@ -195,7 +198,8 @@ private slots:
         // The service holds the archives that were sent.
         const QJsonObject data = m_service.data();
         QCOMPARE(coursesOf(data, 5).size(), 2);
-        QCOMPARE(QByteArray::fromBase64(findById(data.value("courses").toArray(), 8).value("archiveBase64").toString().toLatin1()),
+        QCOMPARE(QByteArray::fromBase64(
+                     findById(data.value("courses").toArray(), 8).value("archiveBase64").toString().toLatin1()),
                  m_archives.value(1));
     }
 
@@ -224,12 +228,13 @@ private slots:
         QVERIFY(recorder.waitFinished());
         QVERIFY2(worker.get_result(), qPrintable(worker.get_error()));
 
-        QCOMPARE(requestOrder(m_service.log()),
-                 QStringList({ R"(/topic.php?get {"id":1})",
-                               R"(/topic.php?update {"categoryId":2,"description":"Eight planets","id":1,"publicationState":1})",
-                               R"(/course.php?delete {"id":2})",
-                               R"(/course.php?update {"courseId":1,"topicId":1,"version":1})",
-                               R"(/course.php?add {"topicId":1,"version":2})" }));
+        QCOMPARE(
+            requestOrder(m_service.log()),
+            QStringList(
+                { R"(/topic.php?get {"id":1})",
+                  R"(/topic.php?update {"categoryId":2,"description":"Eight planets","id":1,"publicationState":1})",
+                  R"(/course.php?delete {"id":2})", R"(/course.php?update {"courseId":1,"topicId":1,"version":1})",
+                  R"(/course.php?add {"topicId":1,"version":2})" }));
         QString problem;
         QVERIFY2(matchAll(batchLines(recorder.benchmarks),
                           { "Update topic 1 in \\d+ ms", "Remove course 2 in \\d+ ms", "Update course 1 in \\d+ ms",
@@ -237,7 +242,8 @@ private slots:
                           &problem),
                  qPrintable(problem));
         const QJsonObject data = m_service.data();
-        QCOMPARE(findById(data.value("topics").toArray(), 1).value("description").toString(), QStringLiteral("Eight planets"));
+        QCOMPARE(findById(data.value("topics").toArray(), 1).value("description").toString(),
+                 QStringLiteral("Eight planets"));
         const QList<QJsonObject> courses = coursesOf(data, 1);
         QCOMPARE(courses.size(), 2);
         QCOMPARE(stored(topic).courseList().at(1).databaseId(), 6);
@@ -288,14 +294,17 @@ private slots:
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("error");
         QTest::newRow("topic refused") << "/topic.php?action=add"
-                                       << QJsonObject { { "kind", "status" }, { "status", 403 }, { "message", "Not yours" } }
+                                       << QJsonObject { { "kind", "status" },
+                                                        { "status", 403 },
+                                                        { "message", "Not yours" } }
                                        << "Cannot upload topic Shapes : Cannot call <topic.php/action=add>\nNot yours";
         QTest::newRow("course version taken")
             << "/course.php?action=add"
             << QJsonObject { { "kind", "status" }, { "status", 409 }, { "message", "Version 1 is taken" } }
             << "Cannot upload version 1 of topic Shapes : Cannot call <course.php/action=add>\nVersion 1 is taken";
-        QTest::newRow("course http error") << "/course.php?action=add" << QJsonObject { { "kind", "http" }, { "code", 500 } }
-                                           << "Cannot upload version 1 of topic Shapes : ";
+        QTest::newRow("course http error")
+            << "/course.php?action=add" << QJsonObject { { "kind", "http" }, { "code", 500 } }
+            << "Cannot upload version 1 of topic Shapes : ";
     }
 
     void firstFailureEndsTheBatch()
@@ -304,8 +313,8 @@ private slots:
         QFETCH(QJsonObject, fault);
         QFETCH(QString, error);
         // The first request of the kind goes through, the second fails.
-        QVERIFY(m_service.addFault(QJsonObject { { "path", path }, { "kind", "slow" }, { "chunkSize", 65536 },
-                                                 { "interval", 0 }, { "count", 1 } }));
+        QVERIFY(m_service.addFault(QJsonObject {
+            { "path", path }, { "kind", "slow" }, { "chunkSize", 65536 }, { "interval", 0 }, { "count", 1 } }));
         fault.insert("path", path);
         fault.insert("count", 1);
         QVERIFY(m_service.addFault(fault));
@@ -339,7 +348,8 @@ private slots:
         TesyraModel saved(nullptr);
         QVERIFY(saved.fromJson(readFile(modelFile())));
         QVERIFY(saved.get_topicModel().topicList().existsFromDatabaseId(5));
-        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).courseList().at(0).databaseId(), 6);
+        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).courseList().at(0).databaseId(),
+                 6);
         QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Angles")).databaseId(), -1);
         for (const Topic* topic : { &first, &second, &third })
             QCOMPARE(readFile(archive(topic->courseList().at(0).package())), m_archives.value(1));
@@ -375,7 +385,8 @@ private slots:
         worker.start();
         QVERIFY(recorder.waitFinished());
         QVERIFY(!worker.get_result());
-        QCOMPARE(worker.get_error(), QStringLiteral("Cannot upload version 1 of topic Fractions : Package path is no exists"));
+        QCOMPARE(worker.get_error(),
+                 QStringLiteral("Cannot upload version 1 of topic Fractions : Package path is no exists"));
         QVERIFY(m_service.requests("/course.php").isEmpty());
     }
 
@@ -390,9 +401,10 @@ private slots:
     {
         QFETCH(bool, update);
         // The archive goes out at once; the answer takes a second.
-        QVERIFY(m_service.addFault(QJsonObject { { "path", update ? "/course.php?action=update" : "/course.php?action=add" },
-                                                 { "kind", "slow" },
-                                                 { "delay", 1.0 } }));
+        QVERIFY(m_service.addFault(
+            QJsonObject { { "path", update ? "/course.php?action=update" : "/course.php?action=add" },
+                          { "kind", "slow" },
+                          { "delay", 1.0 } }));
         ManagerUpload worker;
         configure(worker);
         Topic topic = update ? fetchTopic(m_service.baseUrl(), 3) : newTopic(QStringLiteral("Shapes"), { 1 });
@@ -427,7 +439,8 @@ private slots:
 
     void stopDuringACourse()
     {
-        QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=add" }, { "kind", "slow" }, { "delay", 20.0 } }));
+        QVERIFY(m_service.addFault(
+            QJsonObject { { "path", "/course.php?action=add" }, { "kind", "slow" }, { "delay", 20.0 } }));
         ManagerUpload worker;
         configure(worker);
         Topic first = newTopic(QStringLiteral("Fractions"), { 1, 2 });
@@ -438,14 +451,15 @@ private slots:
         BatchRecorder recorder(&worker);
 
         worker.start();
-        QVERIFY(QTest::qWaitFor([&] { return recorder.messages.contains("Uploading Fractions [course 1/2] ..."); }, 20000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return recorder.messages.contains("Uploading Fractions [course 1/2] ..."); }, 20000));
         QVERIFY(m_service.waitForRequests("/course.php", "add"));
         QCOMPARE(m_service.requests("/course.php", "add").size(), 1);
         // The worker waits for the answer: a step of its wait went by (its
         // sub-progression after the one set with the course's message).
         const int course = recorder.events.indexOf("M Uploading Fractions [course 1/2] ...");
-        QVERIFY(QTest::qWaitFor([&] { return recorder.events.mid(course).filter(QRegularExpression("^S ")).size() >= 2; },
-                                20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return recorder.events.mid(course).filter(QRegularExpression("^S ")).size() >= 2; }, 20000));
         recorder.measure();
         worker.stop();
         QVERIFY(recorder.waitFinished());
@@ -467,8 +481,8 @@ private slots:
     void hangingAnswerEndsTheBatchAfterTheTimeOut()
     {
         QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 800);
-        QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=add" }, { "kind", "hang" },
-                                                 { "timeout", 60 }, { "count", 1 } }));
+        QVERIFY(m_service.addFault(QJsonObject {
+            { "path", "/course.php?action=add" }, { "kind", "hang" }, { "timeout", 60 }, { "count", 1 } }));
         ManagerUpload worker;
         configure(worker);
         Topic first = newTopic(QStringLiteral("Fractions"), { 1 });
@@ -482,14 +496,17 @@ private slots:
         QVERIFY(recorder.waitFinished(30000));
         QVERIFY2(recorder.finishedAfter() < 15000, qPrintable(QString::number(recorder.finishedAfter())));
         QVERIFY(!worker.get_result());
-        QCOMPARE(worker.get_error(),
-                 QStringLiteral("Cannot upload version 1 of topic Fractions : No answer and no progress for 800 ms, request given up"));
+        QCOMPARE(
+            worker.get_error(),
+            QStringLiteral(
+                "Cannot upload version 1 of topic Fractions : No answer and no progress for 800 ms, request given up"));
         QCOMPARE(m_service.requests("/topic.php", "add").size(), 1);
         // The topic went up before its course hung: its identifier is saved.
         TesyraModel saved(nullptr);
         QVERIFY(saved.fromJson(readFile(modelFile())));
         QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).databaseId(), 5);
-        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).courseList().at(0).databaseId(), -1);
+        QCOMPARE(saved.get_topicModel().topicList().get(QStringLiteral("Fractions")).courseList().at(0).databaseId(),
+                 -1);
     }
 
     void destroyingARunningWorker()
@@ -498,7 +515,8 @@ private slots:
         // for it would never return (the run's time limit reports it).
         QSettings().setValue(BatchRequest::cst_setting_transfer_timeout, 3600000);
         QSettings().setValue(WebApiManager::cst_setting_request_timeout, 3600000);
-        QVERIFY(m_service.addFault(QJsonObject { { "path", "/topic.php?action=add" }, { "kind", "hang" }, { "timeout", 3600 } }));
+        QVERIFY(m_service.addFault(
+            QJsonObject { { "path", "/topic.php?action=add" }, { "kind", "hang" }, { "timeout", 3600 } }));
         auto worker = std::make_unique<ManagerUpload>();
         configure(*worker);
         Topic topic = newTopic(QStringLiteral("Fractions"), { 1 });

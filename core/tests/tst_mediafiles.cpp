@@ -15,10 +15,7 @@ class TestMediaFiles : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(QDir::homePath().contains(QStringLiteral("testenv")));
-    }
+    void initTestCase() { QVERIFY(QDir::homePath().contains(QStringLiteral("testenv"))); }
 
     void images_data()
     {
@@ -127,10 +124,14 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
-        QTest::newRow("markup") << "<p>Hello <b>world</b></p>" << "Hello world";
-        QTest::newRow("entity") << "Tom &amp; Jerry" << "Tom & Jerry";
-        QTest::newRow("plain") << "plain" << "plain";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("markup") << "<p>Hello <b>world</b></p>"
+                                << "Hello world";
+        QTest::newRow("entity") << "Tom &amp; Jerry"
+                                << "Tom & Jerry";
+        QTest::newRow("plain") << "plain"
+                               << "plain";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void rawText()

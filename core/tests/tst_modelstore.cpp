@@ -105,7 +105,8 @@ private slots:
 
         LogRecorder log;
         QVERIFY(writer.save(login, written, encrypt));
-        QCOMPARE(log.matching(QStringLiteral("^BENCH Write tesyra model into %1 in \\d+ ms$").arg(esc(file))).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("^BENCH Write tesyra model into %1 in \\d+ ms$").arg(esc(file))).size(),
+                 1);
         const QByteArray bytes = readFile(file);
         if (encrypt) {
             QVERIFY(!bytes.contains("Fractions"));
@@ -118,8 +119,7 @@ private slots:
         TesyraModel read(nullptr);
         QVERIFY(reader.load(login, read, encrypt));
         QCOMPARE(log.matching(QStringLiteral("^BENCH Load tesyra model from %1 in \\d+ ms$").arg(esc(file))).size(), 1);
-        QCOMPARE(read.toJson(QJsonDocument::Compact),
-                 written.toJson(QJsonDocument::Compact));
+        QCOMPARE(read.toJson(QJsonDocument::Compact), written.toJson(QJsonDocument::Compact));
         QCOMPARE(read.description(), description);
         QCOMPARE(read.filename(), file);
         QVERIFY(log.matching(QStringLiteral("^ERROR ")).isEmpty());
@@ -208,13 +208,18 @@ private slots:
         LogRecorder log;
         QVERIFY(!store.load(login, model, decrypt));
         QCOMPARE(model.get_topicModel().topicCount(), 0);
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot load tesyra model from %1 : %2").arg(esc(file), reason)).size(), 1);
+        QCOMPARE(
+            log.matching(QStringLiteral("^ERROR Cannot load tesyra model from %1 : %2").arg(esc(file), reason)).size(),
+            1);
 
         const QStringList aside = asideFiles(login);
         QCOMPARE(aside.size(), 1);
         const QString asidePath = backupFolder() + QDir::separator() + login + QDir::separator() + aside.first();
         QCOMPARE(readFile(asidePath), content);
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Unreadable tesyra model %1 kept as %2$").arg(esc(file), esc(asidePath))).size(), 1);
+        QCOMPARE(
+            log.matching(QStringLiteral("^ERROR Unreadable tesyra model %1 kept as %2$").arg(esc(file), esc(asidePath)))
+                .size(),
+            1);
 
         // The save that follows writes a new file and leaves the old bytes be.
         fillModel(model);
@@ -243,11 +248,16 @@ private slots:
         TesyraModel model(nullptr);
         LogRecorder log;
         QVERIFY(!store.load(login, model, false));
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot move unreadable tesyra model %1 aside").arg(esc(file))).size(), 1);
+        QCOMPARE(
+            log.matching(QStringLiteral("^ERROR Cannot move unreadable tesyra model %1 aside").arg(esc(file))).size(),
+            1);
 
         fillModel(model);
         QVERIFY(!store.save(login, model, false));
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : the file could not be read").arg(esc(file))).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : the file could not be read")
+                                  .arg(esc(file)))
+                     .size(),
+                 1);
         QCOMPARE(readFile(file), content);
 
         // Once the file is taken away by hand, saving works again.
@@ -268,7 +278,9 @@ private slots:
         LogRecorder log;
         QVERIFY(!store.save(login, model, false));
         QVERIFY(!store.save(login, model, true));
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : ").arg(esc(modelPath(login)))).size(), 2);
+        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot write tesyra model into %1 : ").arg(esc(modelPath(login))))
+                     .size(),
+                 2);
         QVERIFY(log.matching(QStringLiteral("^BENCH ")).isEmpty());
         QCOMPARE(readFile(backupFolder() + QDir::separator() + login), QByteArray("in the way"));
     }
@@ -297,7 +309,8 @@ private slots:
         LogRecorder log;
         QVERIFY(!store.save(login, model, false));
         QVERIFY(!store.load(login, model, false));
-        QCOMPARE(log.matching(QStringLiteral("^ERROR Cannot (write|load) user model : login \"%1\" is not a valid folder name$")
+        QCOMPARE(log.matching(QStringLiteral(
+                                  "^ERROR Cannot (write|load) user model : login \"%1\" is not a valid folder name$")
                                   .arg(esc(login)))
                      .size(),
                  2);

@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <quazip/JlCompress.h>
 
 #include "common/testsupport.h"
@@ -118,10 +117,10 @@ private slots:
         // Filled in with the test's folders at run time.
         QTest::newRow("parent folder") << QJsonArray { archivemaker::file("../outside/evil.txt", "x") }
                                        << "../outside/evil.txt" << QStringList();
-        QTest::newRow("parent inside a path")
-            << QJsonArray { archivemaker::file("images/../../outside/evil.txt", "x") } << "images/../../outside/evil.txt" << QStringList();
-        QTest::newRow("parent with backslashes")
-            << QJsonArray { archivemaker::file("..\\outside\\evil.txt", "x") } << "..\\outside\\evil.txt" << QStringList();
+        QTest::newRow("parent inside a path") << QJsonArray { archivemaker::file("images/../../outside/evil.txt", "x") }
+                                              << "images/../../outside/evil.txt" << QStringList();
+        QTest::newRow("parent with backslashes") << QJsonArray { archivemaker::file("..\\outside\\evil.txt", "x") }
+                                                 << "..\\outside\\evil.txt" << QStringList();
         QTest::newRow("absolute") << QJsonArray { archivemaker::file("@OUTSIDE@/evil.txt", "x") }
                                   << "@OUTSIDE@/evil.txt" << QStringList();
         QTest::newRow("drive letter") << QJsonArray { archivemaker::file("C:/outside/evil.txt", "x") }
@@ -130,10 +129,11 @@ private slots:
             << QJsonArray { archivemaker::symlink("images", "@OUTSIDE@"), archivemaker::file("images/evil.txt", "x") }
             << "images" << QStringList { "images/evil.txt" };
         QTest::newRow("relative link, then a file through it")
-            << QJsonArray { archivemaker::symlink("up", "../outside"), archivemaker::file("up/evil.txt", "x") }
-            << "up" << QStringList { "up", "up/evil.txt" };
+            << QJsonArray { archivemaker::symlink("up", "../outside"), archivemaker::file("up/evil.txt", "x") } << "up"
+            << QStringList { "up", "up/evil.txt" };
         QTest::newRow("link to an outside file")
-            << QJsonArray { archivemaker::symlink("videos/clip.mp4", "@OUTSIDE@/secret.txt") } << "videos/clip.mp4" << QStringList();
+            << QJsonArray { archivemaker::symlink("videos/clip.mp4", "@OUTSIDE@/secret.txt") } << "videos/clip.mp4"
+            << QStringList();
     }
 
     void unsafeEntriesStayInside()
@@ -170,8 +170,8 @@ private slots:
         QCOMPARE(tree(m_outside), QStringList { "secret.txt" });
         QCOMPARE(content(m_outside + "/secret.txt"), QByteArray("secret"));
         QVERIFY(!hasLink(m_destination));
-        QStringList expected = QStringList { "data.json", "definitions", "images", "preview", "resources",
-                                             "resources/good.txt", "videos" }
+        QStringList expected =
+            QStringList { "data.json", "definitions", "images", "preview", "resources", "resources/good.txt", "videos" }
             + inside;
         expected.removeDuplicates();
         expected.sort();
@@ -219,7 +219,8 @@ private slots:
         source.pageList().push_back(page);
 
         const QString archive = m_work.filePath("course.zip");
-        QVERIFY(archivemaker::make(archive, { archivemaker::file("data.json", source.toJson(QJsonDocument::Compact)) }));
+        QVERIFY(
+            archivemaker::make(archive, { archivemaker::file("data.json", source.toJson(QJsonDocument::Compact)) }));
         PackageReader reader(archive, m_destination);
         QVERIFY(reader.boundTexts());
         reader.setBoundTexts(bound);
@@ -282,11 +283,10 @@ private slots:
         source.pageList().push_back(second);
 
         const QString archive = m_work.filePath("course.v2.zip");
-        QVERIFY(archivemaker::make(archive, { archivemaker::file("data.json", source.toJson(QJsonDocument::Indented)),
-                                              archivemaker::file("resources/r2.bin", "2"),
-                                              archivemaker::file("resources/r1.txt", "1"),
-                                              archivemaker::folder("resources/sub/"),
-                                              archivemaker::file("images/bg.png", "bg") }));
+        QVERIFY(archivemaker::make(
+            archive, { archivemaker::file("data.json", source.toJson(QJsonDocument::Indented)),
+                       archivemaker::file("resources/r2.bin", "2"), archivemaker::file("resources/r1.txt", "1"),
+                       archivemaker::folder("resources/sub/"), archivemaker::file("images/bg.png", "bg") }));
 
         PackageReader reader(archive, m_destination + "/./");
         reader.start();
@@ -325,7 +325,7 @@ private slots:
         const Page& page1 = package.pageList().at(1);
         QCOMPARE(page1.id(), 1);
         QCOMPARE(page1.preview(), native(dest + "/preview/p1.jpeg"));
-        const QStringList expected { native(dest + "/images/passwd"), native(dest + "/images/hosts"),
+        const QStringList expected { native(dest + "/images/passwd"),  native(dest + "/images/hosts"),
                                      "www.example.org/a.png",          native(dest + "/images/c.png"),
                                      native(dest + "/images/dog.png"), QString() };
         for (int i = 0; i < expected.size(); ++i)
@@ -474,21 +474,21 @@ private slots:
         const QJsonObject document = archivemaker::file("data.json", minimalDocument());
         // 20 MB of zeros compress a thousand times: refused by the default ratio.
         QTest::newRow("ratio") << QJsonArray { document, archivemaker::zeros("videos/zeros.mp4", 20 << 20) }
-                               << QString() << 0 << "Cannot extract %1 : entry videos/zeros.mp4 expands more than 200 times";
-        QTest::newRow("total size")
-            << QJsonArray { document, archivemaker::randomBytes("images/a.png", 300000),
-                            archivemaker::randomBytes("images/b.png", 300000) }
-            << PackageReader::cst_setting_max_total_size << 500000
-            << "Cannot extract %1 : the archive unpacks to more than 500000 bytes";
+                               << QString() << 0
+                               << "Cannot extract %1 : entry videos/zeros.mp4 expands more than 200 times";
+        QTest::newRow("total size") << QJsonArray { document, archivemaker::randomBytes("images/a.png", 300000),
+                                                    archivemaker::randomBytes("images/b.png", 300000) }
+                                    << PackageReader::cst_setting_max_total_size << 500000
+                                    << "Cannot extract %1 : the archive unpacks to more than 500000 bytes";
         QJsonArray many { document };
         for (int i = 0; i < 30; ++i)
             many.append(archivemaker::file(QStringLiteral("images/%1.png").arg(i), "x"));
         QTest::newRow("entries") << many << PackageReader::cst_setting_max_entries << 20
                                  << "Cannot extract %1 : the archive holds more than 20 entries";
-        QTest::newRow("document size")
-            << QJsonArray { archivemaker::file("data.json", minimalDocument() + QString(5000, ' ')) }
-            << PackageReader::cst_setting_max_document_size << 4096
-            << "Cannot extract %1 : 'data.json' is larger than 4096 bytes";
+        QTest::newRow("document size") << QJsonArray { archivemaker::file("data.json",
+                                                                          minimalDocument() + QString(5000, ' ')) }
+                                       << PackageReader::cst_setting_max_document_size << 4096
+                                       << "Cannot extract %1 : 'data.json' is larger than 4096 bytes";
     }
 
     void limits()
@@ -552,8 +552,8 @@ private slots:
     {
         QJsonArray entries { archivemaker::file("data.json", minimalDocument()) };
         for (int i = 0; i < 500; ++i)
-            entries.append(archivemaker::file(QStringLiteral("resources/f%1.txt").arg(i, 4, 10, QChar('0')),
-                                              QString::number(i)));
+            entries.append(
+                archivemaker::file(QStringLiteral("resources/f%1.txt").arg(i, 4, 10, QChar('0')), QString::number(i)));
         const QString archive = m_work.filePath("many.zip");
         QVERIFY(archivemaker::make(archive, entries));
 

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
-
 #include <quazip/JlCompress.h>
 
 #include <memory>
@@ -175,9 +174,9 @@ private slots:
         entries.removeAll("preview/");
         entries.sort();
         // A file without suffix keeps its plain name.
-        QCOMPARE(entries, QStringList({ "data.json", "definitions/def.png", "images/Ete_plage.png", "images/notes",
-                                        "images/quiz.png", "preview/prev_0.jpeg", "resources/extra.txt",
-                                        "videos/clip.mp4" }));
+        QCOMPARE(entries,
+                 QStringList({ "data.json", "definitions/def.png", "images/Ete_plage.png", "images/notes",
+                               "images/quiz.png", "preview/prev_0.jpeg", "resources/extra.txt", "videos/clip.mp4" }));
 
         // The caller's package is not touched.
         QCOMPARE(package.pageList().at(0).backgroundImage(), m_course + "/images/Été plage.png");
@@ -250,9 +249,9 @@ private slots:
         QVERIFY(QFile::link(temp + "/two/images/a_b.png", m_course + "/images/link.png"));
 
         // The last two name files already stored: directly and through a link.
-        const QStringList sources { m_course + "/images/a b.png",     temp + "/two/images/a_b.png",
-                                    temp + "/three/images/A B.png",    temp + "/four/images/a_b_1.png",
-                                    m_course + "/images/a b.png",     m_course + "/images/link.png" };
+        const QStringList sources { m_course + "/images/a b.png",   temp + "/two/images/a_b.png",
+                                    temp + "/three/images/A B.png", temp + "/four/images/a_b_1.png",
+                                    m_course + "/images/a b.png",   m_course + "/images/link.png" };
         Package package;
         package.setDirectory(m_course);
         package.resourcesList() << m_course + "/resources/same.txt" << temp + "/other/resources/same.txt";
@@ -355,8 +354,9 @@ private slots:
                  document.constData());
         QVERIFY(document.contains("\"own.png\""));
         QVERIFY(document.contains("https://example.org/a.png"));
-        QCOMPARE(QDir(PathTool::GetInstance().getTempPath()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
+        QCOMPARE(
+            QDir(PathTool::GetInstance().getTempPath()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
     }
 
     void failures_data()
@@ -364,8 +364,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("missing resource") << "resource" << "Cannot read file %1";
-        QTest::newRow("archive path is a folder") << "folder" << "Cannot compress directory ";
+        QTest::newRow("missing resource") << "resource"
+                                          << "Cannot read file %1";
+        QTest::newRow("archive path is a folder") << "folder"
+                                                  << "Cannot compress directory ";
     }
 
     void failures()
@@ -436,7 +438,8 @@ private slots:
             Page page;
             page.blockList().push_back(imageBlock(media));
             package.pageList().push_back(page);
-            writers.push_back(std::make_unique<PackageWriter>(m_work.filePath(QStringLiteral("w%1.zip").arg(i)), package));
+            writers.push_back(
+                std::make_unique<PackageWriter>(m_work.filePath(QStringLiteral("w%1.zip").arg(i)), package));
             spies.push_back(std::make_unique<QSignalSpy>(writers.back().get(), &PackageWriter::written));
         }
         for (auto& writer : writers)

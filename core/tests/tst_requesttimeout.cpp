@@ -78,30 +78,37 @@ private slots:
         QTest::addColumn<Request>("request");
         QTest::newRow("topic") << "/topic.php?action=get"
                                << Request { [] { return new ManagerTopic(); },
-                                            [](WebApiManager* c) { return static_cast<ManagerTopic*>(c)->download(1); } };
+                                            [](WebApiManager* c) {
+                                                return static_cast<ManagerTopic*>(c)->download(1);
+                                            } };
         QTest::newRow("topic list") << "/topic.php?action=get"
-                                    << Request { [] { return new ManagerTopicList(); }, [](WebApiManager* c) {
-                                                    return static_cast<ManagerTopicList*>(c)->download();
-                                                } };
+                                    << Request { [] { return new ManagerTopicList(); },
+                                                 [](WebApiManager* c) {
+                                                     return static_cast<ManagerTopicList*>(c)->download();
+                                                 } };
         QTest::newRow("kid") << "/kid.php?action=get"
                              << Request { [] { return new ManagerKid(); },
                                           [](WebApiManager* c) { return static_cast<ManagerKid*>(c)->download(1); } };
         QTest::newRow("kid list") << "/kid.php?action=get"
-                                  << Request { [] { return new ManagerKidList(); }, [](WebApiManager* c) {
-                                                  return static_cast<ManagerKidList*>(c)->download();
-                                              } };
+                                  << Request { [] { return new ManagerKidList(); },
+                                               [](WebApiManager* c) {
+                                                   return static_cast<ManagerKidList*>(c)->download();
+                                               } };
         QTest::newRow("category") << "/category.php?action=get"
-                                  << Request { [] { return new ManagerCategory(); }, [](WebApiManager* c) {
-                                                  return static_cast<ManagerCategory*>(c)->download();
-                                              } };
+                                  << Request { [] { return new ManagerCategory(); },
+                                               [](WebApiManager* c) {
+                                                   return static_cast<ManagerCategory*>(c)->download();
+                                               } };
         QTest::newRow("course") << "/course.php?action=get"
-                                << Request { [] { return new ManagerCourse(); }, [](WebApiManager* c) {
-                                                return static_cast<ManagerCourse*>(c)->getCourseFromId(1);
-                                            } };
-        QTest::newRow("package") << "/course.php?action=getPackage"
-                                 << Request { [] { return new ManagerPackage(); }, [](WebApiManager* c) {
-                                                 return static_cast<ManagerPackage*>(c)->download(1);
+                                << Request { [] { return new ManagerCourse(); },
+                                             [](WebApiManager* c) {
+                                                 return static_cast<ManagerCourse*>(c)->getCourseFromId(1);
                                              } };
+        QTest::newRow("package") << "/course.php?action=getPackage"
+                                 << Request { [] { return new ManagerPackage(); },
+                                              [](WebApiManager* c) {
+                                                  return static_cast<ManagerPackage*>(c)->download(1);
+                                              } };
     }
 
     void heldConnectionIsGivenUp()

@@ -238,7 +238,8 @@ private slots:
         // Half of the answer comes at once, then nothing more.
         const QString requestPath = package ? QStringLiteral("/course.php?action=getPackage")
                                             : QStringLiteral("/download/") + cst_installer_name;
-        QVERIFY(control(QStringLiteral("faults"), { { "path", requestPath }, { "kind", "hang" }, { "timeout", closed ? 0.3 : 120.0 } }));
+        QVERIFY(control(QStringLiteral("faults"),
+                        { { "path", requestPath }, { "kind", "hang" }, { "timeout", closed ? 0.3 : 120.0 } }));
         if (timeOut)
             QSettings().setValue(WebApiManager::cst_setting_request_timeout, cst_timeout);
 
@@ -274,8 +275,9 @@ private slots:
         if (closed) {
         } else if (timeOut) {
             QVERIFY(waitIdle(manager, 60000));
-            QVERIFY2(manager.get_error().startsWith(QStringLiteral("No answer and no progress for %1 ms").arg(cst_timeout)),
-                     qPrintable(manager.get_error()));
+            QVERIFY2(
+                manager.get_error().startsWith(QStringLiteral("No answer and no progress for %1 ms").arg(cst_timeout)),
+                qPrintable(manager.get_error()));
         } else {
             manager.stop();
             QVERIFY(!manager.get_running());

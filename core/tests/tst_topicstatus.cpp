@@ -138,8 +138,8 @@ private slots:
         QTest::newRow("broken last file counts as a package without pages")
             << QList<QByteArray> { resultDocument(2, 2, 4, 3), QByteArray("{\"pages\": [ broken") } << 4 << 3
             << QString() << 0 << false;
-        QTest::newRow("one of three seen truncates") << QList<QByteArray> { resultDocument(3, 1, 0, 0) } << 0 << 0
-                                                     << started << 33 << false;
+        QTest::newRow("one of three seen truncates")
+            << QList<QByteArray> { resultDocument(3, 1, 0, 0) } << 0 << 0 << started << 33 << false;
     }
 
     void figures()
@@ -165,16 +165,19 @@ private slots:
         FigureSpies spies(&status);
         // Emitted from the worker thread; noted there, read after the join.
         QStringList order;
-        connect(&status, &TopicStatus::questionNumberChanged, this, [&order] { order << "questionNumber"; },
-                Qt::DirectConnection);
-        connect(&status, &TopicStatus::goodAnswerNumberChanged, this, [&order] { order << "goodAnswerNumber"; },
-                Qt::DirectConnection);
-        connect(&status, &TopicStatus::iconSourceChanged, this, [&order] { order << "iconSource"; },
-                Qt::DirectConnection);
-        connect(&status, &TopicStatus::progressionChanged, this, [&order] { order << "progression"; },
-                Qt::DirectConnection);
-        connect(&status, &TopicStatus::finishedChanged, this, [&order] { order << "finished"; },
-                Qt::DirectConnection);
+        connect(
+            &status, &TopicStatus::questionNumberChanged, this, [&order] { order << "questionNumber"; },
+            Qt::DirectConnection);
+        connect(
+            &status, &TopicStatus::goodAnswerNumberChanged, this, [&order] { order << "goodAnswerNumber"; },
+            Qt::DirectConnection);
+        connect(
+            &status, &TopicStatus::iconSourceChanged, this, [&order] { order << "iconSource"; }, Qt::DirectConnection);
+        connect(
+            &status, &TopicStatus::progressionChanged, this, [&order] { order << "progression"; },
+            Qt::DirectConnection);
+        connect(
+            &status, &TopicStatus::finishedChanged, this, [&order] { order << "finished"; }, Qt::DirectConnection);
         QVERIFY(runToEnd(status));
 
         QCOMPARE(spies.questions.size(), 1);
@@ -187,8 +190,7 @@ private slots:
         QCOMPARE(spies.progression.at(0).at(0).toInt(), progression);
         QCOMPARE(spies.finished.size(), 1);
         QCOMPARE(spies.finished.at(0).at(0).toBool(), finished);
-        QCOMPARE(order,
-                 QStringList({ "questionNumber", "goodAnswerNumber", "iconSource", "progression", "finished" }));
+        QCOMPARE(order, QStringList({ "questionNumber", "goodAnswerNumber", "iconSource", "progression", "finished" }));
 
         QCOMPARE(status.questionNumber(), questions);
         QCOMPARE(status.goodAnswerNumber(), good);
@@ -303,8 +305,8 @@ private slots:
         QSignalSpy begun(status.get(), &QThread::started);
         QPointer<TopicStatus> guard(status.get());
         int figures = 0;
-        connect(status.get(), &TopicStatus::questionNumberChanged, this, [&figures] { ++figures; },
-                Qt::DirectConnection);
+        connect(
+            status.get(), &TopicStatus::questionNumberChanged, this, [&figures] { ++figures; }, Qt::DirectConnection);
         status->start();
         QVERIFY(begun.size() == 1 || begun.wait(10000));
         QThread* thread = status.get();
@@ -313,7 +315,6 @@ private slots:
         QVERIFY(guard.isNull());
         QCOMPARE(figures, 0);
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestTopicStatus)

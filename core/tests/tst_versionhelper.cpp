@@ -21,11 +21,16 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("1") << "1" << "qrc:/images/alphabet/1_circle-48.svg";
-        QTest::newRow("9") << "9" << "qrc:/images/alphabet/9_circle-48.svg";
-        QTest::newRow("leading zero") << "07" << "qrc:/images/alphabet/7_circle-48.svg";
-        QTest::newRow("not a number") << "x" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("1") << "1"
+                           << "qrc:/images/alphabet/1_circle-48.svg";
+        QTest::newRow("9") << "9"
+                           << "qrc:/images/alphabet/9_circle-48.svg";
+        QTest::newRow("leading zero") << "07"
+                                      << "qrc:/images/alphabet/7_circle-48.svg";
+        QTest::newRow("not a number") << "x"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void versionIcons()
@@ -58,10 +63,14 @@ private slots:
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("announcement") << int(Item::ANNOUNCEMENT) << "Announcement" << "qrc:/images/action/announcement.svg";
-        QTest::newRow("questionnaire") << int(Item::QUESTIONNAIRE) << "Questionnaire" << "qrc:/images/communication/live_help.svg";
-        QTest::newRow("text") << int(Item::TEXT) << "Text" << "qrc:/images/action/description.svg";
-        QTest::newRow("none") << int(Item::NONE) << "None" << "";
+        QTest::newRow("announcement") << int(Item::ANNOUNCEMENT) << "Announcement"
+                                      << "qrc:/images/action/announcement.svg";
+        QTest::newRow("questionnaire") << int(Item::QUESTIONNAIRE) << "Questionnaire"
+                                       << "qrc:/images/communication/live_help.svg";
+        QTest::newRow("text") << int(Item::TEXT) << "Text"
+                              << "qrc:/images/action/description.svg";
+        QTest::newRow("none") << int(Item::NONE) << "None"
+                              << "";
     }
 
     void courseItems()

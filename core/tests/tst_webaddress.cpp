@@ -86,22 +86,45 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("words");
-        QTest::newRow("google") << 0 << "cats" << "https://www.google.com/search?q=cats" << "cats";
-        QTest::newRow("bing") << 1 << "cats" << "https://www.bing.com/search?q=cats" << "cats";
-        QTest::newRow("duckduckgo") << 2 << "cats" << "https://duckduckgo.com/?q=cats" << "cats";
-        QTest::newRow("qwant, words as typed")
-            << 3 << "plain words" << "https://www.qwant.com/?q=plain words" << "plain words";
-        QTest::newRow("accents") << 3 << QString::fromUtf8("éléphant") << QString::fromUtf8("https://www.qwant.com/?q=éléphant")
+        QTest::newRow("google") << 0 << "cats"
+                                << "https://www.google.com/search?q=cats"
+                                << "cats";
+        QTest::newRow("bing") << 1 << "cats"
+                              << "https://www.bing.com/search?q=cats"
+                              << "cats";
+        QTest::newRow("duckduckgo") << 2 << "cats"
+                                    << "https://duckduckgo.com/?q=cats"
+                                    << "cats";
+        QTest::newRow("qwant, words as typed") << 3 << "plain words"
+                                               << "https://www.qwant.com/?q=plain words"
+                                               << "plain words";
+        QTest::newRow("accents") << 3 << QString::fromUtf8("éléphant")
+                                 << QString::fromUtf8("https://www.qwant.com/?q=éléphant")
                                  << QString::fromUtf8("éléphant");
-        QTest::newRow("ampersand stays in the search")
-            << 0 << "fish & chips" << "https://www.google.com/search?q=fish %26 chips" << "fish & chips";
-        QTest::newRow("hash stays in the search") << 0 << "c#" << "https://www.google.com/search?q=c%23" << "c#";
-        QTest::newRow("plus stays in the search") << 0 << "c++" << "https://www.google.com/search?q=c%2B%2B" << "c++";
-        QTest::newRow("percent stays in the search") << 0 << "100%41" << "https://www.google.com/search?q=100%2541" << "100%41";
-        QTest::newRow("engine out of range") << 9 << "cats" << "https://www.google.com/search?q=cats" << "cats";
-        QTest::newRow("negative engine") << -1 << "cats" << "https://www.google.com/search?q=cats" << "cats";
-        QTest::newRow("an address is kept") << 3 << "www.example.org/a" << "http://www.example.org/a" << "";
-        QTest::newRow("a full address is kept") << 1 << "https://example.com/x?q=1" << "https://example.com/x?q=1" << "";
+        QTest::newRow("ampersand stays in the search") << 0 << "fish & chips"
+                                                       << "https://www.google.com/search?q=fish %26 chips"
+                                                       << "fish & chips";
+        QTest::newRow("hash stays in the search") << 0 << "c#"
+                                                  << "https://www.google.com/search?q=c%23"
+                                                  << "c#";
+        QTest::newRow("plus stays in the search") << 0 << "c++"
+                                                  << "https://www.google.com/search?q=c%2B%2B"
+                                                  << "c++";
+        QTest::newRow("percent stays in the search") << 0 << "100%41"
+                                                     << "https://www.google.com/search?q=100%2541"
+                                                     << "100%41";
+        QTest::newRow("engine out of range") << 9 << "cats"
+                                             << "https://www.google.com/search?q=cats"
+                                             << "cats";
+        QTest::newRow("negative engine") << -1 << "cats"
+                                         << "https://www.google.com/search?q=cats"
+                                         << "cats";
+        QTest::newRow("an address is kept") << 3 << "www.example.org/a"
+                                            << "http://www.example.org/a"
+                                            << "";
+        QTest::newRow("a full address is kept") << 1 << "https://example.com/x?q=1"
+                                                << "https://example.com/x?q=1"
+                                                << "";
     }
 
     void searchAddress()
@@ -121,20 +144,26 @@ private slots:
         const int qwant = ConfigurationWeb::SearchEngine::QWANT;
         QSettings().setValue(settings::cst_search_hosts[qwant], QStringLiteral("search.example.test"));
         QSettings().setValue(settings::cst_video_host, QStringLiteral("video.example.test"));
-        QCOMPARE(WebAddress::fromUserInput(QStringLiteral("moon"), qwant).toString(), QStringLiteral("https://search.example.test/?q=moon"));
-        QCOMPARE(WebAddress::videoFromUserInput(QStringLiteral("abc")).toString(), QStringLiteral("https://video.example.test/embed/abc"));
+        QCOMPARE(WebAddress::fromUserInput(QStringLiteral("moon"), qwant).toString(),
+                 QStringLiteral("https://search.example.test/?q=moon"));
+        QCOMPARE(WebAddress::videoFromUserInput(QStringLiteral("abc")).toString(),
+                 QStringLiteral("https://video.example.test/embed/abc"));
         QSettings().remove(settings::cst_search_hosts[qwant]);
         QSettings().remove(settings::cst_video_host);
-        QCOMPARE(WebAddress::fromUserInput(QStringLiteral("moon"), qwant).toString(), QStringLiteral("https://www.qwant.com/?q=moon"));
+        QCOMPARE(WebAddress::fromUserInput(QStringLiteral("moon"), qwant).toString(),
+                 QStringLiteral("https://www.qwant.com/?q=moon"));
     }
 
     void videoAddress_data()
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("address");
-        QTest::newRow("identifier") << "dQw4w9WgXcQ" << "https://www.youtube.com/embed/dQw4w9WgXcQ";
-        QTest::newRow("address kept") << "https://videos.example.org/v/1" << "https://videos.example.org/v/1";
-        QTest::newRow("www address") << "www.example.org/v" << "http://www.example.org/v";
+        QTest::newRow("identifier") << "dQw4w9WgXcQ"
+                                    << "https://www.youtube.com/embed/dQw4w9WgXcQ";
+        QTest::newRow("address kept") << "https://videos.example.org/v/1"
+                                      << "https://videos.example.org/v/1";
+        QTest::newRow("www address") << "www.example.org/v"
+                                     << "http://www.example.org/v";
     }
 
     void videoAddress()
@@ -150,12 +179,21 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("samePath");
-        QTest::newRow("same path, other host and query")
-            << "https://www.example.org/Docs/A?x=1" << "http://mirror.example.net/docs/a" << "www.example.org" << true;
-        QTest::newRow("encoded blank") << "https://example.org/a%20b" << "https://example.org/a b" << "example.org" << true;
-        QTest::newRow("other path") << "https://example.org/a" << "https://example.org/b" << "example.org" << false;
-        QTest::newRow("host in capitals") << "https://WWW.Example.ORG/a" << "https://x/A" << "www.example.org" << true;
-        QTest::newRow("no host") << "solar system" << "solar system" << "" << true;
+        QTest::newRow("same path, other host and query") << "https://www.example.org/Docs/A?x=1"
+                                                         << "http://mirror.example.net/docs/a"
+                                                         << "www.example.org" << true;
+        QTest::newRow("encoded blank") << "https://example.org/a%20b"
+                                       << "https://example.org/a b"
+                                       << "example.org" << true;
+        QTest::newRow("other path") << "https://example.org/a"
+                                    << "https://example.org/b"
+                                    << "example.org" << false;
+        QTest::newRow("host in capitals") << "https://WWW.Example.ORG/a"
+                                          << "https://x/A"
+                                          << "www.example.org" << true;
+        QTest::newRow("no host") << "solar system"
+                                 << "solar system"
+                                 << "" << true;
     }
 
     void addressParts()
@@ -174,7 +212,8 @@ private slots:
         const QString path = QDir::homePath() + QStringLiteral("/a b.png");
         QCOMPARE(WebAddress::fromLocalFile(path), QUrl::fromLocalFile(path));
         QCOMPARE(WebAddress::localFile(QUrl::fromLocalFile(path)), path);
-        QCOMPARE(WebAddress::localFile(QUrl(QStringLiteral("https://example.org/a"))), QStringLiteral("https://example.org/a"));
+        QCOMPARE(WebAddress::localFile(QUrl(QStringLiteral("https://example.org/a"))),
+                 QStringLiteral("https://example.org/a"));
         QCOMPARE(WebAddress::localFile(QUrl()), QString());
     }
 };

@@ -153,22 +153,22 @@ private slots:
         QTest::newRow("success") << QJsonObject() << 1 << 200 << 200 << QString() << 0;
         QTest::newRow("text before the envelope")
             << QJsonObject { { "path", path }, { "kind", "prefix" } } << 1 << 200 << 200 << QString() << 0;
-        QTest::newRow("failure status")
-            << QJsonObject() << 999 << 200 << 404
-            << QStringLiteral("^Cannot call <topic\\.php/action=get>\nUnknown topic$") << 0;
+        QTest::newRow("failure status") << QJsonObject() << 999 << 200 << 404
+                                        << QStringLiteral("^Cannot call <topic\\.php/action=get>\nUnknown topic$") << 0;
         QTest::newRow("token no longer valid")
-            << QJsonObject { { "path", path }, { "kind", "status" }, { "status", 320 },
+            << QJsonObject { { "path", path },
+                             { "kind", "status" },
+                             { "status", 320 },
                              { "message", "Token is no longer valid" } }
-            << 1 << 200 << 320 << QStringLiteral("^Cannot call <topic\\.php/action=get>\nToken is no longer valid$") << 1;
+            << 1 << 200 << 320 << QStringLiteral("^Cannot call <topic\\.php/action=get>\nToken is no longer valid$")
+            << 1;
         QTest::newRow("malformed answer")
             << QJsonObject { { "path", path }, { "kind", "malformed" } } << 1 << 200 << 0
             << QStringLiteral("^Cannot read response from host %1 : json data malformed offset \\d+ - .+$") << 0;
-        QTest::newRow("array root")
-            << QJsonObject { { "path", path }, { "kind", "array" } } << 1 << 200 << 0
-            << QStringLiteral("^Cannot read response from host %1 : json data malformed$") << 0;
-        QTest::newRow("HTTP 500")
-            << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } } << 1 << 500 << -1
-            << QStringLiteral("Internal Server Error") << 0;
+        QTest::newRow("array root") << QJsonObject { { "path", path }, { "kind", "array" } } << 1 << 200 << 0
+                                    << QStringLiteral("^Cannot read response from host %1 : json data malformed$") << 0;
+        QTest::newRow("HTTP 500") << QJsonObject { { "path", path }, { "kind", "http" }, { "code", 500 } } << 1 << 500
+                                  << -1 << QStringLiteral("Internal Server Error") << 0;
     }
 
     void envelopeOutcomes()
@@ -214,7 +214,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("answer.zip");
-        QVERIFY(writeFile(path, "Notice: test mode\n{\"status\": 404, \"message\": \"Unknown course 77\", \"data\": null}"));
+        QVERIFY(writeFile(path,
+                          "Notice: test mode\n{\"status\": 404, \"message\": \"Unknown course 77\", \"data\": null}"));
         TestClient client;
         int status = 0;
         QString message;
@@ -252,7 +253,8 @@ private slots:
         LogLines lines;
         QVERIFY(client.request(WebServiceProtocol::cst_topic_get, WebServiceProtocol::topicGet(1)));
         QVERIFY(waitAnswer(client));
-        QVERIFY(lines.errors.contains(QStringLiteral("[TestClient] - Cannot get new token => Wrong e-mail or password")));
+        QVERIFY(
+            lines.errors.contains(QStringLiteral("[TestClient] - Cannot get new token => Wrong e-mail or password")));
         QCOMPARE(client.status, 320);
         QCOMPARE(tokenSpy.size(), 1);
         QCOMPARE(client.get_error(), QStringLiteral("Cannot call <topic.php/action=get>\nToken is no longer valid"));
@@ -365,7 +367,8 @@ private slots:
         const QJsonObject http500 { { "path", "/course.php?action=getPackage" }, { "kind", "http" }, { "code", 500 } };
         QTest::newRow("archive replaces the file") << 1 << QJsonObject() << false << true << QString();
         QTest::newRow("archive committed by the handler") << 1 << QJsonObject() << true << true << QString();
-        QTest::newRow("HTTP 500 keeps the file") << 1 << http500 << false << false << QStringLiteral("Internal Server Error");
+        QTest::newRow("HTTP 500 keeps the file")
+            << 1 << http500 << false << false << QStringLiteral("Internal Server Error");
         QTest::newRow("HTTP 500 keeps the file, handler commit")
             << 1 << http500 << true << false << QStringLiteral("Internal Server Error");
         QTest::newRow("refusal keeps the file") << 77 << QJsonObject() << false << false << QString();
@@ -438,8 +441,8 @@ private slots:
 
     void progressOfASlowDownload()
     {
-        QVERIFY(m_service.addFault({ { "path", cst_installer }, { "kind", "slow" }, { "chunkSize", 8192 },
-                                     { "interval", 0.045 } }));
+        QVERIFY(m_service.addFault(
+            { { "path", cst_installer }, { "kind", "slow" }, { "chunkSize", 8192 }, { "interval", 0.045 } }));
         QTemporaryDir dir;
         TestClient client;
         client.set_baseUrl(m_service.baseUrl());
@@ -508,8 +511,9 @@ private slots:
     void loggedAnswersAreCutAndMasked()
     {
         const QString secret = QStringLiteral("0123456789abcdef-secret");
-        const QString body = QStringLiteral("{\"status\": 200, \"data\": {\"token\": \"%1\", \"password\": \"%1\", \"x\": \"%2\"")
-                                 .arg(secret, QString(20000, QLatin1Char('y')));
+        const QString body =
+            QStringLiteral("{\"status\": 200, \"data\": {\"token\": \"%1\", \"password\": \"%1\", \"x\": \"%2\"")
+                .arg(secret, QString(20000, QLatin1Char('y')));
         QVERIFY(m_service.addFault({ { "path", "/topic.php?action=get" }, { "kind", "malformed" }, { "body", body } }));
         TestClient client;
         signIn(client);

@@ -41,49 +41,57 @@ private slots:
         QTest::addColumn<int>("answerSize");
 
         const QByteArray settings = tesyra::datamodel::KidSettings().toJson(QJsonDocument::Compact);
-        QTest::newRow("topic") << P::cst_topic_get << P::topicGet(1) << true
-                               << QVariantMap { { "id", "number" } } << -1;
-        QTest::newRow("topics of an author") << P::cst_topic_get << P::topicListByAuthor(1) << true
-                                             << QVariantMap { { "authorId", "string" } } << 2;
+        QTest::newRow("topic") << P::cst_topic_get << P::topicGet(1) << true << QVariantMap { { "id", "number" } }
+                               << -1;
+        QTest::newRow("topics of an author")
+            << P::cst_topic_get << P::topicListByAuthor(1) << true << QVariantMap { { "authorId", "string" } } << 2;
         QTest::newRow("topics of a language") << P::cst_topic_get << P::topicListByLanguage("en") << true
                                               << QVariantMap { { "languageId", "string" } } << 2;
         QTest::newRow("topic add") << P::cst_topic_add << P::topicAdd("Volcans", 2, "Lave", 0) << true
-                                   << QVariantMap { { "name", "string" }, { "categoryId", "number" },
-                                                    { "description", "string" }, { "publicationState", "number" } }
+                                   << QVariantMap { { "name", "string" },
+                                                    { "categoryId", "number" },
+                                                    { "description", "string" },
+                                                    { "publicationState", "number" } }
                                    << -1;
         QTest::newRow("topic update") << P::cst_topic_update << P::topicUpdate(1, 1, "Autre", 0) << true
                                       << QVariantMap { { "id", "number" }, { "categoryId", "number" } } << -1;
-        QTest::newRow("topic publication") << P::cst_topic_update << P::topicUpdatePublication(1, 0) << true
-                                           << QVariantMap { { "id", "number" }, { "publicationState", "number" } }
-                                           << -1;
+        QTest::newRow("topic publication")
+            << P::cst_topic_update << P::topicUpdatePublication(1, 0) << true
+            << QVariantMap { { "id", "number" }, { "publicationState", "number" } } << -1;
         QTest::newRow("topic delete") << P::cst_topic_delete << P::topicDelete(2) << true
                                       << QVariantMap { { "id", "number" } } << -1;
-        QTest::newRow("categories of every language") << P::cst_category_get << P::categoryGet("*") << true
-                                                      << QVariantMap { { "languageId", "string" }, { "simple", "number" } }
-                                                      << 4;
-        QTest::newRow("top-level category add") << P::cst_category_add << P::categoryAdd("Art", "fr", -1) << true
-                                                << QVariantMap { { "name", "string" }, { "languageId", "string" } }
-                                                << -1;
+        QTest::newRow("categories of every language")
+            << P::cst_category_get << P::categoryGet("*") << true
+            << QVariantMap { { "languageId", "string" }, { "simple", "number" } } << 4;
+        QTest::newRow("top-level category add")
+            << P::cst_category_add << P::categoryAdd("Art", "fr", -1) << true
+            << QVariantMap { { "name", "string" }, { "languageId", "string" } } << -1;
         QTest::newRow("sub-category add") << P::cst_category_add << P::categoryAdd("Optique", "fr", 1) << true
                                           << QVariantMap { { "parentId", "number" } } << -1;
-        QTest::newRow("course") << P::cst_course_get << P::courseGet(1) << true
-                                << QVariantMap { { "id", "string" } } << -1;
-        QTest::newRow("course package update") << P::cst_course_update << P::courseUpdatePackage(1) << true
-                                               << QVariantMap { { "id", "string" } } << -1;
+        QTest::newRow("course") << P::cst_course_get << P::courseGet(1) << true << QVariantMap { { "id", "string" } }
+                                << -1;
+        QTest::newRow("course package update")
+            << P::cst_course_update << P::courseUpdatePackage(1) << true << QVariantMap { { "id", "string" } } << -1;
         QTest::newRow("course delete") << P::cst_course_delete << P::courseDelete(3) << true
                                        << QVariantMap { { "id", "number" } } << -1;
         QTest::newRow("kid") << P::cst_kid_get << P::kidGet(1) << true << QVariantMap { { "id", "number" } } << -1;
         QTest::newRow("kids") << P::cst_kid_get << P::kidList() << true << QVariantMap() << 2;
         QTest::newRow("kid add") << P::cst_kid_add << P::kidAdd("Zoé", "CP", settings) << true
-                                 << QVariantMap { { "name", "string" }, { "classroom", "string" }, { "settings", "string" } } << -1;
+                                 << QVariantMap { { "name", "string" },
+                                                  { "classroom", "string" },
+                                                  { "settings", "string" } }
+                                 << -1;
         QTest::newRow("kid update") << P::cst_kid_update << P::kidUpdate(1, "Léa B.", "CE1") << true
-                                    << QVariantMap { { "id", "number" }, { "name", "string" }, { "classroom", "string" } } << -1;
+                                    << QVariantMap { { "id", "number" },
+                                                     { "name", "string" },
+                                                     { "classroom", "string" } }
+                                    << -1;
         QTest::newRow("kid delete") << P::cst_kid_delete << P::kidDelete(2) << true
                                     << QVariantMap { { "id", "number" } } << -1;
         QTest::newRow("update check") << P::cst_app_update_check << P::appUpdateCheck(false) << false
                                       << QVariantMap { { "app", "string" } } << -1;
-        QTest::newRow("portable update check") << P::cst_app_update_check << P::appUpdateCheck(true) << false
-                                               << QVariantMap { { "app", "string" } } << -1;
+        QTest::newRow("portable update check")
+            << P::cst_app_update_check << P::appUpdateCheck(true) << false << QVariantMap { { "app", "string" } } << -1;
     }
 
     void requests()

@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <quazip/JlCompress.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -338,8 +337,8 @@ private slots:
 
         // Three files: "a.txt", "b.txt" (deflated text), "c.bin".
         const QString root = makeFolder("damage-source", { { "a.txt", "alpha alpha alpha alpha" },
-                                                            { "b.txt", QByteArray("beta ").repeated(200) },
-                                                            { "c.bin", randomBytes(500, 3) } });
+                                                           { "b.txt", QByteArray("beta ").repeated(200) },
+                                                           { "c.bin", randomBytes(500, 3) } });
         const QString good = m_work.filePath("good.zip");
         QVERIFY(pack(good, root));
         QByteArray bytes = readFile(good);
@@ -409,8 +408,8 @@ private slots:
     // as usual with the same stream.
     void refusedPieceStopsTheEntry()
     {
-        const QString root = makeFolder("refuse-source", { { "a.bin", QByteArray(2 << 20, 'a') },
-                                                            { "b.txt", "bravo" } });
+        const QString root =
+            makeFolder("refuse-source", { { "a.bin", QByteArray(2 << 20, 'a') }, { "b.txt", "bravo" } });
         const QString archive = m_work.filePath("refuse.zip");
         QVERIFY(pack(archive, root));
         ZipReader reader(archive);
@@ -449,7 +448,8 @@ private slots:
         const QString root = makeFolder("large", files);
         QVERIFY(!root.isEmpty());
         QVERIFY(QFile::setPermissions(root + "/images/p001.bin", QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+                                                                     | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                                     | QFileDevice::ExeGroup));
         QVERIFY(QFile::setPermissions(root + "/images/p002.bin", QFileDevice::ReadOwner | QFileDevice::ReadOther));
         const QList<QPair<QString, QDateTime>> times {
             { "images/p003.bin", QDateTime(QDate(1980, 1, 1), QTime(0, 0, 1)) },
@@ -547,7 +547,8 @@ private slots:
     {
         QMap<QString, QByteArray> files;
         for (int i = 0; i < 150; ++i) {
-            const QString name = QStringLiteral("images/%1%2.svg").arg(i < 75 ? "a" : "z").arg(i, 3, 10, QLatin1Char('0'));
+            const QString name =
+                QStringLiteral("images/%1%2.svg").arg(i < 75 ? "a" : "z").arg(i, 3, 10, QLatin1Char('0'));
             files.insert(name, i % 3 ? QByteArray("<path d=\"") + QByteArray::number(i).repeated(20 + i * 7) + "\"/>"
                                      : randomBytes(100 + i * 40, quint32(500 + i)));
         }
@@ -594,7 +595,8 @@ private slots:
             QSKIP("no file that opens and cannot be read");
         QMap<QString, QByteArray> files;
         for (int i = 0; i < 40; ++i)
-            files.insert(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')), QByteArray("text ").repeated(50 + i));
+            files.insert(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')),
+                         QByteArray("text ").repeated(50 + i));
         const QString root = makeFolder(QStringLiteral("unreadable-%1").arg(threads), files);
         QVERIFY(!root.isEmpty());
         const QString archive = m_work.filePath(QStringLiteral("unreadable-%1.zip").arg(threads));
@@ -616,8 +618,8 @@ private slots:
                 QVERIFY(!added);
         }
         QCOMPARE(readFile(archive), QByteArray("old archive"));
-        QCOMPARE(QDir(m_work.path()).entryList({ QStringLiteral("unreadable-%1.zip*").arg(threads) },
-                                               QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(m_work.path())
+                     .entryList({ QStringLiteral("unreadable-%1.zip*").arg(threads) }, QDir::Files | QDir::Hidden),
                  QStringList({ QStringLiteral("unreadable-%1.zip").arg(threads) }));
     }
 

@@ -84,9 +84,12 @@ Block* makeFilled(const QString& kind, int variant)
 QString className(const QString& kind)
 {
     static const QHash<QString, QString> names {
-        { "text", "tesyra::datamodel::BlockText" },     { "image", "tesyra::datamodel::BlockImage" },
-        { "video", "tesyra::datamodel::BlockVideo" },   { "link", "tesyra::datamodel::BlockLink" },
-        { "input_text", "tesyra::datamodel::BlockInputText" }, { "quiz", "tesyra::datamodel::BlockQuiz" },
+        { "text", "tesyra::datamodel::BlockText" },
+        { "image", "tesyra::datamodel::BlockImage" },
+        { "video", "tesyra::datamodel::BlockVideo" },
+        { "link", "tesyra::datamodel::BlockLink" },
+        { "input_text", "tesyra::datamodel::BlockInputText" },
+        { "quiz", "tesyra::datamodel::BlockQuiz" },
     };
     return names.value(kind, "tesyra::datamodel::Block");
 }

@@ -378,8 +378,9 @@ private slots:
         BlockText block;
         block.setPosition(QList<int> { 1, 2 });
         QCOMPARE(block.toJson(QJsonDocument::Compact),
-                 QByteArray(R"({"block":{"background":"transparent","id":"-1","linked":[],"margin_bottom":0,)"
-                            R"("margin_left":0,"margin_right":0,"margin_top":0,"position":[1,2],"text":"","type":"text"}})"));
+                 QByteArray(
+                     R"({"block":{"background":"transparent","id":"-1","linked":[],"margin_bottom":0,)"
+                     R"("margin_left":0,"margin_right":0,"margin_top":0,"position":[1,2],"text":"","type":"text"}})"));
 
         block.setTop("above");
         block.setBottom("below");
@@ -401,9 +402,8 @@ private slots:
         QVERIFY(json.value("margin_top").isDouble());
 
         Block plain("text");
-        QCOMPARE(plain.write().keys(),
-                 (QStringList { "background", "id", "linked", "margin_bottom", "margin_left", "margin_right",
-                                "margin_top", "position", "type" }));
+        QCOMPARE(plain.write().keys(), (QStringList { "background", "id", "linked", "margin_bottom", "margin_left",
+                                                      "margin_right", "margin_top", "position", "type" }));
     }
 
     void readBase()

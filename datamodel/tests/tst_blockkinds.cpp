@@ -45,8 +45,7 @@ private slots:
         QTest::addColumn<QString>("ownKeys");
 
         QTest::newRow("new text") << "text" << false << R"("background": "transparent", "type": "text", "text": "")";
-        QTest::newRow("new image") << "image" << false
-                                   << R"("background": "transparent", "type": "image", "file": "",
+        QTest::newRow("new image") << "image" << false << R"("background": "transparent", "type": "image", "file": "",
                                          "fillMode": "PreserveAspectFit", "link": "")";
         QTest::newRow("new video") << "video" << false << R"("background": "transparent", "type": "video", "file": "")";
         QTest::newRow("new link") << "link" << false
@@ -70,8 +69,7 @@ private slots:
         QTest::newRow("input text") << "input_text" << true
                                     << R"("type": "input_text", "text": "typed 0", "placeholder": "type here 0",
                                           "foreground_color": "red", "border_color": "blue")";
-        QTest::newRow("quiz") << "quiz" << true
-                              << R"("type": "quiz", "kind": 2, "horizontal": false, "reveal": true,
+        QTest::newRow("quiz") << "quiz" << true << R"("type": "quiz", "kind": 2, "horizontal": false, "reveal": true,
                                     "image": "images/q0.png", "video": "videos/q0.mp4", "question": "question 0",
                                     "description": "description 0", "answer": "line1\nline2 0",
                                     "choices": ["a0", "b", "c"], "results": [true, false, true],
@@ -140,14 +138,19 @@ private slots:
         QTest::addColumn<QString>("image");
         QTest::addColumn<QString>("fillMode");
         QTest::addColumn<QString>("link");
-        QTest::newRow("absent keys keep") << QJsonObject { { "file", "a.png" } } << "a.png" << "Tile" << "kept";
-        QTest::newRow("all keys") << QJsonObject { { "file", "b.png" }, { "fillMode", "Pad" }, { "link", "l" } } << "b.png"
+        QTest::newRow("absent keys keep") << QJsonObject { { "file", "a.png" } } << "a.png"
+                                          << "Tile"
+                                          << "kept";
+        QTest::newRow("all keys") << QJsonObject { { "file", "b.png" }, { "fillMode", "Pad" }, { "link", "l" } }
+                                  << "b.png"
                                   << "Pad"
                                   << "l";
         QTest::newRow("wrong types") << QJsonObject { { "file", 1 }, { "fillMode", 3 }, { "link", true } } << ""
                                      << ""
                                      << "";
-        QTest::newRow("no file") << QJsonObject { { "fillMode", "Stretch" } } << "" << "Stretch" << "kept";
+        QTest::newRow("no file") << QJsonObject { { "fillMode", "Stretch" } } << ""
+                                 << "Stretch"
+                                 << "kept";
     }
 
     void imageBlockReading()
@@ -259,8 +262,11 @@ private slots:
         QCOMPARE(block.borderColor(), QString("transparent"));
         QCOMPARE(block.backgroundColor(), QString());
 
-        block.read(QJsonObject { { "text", "t" }, { "placeholder", 4 }, { "foreground_color", "white" },
-                                 { "border_color", "grey" }, { "background", "blue" } });
+        block.read(QJsonObject { { "text", "t" },
+                                 { "placeholder", 4 },
+                                 { "foreground_color", "white" },
+                                 { "border_color", "grey" },
+                                 { "background", "blue" } });
         QCOMPARE(block.text(), QString("t"));
         QCOMPARE(block.placeholder(), QString());
         QCOMPARE(block.foregroundColor(), QString("white"));

@@ -123,7 +123,8 @@ private slots:
         QCOMPARE(reloaded.size(), 6);
         QCOMPARE(reloaded.typeList(), blocktest::kinds());
         for (int i = 0; i < list.size(); ++i) {
-            QCOMPARE(QString(reloaded.at(i)->metaObject()->className()), blocktest::className(blocktest::kinds().at(i)));
+            QCOMPARE(QString(reloaded.at(i)->metaObject()->className()),
+                     blocktest::className(blocktest::kinds().at(i)));
             reloaded.at(i)->setId(list.at(i)->id());
         }
         QCOMPARE(reloaded.toJson(QJsonDocument::Indented), saved);
@@ -171,8 +172,7 @@ private slots:
         for (int i = 0; i < list.size(); ++i) {
             QVERIFY(copy.at(i) != list.at(i));
             QVERIFY(!list.contains(copy.at(i)));
-            QCOMPARE(QString(copy.at(i)->metaObject()->className()),
-                     QString(list.at(i)->metaObject()->className()));
+            QCOMPARE(QString(copy.at(i)->metaObject()->className()), QString(list.at(i)->metaObject()->className()));
             QCOMPARE(copy.at(i)->id(), list.at(i)->id());
             QVERIFY(copy.at(i)->compare(list.at(i)));
         }

@@ -121,16 +121,17 @@ private slots:
         QTest::newRow("free answer with ticks")
             << BlockQuiz::FREE_ANSWER << "model answer" << abc << Flags { true, false, true }
             << Flags { true, false, true } << "" << QStringList { "a", "c" } << 0 << 1;
-        QTest::newRow("unknown kind")
-            << static_cast<BlockQuiz::Kind>(7) << "text" << abc << Flags { true, false, true } << Flags { true }
-            << "" << QStringList { "a", "c" } << 1 << 0;
+        QTest::newRow("unknown kind") << static_cast<BlockQuiz::Kind>(7) << "text" << abc << Flags { true, false, true }
+                                      << Flags { true } << "" << QStringList { "a", "c" } << 1 << 0;
         QTest::newRow("ticks longer than flags")
             << BlockQuiz::MULTIPLE_ANSWER << "" << abc << Flags { true, false, true }
             << Flags { true, false, true, false } << "The answers are a, c." << QStringList { "a", "c" } << 1 << 0;
         for (int kind = 0; kind <= 3; ++kind) {
             QTest::newRow(qPrintable(QString("empty quiz of kind %1").arg(kind)))
                 << static_cast<BlockQuiz::Kind>(kind) << "" << QStringList {} << Flags {} << Flags {}
-                << (kind == 0 ? "The answer is WRONG. <br>" : kind == 3 ? "" : "No answer is valid.")
+                << (kind == 0   ? "The answer is WRONG. <br>"
+                    : kind == 3 ? ""
+                                : "No answer is valid.")
                 << QStringList {} << 0 << 1;
         }
     }
@@ -177,8 +178,8 @@ private slots:
 
     void ticking()
     {
-        std::unique_ptr<BlockQuiz> quiz(makeQuiz(BlockQuiz::MULTIPLE_ANSWER, "", { "a", "b", "c" },
-                                                 { true, false, true }, {}));
+        std::unique_ptr<BlockQuiz> quiz(
+            makeQuiz(BlockQuiz::MULTIPLE_ANSWER, "", { "a", "b", "c" }, { true, false, true }, {}));
         QSignalSpy spy(quiz.get(), &BlockQuiz::checkedChanged);
         quiz->setCheckedValue(1, true);
         QCOMPARE(quiz->get_checked(), (Flags { false, true, false }));
@@ -266,15 +267,18 @@ private slots:
         QTest::addColumn<QStringList>("choices");
         QTest::addColumn<QString>("freeAnswer");
         QTest::newRow("empty") << QJsonObject {} << 0 << false << Flags {} << QStringList {} << "";
-        QTest::newRow("kind as text") << QJsonObject { { "kind", "2" }, { "horizontal", true } } << 0 << true << Flags {}
-                                      << QStringList {} << "";
-        QTest::newRow("kind fraction") << QJsonObject { { "kind", 2.5 } } << 0 << false << Flags {} << QStringList {} << "";
-        QTest::newRow("kind out of range") << QJsonObject { { "kind", 7 } } << 7 << false << Flags {} << QStringList {}
-                                           << "";
-        QTest::newRow("mistyped values")
-            << QJsonObject { { "kind", 1 }, { "horizontal", "true" }, { "results", QJsonArray { true, 1, "x", false } },
-                             { "choices", "a,b" }, { "free_answer", 3 } }
-            << 1 << false << Flags { true, false, false, false } << QStringList {} << "";
+        QTest::newRow("kind as text") << QJsonObject { { "kind", "2" }, { "horizontal", true } } << 0 << true
+                                      << Flags {} << QStringList {} << "";
+        QTest::newRow("kind fraction") << QJsonObject { { "kind", 2.5 } } << 0 << false << Flags {} << QStringList {}
+                                       << "";
+        QTest::newRow("kind out of range")
+            << QJsonObject { { "kind", 7 } } << 7 << false << Flags {} << QStringList {} << "";
+        QTest::newRow("mistyped values") << QJsonObject { { "kind", 1 },
+                                                          { "horizontal", "true" },
+                                                          { "results", QJsonArray { true, 1, "x", false } },
+                                                          { "choices", "a,b" },
+                                                          { "free_answer", 3 } }
+                                         << 1 << false << Flags { true, false, false, false } << QStringList {} << "";
         QTest::newRow("choices with a number")
             << QJsonObject { { "choices", QJsonArray { "a", 2 } }, { "free_answer", "mine" } } << 0 << false << Flags {}
             << QStringList { "a", "" } << "mine";
@@ -361,8 +365,8 @@ private slots:
 
     void comparingData()
     {
-        std::unique_ptr<BlockQuiz> quiz(makeQuiz(BlockQuiz::ONE_ANSWER, "", { "a", "b" }, { false, true },
-                                                 { false, false }));
+        std::unique_ptr<BlockQuiz> quiz(
+            makeQuiz(BlockQuiz::ONE_ANSWER, "", { "a", "b" }, { false, true }, { false, false }));
         std::unique_ptr<Block> clone(quiz->clone());
         BlockQuiz* copy = clone->asBlockQuiz();
         QVERIFY(copy);

@@ -164,17 +164,28 @@ private slots:
         QTest::addColumn<QString>("argument");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("topLevel");
-        QTest::newRow("database id of a child") << "databaseId" << "7" << true << "Science";
-        QTest::newRow("database id two levels down") << "databaseId" << "8" << true << "Science";
-        QTest::newRow("database id in second tree") << "databaseId" << "3" << true << "Arts";
-        QTest::newRow("database id missing") << "databaseId" << "50" << false << "";
-        QTest::newRow("exact name") << "name" << "Optics" << true << "Science";
-        QTest::newRow("name in other case") << "name" << "physics" << false << "Science";
-        QTest::newRow("top-level name other case") << "name" << "ARTS" << false << "Arts";
-        QTest::newRow("missing name") << "name" << "History" << false << "";
-        QTest::newRow("local id") << "id" << "201" << true << "Arts";
-        QTest::newRow("local id of top level") << "id" << "100" << true << "Science";
-        QTest::newRow("local id missing") << "id" << "5" << false << "";
+        QTest::newRow("database id of a child") << "databaseId"
+                                                << "7" << true << "Science";
+        QTest::newRow("database id two levels down") << "databaseId"
+                                                     << "8" << true << "Science";
+        QTest::newRow("database id in second tree") << "databaseId"
+                                                    << "3" << true << "Arts";
+        QTest::newRow("database id missing") << "databaseId"
+                                             << "50" << false << "";
+        QTest::newRow("exact name") << "name"
+                                    << "Optics" << true << "Science";
+        QTest::newRow("name in other case") << "name"
+                                            << "physics" << false << "Science";
+        QTest::newRow("top-level name other case") << "name"
+                                                   << "ARTS" << false << "Arts";
+        QTest::newRow("missing name") << "name"
+                                      << "History" << false << "";
+        QTest::newRow("local id") << "id"
+                                  << "201" << true << "Arts";
+        QTest::newRow("local id of top level") << "id"
+                                               << "100" << true << "Science";
+        QTest::newRow("local id missing") << "id"
+                                          << "5" << false << "";
     }
 
     void treeLookups()
@@ -229,12 +240,18 @@ private slots:
         QTest::addColumn<int>("categoryId");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("child category") << 7 << "" << "Physics";
-        QTest::newRow("grandchild") << 8 << "" << "Optics";
-        QTest::newRow("second tree") << 3 << "" << "Music";
-        QTest::newRow("top level") << 2 << "" << "Arts";
-        QTest::newRow("unknown stays empty") << 50 << "" << "";
-        QTest::newRow("name already set") << 7 << "Kept" << "Kept";
+        QTest::newRow("child category") << 7 << ""
+                                        << "Physics";
+        QTest::newRow("grandchild") << 8 << ""
+                                    << "Optics";
+        QTest::newRow("second tree") << 3 << ""
+                                     << "Music";
+        QTest::newRow("top level") << 2 << ""
+                                   << "Arts";
+        QTest::newRow("unknown stays empty") << 50 << ""
+                                             << "";
+        QTest::newRow("name already set") << 7 << "Kept"
+                                          << "Kept";
     }
 
     void topicCategoryNames()

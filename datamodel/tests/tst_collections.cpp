@@ -405,7 +405,8 @@ private slots:
 
         // A copy handed to QML is a new parentless object that QML owns.
         QVariant result;
-        QVERIFY(QMetaObject::invokeMethod(root.get(), "copyOf", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, mathsId)));
+        QVERIFY(
+            QMetaObject::invokeMethod(root.get(), "copyOf", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, mathsId)));
         QObject* copy = result.value<QObject*>();
         QVERIFY(copy);
         QVERIFY(copy != element);

@@ -17,16 +17,24 @@ namespace {
 // A system copy setting every key that the readers take.
 QByteArray systemCopy()
 {
-    const QJsonObject application { { "language", "fr" }, { "debug_mode", true }, { "scale", 1.5 },
-                                    { "log_level", "LEVEL_WARNING" }, { "url", "https://service.test" },
-                                    { "grid_width", 4 }, { "grid_height", 6 }, { "volume", 0.8 },
-                                    { "pitch", 0.2 }, { "rate", 0.1 }, { "voice", "Anna" } };
+    const QJsonObject application { { "language", "fr" },
+                                    { "debug_mode", true },
+                                    { "scale", 1.5 },
+                                    { "log_level", "LEVEL_WARNING" },
+                                    { "url", "https://service.test" },
+                                    { "grid_width", 4 },
+                                    { "grid_height", 6 },
+                                    { "volume", 0.8 },
+                                    { "pitch", 0.2 },
+                                    { "rate", 0.1 },
+                                    { "voice", "Anna" } };
     const QJsonObject web { { "url", "https://web.test" }, { "search_engine", "BING" }, { "video_engine", "YOUTUBE" } };
-    const QJsonObject device { { "id", "3" }, { "name", "Tab S" }, { "size", "10.5" }, { "platform", "android" },
-                               { "width", 2560 }, { "height", 1600 }, { "ppi", 287 } };
+    const QJsonObject device { { "id", "3" },     { "name", "Tab S" }, { "size", "10.5" }, { "platform", "android" },
+                               { "width", 2560 }, { "height", 1600 },  { "ppi", 287 } };
     const QJsonObject section { { "name", "Tab S" }, { "devices", QJsonArray { device } } };
-    const QJsonObject configuration { { "application", application }, { "web", web }, { "device", section },
-                                      { "other", 1 } };
+    const QJsonObject configuration {
+        { "application", application }, { "web", web }, { "device", section }, { "other", 1 }
+    };
     return QJsonDocument(QJsonObject { { "configuration", configuration }, { "root_other", true } })
         .toJson(QJsonDocument::Indented);
 }
@@ -47,9 +55,10 @@ private slots:
     void defaultDocument()
     {
         const Configuration configuration;
-        QCOMPARE(configuration.toJson(QJsonDocument::Compact),
-                 QByteArray("{\"configuration\":{\"application\":{\"debug_mode\":false,\"language\":\"en\",\"scale\":1},"
-                            "\"device\":{\"name\":\"Samsung Galaxy Tab A\"},\"web\":{}}}"));
+        QCOMPARE(
+            configuration.toJson(QJsonDocument::Compact),
+            QByteArray("{\"configuration\":{\"application\":{\"debug_mode\":false,\"language\":\"en\",\"scale\":1},"
+                       "\"device\":{\"name\":\"Samsung Galaxy Tab A\"},\"web\":{}}}"));
         QCOMPARE(configuration.toJson(QJsonDocument::Indented),
                  QByteArray("{\n"
                             "    \"configuration\": {\n"

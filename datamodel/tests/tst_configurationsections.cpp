@@ -130,8 +130,13 @@ private slots:
         Device device = makeDevice("Tab", 1280);
         device.setDatabaseId(4);
         const QJsonObject json = device.write();
-        QCOMPARE(json, (QJsonObject { { "id", "4" }, { "name", "Tab" }, { "size", "10.1" }, { "platform", "android" },
-                                      { "width", 1280 }, { "height", 800 }, { "ppi", 160 } }));
+        QCOMPARE(json, (QJsonObject { { "id", "4" },
+                                      { "name", "Tab" },
+                                      { "size", "10.1" },
+                                      { "platform", "android" },
+                                      { "width", 1280 },
+                                      { "height", 800 },
+                                      { "ppi", 160 } }));
         Device back;
         back.read(json);
         back.setId(device.id());
@@ -321,9 +326,16 @@ private slots:
     void applicationReadValues()
     {
         ConfigurationApplication app;
-        app.read(QJsonObject { { "language", "fr" }, { "debug_mode", true }, { "scale", 1.5 },
-                               { "log_level", "level_error" }, { "url", "https://s" }, { "grid_width", 4 },
-                               { "grid_height", 5 }, { "volume", 0.7 }, { "pitch", 0.1 }, { "rate", -0.2 },
+        app.read(QJsonObject { { "language", "fr" },
+                               { "debug_mode", true },
+                               { "scale", 1.5 },
+                               { "log_level", "level_error" },
+                               { "url", "https://s" },
+                               { "grid_width", 4 },
+                               { "grid_height", 5 },
+                               { "volume", 0.7 },
+                               { "pitch", 0.1 },
+                               { "rate", -0.2 },
                                { "voice", "Anna" } });
         QCOMPARE(app.language(), QString("fr"));
         QCOMPARE(app.debugMode(), true);
@@ -435,9 +447,16 @@ private slots:
     void applicationAssignment()
     {
         ConfigurationApplication source;
-        source.read(QJsonObject { { "language", "fr" }, { "debug_mode", true }, { "scale", 2.0 },
-                                  { "log_level", "LEVEL_FATAL" }, { "url", "u" }, { "grid_width", 7 },
-                                  { "grid_height", 8 }, { "volume", 0.1 }, { "pitch", 0.2 }, { "rate", 0.3 },
+        source.read(QJsonObject { { "language", "fr" },
+                                  { "debug_mode", true },
+                                  { "scale", 2.0 },
+                                  { "log_level", "LEVEL_FATAL" },
+                                  { "url", "u" },
+                                  { "grid_width", 7 },
+                                  { "grid_height", 8 },
+                                  { "volume", 0.1 },
+                                  { "pitch", 0.2 },
+                                  { "rate", 0.3 },
                                   { "voice", "v" } });
         Language de;
         de.setCode("de");

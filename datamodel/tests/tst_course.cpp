@@ -153,9 +153,9 @@ private slots:
         course.setPublicationState(5);
         course.setTopicId(9);
         course.read(QJsonObject { { key, value } });
-        const int actual = key == "version" ? course.version()
-            : key == "topicId"              ? course.topicId()
-                                            : course.publicationState();
+        const int actual = key == "version"   ? course.version()
+                           : key == "topicId" ? course.topicId()
+                                              : course.publicationState();
         QCOMPARE(actual, expected);
     }
 
@@ -182,7 +182,8 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("utc digits") << QJsonValue("2020-03-01 08:00:00") << QDateTime(QDate(2020, 3, 1), QTime(8, 0), Qt::UTC);
+        QTest::newRow("utc digits") << QJsonValue("2020-03-01 08:00:00")
+                                    << QDateTime(QDate(2020, 3, 1), QTime(8, 0), Qt::UTC);
         QTest::newRow("empty") << QJsonValue("") << QDateTime();
         QTest::newRow("other format") << QJsonValue("01/03/2020 08:00") << QDateTime();
         QTest::newRow("bad month") << QJsonValue("2020-13-01 08:00:00") << QDateTime();
@@ -299,8 +300,7 @@ private slots:
             << utc("2019-01-01 00:00:00");
         QTest::newRow("creation when no update")
             << QList<QDateTime> { utc("2015-06-01 00:00:00"), utc("2010-01-01 00:00:00") }
-            << QList<QDateTime> { utc("2016-01-01 00:00:00"), QDateTime() }
-            << utc("2010-01-01 00:00:00");
+            << QList<QDateTime> { utc("2016-01-01 00:00:00"), QDateTime() } << utc("2010-01-01 00:00:00");
     }
 
     void latestDateIsTheEarliest()

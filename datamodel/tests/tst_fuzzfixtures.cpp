@@ -62,11 +62,12 @@ private slots:
     void knownFixtures()
     {
         Package package;
-        QVERIFY(package.fromJson(readFile(fixtureFolder(QStringLiteral("package")) + QStringLiteral("/line-overflow.json"))));
+        QVERIFY(package.fromJson(
+            readFile(fixtureFolder(QStringLiteral("package")) + QStringLiteral("/line-overflow.json"))));
         QVERIFY(!package.pageList().at(0).lineList().contains(0, 0, 5));
         QString reason;
-        QVERIFY(!package.fromJson(readFile(fixtureFolder(QStringLiteral("package")) + QStringLiteral("/million-pages.json")),
-                                  &reason));
+        QVERIFY(!package.fromJson(
+            readFile(fixtureFolder(QStringLiteral("package")) + QStringLiteral("/million-pages.json")), &reason));
         QCOMPARE(reason, QStringLiteral("1000000 pages, more than 1000"));
     }
 };

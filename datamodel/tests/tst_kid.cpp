@@ -77,11 +77,7 @@ private slots:
     {
         Kid kid;
         const QJsonObject expected {
-            { "id", "-1" },
-            { "name", "" },
-            { "teacherId", -1 },
-            { "settings", base64(kAllOn) },
-            { "classroom", "" },
+            { "id", "-1" }, { "name", "" }, { "teacherId", -1 }, { "settings", base64(kAllOn) }, { "classroom", "" },
         };
         QCOMPARE(compact(kid.write()), compact(expected));
         QCOMPARE(kid.settings().toJson(QJsonDocument::Compact), kAllOn);
@@ -105,7 +101,8 @@ private slots:
             { "name", "Adam" },
             { "teacherId", 4 },
             { "settings",
-              base64(R"({"browser":false,"calculator":true,"dictionary":true,"image":true,"sounds":true,"textToSpeech":true,"video":false})") },
+              base64(
+                  R"({"browser":false,"calculator":true,"dictionary":true,"image":true,"sounds":true,"textToSpeech":true,"video":false})") },
             { "classroom", "B" },
         };
         QCOMPARE(compact(kid.write()), compact(expected));
@@ -129,12 +126,10 @@ private slots:
         QTest::addColumn<QVector<bool>>("expected"); // browser .. textToSpeech in property order
         const QVector<bool> kept { false, true, false, true, true, true, false };
         QTest::newRow("all on") << QJsonValue(base64(kAllOn)) << false << QVector<bool>(7, true);
-        QTest::newRow("video off, speech on")
-            << QJsonValue(base64(R"({"video":false,"textToSpeech":true})")) << false
-            << QVector<bool> { false, true, false, true, true, false, true };
-        QTest::newRow("number is not true")
-            << QJsonValue(base64(R"({"video":1,"browser":true})")) << false
-            << QVector<bool> { true, true, false, true, true, false, false };
+        QTest::newRow("video off, speech on") << QJsonValue(base64(R"({"video":false,"textToSpeech":true})")) << false
+                                              << QVector<bool> { false, true, false, true, true, false, true };
+        QTest::newRow("number is not true") << QJsonValue(base64(R"({"video":1,"browser":true})")) << false
+                                            << QVector<bool> { true, true, false, true, true, false, false };
         QTest::newRow("array document changes nothing") << QJsonValue(base64("[true]")) << false << kept;
         QTest::newRow("broken json") << QJsonValue(base64(R"({"video":)")) << true << kept;
         QTest::newRow("not base64 of json") << QJsonValue("%%%not base64") << true << kept;
@@ -161,8 +156,8 @@ private slots:
             QCOMPARE(errors.first().at(1).toString(), LogManager::cst_log_app_name);
         }
         const KidSettings& s = kid.settings();
-        const QVector<bool> actual { s.browser(), s.dictionary(), s.image(), s.calculator(),
-                                     s.sounds(), s.video(), s.textToSpeech() };
+        const QVector<bool> actual { s.browser(), s.dictionary(), s.image(),       s.calculator(),
+                                     s.sounds(),  s.video(),      s.textToSpeech() };
         QCOMPARE(actual, expected);
         QCOMPARE(kid.classroom(), QStringLiteral("C1")); // reading goes on
     }
@@ -297,8 +292,8 @@ private slots:
         QFETCH(bool, asc);
         QFETCH(QStringList, expected);
         KidList list;
-        for (const QString& name : { QStringLiteral("Zoe"), QStringLiteral("\u00c9lise"), QStringLiteral("adam"),
-                                     QStringLiteral("Adam") })
+        for (const QString& name :
+             { QStringLiteral("Zoe"), QStringLiteral("\u00c9lise"), QStringLiteral("adam"), QStringLiteral("Adam") })
             list.add(Kid(name, nullptr));
         list.sortByName(asc);
         QCOMPARE(list.nameList(), expected);

@@ -1,9 +1,10 @@
-#include <limits>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <limits>
 
 #include "common/exception.h"
 #include "datamodel/line.h"
@@ -78,7 +79,8 @@ private slots:
         const int low = std::numeric_limits<int>::min();
         const int high = std::numeric_limits<int>::max();
         QTest::newRow("one point at the lowest corner") << QList<QPoint> { { low, low } } << 1 << 0 << 0 << 5 << false;
-        QTest::newRow("one point at the far side") << QList<QPoint> { { high, 0 } } << 1 << low << 92682 << 200 << false;
+        QTest::newRow("one point at the far side")
+            << QList<QPoint> { { high, 0 } } << 1 << low << 92682 << 200 << false;
         QTest::newRow("one point at the lowest corner, on it")
             << QList<QPoint> { { low, low } } << 1 << low << low + 3 << 5 << true;
         QTest::newRow("segment across the whole range")
@@ -207,8 +209,8 @@ private slots:
         QCOMPARE(spy.size(), 0);
 
         const QList<std::function<void(Line&)>> changes {
-            [](Line& l) { l.addPoint(0, 0); }, [](Line& l) { l.setType(3); },
-            [](Line& l) { l.setWidth(1); },    [](Line& l) { l.setColor("green"); },
+            [](Line& l) { l.addPoint(0, 0); },    [](Line& l) { l.setType(3); },
+            [](Line& l) { l.setWidth(1); },       [](Line& l) { l.setColor("green"); },
             [](Line& l) { l.setScreenWidth(1); }, [](Line& l) { l.setScreenHeight(1); },
         };
         for (const auto& change : changes) {
@@ -257,9 +259,28 @@ private slots:
     void pointTexts_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char* text : { "10;-4", "0;0", "-0;7", "+3;4", " 1;2", "1 ;2", "1;2 ", "1;2;3", "1;2x", "-;5",
-                                  "1;", ";", "5", "", "123456789;-987654321", "1234567890;5", "9999999999;1",
-                                  "-2147483648;2147483647", "2147483648;0", "0x10;1", "1e3;2", "00012;0009" })
+        for (const char* text : { "10;-4",
+                                  "0;0",
+                                  "-0;7",
+                                  "+3;4",
+                                  " 1;2",
+                                  "1 ;2",
+                                  "1;2 ",
+                                  "1;2;3",
+                                  "1;2x",
+                                  "-;5",
+                                  "1;",
+                                  ";",
+                                  "5",
+                                  "",
+                                  "123456789;-987654321",
+                                  "1234567890;5",
+                                  "9999999999;1",
+                                  "-2147483648;2147483647",
+                                  "2147483648;0",
+                                  "0x10;1",
+                                  "1e3;2",
+                                  "00012;0009" })
             QTest::newRow(text) << QString::fromLatin1(text);
         QTest::newRow("arabic digits") << QString::fromUtf8("\u0661;2");
     }

@@ -155,11 +155,10 @@ private slots:
 
         const QByteArray full = fullModel();
         QTest::newRow("full model") << full << true;
-        QTest::newRow("full model, compact")
-            << QJsonDocument::fromJson(full).toJson(QJsonDocument::Compact) << true;
+        QTest::newRow("full model, compact") << QJsonDocument::fromJson(full).toJson(QJsonDocument::Compact) << true;
         QTest::newRow("full model, trailing line break as encrypted files have") << full + "\n" << true;
-        QTest::newRow("blanks around eight") << QByteArray("  \t      \r\n       {\"tesyra\"        :{}}        ")
-                                             << true;
+        QTest::newRow("blanks around eight")
+            << QByteArray("  \t      \r\n       {\"tesyra\"        :{}}        ") << true;
 
         // Sections and collections.
         QTest::newRow("empty object") << QByteArray("{}") << true;
@@ -172,8 +171,7 @@ private slots:
         QTest::newRow("entries that are no objects") << topics("1, null, \"x\", [], {\"name\": \"t\"}") << true;
         QTest::newRow("unknown keys") << wrapped("\"other\": {\"a\": [1.5, -0, 1e300, {}]}, \"version\": \"3\"")
                                       << true;
-        QTest::newRow("version and description not texts") << wrapped("\"version\": 2, \"description\": null")
-                                                             << true;
+        QTest::newRow("version and description not texts") << wrapped("\"version\": 2, \"description\": null") << true;
         QTest::newRow("escaped key") << wrapped("\"vers\\u0069on\": \"4\"") << true;
 
         // Topics: missing keys, wrong types, odd identifiers and dates.
@@ -217,20 +215,20 @@ private slots:
                           " {\"parentId\": \"7\", \"childs\": [1, {\"name\": \"c\", \"childs\": [{}]}]},"
                           " {\"name\": \"no lang\"}")
             << true;
-        QTest::newRow("kids of odd forms")
-            << kids("{\"teacherId\": \"3\", \"classroom\": 4}, {\"settings\": 5}, {\"settings\": \"not base64 \\u00e9\"},"
-                    " {\"settings\": \"" + settingsText(true, false).toLatin1() + "\", \"name\": \"k\"}, {}")
-            << true;
+        QTest::newRow("kids of odd forms") << kids(
+            "{\"teacherId\": \"3\", \"classroom\": 4}, {\"settings\": 5}, {\"settings\": \"not base64 \\u00e9\"},"
+            " {\"settings\": \""
+            + settingsText(true, false).toLatin1() + "\", \"name\": \"k\"}, {}")
+                                           << true;
 
         // Left to Qt's parser.
-        QTest::newRow("duplicate top key") << QByteArray("{\"tesyra\": {}, \"tesyra\": {\"version\": \"2\"}}")
-                                          << false;
+        QTest::newRow("duplicate top key") << QByteArray("{\"tesyra\": {}, \"tesyra\": {\"version\": \"2\"}}") << false;
         QTest::newRow("duplicate model key") << wrapped("\"version\": \"1\", \"version\": \"2\"") << false;
         QTest::newRow("duplicate topic key") << topics("{\"name\": \"a\", \"name\": \"b\"}") << false;
         QTest::newRow("duplicate course key") << topics("{\"courses\": [{\"version\": 1, \"version\": 2}]}") << false;
         QTest::newRow("duplicate author key") << topics("{\"author\": {\"id\": \"1\", \"id\": \"2\"}}") << false;
-        QTest::newRow("duplicate array key") << wrapped("\"model_kid\": {\"kids\": {\"array\": [], \"array\": [{}]}}")
-                                            << false;
+        QTest::newRow("duplicate array key")
+            << wrapped("\"model_kid\": {\"kids\": {\"array\": [], \"array\": [{}]}}") << false;
         QTest::newRow("duplicate lang key") << categories("{\"lang\": {\"id\": \"a\", \"id\": \"b\"}}") << false;
         QTest::newRow("duplicate kid key") << kids("{\"classroom\": \"a\", \"classroom\": \"b\"}") << false;
         QTest::newRow("number beyond doubles anywhere") << wrapped("\"other\": 2e400") << false;

@@ -608,8 +608,8 @@ private slots:
     {
         Package package;
         const QString sep = QDir::separator();
-        const QRegularExpression name(QStringLiteral("^%1preview%1preview_\\d+\\.jpeg$")
-                                          .arg(QRegularExpression::escape(sep)));
+        const QRegularExpression name(
+            QStringLiteral("^%1preview%1preview_\\d+\\.jpeg$").arg(QRegularExpression::escape(sep)));
         QVERIFY2(name.match(package.getNewPreviewName()).hasMatch(), qPrintable(package.getNewPreviewName()));
         package.setDirectory(QStringLiteral("/data/course"));
         QVERIFY(package.getNewPreviewName().startsWith(QStringLiteral("/data/course/preview/preview_")));

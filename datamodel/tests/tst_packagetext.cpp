@@ -3,8 +3,8 @@
 // read as Qt's parser and Package::read read it: the same answer, the same
 // error text and the same package.
 
-#include <QJsonDocument>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -201,10 +201,8 @@ private slots:
         QTest::newRow("no array") << QByteArray(R"({"pages":[{"lines":{}}]})");
         QTest::newRow("no lines") << QByteArray(R"({"pages":[{"seen":true}]})");
         QTest::newRow("no pages") << QByteArray(R"({"name":"x","width":1200})");
-        QTest::newRow("lines as an array")
-            << QByteArray(R"({"pages":[{"lines":[{"points":["1;2"]}]}]})");
-        QTest::newRow("pages as an object")
-            << QByteArray(R"({"pages":{"lines":{"array":[{"points":["1;2"]}]}}})");
+        QTest::newRow("lines as an array") << QByteArray(R"({"pages":[{"lines":[{"points":["1;2"]}]}]})");
+        QTest::newRow("pages as an object") << QByteArray(R"({"pages":{"lines":{"array":[{"points":["1;2"]}]}}})");
         QTest::newRow("not objects before")
             << QByteArray(R"({"pages":[1,[],"p",{"lines":{"array":[null,{"points":["1;2"]},[],)"
                           R"({"points":["3;4"]}]}}]})");
@@ -215,14 +213,14 @@ private slots:
                           R"("definitions":[{"name":"a","lines":{"array":[{"points":["6;6"]}]}}]})");
         QTest::newRow("points twice") << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"],)"
                                                     R"("points":["3;4","5;6"]}]}}]})");
-        QTest::newRow("array twice")
-            << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"]}],"array":[{},{"points":["3;4"]}]}}]})");
-        QTest::newRow("lines twice")
-            << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"]}]},"lines":{"array":[]}}]})");
-        QTest::newRow("pages twice")
-            << QByteArray(R"({"pages":[{"lines":{"array":[{"points":["1;2"]}]}}],"pages":[{},{}]})");
-        QTest::newRow("escaped keys")
-            << QByteArray(R"({"p\u0061ges":[{"lines":{"\u0061rray":[{"p\u006fints":["1;2"]}]}}]})");
+        QTest::newRow("array twice") << QByteArray(
+            R"({"pages":[{"lines":{"array":[{"points":["1;2"]}],"array":[{},{"points":["3;4"]}]}}]})");
+        QTest::newRow("lines twice") << QByteArray(
+            R"({"pages":[{"lines":{"array":[{"points":["1;2"]}]},"lines":{"array":[]}}]})");
+        QTest::newRow("pages twice") << QByteArray(
+            R"({"pages":[{"lines":{"array":[{"points":["1;2"]}]}}],"pages":[{},{}]})");
+        QTest::newRow("escaped keys") << QByteArray(
+            R"({"p\u0061ges":[{"lines":{"\u0061rray":[{"p\u006fints":["1;2"]}]}}]})");
         QTest::newRow("keys almost the same")
             << QByteArray(R"({"pages ":[{"lines":{"array":[{"points":["1;2"]}]}}],)"
                           R"("pages":[{"Lines":{"array":[{"points":["1;2"]}]},)"
@@ -232,11 +230,11 @@ private slots:
         QTest::newRow("key after an escaped quote")
             << QByteArray("{\"pages\":[{\"lines\":{\"array\":[{\"points\":[\"3;4\"]},"
                           "{\"x\":\"\\\\\",\"points\":[\"5;6\"]},{\"my\\\"points\":[\"7;8\"]},{\"points\":[]}]}}]}");
-        QTest::newRow("key in a text")
-            << QByteArray("{\"pages\":[{\"blocks\":[{\"type\":\"text\",\"text\":\"\\\"points\\\": [\\\"1;2\\\"]\"}],"
-                          "\"lines\":{\"array\":[{\"color\":\"\\\"points\\\":[\\\"3;4\\\"]\",\"points\":[\"5;6\"]}]}}]}");
-        QTest::newRow("key as a value")
-            << QByteArray(R"({"pages":[{"lines":{"array":[{"color":"points","points":["1;2"]},["points",["3;4"]]]}}]})");
+        QTest::newRow("key in a text") << QByteArray(
+            "{\"pages\":[{\"blocks\":[{\"type\":\"text\",\"text\":\"\\\"points\\\": [\\\"1;2\\\"]\"}],"
+            "\"lines\":{\"array\":[{\"color\":\"\\\"points\\\":[\\\"3;4\\\"]\",\"points\":[\"5;6\"]}]}}]}");
+        QTest::newRow("key as a value") << QByteArray(
+            R"({"pages":[{"lines":{"array":[{"color":"points","points":["1;2"]},["points",["3;4"]]]}}]})");
         QTest::newRow("blanks around the colon")
             << QByteArray("{\"pages\":[{\"lines\":{\"array\":[{\"points\" \t:\r\n [ \"1;2\" ,\"3;4\" ]}]}}]}");
         QTest::newRow("plain, empty and escaped strokes")
@@ -252,8 +250,11 @@ private slots:
         QTest::newRow("deep nesting") << deep;
         // Texts Qt's parser takes although they are not strict JSON.
         const QByteArray good = withPoints(R"(["1;2","3;4"])");
-        QTest::newRow("nul in a point") << QByteArray(good).replace("3;4", QByteArray("3;\0" "4", 4));
-        QTest::newRow("control in a point") << QByteArray(good).replace("3;4", "3;\x01" "4");
+        QTest::newRow("nul in a point") << QByteArray(good).replace("3;4", QByteArray("3;\0"
+                                                                                      "4",
+                                                                                      4));
+        QTest::newRow("control in a point") << QByteArray(good).replace("3;4", "3;\x01"
+                                                                               "4");
         QTest::newRow("bad escape in a point") << QByteArray(good).replace("3;4", "3;\\x4");
         QTest::newRow("lone surrogate in a point") << QByteArray(good).replace("3;4", "3;4\\ud800");
         QTest::newRow("many strokes") << [] {
@@ -339,36 +340,35 @@ private slots:
         QTest::addColumn<bool>("straight");
         const QByteArray kinds = everyKind();
         QTest::newRow("every kind") << kinds << true;
-        QTest::newRow("every kind, compact")
-            << QJsonDocument::fromJson(kinds).toJson(QJsonDocument::Compact) << true;
+        QTest::newRow("every kind, compact") << QJsonDocument::fromJson(kinds).toJson(QJsonDocument::Compact) << true;
         QFile answered(qEnvironmentVariable("TESYRA_SOURCE_DIR")
                        + QStringLiteral("/datamodel/tests/data/package/answered-course.json"));
         QVERIFY(answered.open(QIODevice::ReadOnly));
         const QByteArray course = answered.readAll();
         QTest::newRow("answered course") << course << true;
         QTest::newRow("empty object") << QByteArray("{}") << true;
-        QTest::newRow("odd types")
-            << QByteArray(R"({"id":7,"name":3,"directory":null,"width":"1200","height":800,"pages":[)"
-                          R"(5,{"id":"x12","blocks":[{"type":"text","text":4,"position":["1",true,2],)"
-                          R"("linked":{},"background":[],"margin_top":"3"},{"type":"nothing"},{"type":null},7,)"
-                          R"({"type":"quiz","kind":2,"horizontal":1,"reveal":"true","choices":[1,"a",null],)"
-                          R"("results":[true,0,false],"checked":"no"},{"type":"link","read_only":1},)"
-                          R"({"type":"image","fillMode":null,"link":5}],"rowNumber":0,"columnNumber":101,)"
-                          R"("lines":{"array":[{"points":["1;2",7,"3;4;5","x;1"," 2;3"],"width":"5"},3]},)"
-                          R"("seen":1}],"definitions":[{"name":1},5,{"image":null}]})")
-            << true;
+        QTest::newRow("odd types") << QByteArray(
+            R"({"id":7,"name":3,"directory":null,"width":"1200","height":800,"pages":[)"
+            R"(5,{"id":"x12","blocks":[{"type":"text","text":4,"position":["1",true,2],)"
+            R"("linked":{},"background":[],"margin_top":"3"},{"type":"nothing"},{"type":null},7,)"
+            R"({"type":"quiz","kind":2,"horizontal":1,"reveal":"true","choices":[1,"a",null],)"
+            R"("results":[true,0,false],"checked":"no"},{"type":"link","read_only":1},)"
+            R"({"type":"image","fillMode":null,"link":5}],"rowNumber":0,"columnNumber":101,)"
+            R"("lines":{"array":[{"points":["1;2",7,"3;4;5","x;1"," 2;3"],"width":"5"},3]},)"
+            R"("seen":1}],"definitions":[{"name":1},5,{"image":null}]})")
+                                   << true;
         QTest::newRow("ids") << QByteArray(R"({"id":"-2147483648","pages":[{"id":""},{"id":"007"},)"
                                            R"({"id":"1234567890"},{"id":" 5"},{"id":"-"},{"id":false}]})")
                              << true;
         QTest::newRow("sizes out of range")
             << QByteArray(R"({"width":0,"height":10001,"pages":[{"rowNumber":-1,"columnNumber":100}]})") << true;
         QTest::newRow("pages not an array") << QByteArray(R"({"pages":{},"definitions":"x"})") << true;
-        QTest::newRow("escapes")
-            << QByteArray("{\"name\":\"\\u00e9\\ud83c\\udf0b\\t\\/\\\"\",\"pages\":[{\"blocks\":["
-                          "{\"type\":\"t\\u0065xt\",\"text\":\"a\\\\b\"}]}]}")
-            << true;
+        QTest::newRow("escapes") << QByteArray("{\"name\":\"\\u00e9\\ud83c\\udf0b\\t\\/\\\"\",\"pages\":[{\"blocks\":["
+                                               "{\"type\":\"t\\u0065xt\",\"text\":\"a\\\\b\"}]}]}")
+                                 << true;
         // Numbers other than whole ints, wherever they stand.
-        for (const char* number : { "1.0", "1e2", "-0.5", "2147483648", "-2147483649", "1e400", "12345678901234567890" }) {
+        for (const char* number :
+             { "1.0", "1e2", "-0.5", "2147483648", "-2147483649", "1e400", "12345678901234567890" }) {
             QTest::newRow(qPrintable(QStringLiteral("width %1").arg(QLatin1String(number))))
                 << QByteArray(R"({"width":)") + number + "}" << false;
             QTest::newRow(qPrintable(QStringLiteral("unread %1").arg(QLatin1String(number))))
@@ -391,8 +391,7 @@ private slots:
         QTest::newRow("lone low surrogate") << QByteArray(R"({"name":"a\udf5ab"})") << false;
         QTest::newRow("low surrogate after a backslash")
             << QByteArray(R"({"pages":[{"blocks":[{"type":"text","text":"\\ud83d\uDE00"}]}]})") << false;
-        QTest::newRow("pair after backslashes")
-            << QByteArray(R"({"name":"\\\\\ud83d\ude00\\u","pages":[]})") << true;
+        QTest::newRow("pair after backslashes") << QByteArray(R"({"name":"\\\\\ud83d\ude00\\u","pages":[]})") << true;
         QTest::newRow("truncated") << kinds.left(kinds.size() / 2) << false;
         QTest::newRow("top level array") << QByteArray(R"([{"name":"a"}])") << false;
         QByteArray deep = R"({"pages":[{"blocks":[{"type":"text","deep":)";
@@ -453,8 +452,24 @@ private slots:
             package.pageList().add(page);
         }
         const QByteArray base = package.toJson(QJsonDocument::Compact);
-        const QByteArray fragments[] = { "[", "]", "{", "}", "\"", ",", ":", ";", "-", "0", "9", " ", "\\", "\\u0031",
-                                      "\xff", "\xc3\xa9", "\"points\":[\"1;2\"],", "\"lines\":{\"array\":[{}]}," };
+        const QByteArray fragments[] = { "[",
+                                         "]",
+                                         "{",
+                                         "}",
+                                         "\"",
+                                         ",",
+                                         ":",
+                                         ";",
+                                         "-",
+                                         "0",
+                                         "9",
+                                         " ",
+                                         "\\",
+                                         "\\u0031",
+                                         "\xff",
+                                         "\xc3\xa9",
+                                         "\"points\":[\"1;2\"],",
+                                         "\"lines\":{\"array\":[{}]}," };
         QRandomGenerator random(2024);
         int refused = 0;
         for (int round = 0; round < 3000; ++round) {

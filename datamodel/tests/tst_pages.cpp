@@ -75,22 +75,20 @@ private slots:
         // The page starts with 2 x 4, seen, 3 blocks and 2 strokes.
         QTest::newRow("empty object") << QByteArray("{}") << 2 << 4 << true << 0 << 2 << "#ffeedd";
         // Counts outside 1 to 100 read as 3.
-        QTest::newRow("rows as text") << QByteArray(R"({"rowNumber":"4","columnNumber":5})") << 3 << 5 << true << 0
-                                      << 2 << "#ffeedd";
-        QTest::newRow("counts out of range") << QByteArray(R"({"rowNumber":0,"columnNumber":2147483647})") << 3 << 3
-                                             << true << 0 << 2 << "#ffeedd";
-        QTest::newRow("counts at the ends") << QByteArray(R"({"rowNumber":1,"columnNumber":100})") << 1 << 100
-                                            << true << 0 << 2 << "#ffeedd";
-        QTest::newRow("negative count") << QByteArray(R"({"rowNumber":-2})") << 3 << 4 << true << 0 << 2
-                                        << "#ffeedd";
+        QTest::newRow("rows as text") << QByteArray(R"({"rowNumber":"4","columnNumber":5})") << 3 << 5 << true << 0 << 2
+                                      << "#ffeedd";
+        QTest::newRow("counts out of range")
+            << QByteArray(R"({"rowNumber":0,"columnNumber":2147483647})") << 3 << 3 << true << 0 << 2 << "#ffeedd";
+        QTest::newRow("counts at the ends")
+            << QByteArray(R"({"rowNumber":1,"columnNumber":100})") << 1 << 100 << true << 0 << 2 << "#ffeedd";
+        QTest::newRow("negative count") << QByteArray(R"({"rowNumber":-2})") << 3 << 4 << true << 0 << 2 << "#ffeedd";
         QTest::newRow("seen as text") << QByteArray(R"({"seen":"true"})") << 2 << 4 << false << 0 << 2 << "#ffeedd";
         QTest::newRow("empty lines") << QByteArray(R"({"lines":{}})") << 2 << 4 << true << 0 << 0 << "#ffeedd";
-        QTest::newRow("lines not an object") << QByteArray(R"({"lines":[1]})") << 2 << 4 << true << 0 << 0
-                                             << "#ffeedd";
+        QTest::newRow("lines not an object") << QByteArray(R"({"lines":[1]})") << 2 << 4 << true << 0 << 0 << "#ffeedd";
         QTest::newRow("background number") << QByteArray(R"({"background":3})") << 2 << 4 << true << 0 << 2 << "";
-        QTest::newRow("blocks")
-            << QByteArray(R"({"blocks":[{"type":"text"},{"type":"Text"},{"type":"quiz"}],"seen":false})") << 2 << 4
-            << false << 2 << 2 << "#ffeedd";
+        QTest::newRow("blocks") << QByteArray(
+            R"({"blocks":[{"type":"text"},{"type":"Text"},{"type":"quiz"}],"seen":false})")
+                                << 2 << 4 << false << 2 << 2 << "#ffeedd";
     }
 
     void readKeys()

@@ -27,16 +27,21 @@ private slots:
         QTest::newRow("closing tags lower the depth")
             << QStringLiteral("<div><span>x</span></div>").repeated(1000) << true;
         QTest::newRow("unclosed paragraphs do not nest") << QStringLiteral("<p>x").repeated(3000) << true;
-        QTest::newRow("unclosed items do not nest") << QStringLiteral("<ul>") + QStringLiteral("<li>x").repeated(3000) << true;
-        QTest::newRow("void and self-closed elements") << QStringLiteral("<br><img src=a.png><hr/><x/>").repeated(500) << true;
+        QTest::newRow("unclosed items do not nest")
+            << QStringLiteral("<ul>") + QStringLiteral("<li>x").repeated(3000) << true;
+        QTest::newRow("void and self-closed elements")
+            << QStringLiteral("<br><img src=a.png><hr/><x/>").repeated(500) << true;
         QTest::newRow("tables at the bound") << tables8 + QStringLiteral("x") << true;
         QTest::newRow("tables past the bound") << tables8 + QStringLiteral("<table><tr><td>x") << false;
         QTest::newRow("upper-case tables") << QStringLiteral("<TABLE><TR><TD>").repeated(9) << false;
-        QTest::newRow("closed tables in a row") << QStringLiteral("<table><tr><td>x</td></tr></table>").repeated(50) << true;
+        QTest::newRow("closed tables in a row")
+            << QStringLiteral("<table><tr><td>x</td></tr></table>").repeated(50) << true;
         QTest::newRow("closing an outer element closes the tables in it")
-            << (QStringLiteral("<div>") + QStringLiteral("<table><tr><td>").repeated(5) + QStringLiteral("</div>")).repeated(3)
+            << (QStringLiteral("<div>") + QStringLiteral("<table><tr><td>").repeated(5) + QStringLiteral("</div>"))
+                   .repeated(3)
             << true;
-        QTest::newRow("tags in comments") << QStringLiteral("<!--") + tables8 + tables8 + QStringLiteral("-->x") << true;
+        QTest::newRow("tags in comments")
+            << QStringLiteral("<!--") + tables8 + tables8 + QStringLiteral("-->x") << true;
         QTest::newRow("'>' in a quoted attribute")
             << QStringLiteral("<a title=\"<table>>\">x</a>").repeated(20) << true;
         QTest::newRow("text of an editor document")

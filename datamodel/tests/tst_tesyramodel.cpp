@@ -35,7 +35,7 @@ void fill(TesyraModel& model)
 int counts(const TesyraModel& model)
 {
     return model.get_topicModel().topicCount() * 100 + model.get_categoryModel().categoryCount() * 10
-        + model.get_kidModel().kidCount();
+           + model.get_kidModel().kidCount();
 }
 
 } // namespace

@@ -36,9 +36,8 @@ private slots:
         QCOMPARE(TesyraPath::getDataPath(), QCoreApplication::applicationDirPath() + "/../data");
         const QString translations = TesyraPath::getTranslationPath();
         QVERIFY(!translations.contains(".."));
-        QCOMPARE(translations,
-                 QDir::cleanPath(QFileInfo(QCoreApplication::applicationDirPath()).absolutePath()
-                                 + "/resources/translations"));
+        QCOMPARE(translations, QDir::cleanPath(QFileInfo(QCoreApplication::applicationDirPath()).absolutePath()
+                                               + "/resources/translations"));
         QVERIFY(!QFileInfo::exists(TesyraPath::getHomePath()));
     }
 

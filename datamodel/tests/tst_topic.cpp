@@ -164,8 +164,9 @@ private slots:
         QTest::addColumn<int>("authorId");
         QTest::addColumn<int>("publicationState");
         QTest::newRow("empty object") << QJsonObject {} << 0 << 0 << 4;
-        QTest::newRow("ids as numbers")
-            << QJsonObject { { "categoryId", 8 }, { "author", QJsonObject { { "id", 9 } } } } << 8 << 9 << 4;
+        QTest::newRow("ids as numbers") << QJsonObject { { "categoryId", 8 },
+                                                         { "author", QJsonObject { { "id", 9 } } } }
+                                        << 8 << 9 << 4;
         QTest::newRow("ids as texts that are no number")
             << QJsonObject { { "categoryId", "x" }, { "author", QJsonObject { { "id", "y" } } } } << -1 << -1 << 4;
         QTest::newRow("category id null") << QJsonObject { { "categoryId", QJsonValue::Null } } << 0 << 0 << 4;
@@ -254,8 +255,8 @@ private slots:
         QTest::addColumn<QDateTime>("expected");
         QTest::newRow("update beats newer course")
             << utc(2018) << utc(2019) << QList<QDateTime> { utc(2022), utc(2023) } << utc(2019);
-        QTest::newRow("creation when no update") << utc(2018) << QDateTime()
-                                                 << QList<QDateTime> { utc(2022), QDateTime() } << utc(2018);
+        QTest::newRow("creation when no update")
+            << utc(2018) << QDateTime() << QList<QDateTime> { utc(2022), QDateTime() } << utc(2018);
         QTest::newRow("latest course date when topic has none")
             << QDateTime() << QDateTime()
             << QList<QDateTime> { utc(2020), utc(2021), utc(2023), QDateTime(), utc(2019), utc(2022) } << utc(2023);
@@ -291,9 +292,12 @@ private slots:
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("words and breaks") << "one\ntwo\n" << "one two ";
-        QTest::newRow("carriage return stays") << "a\r\nb" << "a\r b";
-        QTest::newRow("no break") << "plain" << "plain";
+        QTest::newRow("words and breaks") << "one\ntwo\n"
+                                          << "one two ";
+        QTest::newRow("carriage return stays") << "a\r\nb"
+                                               << "a\r b";
+        QTest::newRow("no break") << "plain"
+                                  << "plain";
     }
 
     void descriptionLine()

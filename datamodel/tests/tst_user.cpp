@@ -38,8 +38,8 @@ private slots:
         User b;
         QCOMPARE(b.id(), a.id() + 1);
         QCOMPARE(a.databaseId(), -1);
-        QVERIFY(a.firstName().isEmpty() && a.lastName().isEmpty() && a.password().isEmpty()
-                && a.mail().isEmpty() && a.token().isEmpty());
+        QVERIFY(a.firstName().isEmpty() && a.lastName().isEmpty() && a.password().isEmpty() && a.mail().isEmpty()
+                && a.token().isEmpty());
         QCOMPARE(a.level(), Level::NONE);
         QCOMPARE(a.accessLevel(), 0);
         QCOMPARE(a.language(), Language());

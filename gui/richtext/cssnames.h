@@ -258,15 +258,17 @@ enum StyleFeature : int {
 };
 
 // One row of a name table: a Latin-1 name (at most 31 characters) and its id.
-struct NameRecord {
+struct NameRecord
+{
     char name[32];
     quint64 id;
 };
 
 // A constant table of rows sorted by name (the property table ends with two
 // rows outside that order, found by an exact comparison of their own).
-struct NameTable {
-    const NameRecord *rows;
+struct NameTable
+{
+    const NameRecord* rows;
     int count;
 };
 
@@ -281,7 +283,7 @@ TESYRA_GUI_EXPORT extern const NameTable attachmentTable;
 TESYRA_GUI_EXPORT extern const NameTable styleFeatureTable;
 
 // The id of `name` in `table` (letter case ignored), 0 when it is not there.
-TESYRA_GUI_EXPORT quint64 lookupName(const QString &name, const NameTable &table);
+TESYRA_GUI_EXPORT quint64 lookupName(const QString& name, const NameTable& table);
 
 // The name of a known value id (1 to 72), empty for any other id.
 TESYRA_GUI_EXPORT QString knownValueName(int id);

@@ -9,7 +9,7 @@ namespace tesyra::gui::css {
 
 namespace {
 
-QString stripOuterQuotes(const QString &text)
+QString stripOuterQuotes(const QString& text)
 {
     if (text.startsWith(QLatin1Char('\'')) || text.startsWith(QLatin1Char('"')))
         return text.mid(1, text.size() - 2);
@@ -55,9 +55,9 @@ void StyleSheet::buildIndexes(Qt::CaseSensitivity nameCase)
 {
     QVector<StyleRule> remainders;
     for (int i = 0; i < rules.count(); ++i) {
-        const StyleRule &rule = rules.at(i);
+        const StyleRule& rule = rules.at(i);
         QVector<Selector> remainder;
-        for (const Selector &selector : rule.selectors) {
+        for (const Selector& selector : rule.selectors) {
             if (selector.parts.isEmpty())
                 continue;
             if (selector.parts.first().relation == BasicSelector::RelationNone) {
@@ -66,7 +66,7 @@ void StyleSheet::buildIndexes(Qt::CaseSensitivity nameCase)
             } else if (selector.parts.count() <= 1) {
                 continue;
             }
-            const BasicSelector &last = selector.parts.last();
+            const BasicSelector& last = selector.parts.last();
             if (!last.ids.isEmpty() || !last.typeName.isEmpty()) {
                 StyleRule single;
                 single.selectors.append(selector);
@@ -75,8 +75,7 @@ void StyleSheet::buildIndexes(Qt::CaseSensitivity nameCase)
                 if (!last.ids.isEmpty()) {
                     byId.insert(last.ids.first(), single);
                 } else {
-                    byElement.insert(nameCase == Qt::CaseInsensitive ? last.typeName.toLower() : last.typeName,
-                                     single);
+                    byElement.insert(nameCase == Qt::CaseInsensitive ? last.typeName.toLower() : last.typeName, single);
                 }
             } else {
                 remainder.append(selector);
@@ -97,12 +96,12 @@ void StyleSheet::buildIndexes(Qt::CaseSensitivity nameCase)
 
 Parser::Parser() = default;
 
-Parser::Parser(const QString &text, bool isFile)
+Parser::Parser(const QString& text, bool isFile)
 {
     init(text, isFile);
 }
 
-void Parser::init(const QString &text, bool isFile)
+void Parser::init(const QString& text, bool isFile)
 {
     QString styleSheet = text;
     if (isFile) {
@@ -128,11 +127,10 @@ void Parser::init(const QString &text, bool isFile)
 
 // ---------------------------------------------------------------- style sheet
 
-bool Parser::parse(StyleSheet *styleSheet, Qt::CaseSensitivity nameCase)
+bool Parser::parse(StyleSheet* styleSheet, Qt::CaseSensitivity nameCase)
 {
     const auto skipLayout = [this] {
-        while (test(S) || test(CDO) || test(CDC)) {
-        }
+        while (test(S) || test(CDO) || test(CDC)) { }
     };
     if (testTokenAndEndsWith(ATKEYWORD, QLatin1String("charset"))) {
         skipLayout();
@@ -177,7 +175,7 @@ bool Parser::parse(StyleSheet *styleSheet, Qt::CaseSensitivity nameCase)
     return true;
 }
 
-bool Parser::parseImport(ImportRule *importRule)
+bool Parser::parseImport(ImportRule* importRule)
 {
     skipSpace();
     if (test(STRING)) {
@@ -202,7 +200,7 @@ bool Parser::parseImport(ImportRule *importRule)
     return true;
 }
 
-bool Parser::parseMedia(MediaRule *mediaRule)
+bool Parser::parseMedia(MediaRule* mediaRule)
 {
     do {
         skipSpace();
@@ -224,21 +222,21 @@ bool Parser::parseMedia(MediaRule *mediaRule)
     return true;
 }
 
-bool Parser::parseMedium(QStringList *media)
+bool Parser::parseMedium(QStringList* media)
 {
     media->append(lexem());
     skipSpace();
     return true;
 }
 
-bool Parser::parseNextMedium(QStringList *media)
+bool Parser::parseNextMedium(QStringList* media)
 {
     if (!testMedium())
         return recordError();
     return parseMedium(media);
 }
 
-bool Parser::parsePage(PageRule *pageRule)
+bool Parser::parsePage(PageRule* pageRule)
 {
     skipSpace();
     if (testPseudoPage() && !parsePseudoPage(&pageRule->pageSelector))
@@ -260,7 +258,7 @@ bool Parser::parsePage(PageRule *pageRule)
     return true;
 }
 
-bool Parser::parsePseudoPage(QString *selector)
+bool Parser::parsePseudoPage(QString* selector)
 {
     if (!next(IDENT))
         return false;
@@ -270,7 +268,7 @@ bool Parser::parsePseudoPage(QString *selector)
 
 // ---------------------------------------------------------------- rules
 
-bool Parser::parseRuleset(StyleRule *styleRule)
+bool Parser::parseRuleset(StyleRule* styleRule)
 {
     Selector selector;
     if (!parseSelector(&selector))
@@ -325,7 +323,7 @@ bool Parser::parseRuleset(StyleRule *styleRule)
     return true;
 }
 
-bool Parser::parseSelector(Selector *selector)
+bool Parser::parseSelector(Selector* selector)
 {
     BasicSelector basic;
     if (!parseSimpleSelector(&basic))
@@ -344,14 +342,14 @@ bool Parser::parseSelector(Selector *selector)
     return true;
 }
 
-bool Parser::parseNextSelector(Selector *selector)
+bool Parser::parseNextSelector(Selector* selector)
 {
     if (!testSelector())
         return recordError();
     return parseSelector(selector);
 }
 
-bool Parser::parseSimpleSelector(BasicSelector *basicSelector)
+bool Parser::parseSimpleSelector(BasicSelector* basicSelector)
 {
     int minCount = 0;
     if (lookupElementName()) {
@@ -390,14 +388,14 @@ bool Parser::parseSimpleSelector(BasicSelector *basicSelector)
     return count >= minCount;
 }
 
-bool Parser::parseNextSimpleSelector(BasicSelector *basicSelector)
+bool Parser::parseNextSimpleSelector(BasicSelector* basicSelector)
 {
     if (!testSimpleSelector())
         return recordError();
     return parseSimpleSelector(basicSelector);
 }
 
-bool Parser::parseClass(QString *name)
+bool Parser::parseClass(QString* name)
 {
     if (!next(IDENT))
         return false;
@@ -405,7 +403,7 @@ bool Parser::parseClass(QString *name)
     return true;
 }
 
-bool Parser::parseElementName(QString *name)
+bool Parser::parseElementName(QString* name)
 {
     switch (lookup()) {
     case STAR:
@@ -419,7 +417,7 @@ bool Parser::parseElementName(QString *name)
     }
 }
 
-bool Parser::parseCombinator(BasicSelector::Relation *relation)
+bool Parser::parseCombinator(BasicSelector::Relation* relation)
 {
     *relation = BasicSelector::RelationNone;
     if (lookup() == S) {
@@ -438,7 +436,7 @@ bool Parser::parseCombinator(BasicSelector::Relation *relation)
     return true;
 }
 
-bool Parser::parseAttrib(AttributeSelector *attr)
+bool Parser::parseAttrib(AttributeSelector* attr)
 {
     skipSpace();
     if (!next(IDENT))
@@ -467,7 +465,7 @@ bool Parser::parseAttrib(AttributeSelector *attr)
     return next(RBRACKET);
 }
 
-bool Parser::parsePseudo(Pseudo *pseudo)
+bool Parser::parsePseudo(Pseudo* pseudo)
 {
     test(COLON);
     pseudo->negated = test(EXCLAMATION);
@@ -490,7 +488,7 @@ bool Parser::parsePseudo(Pseudo *pseudo)
 
 // ---------------------------------------------------------------- declarations
 
-bool Parser::parseNextDeclaration(Declaration *declaration)
+bool Parser::parseNextDeclaration(Declaration* declaration)
 {
     if (!testProperty())
         return true;
@@ -507,9 +505,9 @@ bool Parser::parseNextDeclaration(Declaration *declaration)
     return true;
 }
 
-bool Parser::parseProperty(Declaration *declaration)
+bool Parser::parseProperty(Declaration* declaration)
 {
-    DeclarationData *data = declaration->d.data();
+    DeclarationData* data = declaration->d.data();
     data->property = lexem();
     data->propertyId = PropertyId(lookupName(data->property, propertyTable));
     data->inheritable = isInheritable(data->propertyId);
@@ -529,14 +527,14 @@ bool Parser::testPrio()
     return true;
 }
 
-bool Parser::parsePrio(Declaration *declaration)
+bool Parser::parsePrio(Declaration* declaration)
 {
     declaration->d->important = true;
     skipSpace();
     return true;
 }
 
-bool Parser::parseExpr(QVector<Value> *values)
+bool Parser::parseExpr(QVector<Value>* values)
 {
     Value value;
     if (!parseTerm(&value))
@@ -558,14 +556,14 @@ bool Parser::parseExpr(QVector<Value> *values)
     return true;
 }
 
-bool Parser::parseNextExpr(QVector<Value> *values)
+bool Parser::parseNextExpr(QVector<Value>* values)
 {
     if (!testExpr())
         return recordError();
     return parseExpr(values);
 }
 
-bool Parser::parseNextOperator(Value *value)
+bool Parser::parseNextOperator(Value* value)
 {
     if (!hasNext())
         return true;
@@ -585,7 +583,7 @@ bool Parser::parseNextOperator(Value *value)
     return true;
 }
 
-bool Parser::parseTerm(Value *value)
+bool Parser::parseTerm(Value* value)
 {
     QString text = lexem();
     bool signed_ = false;
@@ -652,7 +650,7 @@ bool Parser::parseTerm(Value *value)
                 value->data = arguments;
             } else {
                 value->kind = ValueFunction;
-                value->data = QStringList{name, arguments};
+                value->data = QStringList { name, arguments };
             }
         } else {
             return recordError();
@@ -664,7 +662,7 @@ bool Parser::parseTerm(Value *value)
     return true;
 }
 
-bool Parser::parseFunction(QString *name, QString *arguments)
+bool Parser::parseFunction(QString* name, QString* arguments)
 {
     *name = lexem();
     name->chop(1);
@@ -681,14 +679,14 @@ bool Parser::parseFunction(QString *name, QString *arguments)
     return true;
 }
 
-bool Parser::parseNextFunction(QString *name, QString *arguments)
+bool Parser::parseNextFunction(QString* name, QString* arguments)
 {
     if (!testFunction())
         return recordError();
     return parseFunction(name, arguments);
 }
 
-bool Parser::parseHexColor(QColor *color)
+bool Parser::parseHexColor(QColor* color)
 {
     const QString text = lexem();
     if (QColor::isValidColor(text))
@@ -702,7 +700,7 @@ bool Parser::parseHexColor(QColor *color)
     return true;
 }
 
-bool Parser::testAndParseUri(QString *uri)
+bool Parser::testAndParseUri(QString* uri)
 {
     const int rewind = position;
     if (!testFunction())
@@ -733,7 +731,7 @@ bool Parser::testCombinator()
 bool Parser::testTerm()
 {
     return test(PLUS) || test(MINUS) || test(NUMBER) || test(PERCENTAGE) || test(DIMENSION) || test(STRING)
-        || test(IDENT) || test(HASH) || test(FUNCTION);
+           || test(IDENT) || test(HASH) || test(FUNCTION);
 }
 
 bool Parser::testTokenAndEndsWith(TokenType kind, QLatin1String word)
@@ -806,24 +804,44 @@ bool Parser::untilBefore(TokenType kind, TokenType kind2, int limit)
     int parentheses = 0;
     if (position > 0 && position <= symbols.count()) {
         switch (symbols.at(position - 1).token) {
-        case LBRACE: ++braces; break;
-        case LBRACKET: ++brackets; break;
+        case LBRACE:
+            ++braces;
+            break;
+        case LBRACKET:
+            ++brackets;
+            break;
         case FUNCTION:
-        case LPAREN: ++parentheses; break;
-        default: break;
+        case LPAREN:
+            ++parentheses;
+            break;
+        default:
+            break;
         }
     }
     while (position < limit) {
         const TokenType token = symbols.at(position++).token;
         switch (token) {
-        case LBRACE: ++braces; break;
-        case RBRACE: --braces; break;
-        case LBRACKET: ++brackets; break;
-        case RBRACKET: --brackets; break;
+        case LBRACE:
+            ++braces;
+            break;
+        case RBRACE:
+            --braces;
+            break;
+        case LBRACKET:
+            ++brackets;
+            break;
+        case RBRACKET:
+            --brackets;
+            break;
         case FUNCTION:
-        case LPAREN: ++parentheses; break;
-        case RPAREN: --parentheses; break;
-        default: break;
+        case LPAREN:
+            ++parentheses;
+            break;
+        case RPAREN:
+            --parentheses;
+            break;
+        default:
+            break;
         }
         if ((token == kind || (kind2 != NO_TOKEN && token == kind2)) && braces <= 0 && brackets <= 0
             && parentheses <= 0)
@@ -838,8 +856,7 @@ bool Parser::untilBefore(TokenType kind, TokenType kind2, int limit)
 
 void Parser::skipSpace()
 {
-    while (test(S)) {
-    }
+    while (test(S)) { }
 }
 
 bool Parser::recordError()

@@ -38,7 +38,8 @@ enum ValueType : int {
     ValueComma = 11,
 };
 
-struct TESYRA_GUI_EXPORT Value {
+struct TESYRA_GUI_EXPORT Value
+{
     ValueType kind = ValueNone;
     QVariant data;
 
@@ -63,7 +64,8 @@ enum class BorderStyle : int {
 };
 
 // The shared record behind a declaration handle.
-struct TESYRA_GUI_EXPORT DeclarationData : QSharedData {
+struct TESYRA_GUI_EXPORT DeclarationData : QSharedData
+{
     QString property;
     PropertyId propertyId = PropertyId::Unknown;
     QVector<Value> values;
@@ -71,30 +73,38 @@ struct TESYRA_GUI_EXPORT DeclarationData : QSharedData {
     bool important : 1;
     bool inheritable : 1;
 
-    DeclarationData() : important(false), inheritable(false) {}
+    DeclarationData()
+        : important(false)
+        , inheritable(false)
+    {
+    }
 };
 
 // A handle on one shared declaration record: copies see the same record and
 // the same cache of typed readings.
-class TESYRA_GUI_EXPORT Declaration {
+class TESYRA_GUI_EXPORT Declaration
+{
 public:
-    Declaration() : d(new DeclarationData) {}
+    Declaration()
+        : d(new DeclarationData)
+    {
+    }
 
     bool isEmpty() const { return d->property.isEmpty() && d->propertyId == PropertyId::Unknown; }
 
     // Typed readers; each caches its reading in the record (see the sources).
-    QColor colorValue(const QPalette &palette = QPalette()) const;
-    void colorValues(QColor *colors, const QPalette &palette = QPalette()) const;
-    QBrush brushValue(const QPalette &palette = QPalette()) const;
-    void brushValues(QBrush *brushes, const QPalette &palette = QPalette()) const;
+    QColor colorValue(const QPalette& palette = QPalette()) const;
+    void colorValues(QColor* colors, const QPalette& palette = QPalette()) const;
+    QBrush brushValue(const QPalette& palette = QPalette()) const;
+    void brushValues(QBrush* brushes, const QPalette& palette = QPalette()) const;
 
-    bool intValue(int *out, const char *unit = nullptr) const;
-    bool realValue(qreal *out, const char *unit = nullptr) const;
+    bool intValue(int* out, const char* unit = nullptr) const;
+    bool realValue(qreal* out, const char* unit = nullptr) const;
 
     QSize sizeValue() const;
     QRect rectValue() const;
     BorderStyle styleValue() const;
-    void styleValues(BorderStyle *styles) const;
+    void styleValues(BorderStyle* styles) const;
 
     Qt::Alignment alignmentValue() const;
     Attachment attachmentValue() const;
@@ -105,12 +115,13 @@ public:
 
     QString uriValue() const;
     QIcon iconValue() const;
-    void borderImageValue(QString *image, int *cuts, TileMode *horizontal, TileMode *vertical) const;
+    void borderImageValue(QString* image, int* cuts, TileMode* horizontal, TileMode* vertical) const;
 
     QExplicitlySharedDataPointer<DeclarationData> d;
 };
 
-struct TESYRA_GUI_EXPORT AttributeSelector {
+struct TESYRA_GUI_EXPORT AttributeSelector
+{
     enum MatchKind : int {
         AttrExists = 0,
         AttrEquals = 1,
@@ -125,14 +136,16 @@ struct TESYRA_GUI_EXPORT AttributeSelector {
     MatchKind match = AttrExists;
 };
 
-struct TESYRA_GUI_EXPORT Pseudo {
+struct TESYRA_GUI_EXPORT Pseudo
+{
     quint64 bits = 0;
     QString name;
     QString function;
     bool negated = false;
 };
 
-struct TESYRA_GUI_EXPORT BasicSelector {
+struct TESYRA_GUI_EXPORT BasicSelector
+{
     enum Relation : int {
         RelationNone = 0,
         RelationAncestor = 1,
@@ -147,31 +160,36 @@ struct TESYRA_GUI_EXPORT BasicSelector {
     Relation relation = RelationNone;
 };
 
-struct TESYRA_GUI_EXPORT Selector {
+struct TESYRA_GUI_EXPORT Selector
+{
     QVector<BasicSelector> parts;
 
     int specificity() const;
-    quint64 pseudoClass(quint64 *negated = nullptr) const;
+    quint64 pseudoClass(quint64* negated = nullptr) const;
     QString pseudoElement() const;
 };
 
-struct TESYRA_GUI_EXPORT StyleRule {
+struct TESYRA_GUI_EXPORT StyleRule
+{
     QVector<Selector> selectors;
     QVector<Declaration> declarations;
     int order = 0;
 };
 
-struct TESYRA_GUI_EXPORT MediaRule {
+struct TESYRA_GUI_EXPORT MediaRule
+{
     QStringList media;
     QVector<StyleRule> rules;
 };
 
-struct TESYRA_GUI_EXPORT PageRule {
+struct TESYRA_GUI_EXPORT PageRule
+{
     QString pageSelector;
     QVector<Declaration> declarations;
 };
 
-struct TESYRA_GUI_EXPORT ImportRule {
+struct TESYRA_GUI_EXPORT ImportRule
+{
     QString href;
     QStringList media;
 };
@@ -181,7 +199,8 @@ enum StyleSheetOrigin : int {
     StyleSheetOriginAuthor = 3,
 };
 
-struct TESYRA_GUI_EXPORT StyleSheet {
+struct TESYRA_GUI_EXPORT StyleSheet
+{
     QVector<StyleRule> rules;
     QVector<MediaRule> mediaRules;
     QVector<PageRule> pageRules;
@@ -196,42 +215,43 @@ struct TESYRA_GUI_EXPORT StyleSheet {
     void buildIndexes(Qt::CaseSensitivity nameCase = Qt::CaseSensitive);
 };
 
-class TESYRA_GUI_EXPORT Parser {
+class TESYRA_GUI_EXPORT Parser
+{
 public:
     Parser();
-    explicit Parser(const QString &text, bool isFile = false);
+    explicit Parser(const QString& text, bool isFile = false);
 
-    void init(const QString &text, bool isFile = false);
-    bool parse(StyleSheet *styleSheet, Qt::CaseSensitivity nameCase = Qt::CaseSensitive);
+    void init(const QString& text, bool isFile = false);
+    bool parse(StyleSheet* styleSheet, Qt::CaseSensitivity nameCase = Qt::CaseSensitive);
 
     // Grammar operations; each reads from `position` and answers success.
-    bool parseImport(ImportRule *importRule);
-    bool parseMedia(MediaRule *mediaRule);
-    bool parseMedium(QStringList *media);
-    bool parseNextMedium(QStringList *media);
-    bool parsePage(PageRule *pageRule);
-    bool parsePseudoPage(QString *selector);
-    bool parseRuleset(StyleRule *styleRule);
-    bool parseSelector(Selector *selector);
-    bool parseNextSelector(Selector *selector);
-    bool parseSimpleSelector(BasicSelector *basicSelector);
-    bool parseNextSimpleSelector(BasicSelector *basicSelector);
-    bool parseClass(QString *name);
-    bool parseElementName(QString *name);
-    bool parseCombinator(BasicSelector::Relation *relation);
-    bool parseAttrib(AttributeSelector *attr);
-    bool parsePseudo(Pseudo *pseudo);
-    bool parseNextDeclaration(Declaration *declaration);
-    bool parseProperty(Declaration *declaration);
-    bool parsePrio(Declaration *declaration);
-    bool parseExpr(QVector<Value> *values);
-    bool parseNextExpr(QVector<Value> *values);
-    bool parseNextOperator(Value *value);
-    bool parseTerm(Value *value);
-    bool parseFunction(QString *name, QString *arguments);
-    bool parseNextFunction(QString *name, QString *arguments);
-    bool parseHexColor(QColor *color);
-    bool testAndParseUri(QString *uri);
+    bool parseImport(ImportRule* importRule);
+    bool parseMedia(MediaRule* mediaRule);
+    bool parseMedium(QStringList* media);
+    bool parseNextMedium(QStringList* media);
+    bool parsePage(PageRule* pageRule);
+    bool parsePseudoPage(QString* selector);
+    bool parseRuleset(StyleRule* styleRule);
+    bool parseSelector(Selector* selector);
+    bool parseNextSelector(Selector* selector);
+    bool parseSimpleSelector(BasicSelector* basicSelector);
+    bool parseNextSimpleSelector(BasicSelector* basicSelector);
+    bool parseClass(QString* name);
+    bool parseElementName(QString* name);
+    bool parseCombinator(BasicSelector::Relation* relation);
+    bool parseAttrib(AttributeSelector* attr);
+    bool parsePseudo(Pseudo* pseudo);
+    bool parseNextDeclaration(Declaration* declaration);
+    bool parseProperty(Declaration* declaration);
+    bool parsePrio(Declaration* declaration);
+    bool parseExpr(QVector<Value>* values);
+    bool parseNextExpr(QVector<Value>* values);
+    bool parseNextOperator(Value* value);
+    bool parseTerm(Value* value);
+    bool parseFunction(QString* name, QString* arguments);
+    bool parseNextFunction(QString* name, QString* arguments);
+    bool parseHexColor(QColor* color);
+    bool testAndParseUri(QString* uri);
 
     // Test operations: each consumes the tested symbol on success.
     bool testRuleset() { return testSimpleSelector(); }
@@ -262,7 +282,7 @@ public:
     bool test(TokenType kind);
     void prev() { --position; }
     TokenType lookup() const;
-    const Symbol &symbol() const { return symbols.at(position - 1); }
+    const Symbol& symbol() const { return symbols.at(position - 1); }
     QString lexem() const { return symbol().lexem(); }
     QString unquotedLexem() const;
     QString lexemUntil(TokenType kind);

@@ -24,9 +24,14 @@ inline bool isWhite(ushort c)
 }
 
 // The recogniser over one text; reading past the end yields U+0000.
-class Recogniser {
+class Recogniser
+{
 public:
-    explicit Recogniser(const QString &text) : data(reinterpret_cast<const ushort *>(text.constData())), size(text.size()) {}
+    explicit Recogniser(const QString& text)
+        : data(reinterpret_cast<const ushort*>(text.constData()))
+        , size(text.size())
+    {
+    }
 
     ushort at(int i) const { return i < size ? data[i] : ushort(0); }
 
@@ -116,7 +121,7 @@ public:
 
     // Recognises one token at i: answers its kind and sets *end, or answers
     // NO_TOKEN when none completes there.
-    TokenType token(int i, int *end) const
+    TokenType token(int i, int* end) const
     {
         const ushort c = at(i);
         if (isWhite(c)) {
@@ -124,11 +129,21 @@ public:
             while (isWhite(at(j)))
                 ++j;
             switch (at(j)) {
-            case '{': *end = j + 1; return LBRACE;
-            case '+': *end = j + 1; return PLUS;
-            case '>': *end = j + 1; return GREATER;
-            case ',': *end = j + 1; return COMMA;
-            case '~': *end = j + 1; return TILDE;
+            case '{':
+                *end = j + 1;
+                return LBRACE;
+            case '+':
+                *end = j + 1;
+                return PLUS;
+            case '>':
+                *end = j + 1;
+                return GREATER;
+            case ',':
+                *end = j + 1;
+                return COMMA;
+            case '~':
+                *end = j + 1;
+                return TILDE;
             default:
                 break;
             }
@@ -217,19 +232,45 @@ public:
             }
             *end = i + 1;
             return STAR;
-        case '{': *end = i + 1; return LBRACE;
-        case '}': *end = i + 1; return RBRACE;
-        case '+': *end = i + 1; return PLUS;
-        case '>': *end = i + 1; return GREATER;
-        case ',': *end = i + 1; return COMMA;
-        case '!': *end = i + 1; return EXCLAMATION;
-        case ':': *end = i + 1; return COLON;
-        case ';': *end = i + 1; return SEMICOLON;
-        case '[': *end = i + 1; return LBRACKET;
-        case ']': *end = i + 1; return RBRACKET;
-        case '=': *end = i + 1; return EQUALS;
-        case '(': *end = i + 1; return LPAREN;
-        case ')': *end = i + 1; return RPAREN;
+        case '{':
+            *end = i + 1;
+            return LBRACE;
+        case '}':
+            *end = i + 1;
+            return RBRACE;
+        case '+':
+            *end = i + 1;
+            return PLUS;
+        case '>':
+            *end = i + 1;
+            return GREATER;
+        case ',':
+            *end = i + 1;
+            return COMMA;
+        case '!':
+            *end = i + 1;
+            return EXCLAMATION;
+        case ':':
+            *end = i + 1;
+            return COLON;
+        case ';':
+            *end = i + 1;
+            return SEMICOLON;
+        case '[':
+            *end = i + 1;
+            return LBRACKET;
+        case ']':
+            *end = i + 1;
+            return RBRACKET;
+        case '=':
+            *end = i + 1;
+            return EQUALS;
+        case '(':
+            *end = i + 1;
+            return LPAREN;
+        case ')':
+            *end = i + 1;
+            return RPAREN;
         default:
             break;
         }
@@ -257,7 +298,7 @@ public:
     }
 
 private:
-    TokenType identOrFunction(int i, int *end) const
+    TokenType identOrFunction(int i, int* end) const
     {
         const int j = identEnd(i);
         if (at(j) == '(') {
@@ -268,7 +309,7 @@ private:
         return IDENT;
     }
 
-    const ushort *data;
+    const ushort* data;
     int size;
 };
 
@@ -280,7 +321,7 @@ QString Symbol::lexem() const
     if (length <= 0)
         return result;
     result.reserve(length);
-    const QChar *text = source.constData() + start;
+    const QChar* text = source.constData() + start;
     for (int i = 0; i < length; ++i) {
         if (text[i] == QLatin1Char('\\') && i < length - 1)
             ++i;
@@ -289,12 +330,12 @@ QString Symbol::lexem() const
     return result;
 }
 
-QString Scanner::preprocess(const QString &text, bool *hasEscapes)
+QString Scanner::preprocess(const QString& text, bool* hasEscapes)
 {
     if (hasEscapes)
         *hasEscapes = false;
     const int size = text.size();
-    const QChar *in = text.constData();
+    const QChar* in = text.constData();
     int i = 0;
     while (i < size && in[i] != QLatin1Char('\\'))
         ++i;
@@ -334,7 +375,7 @@ QString Scanner::preprocess(const QString &text, bool *hasEscapes)
     return output;
 }
 
-void Scanner::scan(const QString &preprocessedText, QVector<Symbol> *symbols)
+void Scanner::scan(const QString& preprocessedText, QVector<Symbol>* symbols)
 {
     const Recogniser recogniser(preprocessedText);
     const int size = preprocessedText.size();

@@ -50,7 +50,8 @@ enum TokenType : int {
 };
 
 // One token: a range of the shared preprocessed text.
-struct TESYRA_GUI_EXPORT Symbol {
+struct TESYRA_GUI_EXPORT Symbol
+{
     TokenType token = NO_TOKEN;
     QString source;
     int start = 0;
@@ -60,13 +61,14 @@ struct TESYRA_GUI_EXPORT Symbol {
     QString lexem() const;
 };
 
-class TESYRA_GUI_EXPORT Scanner {
+class TESYRA_GUI_EXPORT Scanner
+{
 public:
     // Resolves hexadecimal escapes; `hasEscapes` (when given) tells whether a
     // backslash escapes something other than a hexadecimal digit.
-    static QString preprocess(const QString &text, bool *hasEscapes = nullptr);
+    static QString preprocess(const QString& text, bool* hasEscapes = nullptr);
     // Appends one symbol per token recognised from the start of the text.
-    static void scan(const QString &preprocessedText, QVector<Symbol> *symbols);
+    static void scan(const QString& preprocessedText, QVector<Symbol>* symbols);
 };
 
 } // namespace tesyra::gui::css

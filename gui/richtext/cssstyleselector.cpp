@@ -9,7 +9,7 @@ namespace tesyra::gui::css {
 int Selector::specificity() const
 {
     int result = 0;
-    for (const BasicSelector &part : parts) {
+    for (const BasicSelector& part : parts) {
         if (!part.typeName.isEmpty())
             result += 1;
         result += 16 * (part.pseudos.count() + part.attributeTests.count());
@@ -22,24 +22,24 @@ QString Selector::pseudoElement() const
 {
     if (parts.isEmpty())
         return QString();
-    const BasicSelector &last = parts.last();
+    const BasicSelector& last = parts.last();
     if (!last.pseudos.isEmpty() && last.pseudos.first().bits == 0)
         return last.pseudos.first().name;
     return QString();
 }
 
-quint64 Selector::pseudoClass(quint64 *negated) const
+quint64 Selector::pseudoClass(quint64* negated) const
 {
     if (parts.isEmpty())
         return PseudoClass::Unspecified;
-    const BasicSelector &last = parts.last();
+    const BasicSelector& last = parts.last();
     if (last.pseudos.isEmpty())
         return PseudoClass::Unspecified;
     quint64 result = 0;
     // A pseudo-element stands first; the pseudo-classes follow it.
     const int first = pseudoElement().isEmpty() ? 0 : 1;
     for (int i = first; i < last.pseudos.count(); ++i) {
-        const Pseudo &pseudo = last.pseudos.at(i);
+        const Pseudo& pseudo = last.pseudos.at(i);
         if (pseudo.bits == 0)
             return 0;
         if (pseudo.negated) {
@@ -54,7 +54,8 @@ quint64 Selector::pseudoClass(quint64 *negated) const
 
 // ---------------------------------------------------------------- selector
 
-struct StyleSelector::WeightedRule {
+struct StyleSelector::WeightedRule
+{
     QMultiMap<uint, StyleRule> rules;
 };
 
@@ -62,7 +63,7 @@ StyleSelector::StyleSelector() = default;
 
 StyleSelector::~StyleSelector() = default;
 
-bool StyleSelector::nodeNameEquals(NodePtr node, const QString &name) const
+bool StyleSelector::nodeNameEquals(NodePtr node, const QString& name) const
 {
     return nodeElementNames(node).contains(name, nameCase);
 }
@@ -78,19 +79,19 @@ QVector<StyleRule> StyleSelector::styleRulesForNode(NodePtr node) const
     if (sheets.isEmpty())
         return result;
     WeightedRule weighted;
-    for (const StyleSheet &sheet : sheets) {
-        for (const StyleRule &rule : sheet.rules)
+    for (const StyleSheet& sheet : sheets) {
+        for (const StyleRule& rule : sheet.rules)
             matchRule(node, rule, sheet.origin, sheet.depth, &weighted);
         if (!sheet.byId.isEmpty()) {
             const QStringList ids = nodeIds(node);
-            for (const QString &id : ids) {
+            for (const QString& id : ids) {
                 for (auto it = sheet.byId.constFind(id); it != sheet.byId.constEnd() && it.key() == id; ++it)
                     matchRule(node, it.value(), sheet.origin, sheet.depth, &weighted);
             }
         }
         if (!sheet.byElement.isEmpty()) {
             const QStringList names = nodeElementNames(node);
-            for (const QString &written : names) {
+            for (const QString& written : names) {
                 const QString name = nameCase == Qt::CaseInsensitive ? written.toLower() : written;
                 for (auto it = sheet.byElement.constFind(name); it != sheet.byElement.constEnd() && it.key() == name;
                      ++it)
@@ -98,10 +99,10 @@ QVector<StyleRule> StyleSelector::styleRulesForNode(NodePtr node) const
             }
         }
         if (!medium.isEmpty()) {
-            for (const MediaRule &mediaRule : sheet.mediaRules) {
+            for (const MediaRule& mediaRule : sheet.mediaRules) {
                 if (!mediaRule.media.contains(medium, Qt::CaseInsensitive))
                     continue;
-                for (const StyleRule &rule : mediaRule.rules)
+                for (const StyleRule& rule : mediaRule.rules)
                     matchRule(node, rule, sheet.origin, sheet.depth, &weighted);
             }
         }
@@ -112,12 +113,12 @@ QVector<StyleRule> StyleSelector::styleRulesForNode(NodePtr node) const
     return result;
 }
 
-QVector<Declaration> StyleSelector::declarationsForNode(NodePtr node, const char *extraPseudo) const
+QVector<Declaration> StyleSelector::declarationsForNode(NodePtr node, const char* extraPseudo) const
 {
     QVector<Declaration> result;
     const QVector<StyleRule> rules = styleRulesForNode(node);
-    for (const StyleRule &rule : rules) {
-        const Selector &selector = rule.selectors.first();
+    for (const StyleRule& rule : rules) {
+        const Selector& selector = rule.selectors.first();
         const QString pseudoElement = selector.pseudoElement();
         if (extraPseudo && pseudoElement == QLatin1String(extraPseudo)) {
             result += rule.declarations;
@@ -132,14 +133,14 @@ QVector<Declaration> StyleSelector::declarationsForNode(NodePtr node, const char
     return result;
 }
 
-void StyleSelector::matchRule(NodePtr node, const StyleRule &rule, StyleSheetOrigin origin, int depth,
-                              WeightedRule *weightedRules) const
+void StyleSelector::matchRule(NodePtr node, const StyleRule& rule, StyleSheetOrigin origin, int depth,
+                              WeightedRule* weightedRules) const
 {
-    for (const Selector &selector : rule.selectors) {
+    for (const Selector& selector : rule.selectors) {
         if (!selectorMatches(selector, node))
             continue;
-        const uint weight = uint(rule.order) + uint(selector.specificity()) * 0x100u
-            + uint(int(origin) + depth) * 0x100000u;
+        const uint weight =
+            uint(rule.order) + uint(selector.specificity()) * 0x100u + uint(int(origin) + depth) * 0x100000u;
         if (rule.selectors.count() == 1) {
             weightedRules->rules.insert(weight, rule);
         } else {
@@ -152,9 +153,9 @@ void StyleSelector::matchRule(NodePtr node, const StyleRule &rule, StyleSheetOri
     }
 }
 
-bool StyleSelector::selectorMatches(const Selector &selector, NodePtr node) const
+bool StyleSelector::selectorMatches(const Selector& selector, NodePtr node) const
 {
-    const QVector<BasicSelector> &parts = selector.parts;
+    const QVector<BasicSelector>& parts = selector.parts;
     if (parts.isEmpty())
         return false;
     if (parts.first().relation == BasicSelector::RelationNone) {
@@ -175,23 +176,25 @@ bool StyleSelector::selectorMatches(const Selector &selector, NodePtr node) cons
     // Walk right to left; each part's relation says how to reach the node
     // the part must match from the node its right neighbour matched.
     const auto step = [this, &current](BasicSelector::Relation relation) {
-        const NodePtr moved = (relation == BasicSelector::RelationAdjacent || relation == BasicSelector::RelationSibling)
-            ? nodePreviousSibling(current)
-            : nodeParent(current);
+        const NodePtr moved =
+            (relation == BasicSelector::RelationAdjacent || relation == BasicSelector::RelationSibling)
+                ? nodePreviousSibling(current)
+                : nodeParent(current);
         nodeRelease(current);
         current = moved;
         return !nodeIsNull(current);
     };
     while (i > 0) {
         --i;
-        const BasicSelector &part = parts.at(i);
+        const BasicSelector& part = parts.at(i);
         if (!step(part.relation)) {
             matched = false;
             break;
         }
         matched = basicSelectorMatches(part, current);
-        while (!matched
-               && (part.relation == BasicSelector::RelationAncestor || part.relation == BasicSelector::RelationSibling)) {
+        while (
+            !matched
+            && (part.relation == BasicSelector::RelationAncestor || part.relation == BasicSelector::RelationSibling)) {
             if (!step(part.relation))
                 break;
             matched = basicSelectorMatches(part, current);
@@ -203,12 +206,12 @@ bool StyleSelector::selectorMatches(const Selector &selector, NodePtr node) cons
     return matched;
 }
 
-bool StyleSelector::basicSelectorMatches(const BasicSelector &part, NodePtr node) const
+bool StyleSelector::basicSelectorMatches(const BasicSelector& part, NodePtr node) const
 {
     if (!part.attributeTests.isEmpty()) {
         if (!nodeHasAttributes(node))
             return false;
-        for (const AttributeSelector &test : part.attributeTests) {
+        for (const AttributeSelector& test : part.attributeTests) {
             const QString value = nodeAttribute(node, test.name);
             if (value.isNull())
                 return false;

@@ -12,21 +12,23 @@
 
 namespace tesyra::gui::css {
 
-class TESYRA_GUI_EXPORT StyleSelector {
+class TESYRA_GUI_EXPORT StyleSelector
+{
 public:
     // A node handle: a pointer or an integer id, as the subclass chooses.
-    struct NodePtr {
-        void *ptr = nullptr;
+    struct NodePtr
+    {
+        void* ptr = nullptr;
         int id = 0;
     };
 
     StyleSelector();
-    StyleSelector(const StyleSelector &) = default;
-    StyleSelector &operator=(const StyleSelector &) = default;
+    StyleSelector(const StyleSelector&) = default;
+    StyleSelector& operator=(const StyleSelector&) = default;
     virtual ~StyleSelector();
 
-    virtual bool nodeNameEquals(NodePtr node, const QString &name) const;
-    virtual QString nodeAttribute(NodePtr node, const QString &name) const = 0;
+    virtual bool nodeNameEquals(NodePtr node, const QString& name) const;
+    virtual QString nodeAttribute(NodePtr node, const QString& name) const = 0;
     virtual bool nodeHasAttributes(NodePtr node) const = 0;
     virtual QStringList nodeIds(NodePtr node) const;
     virtual QStringList nodeElementNames(NodePtr node) const = 0;
@@ -40,7 +42,7 @@ public:
     // matched, in ascending weight.
     QVector<StyleRule> styleRulesForNode(NodePtr node) const;
     // The declarations of the applicable rules, in weight order.
-    QVector<Declaration> declarationsForNode(NodePtr node, const char *extraPseudo = nullptr) const;
+    QVector<Declaration> declarationsForNode(NodePtr node, const char* extraPseudo = nullptr) const;
 
     QVector<StyleSheet> sheets;
     QString medium;
@@ -48,10 +50,10 @@ public:
 
 private:
     struct WeightedRule;
-    void matchRule(NodePtr node, const StyleRule &rule, StyleSheetOrigin origin, int depth,
-                   WeightedRule *weightedRules) const;
-    bool selectorMatches(const Selector &selector, NodePtr node) const;
-    bool basicSelectorMatches(const BasicSelector &part, NodePtr node) const;
+    void matchRule(NodePtr node, const StyleRule& rule, StyleSheetOrigin origin, int depth,
+                   WeightedRule* weightedRules) const;
+    bool selectorMatches(const Selector& selector, NodePtr node) const;
+    bool basicSelectorMatches(const BasicSelector& part, NodePtr node) const;
 };
 
 } // namespace tesyra::gui::css

@@ -14,17 +14,21 @@
 // every other integer reading carries its own type, so that one reader never
 // takes another's integer for its own.
 namespace tesyra::gui::css::cached {
-struct Alignment {
+struct Alignment
+{
     int value = 0;
 };
-struct Table {
-    const NameTable *table = nullptr;
+struct Table
+{
+    const NameTable* table = nullptr;
     int value = 0;
 };
-struct StyleFeatures {
+struct StyleFeatures
+{
     int value = 0;
 };
-struct Colors {
+struct Colors
+{
     QVariantList entries;
 };
 } // namespace tesyra::gui::css::cached
@@ -54,7 +58,7 @@ int boundedInt(double value)
     return qRound(value);
 }
 
-int boundedInt(const QVariant &value)
+int boundedInt(const QVariant& value)
 {
     if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float)
         return boundedInt(value.toDouble());
@@ -65,15 +69,15 @@ namespace {
 
 // ---------------------------------------------------------------- helpers
 
-inline KnownValue knownValue(const Value &value)
+inline KnownValue knownValue(const Value& value)
 {
     return value.kind == ValueKnownIdentifier ? KnownValue(value.data.toInt()) : KnownValue::Unknown;
 }
 
 template <typename T>
-bool cachedAs(const Declaration &declaration, T *out)
+bool cachedAs(const Declaration& declaration, T* out)
 {
-    const QVariant &cache = declaration.d->cache;
+    const QVariant& cache = declaration.d->cache;
     if (!cache.isValid() || cache.userType() != qMetaTypeId<T>())
         return false;
     *out = cache.value<T>();
@@ -82,7 +86,7 @@ bool cachedAs(const Declaration &declaration, T *out)
 
 // Four-sided expansion: top, right, bottom, left from one to four values.
 template <typename T>
-void expandFour(T *out, int count, const T &fallback)
+void expandFour(T* out, int count, const T& fallback)
 {
     if (count <= 0) {
         for (int i = 0; i < 4; ++i)
@@ -99,7 +103,7 @@ void expandFour(T *out, int count, const T &fallback)
     }
 }
 
-bool colorFromComponents(bool rgb, int a, int b, int c, int alpha, QColor *color)
+bool colorFromComponents(bool rgb, int a, int b, int c, int alpha, QColor* color)
 {
     if (alpha < 0 || alpha > 255)
         return false;
@@ -115,7 +119,7 @@ bool colorFromComponents(bool rgb, int a, int b, int c, int alpha, QColor *color
     return true;
 }
 
-ColorReading readColor(const Value &value)
+ColorReading readColor(const Value& value)
 {
     ColorReading reading;
     switch (value.kind) {
@@ -143,7 +147,7 @@ ColorReading readColor(const Value &value)
     const QStringList function = value.data.toStringList();
     if (function.count() != 2)
         return reading;
-    const QString &name = function.at(0);
+    const QString& name = function.at(0);
     if (name.compare(QLatin1String("palette"), Qt::CaseInsensitive) == 0) {
         const int id = int(lookupName(function.at(1).trimmed(), knownValueTable));
         if (id >= int(KnownValue::WindowText) && id <= int(KnownValue::AlternateBase)) {
@@ -160,9 +164,9 @@ ColorReading readColor(const Value &value)
         return reading;
     if (values.count() < 5)
         return reading;
-    double component[4] = {0, 0, 0, 0};
+    double component[4] = { 0, 0, 0, 0 };
     for (int i = 0; i < 4 && i * 2 < qMin(7, values.count()); ++i) {
-        const Value &entry = values.at(i * 2);
+        const Value& entry = values.at(i * 2);
         if (entry.kind == ValueNumber)
             component[i] = entry.data.toDouble();
         else if (entry.kind == ValuePercentage)
@@ -178,15 +182,14 @@ ColorReading readColor(const Value &value)
             alpha = boundedInt(std::trunc(boundedLength(component[3]) * 255));
     }
     QColor color;
-    if (!colorFromComponents(rgb, integer(component[0]), integer(component[1]), integer(component[2]), alpha,
-                             &color))
+    if (!colorFromComponents(rgb, integer(component[0]), integer(component[1]), integer(component[2]), alpha, &color))
         return reading;
     reading.color = color;
     reading.kind = ColorReading::Color;
     return reading;
 }
 
-QColor resolveColor(const ColorReading &reading, const QPalette &palette)
+QColor resolveColor(const ColorReading& reading, const QPalette& palette)
 {
     switch (reading.kind) {
     case ColorReading::Color:
@@ -198,7 +201,7 @@ QColor resolveColor(const ColorReading &reading, const QPalette &palette)
     }
 }
 
-BrushReading readBrush(const Value &value, const QPalette &palette)
+BrushReading readBrush(const Value& value, const QPalette& palette)
 {
     BrushReading reading;
     const ColorReading color = readColor(value);
@@ -217,7 +220,7 @@ BrushReading readBrush(const Value &value, const QPalette &palette)
     const QStringList function = value.data.toStringList();
     if (function.count() != 2)
         return reading;
-    static const char *const gradients[] = {"qlineargradient", "qradialgradient", "qconicalgradient", "qgradient"};
+    static const char* const gradients[] = { "qlineargradient", "qradialgradient", "qconicalgradient", "qgradient" };
     const QString name = function.at(0).toLower();
     int type = -1;
     for (int i = 0; i < 4; ++i) {
@@ -261,7 +264,7 @@ BrushReading readBrush(const Value &value, const QPalette &palette)
             if (parser.next() == NO_TOKEN || !parser.parseTerm(&term))
                 return reading;
             if (attribute.compare(QLatin1String("spread"), Qt::CaseInsensitive) == 0) {
-                static const char *const spreads[] = {"pad", "reflect", "repeat"};
+                static const char* const spreads[] = { "pad", "reflect", "repeat" };
                 for (int i = 0; i < 3; ++i) {
                     if (term.toString() == QLatin1String(spreads[i]))
                         spread = i;
@@ -274,7 +277,7 @@ BrushReading readBrush(const Value &value, const QPalette &palette)
         parser.test(COMMA);
     }
 
-    const auto number = [&numbers](const char *key) { return numbers.value(QLatin1String(key)); };
+    const auto number = [&numbers](const char* key) { return numbers.value(QLatin1String(key)); };
     QGradient gradient;
     switch (type) {
     case 0:
@@ -298,7 +301,7 @@ BrushReading readBrush(const Value &value, const QPalette &palette)
     return reading;
 }
 
-QBrush resolveBrush(const BrushReading &reading, const QPalette &palette)
+QBrush resolveBrush(const BrushReading& reading, const QPalette& palette)
 {
     switch (reading.kind) {
     case BrushReading::Brush:
@@ -311,19 +314,30 @@ QBrush resolveBrush(const BrushReading &reading, const QPalette &palette)
     }
 }
 
-Qt::Alignment readAlignment(const Value *values, int count)
+Qt::Alignment readAlignment(const Value* values, int count)
 {
-    Qt::Alignment a[2] = {{}, {}};
+    Qt::Alignment a[2] = { {}, {} };
     for (int i = 0; i < qMin(2, count); ++i) {
         if (values[i].kind != ValueKnownIdentifier)
             break;
         switch (knownValue(values[i])) {
-        case KnownValue::Left: a[i] = Qt::AlignLeft; break;
-        case KnownValue::Right: a[i] = Qt::AlignRight; break;
-        case KnownValue::Top: a[i] = Qt::AlignTop; break;
-        case KnownValue::Bottom: a[i] = Qt::AlignBottom; break;
-        case KnownValue::Center: a[i] = Qt::AlignCenter; break;
-        default: break;
+        case KnownValue::Left:
+            a[i] = Qt::AlignLeft;
+            break;
+        case KnownValue::Right:
+            a[i] = Qt::AlignRight;
+            break;
+        case KnownValue::Top:
+            a[i] = Qt::AlignTop;
+            break;
+        case KnownValue::Bottom:
+            a[i] = Qt::AlignBottom;
+            break;
+        case KnownValue::Center:
+            a[i] = Qt::AlignCenter;
+            break;
+        default:
+            break;
         }
     }
     const auto leftOrRight = [](Qt::Alignment x) { return x == Qt::AlignLeft || x == Qt::AlignRight; };
@@ -334,28 +348,41 @@ Qt::Alignment readAlignment(const Value *values, int count)
     return a[0] | a[1];
 }
 
-BorderStyle readBorderStyle(const Value &value)
+BorderStyle readBorderStyle(const Value& value)
 {
     switch (knownValue(value)) {
-    case KnownValue::None: return BorderStyle::None;
-    case KnownValue::Dotted: return BorderStyle::Dotted;
-    case KnownValue::Dashed: return BorderStyle::Dashed;
-    case KnownValue::Solid: return BorderStyle::Solid;
-    case KnownValue::Double: return BorderStyle::Double;
-    case KnownValue::DotDash: return BorderStyle::DotDash;
-    case KnownValue::DotDotDash: return BorderStyle::DotDotDash;
-    case KnownValue::Groove: return BorderStyle::Groove;
-    case KnownValue::Ridge: return BorderStyle::Ridge;
-    case KnownValue::Inset: return BorderStyle::Inset;
-    case KnownValue::Outset: return BorderStyle::Outset;
-    case KnownValue::Native: return BorderStyle::Native;
-    default: return BorderStyle::Unknown;
+    case KnownValue::None:
+        return BorderStyle::None;
+    case KnownValue::Dotted:
+        return BorderStyle::Dotted;
+    case KnownValue::Dashed:
+        return BorderStyle::Dashed;
+    case KnownValue::Solid:
+        return BorderStyle::Solid;
+    case KnownValue::Double:
+        return BorderStyle::Double;
+    case KnownValue::DotDash:
+        return BorderStyle::DotDash;
+    case KnownValue::DotDotDash:
+        return BorderStyle::DotDotDash;
+    case KnownValue::Groove:
+        return BorderStyle::Groove;
+    case KnownValue::Ridge:
+        return BorderStyle::Ridge;
+    case KnownValue::Inset:
+        return BorderStyle::Inset;
+    case KnownValue::Outset:
+        return BorderStyle::Outset;
+    case KnownValue::Native:
+        return BorderStyle::Native;
+    default:
+        return BorderStyle::Unknown;
     }
 }
 
 // Reads a value's text as an integer (or real), the unit removed first.
 template <typename T>
-bool readNumber(const Value &value, T *out, const char *unit)
+bool readNumber(const Value& value, T* out, const char* unit)
 {
     QString text = value.toString();
     if (unit) {
@@ -377,7 +404,7 @@ bool readNumber(const Value &value, T *out, const char *unit)
     return ok;
 }
 
-LengthData readLength(const Value &value)
+LengthData readLength(const Value& value)
 {
     LengthData length;
     QString text = value.toString();
@@ -393,22 +420,33 @@ LengthData readLength(const Value &value)
     return length;
 }
 
-quint64 lookupText(const Value &value, const NameTable &table)
+quint64 lookupText(const Value& value, const NameTable& table)
 {
     return lookupName(value.toString(), table);
 }
 
 // ---------------------------------------------------------------- font readers
 
-bool readFontSize(QFont *font, int *adjustment, const Value &value)
+bool readFontSize(QFont* font, int* adjustment, const Value& value)
 {
     switch (knownValue(value)) {
-    case KnownValue::Small: *adjustment = -1; return true;
-    case KnownValue::Medium: *adjustment = 0; return true;
-    case KnownValue::Large: *adjustment = 1; return true;
-    case KnownValue::XLarge: *adjustment = 2; return true;
-    case KnownValue::XxLarge: *adjustment = 3; return true;
-    default: break;
+    case KnownValue::Small:
+        *adjustment = -1;
+        return true;
+    case KnownValue::Medium:
+        *adjustment = 0;
+        return true;
+    case KnownValue::Large:
+        *adjustment = 1;
+        return true;
+    case KnownValue::XLarge:
+        *adjustment = 2;
+        return true;
+    case KnownValue::XxLarge:
+        *adjustment = 3;
+        return true;
+    default:
+        break;
     }
     if (value.kind != ValueLength)
         return false;
@@ -431,22 +469,34 @@ bool readFontSize(QFont *font, int *adjustment, const Value &value)
     return false;
 }
 
-bool readFontStyle(QFont *font, const Value &value)
+bool readFontStyle(QFont* font, const Value& value)
 {
     switch (knownValue(value)) {
-    case KnownValue::Normal: font->setStyle(QFont::StyleNormal); return true;
-    case KnownValue::Italic: font->setStyle(QFont::StyleItalic); return true;
-    case KnownValue::Oblique: font->setStyle(QFont::StyleOblique); return true;
-    default: return false;
+    case KnownValue::Normal:
+        font->setStyle(QFont::StyleNormal);
+        return true;
+    case KnownValue::Italic:
+        font->setStyle(QFont::StyleItalic);
+        return true;
+    case KnownValue::Oblique:
+        font->setStyle(QFont::StyleOblique);
+        return true;
+    default:
+        return false;
     }
 }
 
-bool readFontWeight(QFont *font, const Value &value)
+bool readFontWeight(QFont* font, const Value& value)
 {
     switch (knownValue(value)) {
-    case KnownValue::Normal: font->setWeight(QFont::Normal); return true;
-    case KnownValue::Bold: font->setWeight(QFont::Bold); return true;
-    default: break;
+    case KnownValue::Normal:
+        font->setWeight(QFont::Normal);
+        return true;
+    case KnownValue::Bold:
+        font->setWeight(QFont::Bold);
+        return true;
+    default:
+        break;
     }
     if (value.kind != ValueNumber)
         return false;
@@ -454,12 +504,12 @@ bool readFontWeight(QFont *font, const Value &value)
     return true;
 }
 
-void readFontFamily(QFont *font, const QVector<Value> &values, int start)
+void readFontFamily(QFont* font, const QVector<Value>& values, int start)
 {
     QString family;
     bool addSpace = false;
     for (int i = start; i < values.count(); ++i) {
-        const Value &value = values.at(i);
+        const Value& value = values.at(i);
         if (value.kind == ValueComma) {
             family += QLatin1Char(',');
             addSpace = false;
@@ -477,7 +527,7 @@ void readFontFamily(QFont *font, const QVector<Value> &values, int start)
         font->setFamily(family);
 }
 
-void readFontShorthand(QFont *font, int *adjustment, const QVector<Value> &values)
+void readFontShorthand(QFont* font, int* adjustment, const QVector<Value>& values)
 {
     font->setStyle(QFont::StyleNormal);
     font->setWeight(QFont::Normal);
@@ -495,13 +545,19 @@ void readFontShorthand(QFont *font, int *adjustment, const QVector<Value> &value
     }
 }
 
-void readTextDecoration(QFont *font, const QVector<Value> &values)
+void readTextDecoration(QFont* font, const QVector<Value>& values)
 {
-    for (const Value &value : values) {
+    for (const Value& value : values) {
         switch (knownValue(value)) {
-        case KnownValue::Underline: font->setUnderline(true); break;
-        case KnownValue::Overline: font->setOverline(true); break;
-        case KnownValue::LineThrough: font->setStrikeOut(true); break;
+        case KnownValue::Underline:
+            font->setUnderline(true);
+            break;
+        case KnownValue::Overline:
+            font->setOverline(true);
+            break;
+        case KnownValue::LineThrough:
+            font->setStrikeOut(true);
+            break;
         case KnownValue::None:
             font->setUnderline(false);
             font->setOverline(false);
@@ -515,7 +571,7 @@ void readTextDecoration(QFont *font, const QVector<Value> &values)
 
 // Word and letter spacing: a number in pt or px. Fractional pixels are read
 // too, so that the spacing the exporter writes ("1.5px") reads back.
-bool readSpacing(const Value &value, qreal *out)
+bool readSpacing(const Value& value, qreal* out)
 {
     QString text = value.toString();
     if (!text.endsWith(QLatin1String("pt"), Qt::CaseInsensitive)
@@ -533,9 +589,9 @@ bool readSpacing(const Value &value, qreal *out)
 
 // ---------------------------------------------------------------- declaration readers
 
-QColor Declaration::colorValue(const QPalette &palette) const
+QColor Declaration::colorValue(const QPalette& palette) const
 {
-    const QVariant &cache = d->cache;
+    const QVariant& cache = d->cache;
     if (cache.userType() == QMetaType::Int)
         return palette.color(QPalette::ColorRole(cache.toInt()));
     if (cache.userType() == QMetaType::QColor)
@@ -550,7 +606,7 @@ QColor Declaration::colorValue(const QPalette &palette) const
     return resolveColor(reading, palette);
 }
 
-void Declaration::colorValues(QColor *colors, const QPalette &palette) const
+void Declaration::colorValues(QColor* colors, const QPalette& palette) const
 {
     QVariantList entries;
     if (d->cache.userType() == qMetaTypeId<cached::Colors>()) {
@@ -564,11 +620,11 @@ void Declaration::colorValues(QColor *colors, const QPalette &palette) const
             else
                 entries.append(reading.kind == ColorReading::Color ? reading.color : QColor());
         }
-        d->cache = QVariant::fromValue(cached::Colors{entries});
+        d->cache = QVariant::fromValue(cached::Colors { entries });
     }
     const int count = qMin(4, entries.count());
     for (int i = 0; i < count; ++i) {
-        const QVariant &entry = entries.at(i);
+        const QVariant& entry = entries.at(i);
         if (entry.userType() == QMetaType::Int)
             colors[i] = palette.color(QPalette::ColorRole(entry.toInt()));
         else
@@ -577,9 +633,9 @@ void Declaration::colorValues(QColor *colors, const QPalette &palette) const
     expandFour(colors, count, QColor());
 }
 
-QBrush Declaration::brushValue(const QPalette &palette) const
+QBrush Declaration::brushValue(const QPalette& palette) const
 {
-    const QVariant &cache = d->cache;
+    const QVariant& cache = d->cache;
     if (cache.userType() == QMetaType::Int)
         return QBrush(palette.color(QPalette::ColorRole(cache.toInt())));
     if (cache.userType() == QMetaType::QBrush)
@@ -594,7 +650,7 @@ QBrush Declaration::brushValue(const QPalette &palette) const
     return resolveBrush(reading, palette);
 }
 
-void Declaration::brushValues(QBrush *brushes, const QPalette &palette) const
+void Declaration::brushValues(QBrush* brushes, const QPalette& palette) const
 {
     const int count = qMin(4, d->values.count());
     QVariantList entries;
@@ -631,14 +687,14 @@ void Declaration::brushValues(QBrush *brushes, const QPalette &palette) const
     expandFour(brushes, count, QBrush());
 }
 
-bool Declaration::intValue(int *out, const char *unit) const
+bool Declaration::intValue(int* out, const char* unit) const
 {
     if (d->values.count() != 1)
         return false;
     return readNumber(d->values.first(), out, unit);
 }
 
-bool Declaration::realValue(qreal *out, const char *unit) const
+bool Declaration::realValue(qreal* out, const char* unit) const
 {
     if (d->values.count() != 1)
         return false;
@@ -670,7 +726,7 @@ QRect Declaration::rectValue() const
         return QRect();
     if (d->cache.userType() == QMetaType::QRect)
         return d->cache.toRect();
-    const Value &value = d->values.first();
+    const Value& value = d->values.first();
     if (value.kind != ValueFunction)
         return QRect();
     const QStringList function = value.data.toStringList();
@@ -698,7 +754,7 @@ BorderStyle Declaration::styleValue() const
     return readBorderStyle(d->values.first());
 }
 
-void Declaration::styleValues(BorderStyle *styles) const
+void Declaration::styleValues(BorderStyle* styles) const
 {
     const int count = qMin(4, d->values.count());
     for (int i = 0; i < count; ++i)
@@ -713,24 +769,24 @@ Qt::Alignment Declaration::alignmentValue() const
     if (d->cache.userType() == qMetaTypeId<cached::Alignment>())
         return Qt::Alignment(d->cache.value<cached::Alignment>().value);
     const Qt::Alignment alignment = readAlignment(d->values.constData(), d->values.count());
-    d->cache = QVariant::fromValue(cached::Alignment{int(alignment)});
+    d->cache = QVariant::fromValue(cached::Alignment { int(alignment) });
     return alignment;
 }
 
 namespace {
 
 // The value's entry in the table, cached with the table it was looked up in.
-int tableReading(const Declaration &declaration, const Value &value, const NameTable &table)
+int tableReading(const Declaration& declaration, const Value& value, const NameTable& table)
 {
-    const QVariant &cache = declaration.d->cache;
+    const QVariant& cache = declaration.d->cache;
     if (cache.userType() == qMetaTypeId<cached::Table>() && cache.value<cached::Table>().table == &table)
         return cache.value<cached::Table>().value;
     const int id = int(lookupText(value, table));
-    declaration.d->cache = QVariant::fromValue(cached::Table{&table, id});
+    declaration.d->cache = QVariant::fromValue(cached::Table { &table, id });
     return id;
 }
 
-int tableValue(const Declaration &declaration, const NameTable &table)
+int tableValue(const Declaration& declaration, const NameTable& table)
 {
     if (declaration.d->values.count() != 1)
         return 0;
@@ -738,7 +794,7 @@ int tableValue(const Declaration &declaration, const NameTable &table)
 }
 
 // The left side's border (of a shorthand read into it) on the other three.
-void sameOnAllSides(int *widths, BorderStyle *styles, QBrush *brushes)
+void sameOnAllSides(int* widths, BorderStyle* styles, QBrush* brushes)
 {
     for (int i = 0; i < 3; ++i) {
         widths[i] = widths[3];
@@ -774,9 +830,9 @@ int Declaration::styleFeaturesValue() const
     if (d->cache.userType() == qMetaTypeId<cached::StyleFeatures>())
         return d->cache.value<cached::StyleFeatures>().value;
     int features = StyleFeatureNone;
-    for (const Value &value : qAsConst(d->values))
+    for (const Value& value : qAsConst(d->values))
         features |= int(lookupText(value, styleFeatureTable));
-    d->cache = QVariant::fromValue(cached::StyleFeatures{features});
+    d->cache = QVariant::fromValue(cached::StyleFeatures { features });
     return features;
 }
 
@@ -792,7 +848,7 @@ QIcon Declaration::iconValue() const
     if (d->cache.userType() == QMetaType::QIcon)
         return d->cache.value<QIcon>();
     QIcon icon;
-    const QVector<Value> &values = d->values;
+    const QVector<Value>& values = d->values;
     int i = 0;
     while (i < values.count()) {
         if (values.at(i).kind != ValueUri)
@@ -803,13 +859,26 @@ QIcon Declaration::iconValue() const
         QIcon::State state = QIcon::Off;
         for (int j = 0; j < 2 && i < values.count() && values.at(i).kind == ValueKnownIdentifier; ++j, ++i) {
             switch (knownValue(values.at(i))) {
-            case KnownValue::Normal: mode = QIcon::Normal; break;
-            case KnownValue::Disabled: mode = QIcon::Disabled; break;
-            case KnownValue::Active: mode = QIcon::Active; break;
-            case KnownValue::Selected: mode = QIcon::Selected; break;
-            case KnownValue::On: state = QIcon::On; break;
-            case KnownValue::Off: state = QIcon::Off; break;
-            default: break;
+            case KnownValue::Normal:
+                mode = QIcon::Normal;
+                break;
+            case KnownValue::Disabled:
+                mode = QIcon::Disabled;
+                break;
+            case KnownValue::Active:
+                mode = QIcon::Active;
+                break;
+            case KnownValue::Selected:
+                mode = QIcon::Selected;
+                break;
+            case KnownValue::On:
+                state = QIcon::On;
+                break;
+            case KnownValue::Off:
+                state = QIcon::Off;
+                break;
+            default:
+                break;
             }
         }
         if (icon.isNull())
@@ -823,13 +892,13 @@ QIcon Declaration::iconValue() const
     return icon;
 }
 
-void Declaration::borderImageValue(QString *image, int *cuts, TileMode *horizontal, TileMode *vertical) const
+void Declaration::borderImageValue(QString* image, int* cuts, TileMode* horizontal, TileMode* vertical) const
 {
     *image = uriValue();
     for (int i = 0; i < 4; ++i)
         cuts[i] = -1;
     *horizontal = *vertical = TileMode::Stretch;
-    const QVector<Value> &values = d->values;
+    const QVector<Value>& values = d->values;
     const int count = values.count();
     if (count < 2)
         return;
@@ -850,12 +919,13 @@ void Declaration::borderImageValue(QString *image, int *cuts, TileMode *horizont
 
 // ---------------------------------------------------------------- extractor
 
-ValueExtractor::ValueExtractor(const QVector<Declaration> &declarations, const QPalette &palette)
-    : declarations(declarations), palette(palette)
+ValueExtractor::ValueExtractor(const QVector<Declaration>& declarations, const QPalette& palette)
+    : declarations(declarations)
+    , palette(palette)
 {
 }
 
-int ValueExtractor::lengthValue(const LengthData &length) const
+int ValueExtractor::lengthValue(const LengthData& length) const
 {
     qreal pixels = length.number;
     if (length.unit == LengthData::UnitEx)
@@ -865,7 +935,7 @@ int ValueExtractor::lengthValue(const LengthData &length) const
     return qRound(boundedLength(pixels));
 }
 
-int ValueExtractor::lengthValue(const Declaration &declaration)
+int ValueExtractor::lengthValue(const Declaration& declaration)
 {
     LengthData length;
     if (cachedAs(declaration, &length))
@@ -877,9 +947,9 @@ int ValueExtractor::lengthValue(const Declaration &declaration)
     return lengthValue(length);
 }
 
-void ValueExtractor::lengthValues(const Declaration &declaration, int *out)
+void ValueExtractor::lengthValues(const Declaration& declaration, int* out)
 {
-    const QVariant &cache = declaration.d->cache;
+    const QVariant& cache = declaration.d->cache;
     QVariantList list;
     if (cache.userType() == QMetaType::QVariantList && cache.toList().count() == 4
         && cache.toList().first().userType() == qMetaTypeId<LengthData>()) {
@@ -890,7 +960,7 @@ void ValueExtractor::lengthValues(const Declaration &declaration, int *out)
         for (int i = 0; i < count; ++i)
             lengths[i] = readLength(declaration.d->values.at(i));
         expandFour(lengths, count, LengthData());
-        for (const LengthData &length : lengths)
+        for (const LengthData& length : lengths)
             list.append(QVariant::fromValue(length));
         declaration.d->cache = list;
     }
@@ -898,9 +968,9 @@ void ValueExtractor::lengthValues(const Declaration &declaration, int *out)
         out[i] = lengthValue(list.at(i).value<LengthData>());
 }
 
-QSize ValueExtractor::sizeValue(const Declaration &declaration)
+QSize ValueExtractor::sizeValue(const Declaration& declaration)
 {
-    const QVariant &cache = declaration.d->cache;
+    const QVariant& cache = declaration.d->cache;
     LengthData x;
     LengthData y;
     if (cache.userType() == QMetaType::QVariantList && cache.toList().count() == 2
@@ -909,23 +979,23 @@ QSize ValueExtractor::sizeValue(const Declaration &declaration)
         x = list.at(0).value<LengthData>();
         y = list.at(1).value<LengthData>();
     } else {
-        const QVector<Value> &values = declaration.d->values;
+        const QVector<Value>& values = declaration.d->values;
         if (!values.isEmpty())
             x = readLength(values.at(0));
         y = values.count() > 1 ? readLength(values.at(1)) : x;
-        declaration.d->cache = QVariantList{QVariant::fromValue(x), QVariant::fromValue(y)};
+        declaration.d->cache = QVariantList { QVariant::fromValue(x), QVariant::fromValue(y) };
     }
     return QSize(lengthValue(x), lengthValue(y));
 }
 
-void ValueExtractor::sizeValues(const Declaration &declaration, QSize *radii)
+void ValueExtractor::sizeValues(const Declaration& declaration, QSize* radii)
 {
     const QSize size = sizeValue(declaration);
     for (int i = 0; i < 4; ++i)
         radii[i] = size;
 }
 
-bool ValueExtractor::borderValue(const Declaration &declaration, int *width, BorderStyle *style, QBrush *brush)
+bool ValueExtractor::borderValue(const Declaration& declaration, int* width, BorderStyle* style, QBrush* brush)
 {
     BorderData data;
     if (cachedAs(declaration, &data)) {
@@ -940,7 +1010,7 @@ bool ValueExtractor::borderValue(const Declaration &declaration, int *width, Bor
     data.style = BorderStyle::None;
     data.brush.brush = QBrush(QColor());
     data.brush.kind = BrushReading::Brush;
-    const QVector<Value> &values = declaration.d->values;
+    const QVector<Value>& values = declaration.d->values;
     int i = 0;
     if (i < values.count() && (values.at(i).kind == ValueLength || values.at(i).kind == ValueNumber)) {
         data.width = readLength(values.at(i));
@@ -973,7 +1043,7 @@ void ValueExtractor::extractFontOnce()
     extractFont(&own, &adjustment);
 }
 
-bool ValueExtractor::extractFont(QFont *out, int *adjustment)
+bool ValueExtractor::extractFont(QFont* out, int* adjustment)
 {
     if (fontState != 0) {
         *out = font;
@@ -981,11 +1051,11 @@ bool ValueExtractor::extractFont(QFont *out, int *adjustment)
         return fontState == 1;
     }
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
-        const QVector<Value> &values = declaration.d->values;
+    for (const Declaration& declaration : qAsConst(declarations)) {
+        const QVector<Value>& values = declaration.d->values;
         if (values.isEmpty())
             continue;
-        const Value &value = values.first();
+        const Value& value = values.first();
         switch (declaration.d->propertyId) {
         case PropertyId::FontSize:
             readFontSize(out, adjustment, value);
@@ -1042,22 +1112,42 @@ bool ValueExtractor::extractFont(QFont *out, int *adjustment)
     return found;
 }
 
-bool ValueExtractor::extractBox(int *margins, int *paddings, int *spacing)
+bool ValueExtractor::extractBox(int* margins, int* paddings, int* spacing)
 {
     extractFontOnce();
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
+    for (const Declaration& declaration : qAsConst(declarations)) {
         switch (declaration.d->propertyId) {
-        case PropertyId::PaddingTop: paddings[0] = lengthValue(declaration); break;
-        case PropertyId::PaddingRight: paddings[1] = lengthValue(declaration); break;
-        case PropertyId::PaddingBottom: paddings[2] = lengthValue(declaration); break;
-        case PropertyId::PaddingLeft: paddings[3] = lengthValue(declaration); break;
-        case PropertyId::Padding: lengthValues(declaration, paddings); break;
-        case PropertyId::MarginTop: margins[0] = lengthValue(declaration); break;
-        case PropertyId::MarginRight: margins[1] = lengthValue(declaration); break;
-        case PropertyId::MarginBottom: margins[2] = lengthValue(declaration); break;
-        case PropertyId::MarginLeft: margins[3] = lengthValue(declaration); break;
-        case PropertyId::Margin: lengthValues(declaration, margins); break;
+        case PropertyId::PaddingTop:
+            paddings[0] = lengthValue(declaration);
+            break;
+        case PropertyId::PaddingRight:
+            paddings[1] = lengthValue(declaration);
+            break;
+        case PropertyId::PaddingBottom:
+            paddings[2] = lengthValue(declaration);
+            break;
+        case PropertyId::PaddingLeft:
+            paddings[3] = lengthValue(declaration);
+            break;
+        case PropertyId::Padding:
+            lengthValues(declaration, paddings);
+            break;
+        case PropertyId::MarginTop:
+            margins[0] = lengthValue(declaration);
+            break;
+        case PropertyId::MarginRight:
+            margins[1] = lengthValue(declaration);
+            break;
+        case PropertyId::MarginBottom:
+            margins[2] = lengthValue(declaration);
+            break;
+        case PropertyId::MarginLeft:
+            margins[3] = lengthValue(declaration);
+            break;
+        case PropertyId::Margin:
+            lengthValues(declaration, margins);
+            break;
         case PropertyId::Spacing:
             if (spacing)
                 *spacing = lengthValue(declaration);
@@ -1070,40 +1160,88 @@ bool ValueExtractor::extractBox(int *margins, int *paddings, int *spacing)
     return found;
 }
 
-bool ValueExtractor::extractBorder(int *widths, QBrush *brushes, BorderStyle *styles, QSize *radii)
+bool ValueExtractor::extractBorder(int* widths, QBrush* brushes, BorderStyle* styles, QSize* radii)
 {
     extractFontOnce();
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
+    for (const Declaration& declaration : qAsConst(declarations)) {
         switch (declaration.d->propertyId) {
-        case PropertyId::BorderTopWidth: widths[0] = lengthValue(declaration); break;
-        case PropertyId::BorderRightWidth: widths[1] = lengthValue(declaration); break;
-        case PropertyId::BorderBottomWidth: widths[2] = lengthValue(declaration); break;
-        case PropertyId::BorderLeftWidth: widths[3] = lengthValue(declaration); break;
-        case PropertyId::BorderWidth: lengthValues(declaration, widths); break;
+        case PropertyId::BorderTopWidth:
+            widths[0] = lengthValue(declaration);
+            break;
+        case PropertyId::BorderRightWidth:
+            widths[1] = lengthValue(declaration);
+            break;
+        case PropertyId::BorderBottomWidth:
+            widths[2] = lengthValue(declaration);
+            break;
+        case PropertyId::BorderLeftWidth:
+            widths[3] = lengthValue(declaration);
+            break;
+        case PropertyId::BorderWidth:
+            lengthValues(declaration, widths);
+            break;
 
-        case PropertyId::BorderTopColor: brushes[0] = declaration.brushValue(palette); break;
-        case PropertyId::BorderRightColor: brushes[1] = declaration.brushValue(palette); break;
-        case PropertyId::BorderBottomColor: brushes[2] = declaration.brushValue(palette); break;
-        case PropertyId::BorderLeftColor: brushes[3] = declaration.brushValue(palette); break;
-        case PropertyId::BorderColor: declaration.brushValues(brushes, palette); break;
+        case PropertyId::BorderTopColor:
+            brushes[0] = declaration.brushValue(palette);
+            break;
+        case PropertyId::BorderRightColor:
+            brushes[1] = declaration.brushValue(palette);
+            break;
+        case PropertyId::BorderBottomColor:
+            brushes[2] = declaration.brushValue(palette);
+            break;
+        case PropertyId::BorderLeftColor:
+            brushes[3] = declaration.brushValue(palette);
+            break;
+        case PropertyId::BorderColor:
+            declaration.brushValues(brushes, palette);
+            break;
 
-        case PropertyId::BorderTopStyle: styles[0] = declaration.styleValue(); break;
-        case PropertyId::BorderRightStyle: styles[1] = declaration.styleValue(); break;
-        case PropertyId::BorderBottomStyle: styles[2] = declaration.styleValue(); break;
-        case PropertyId::BorderLeftStyle: styles[3] = declaration.styleValue(); break;
-        case PropertyId::BorderStyle: declaration.styleValues(styles); break;
+        case PropertyId::BorderTopStyle:
+            styles[0] = declaration.styleValue();
+            break;
+        case PropertyId::BorderRightStyle:
+            styles[1] = declaration.styleValue();
+            break;
+        case PropertyId::BorderBottomStyle:
+            styles[2] = declaration.styleValue();
+            break;
+        case PropertyId::BorderLeftStyle:
+            styles[3] = declaration.styleValue();
+            break;
+        case PropertyId::BorderStyle:
+            declaration.styleValues(styles);
+            break;
 
-        case PropertyId::BorderTopLeftRadius: radii[0] = sizeValue(declaration); break;
-        case PropertyId::BorderTopRightRadius: radii[1] = sizeValue(declaration); break;
-        case PropertyId::BorderBottomLeftRadius: radii[2] = sizeValue(declaration); break;
-        case PropertyId::BorderBottomRightRadius: radii[3] = sizeValue(declaration); break;
-        case PropertyId::BorderRadius: sizeValues(declaration, radii); break;
+        case PropertyId::BorderTopLeftRadius:
+            radii[0] = sizeValue(declaration);
+            break;
+        case PropertyId::BorderTopRightRadius:
+            radii[1] = sizeValue(declaration);
+            break;
+        case PropertyId::BorderBottomLeftRadius:
+            radii[2] = sizeValue(declaration);
+            break;
+        case PropertyId::BorderBottomRightRadius:
+            radii[3] = sizeValue(declaration);
+            break;
+        case PropertyId::BorderRadius:
+            sizeValues(declaration, radii);
+            break;
 
-        case PropertyId::BorderTop: borderValue(declaration, &widths[0], &styles[0], &brushes[0]); break;
-        case PropertyId::BorderRight: borderValue(declaration, &widths[1], &styles[1], &brushes[1]); break;
-        case PropertyId::BorderBottom: borderValue(declaration, &widths[2], &styles[2], &brushes[2]); break;
-        case PropertyId::BorderLeft: borderValue(declaration, &widths[3], &styles[3], &brushes[3]); break;
+        case PropertyId::BorderTop:
+            borderValue(declaration, &widths[0], &styles[0], &brushes[0]);
+            break;
+        case PropertyId::BorderRight:
+            borderValue(declaration, &widths[1], &styles[1], &brushes[1]);
+            break;
+        case PropertyId::BorderBottom:
+            borderValue(declaration, &widths[2], &styles[2], &brushes[2]);
+            break;
+        case PropertyId::BorderLeft:
+            borderValue(declaration, &widths[3], &styles[3], &brushes[3]);
+            break;
         case PropertyId::Border:
             borderValue(declaration, &widths[3], &styles[3], &brushes[3]);
             sameOnAllSides(widths, styles, brushes);
@@ -1116,21 +1254,39 @@ bool ValueExtractor::extractBorder(int *widths, QBrush *brushes, BorderStyle *st
     return found;
 }
 
-bool ValueExtractor::extractOutline(int *widths, QBrush *brushes, BorderStyle *styles, QSize *radii, int *offsets)
+bool ValueExtractor::extractOutline(int* widths, QBrush* brushes, BorderStyle* styles, QSize* radii, int* offsets)
 {
     extractFontOnce();
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
+    for (const Declaration& declaration : qAsConst(declarations)) {
         switch (declaration.d->propertyId) {
-        case PropertyId::OutlineWidth: lengthValues(declaration, widths); break;
-        case PropertyId::OutlineColor: declaration.brushValues(brushes, palette); break;
-        case PropertyId::OutlineStyle: declaration.styleValues(styles); break;
-        case PropertyId::OutlineTopLeftRadius: radii[0] = sizeValue(declaration); break;
-        case PropertyId::OutlineTopRightRadius: radii[1] = sizeValue(declaration); break;
-        case PropertyId::OutlineBottomLeftRadius: radii[2] = sizeValue(declaration); break;
-        case PropertyId::OutlineBottomRightRadius: radii[3] = sizeValue(declaration); break;
-        case PropertyId::OutlineRadius: sizeValues(declaration, radii); break;
-        case PropertyId::OutlineOffset: lengthValues(declaration, offsets); break;
+        case PropertyId::OutlineWidth:
+            lengthValues(declaration, widths);
+            break;
+        case PropertyId::OutlineColor:
+            declaration.brushValues(brushes, palette);
+            break;
+        case PropertyId::OutlineStyle:
+            declaration.styleValues(styles);
+            break;
+        case PropertyId::OutlineTopLeftRadius:
+            radii[0] = sizeValue(declaration);
+            break;
+        case PropertyId::OutlineTopRightRadius:
+            radii[1] = sizeValue(declaration);
+            break;
+        case PropertyId::OutlineBottomLeftRadius:
+            radii[2] = sizeValue(declaration);
+            break;
+        case PropertyId::OutlineBottomRightRadius:
+            radii[3] = sizeValue(declaration);
+            break;
+        case PropertyId::OutlineRadius:
+            sizeValues(declaration, radii);
+            break;
+        case PropertyId::OutlineOffset:
+            lengthValues(declaration, offsets);
+            break;
         case PropertyId::Outline:
             borderValue(declaration, &widths[3], &styles[3], &brushes[3]);
             sameOnAllSides(widths, styles, brushes);
@@ -1143,15 +1299,15 @@ bool ValueExtractor::extractOutline(int *widths, QBrush *brushes, BorderStyle *s
     return found;
 }
 
-bool ValueExtractor::extractBackground(QBrush *brush, QString *image, Repeat *repeat, Qt::Alignment *alignment,
-                                       Origin *origin, Attachment *attachment, Origin *clip)
+bool ValueExtractor::extractBackground(QBrush* brush, QString* image, Repeat* repeat, Qt::Alignment* alignment,
+                                       Origin* origin, Attachment* attachment, Origin* clip)
 {
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
-        const QVector<Value> &values = declaration.d->values;
+    for (const Declaration& declaration : qAsConst(declarations)) {
+        const QVector<Value>& values = declaration.d->values;
         if (values.isEmpty())
             continue;
-        const Value &value = values.first();
+        const Value& value = values.first();
         switch (declaration.d->propertyId) {
         case PropertyId::BackgroundColor:
             *brush = declaration.brushValue();
@@ -1181,7 +1337,7 @@ bool ValueExtractor::extractBackground(QBrush *brush, QString *image, Repeat *re
                 data.repeat = Repeat::RepeatXY;
                 data.alignment = Qt::AlignLeft | Qt::AlignTop;
                 for (int i = 0; i < values.count(); ++i) {
-                    const Value &v = values.at(i);
+                    const Value& v = values.at(i);
                     if (v.kind == ValueUri) {
                         data.image = v.data.toString();
                         continue;
@@ -1200,7 +1356,8 @@ bool ValueExtractor::extractBackground(QBrush *brush, QString *image, Repeat *re
                         continue;
                     }
                     if (v.kind == ValueKnownIdentifier) {
-                        const int count = i + 1 < values.count() && values.at(i + 1).kind == ValueKnownIdentifier ? 2 : 1;
+                        const int count =
+                            i + 1 < values.count() && values.at(i + 1).kind == ValueKnownIdentifier ? 2 : 1;
                         const Qt::Alignment a = readAlignment(values.constData() + i, count);
                         if (a) {
                             data.alignment = a;
@@ -1227,73 +1384,112 @@ bool ValueExtractor::extractBackground(QBrush *brush, QString *image, Repeat *re
     return found;
 }
 
-bool ValueExtractor::extractGeometry(int *width, int *height, int *minWidth, int *minHeight, int *maxWidth,
-                                     int *maxHeight)
+bool ValueExtractor::extractGeometry(int* width, int* height, int* minWidth, int* minHeight, int* maxWidth,
+                                     int* maxHeight)
 {
     extractFontOnce();
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
+    for (const Declaration& declaration : qAsConst(declarations)) {
         switch (declaration.d->propertyId) {
-        case PropertyId::Width: *width = lengthValue(declaration); break;
-        case PropertyId::Height: *height = lengthValue(declaration); break;
-        case PropertyId::MinWidth: *minWidth = lengthValue(declaration); break;
-        case PropertyId::MinHeight: *minHeight = lengthValue(declaration); break;
-        case PropertyId::MaxWidth: *maxWidth = lengthValue(declaration); break;
-        case PropertyId::MaxHeight: *maxHeight = lengthValue(declaration); break;
-        default: continue;
+        case PropertyId::Width:
+            *width = lengthValue(declaration);
+            break;
+        case PropertyId::Height:
+            *height = lengthValue(declaration);
+            break;
+        case PropertyId::MinWidth:
+            *minWidth = lengthValue(declaration);
+            break;
+        case PropertyId::MinHeight:
+            *minHeight = lengthValue(declaration);
+            break;
+        case PropertyId::MaxWidth:
+            *maxWidth = lengthValue(declaration);
+            break;
+        case PropertyId::MaxHeight:
+            *maxHeight = lengthValue(declaration);
+            break;
+        default:
+            continue;
         }
         found = true;
     }
     return found;
 }
 
-bool ValueExtractor::extractPosition(int *left, int *top, int *right, int *bottom, Origin *origin,
-                                     Qt::Alignment *position, PositionMode *mode, Qt::Alignment *textAlignment)
+bool ValueExtractor::extractPosition(int* left, int* top, int* right, int* bottom, Origin* origin,
+                                     Qt::Alignment* position, PositionMode* mode, Qt::Alignment* textAlignment)
 {
     extractFontOnce();
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
+    for (const Declaration& declaration : qAsConst(declarations)) {
         switch (declaration.d->propertyId) {
-        case PropertyId::Left: *left = lengthValue(declaration); break;
-        case PropertyId::Top: *top = lengthValue(declaration); break;
-        case PropertyId::Right: *right = lengthValue(declaration); break;
-        case PropertyId::Bottom: *bottom = lengthValue(declaration); break;
-        case PropertyId::SubcontrolOrigin: *origin = declaration.originValue(); break;
-        case PropertyId::SubcontrolPosition: *position = declaration.alignmentValue(); break;
-        case PropertyId::Position: *mode = declaration.positionValue(); break;
-        case PropertyId::TextAlign: *textAlignment = declaration.alignmentValue(); break;
-        default: continue;
+        case PropertyId::Left:
+            *left = lengthValue(declaration);
+            break;
+        case PropertyId::Top:
+            *top = lengthValue(declaration);
+            break;
+        case PropertyId::Right:
+            *right = lengthValue(declaration);
+            break;
+        case PropertyId::Bottom:
+            *bottom = lengthValue(declaration);
+            break;
+        case PropertyId::SubcontrolOrigin:
+            *origin = declaration.originValue();
+            break;
+        case PropertyId::SubcontrolPosition:
+            *position = declaration.alignmentValue();
+            break;
+        case PropertyId::Position:
+            *mode = declaration.positionValue();
+            break;
+        case PropertyId::TextAlign:
+            *textAlignment = declaration.alignmentValue();
+            break;
+        default:
+            continue;
         }
         found = true;
     }
     return found;
 }
 
-bool ValueExtractor::extractPalette(QBrush *foreground, QBrush *selectedForeground, QBrush *selectedBackground,
-                                    QBrush *alternateBackground)
+bool ValueExtractor::extractPalette(QBrush* foreground, QBrush* selectedForeground, QBrush* selectedBackground,
+                                    QBrush* alternateBackground)
 {
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
+    for (const Declaration& declaration : qAsConst(declarations)) {
         switch (declaration.d->propertyId) {
-        case PropertyId::Color: *foreground = declaration.brushValue(palette); break;
-        case PropertyId::SelectionColor: *selectedForeground = declaration.brushValue(palette); break;
-        case PropertyId::SelectionBackgroundColor: *selectedBackground = declaration.brushValue(palette); break;
-        case PropertyId::AlternateBackgroundColor: *alternateBackground = declaration.brushValue(palette); break;
-        default: continue;
+        case PropertyId::Color:
+            *foreground = declaration.brushValue(palette);
+            break;
+        case PropertyId::SelectionColor:
+            *selectedForeground = declaration.brushValue(palette);
+            break;
+        case PropertyId::SelectionBackgroundColor:
+            *selectedBackground = declaration.brushValue(palette);
+            break;
+        case PropertyId::AlternateBackgroundColor:
+            *alternateBackground = declaration.brushValue(palette);
+            break;
+        default:
+            continue;
         }
         found = true;
     }
     return found;
 }
 
-bool ValueExtractor::extractImage(QIcon *icon, Qt::Alignment *alignment, QSize *size)
+bool ValueExtractor::extractImage(QIcon* icon, Qt::Alignment* alignment, QSize* size)
 {
     bool found = false;
-    for (const Declaration &declaration : qAsConst(declarations)) {
+    for (const Declaration& declaration : qAsConst(declarations)) {
         switch (declaration.d->propertyId) {
         case PropertyId::Image: {
             *icon = declaration.iconValue();
-            const QVector<Value> &values = declaration.d->values;
+            const QVector<Value>& values = declaration.d->values;
             if (!values.isEmpty() && values.first().kind == ValueUri) {
                 QImageReader reader(values.first().data.toString());
                 QSize imageSize = reader.size();
@@ -1317,7 +1513,7 @@ bool ValueExtractor::extractImage(QIcon *icon, Qt::Alignment *alignment, QSize *
 int ValueExtractor::extractStyleFeatures()
 {
     int features = StyleFeatureNone;
-    for (const Declaration &declaration : qAsConst(declarations)) {
+    for (const Declaration& declaration : qAsConst(declarations)) {
         if (declaration.d->propertyId == PropertyId::QtStyleFeatures)
             features = declaration.styleFeaturesValue();
     }

@@ -1,7 +1,5 @@
 #include "gui/richtext/documentfragment.h"
 
-#include "gui/richtext/htmlimporter.h"
-
 #include <QAtomicInt>
 #include <QHash>
 #include <QPointer>
@@ -14,19 +12,21 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include "gui/richtext/htmlimporter.h"
+
 namespace tesyra {
 namespace gui {
 
 class QTextDocumentFragmentPrivate
 {
 public:
-    explicit QTextDocumentFragmentPrivate(const QTextCursor &cursor = QTextCursor());
+    explicit QTextDocumentFragmentPrivate(const QTextCursor& cursor = QTextCursor());
     ~QTextDocumentFragmentPrivate() { delete fragmentDocument; }
 
-    void insert(QTextCursor &cursor) const;
+    void insert(QTextCursor& cursor) const;
 
-    QAtomicInt ref{1};
-    QTextDocument *fragmentDocument = nullptr;
+    QAtomicInt ref { 1 };
+    QTextDocument* fragmentDocument = nullptr;
     bool plainTextSource = false;
 };
 
@@ -38,10 +38,13 @@ namespace {
 class TextCopyHelper
 {
 public:
-    TextCopyHelper(const QTextCursor &source, const QTextCursor &destination, bool forceCharFormat,
-                   const QTextCharFormat &charFormat)
-        : src(source.document()), sourceCursor(source), dst(destination),
-          forceCharFormat(forceCharFormat), primaryCharFormat(clean(charFormat))
+    TextCopyHelper(const QTextCursor& source, const QTextCursor& destination, bool forceCharFormat,
+                   const QTextCharFormat& charFormat)
+        : src(source.document())
+        , sourceCursor(source)
+        , dst(destination)
+        , forceCharFormat(forceCharFormat)
+        , primaryCharFormat(clean(charFormat))
     {
     }
 
@@ -50,26 +53,26 @@ public:
     QStringList imageNames;
 
 private:
-    template<typename F>
+    template <typename F>
     static F clean(F format)
     {
         format.clearProperty(QTextFormat::ObjectIndex);
         return format;
     }
 
-    void copyFrame(const QTextFrame *frame, int from, int to);
-    void copyBlock(const QTextBlock &block, int from, int to);
-    void copyWholeFrame(QTextFrame *frame);
-    void copyTable(const QTextTable *table, int firstRow, int rows, int firstColumn, int columns);
-    void insertText(const QString &text, const QTextCharFormat &format);
+    void copyFrame(const QTextFrame* frame, int from, int to);
+    void copyBlock(const QTextBlock& block, int from, int to);
+    void copyWholeFrame(QTextFrame* frame);
+    void copyTable(const QTextTable* table, int firstRow, int rows, int firstColumn, int columns);
+    void insertText(const QString& text, const QTextCharFormat& format);
 
-    const QTextDocument *src;
+    const QTextDocument* src;
     QTextCursor sourceCursor;
     QTextCursor dst;
     bool forceCharFormat;
     QTextCharFormat primaryCharFormat;
     bool fresh = false; // the next block goes into the destination's current block
-    QHash<const QTextList *, QPointer<QTextList>> lists;
+    QHash<const QTextList*, QPointer<QTextList>> lists;
 };
 
 void TextCopyHelper::copy()
@@ -78,7 +81,7 @@ void TextCopyHelper::copy()
         return;
     fresh = dst.position() == 0;
     if (sourceCursor.hasComplexSelection()) {
-        QTextTable *table = sourceCursor.currentTable();
+        QTextTable* table = sourceCursor.currentTable();
         int firstRow, rows, firstColumn, columns;
         sourceCursor.selectedTableCells(&firstRow, &rows, &firstColumn, &columns);
         if (table && rows > 0 && columns > 0)
@@ -91,23 +94,23 @@ void TextCopyHelper::copy()
         copyFrame(src->rootFrame(), from, to);
 }
 
-void TextCopyHelper::insertText(const QString &text, const QTextCharFormat &format)
+void TextCopyHelper::insertText(const QString& text, const QTextCharFormat& format)
 {
     if (!text.isEmpty())
         dst.insertText(text, forceCharFormat ? primaryCharFormat : clean(format));
 }
 
-void TextCopyHelper::copyFrame(const QTextFrame *frame, int from, int to)
+void TextCopyHelper::copyFrame(const QTextFrame* frame, int from, int to)
 {
     for (QTextFrame::Iterator it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *child = it.currentFrame()) {
+        if (QTextFrame* child = it.currentFrame()) {
             const int start = child->firstPosition() - 1; // its start mark
-            const int end = child->lastPosition();        // its end mark
+            const int end = child->lastPosition(); // its end mark
             if (end < from || start >= to)
                 continue;
             if (start >= from && end < to) {
                 copyWholeFrame(child);
-            } else if (const QTextTable *table = qobject_cast<const QTextTable *>(child)) {
+            } else if (const QTextTable* table = qobject_cast<const QTextTable*>(child)) {
                 // Partly selected: its cells' text in order.
                 for (int r = 0; r < table->rows(); ++r) {
                     for (int c = 0; c < table->columns(); ++c) {
@@ -115,7 +118,7 @@ void TextCopyHelper::copyFrame(const QTextFrame *frame, int from, int to)
                         if (cell.row() != r || cell.column() != c)
                             continue;
                         for (QTextFrame::Iterator ci = cell.begin(); !ci.atEnd(); ++ci) {
-                            if (QTextFrame *inner = ci.currentFrame())
+                            if (QTextFrame* inner = ci.currentFrame())
                                 copyFrame(inner, from, to);
                             else
                                 copyBlock(ci.currentBlock(), from, to);
@@ -131,7 +134,7 @@ void TextCopyHelper::copyFrame(const QTextFrame *frame, int from, int to)
     }
 }
 
-void TextCopyHelper::copyBlock(const QTextBlock &block, int from, int to)
+void TextCopyHelper::copyBlock(const QTextBlock& block, int from, int to)
 {
     if (!block.isValid())
         return;
@@ -152,9 +155,9 @@ void TextCopyHelper::copyBlock(const QTextBlock &block, int from, int to)
     }
     fresh = false;
 
-    if (QTextList *list = block.textList()) {
+    if (QTextList* list = block.textList()) {
         if (start >= from || separatorBefore) {
-            QPointer<QTextList> &target = lists[list];
+            QPointer<QTextList>& target = lists[list];
             if (target)
                 target->add(dst.block());
             else
@@ -176,7 +179,7 @@ void TextCopyHelper::copyBlock(const QTextBlock &block, int from, int to)
         const QTextCharFormat format = fragment.charFormat();
         if (format.isImageFormat() && text.contains(QChar::ObjectReplacementCharacter) && !forceCharFormat) {
             QTextFrameFormat::Position position = QTextFrameFormat::InFlow;
-            if (const QTextFrame *frame = qobject_cast<const QTextFrame *>(src->objectForFormat(format)))
+            if (const QTextFrame* frame = qobject_cast<const QTextFrame*>(src->objectForFormat(format)))
                 position = frame->frameFormat().position();
             const QTextImageFormat image = clean(format).toImageFormat();
             for (const QChar c : text) {
@@ -193,27 +196,27 @@ void TextCopyHelper::copyBlock(const QTextBlock &block, int from, int to)
     }
 }
 
-void TextCopyHelper::copyWholeFrame(QTextFrame *frame)
+void TextCopyHelper::copyWholeFrame(QTextFrame* frame)
 {
-    if (const QTextTable *table = qobject_cast<const QTextTable *>(frame)) {
+    if (const QTextTable* table = qobject_cast<const QTextTable*>(frame)) {
         copyTable(table, 0, table->rows(), 0, table->columns());
         return;
     }
-    QTextFrame *copy = dst.insertFrame(clean(frame->frameFormat()));
+    QTextFrame* copy = dst.insertFrame(clean(frame->frameFormat()));
     fresh = true;
     copyFrame(frame, frame->firstPosition(), frame->lastPosition() + 1);
     dst.setPosition(copy->lastPosition() + 1);
     fresh = true;
 }
 
-void TextCopyHelper::copyTable(const QTextTable *table, int firstRow, int rows, int firstColumn, int columns)
+void TextCopyHelper::copyTable(const QTextTable* table, int firstRow, int rows, int firstColumn, int columns)
 {
     QTextTableFormat format = clean(table->format());
     if (columns != table->columns() || firstColumn != 0) {
         format.setColumns(columns);
         format.clearColumnWidthConstraints();
     }
-    QTextTable *copy = dst.insertTable(rows, columns, format);
+    QTextTable* copy = dst.insertTable(rows, columns, format);
     const int lastRow = firstRow + rows;
     const int lastColumn = firstColumn + columns;
     for (int r = firstRow; r < lastRow; ++r) {
@@ -240,7 +243,7 @@ void TextCopyHelper::copyTable(const QTextTable *table, int firstRow, int rows, 
                 dst = target.firstCursorPosition();
                 fresh = true;
                 for (QTextFrame::Iterator it = cell.begin(); !it.atEnd(); ++it) {
-                    if (QTextFrame *inner = it.currentFrame())
+                    if (QTextFrame* inner = it.currentFrame())
                         copyWholeFrame(inner);
                     else
                         copyBlock(it.currentBlock(), cell.firstPosition(), cell.lastPosition() + 1);
@@ -252,9 +255,9 @@ void TextCopyHelper::copyTable(const QTextTable *table, int firstRow, int rows, 
     fresh = true;
 }
 
-void copyResources(const QTextDocument *source, QTextDocument *destination, const QStringList &names)
+void copyResources(const QTextDocument* source, QTextDocument* destination, const QStringList& names)
 {
-    for (const QString &name : names) {
+    for (const QString& name : names) {
         const QUrl url(name);
         const QVariant resource = source->resource(QTextDocument::ImageResource, url);
         if (resource.isValid())
@@ -264,7 +267,7 @@ void copyResources(const QTextDocument *source, QTextDocument *destination, cons
 
 } // namespace
 
-QTextDocumentFragmentPrivate::QTextDocumentFragmentPrivate(const QTextCursor &cursor)
+QTextDocumentFragmentPrivate::QTextDocumentFragmentPrivate(const QTextCursor& cursor)
     : fragmentDocument(new QTextDocument)
 {
     fragmentDocument->setUndoRedoEnabled(false);
@@ -278,7 +281,7 @@ QTextDocumentFragmentPrivate::QTextDocumentFragmentPrivate(const QTextCursor &cu
     copyResources(cursor.document(), fragmentDocument, helper.imageNames);
 }
 
-void QTextDocumentFragmentPrivate::insert(QTextCursor &cursor) const
+void QTextDocumentFragmentPrivate::insert(QTextCursor& cursor) const
 {
     if (cursor.isNull())
         return;
@@ -290,31 +293,37 @@ void QTextDocumentFragmentPrivate::insert(QTextCursor &cursor) const
     cursor.endEditBlock();
 }
 
-QTextDocumentFragment::QTextDocumentFragment() : d(nullptr) {}
+QTextDocumentFragment::QTextDocumentFragment()
+    : d(nullptr)
+{
+}
 
-QTextDocumentFragment::QTextDocumentFragment(const QTextDocument *document) : d(nullptr)
+QTextDocumentFragment::QTextDocumentFragment(const QTextDocument* document)
+    : d(nullptr)
 {
     if (!document)
         return;
-    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    QTextCursor cursor(const_cast<QTextDocument*>(document));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     d = new QTextDocumentFragmentPrivate(cursor);
 }
 
-QTextDocumentFragment::QTextDocumentFragment(const QTextCursor &cursor) : d(nullptr)
+QTextDocumentFragment::QTextDocumentFragment(const QTextCursor& cursor)
+    : d(nullptr)
 {
     if (!cursor.hasSelection())
         return;
     d = new QTextDocumentFragmentPrivate(cursor);
 }
 
-QTextDocumentFragment::QTextDocumentFragment(const QTextDocumentFragment &other) : d(other.d)
+QTextDocumentFragment::QTextDocumentFragment(const QTextDocumentFragment& other)
+    : d(other.d)
 {
     if (d)
         d->ref.ref();
 }
 
-QTextDocumentFragment &QTextDocumentFragment::operator=(const QTextDocumentFragment &other)
+QTextDocumentFragment& QTextDocumentFragment::operator=(const QTextDocumentFragment& other)
 {
     if (other.d)
         other.d->ref.ref();
@@ -342,18 +351,18 @@ QString QTextDocumentFragment::toPlainText() const
     return d->fragmentDocument->toPlainText();
 }
 
-void QTextDocumentFragment::insert(QTextCursor &cursor) const
+void QTextDocumentFragment::insert(QTextCursor& cursor) const
 {
     if (d)
         d->insert(cursor);
 }
 
-const QTextDocument *QTextDocumentFragment::document() const
+const QTextDocument* QTextDocumentFragment::document() const
 {
     return d ? d->fragmentDocument : nullptr;
 }
 
-QTextDocumentFragment QTextDocumentFragment::fromPlainText(const QString &plainText)
+QTextDocumentFragment QTextDocumentFragment::fromPlainText(const QString& plainText)
 {
     QTextDocumentFragment fragment;
     fragment.d = new QTextDocumentFragmentPrivate;
@@ -363,12 +372,12 @@ QTextDocumentFragment QTextDocumentFragment::fromPlainText(const QString &plainT
     return fragment;
 }
 
-QTextDocumentFragment QTextDocumentFragment::fromHtml(const QString &html)
+QTextDocumentFragment QTextDocumentFragment::fromHtml(const QString& html)
 {
     return fromHtml(html, nullptr);
 }
 
-QTextDocumentFragment QTextDocumentFragment::fromHtml(const QString &html, const QTextDocument *resourceDocument)
+QTextDocumentFragment QTextDocumentFragment::fromHtml(const QString& html, const QTextDocument* resourceDocument)
 {
     QTextDocumentFragment fragment;
     fragment.d = new QTextDocumentFragmentPrivate;

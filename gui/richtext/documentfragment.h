@@ -4,9 +4,9 @@
 // the fragment's copies. Made from HTML, plain text, a cursor's selection or a
 // whole document; read back as plain text or inserted at a cursor.
 
-#include "gui/gui_global.h"
-
 #include <QString>
+
+#include "gui/gui_global.h"
 
 class QTextCursor;
 class QTextDocument;
@@ -20,10 +20,10 @@ class TESYRA_GUI_EXPORT QTextDocumentFragment
 {
 public:
     QTextDocumentFragment();
-    explicit QTextDocumentFragment(const QTextDocument *document);
-    explicit QTextDocumentFragment(const QTextCursor &range);
-    QTextDocumentFragment(const QTextDocumentFragment &other);
-    QTextDocumentFragment &operator=(const QTextDocumentFragment &other);
+    explicit QTextDocumentFragment(const QTextDocument* document);
+    explicit QTextDocumentFragment(const QTextCursor& range);
+    QTextDocumentFragment(const QTextDocumentFragment& other);
+    QTextDocumentFragment& operator=(const QTextDocumentFragment& other);
     ~QTextDocumentFragment();
 
     bool isEmpty() const;
@@ -31,17 +31,17 @@ public:
 
     // Inserts the fragment at the cursor (text taking the cursor's character
     // format when the fragment came from plain text).
-    void insert(QTextCursor &cursor) const;
+    void insert(QTextCursor& cursor) const;
 
     // The fragment's own document (null for an empty fragment).
-    const QTextDocument *document() const;
+    const QTextDocument* document() const;
 
-    static QTextDocumentFragment fromPlainText(const QString &plainText);
-    static QTextDocumentFragment fromHtml(const QString &html);
-    static QTextDocumentFragment fromHtml(const QString &html, const QTextDocument *resourceDocument);
+    static QTextDocumentFragment fromPlainText(const QString& plainText);
+    static QTextDocumentFragment fromHtml(const QString& html);
+    static QTextDocumentFragment fromHtml(const QString& html, const QTextDocument* resourceDocument);
 
 private:
-    QTextDocumentFragmentPrivate *d;
+    QTextDocumentFragmentPrivate* d;
 };
 
 } // namespace gui

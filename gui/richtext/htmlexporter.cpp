@@ -14,7 +14,7 @@ namespace gui {
 
 namespace {
 
-QTextFormat formatDifference(const QTextFormat &from, const QTextFormat &to)
+QTextFormat formatDifference(const QTextFormat& from, const QTextFormat& to)
 {
     QTextFormat diff = to;
     const QMap<int, QVariant> props = to.properties();
@@ -25,7 +25,7 @@ QTextFormat formatDifference(const QTextFormat &from, const QTextFormat &to)
     return diff;
 }
 
-void trimZeros(QString *s)
+void trimZeros(QString* s)
 {
     if (!s->contains(QLatin1Char('.')))
         return;
@@ -61,7 +61,7 @@ QString QTextHtmlExporter::number(qreal value)
     return s;
 }
 
-QString QTextHtmlExporter::colorValue(const QColor &color)
+QString QTextHtmlExporter::colorValue(const QColor& color)
 {
     if (color.alpha() == 255)
         return color.name();
@@ -73,7 +73,8 @@ QString QTextHtmlExporter::colorValue(const QColor &color)
     return QStringLiteral("transparent");
 }
 
-QTextHtmlExporter::QTextHtmlExporter(const QTextDocument *document) : doc(document)
+QTextHtmlExporter::QTextHtmlExporter(const QTextDocument* document)
+    : doc(document)
 {
     defaultCharFormat.setFont(doc->defaultFont());
     // CSS cannot turn these off again, so they are never assumed.
@@ -83,7 +84,7 @@ QTextHtmlExporter::QTextHtmlExporter(const QTextDocument *document) : doc(docume
     defaultCharFormat.clearProperty(QTextFormat::TextUnderlineStyle);
 }
 
-QString QTextHtmlExporter::toHtml(const QByteArray &encoding, ExportMode mode)
+QString QTextHtmlExporter::toHtml(const QByteArray& encoding, ExportMode mode)
 {
     html = QLatin1String("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
                          "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
@@ -141,7 +142,7 @@ QString QTextHtmlExporter::toHtml(const QByteArray &encoding, ExportMode mode)
     return html;
 }
 
-void QTextHtmlExporter::emitAttribute(const char *attribute, const QString &value)
+void QTextHtmlExporter::emitAttribute(const char* attribute, const QString& value)
 {
     html += QLatin1Char(' ');
     html += QLatin1String(attribute);
@@ -150,7 +151,7 @@ void QTextHtmlExporter::emitAttribute(const char *attribute, const QString &valu
     html += QLatin1Char('"');
 }
 
-void QTextHtmlExporter::emitFontFamily(const QString &family)
+void QTextHtmlExporter::emitFontFamily(const QString& family)
 {
     html += QLatin1String(" font-family:");
     const QLatin1String quote = family.contains(QLatin1Char('\'')) ? QLatin1String("&quot;") : QLatin1String("'");
@@ -160,7 +161,7 @@ void QTextHtmlExporter::emitFontFamily(const QString &family)
     html += QLatin1Char(';');
 }
 
-bool QTextHtmlExporter::emitCharFormatStyle(const QTextCharFormat &format)
+bool QTextHtmlExporter::emitCharFormatStyle(const QTextCharFormat& format)
 {
     bool emitted = false;
 
@@ -170,8 +171,7 @@ bool QTextHtmlExporter::emitCharFormatStyle(const QTextCharFormat &format)
         emitted = true;
     }
 
-    if (format.hasProperty(QTextFormat::FontPointSize)
-        && format.fontPointSize() != defaultCharFormat.fontPointSize()) {
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() != defaultCharFormat.fontPointSize()) {
         html += QLatin1String(" font-size:");
         html += number(format.fontPointSize());
         html += QLatin1String("pt;");
@@ -179,7 +179,7 @@ bool QTextHtmlExporter::emitCharFormatStyle(const QTextCharFormat &format)
     } else if (format.hasProperty(QTextFormat::FontSizeAdjustment)
                && format.intProperty(QTextFormat::FontSizeAdjustment) >= -1
                && format.intProperty(QTextFormat::FontSizeAdjustment) <= 3) {
-        static const char sizeNames[][9] = {"small", "medium", "large", "x-large", "xx-large"};
+        static const char sizeNames[][9] = { "small", "medium", "large", "x-large", "xx-large" };
         html += QLatin1String(" font-size:");
         html += QLatin1String(sizeNames[format.intProperty(QTextFormat::FontSizeAdjustment) + 1]);
         html += QLatin1Char(';');
@@ -258,12 +258,23 @@ bool QTextHtmlExporter::emitCharFormatStyle(const QTextCharFormat &format)
         && format.verticalAlignment() != QTextCharFormat::AlignNormal) {
         html += QLatin1String(" vertical-align:");
         switch (format.verticalAlignment()) {
-        case QTextCharFormat::AlignSuperScript: html += QLatin1String("super"); break;
-        case QTextCharFormat::AlignSubScript: html += QLatin1String("sub"); break;
-        case QTextCharFormat::AlignMiddle: html += QLatin1String("middle"); break;
-        case QTextCharFormat::AlignTop: html += QLatin1String("top"); break;
-        case QTextCharFormat::AlignBottom: html += QLatin1String("bottom"); break;
-        default: break;
+        case QTextCharFormat::AlignSuperScript:
+            html += QLatin1String("super");
+            break;
+        case QTextCharFormat::AlignSubScript:
+            html += QLatin1String("sub");
+            break;
+        case QTextCharFormat::AlignMiddle:
+            html += QLatin1String("middle");
+            break;
+        case QTextCharFormat::AlignTop:
+            html += QLatin1String("top");
+            break;
+        case QTextCharFormat::AlignBottom:
+            html += QLatin1String("bottom");
+            break;
+        default:
+            break;
         }
         html += QLatin1Char(';');
         emitted = true;
@@ -271,10 +282,17 @@ bool QTextHtmlExporter::emitCharFormatStyle(const QTextCharFormat &format)
 
     if (format.fontCapitalization() != QFont::MixedCase) {
         switch (format.fontCapitalization()) {
-        case QFont::AllUppercase: html += QLatin1String(" text-transform:uppercase;"); break;
-        case QFont::AllLowercase: html += QLatin1String(" text-transform:lowercase;"); break;
-        case QFont::SmallCaps: html += QLatin1String(" font-variant:small-caps;"); break;
-        default: break;
+        case QFont::AllUppercase:
+            html += QLatin1String(" text-transform:uppercase;");
+            break;
+        case QFont::AllLowercase:
+            html += QLatin1String(" text-transform:lowercase;");
+            break;
+        case QFont::SmallCaps:
+            html += QLatin1String(" font-variant:small-caps;");
+            break;
+        default:
+            break;
         }
         emitted = true;
     }
@@ -296,7 +314,7 @@ bool QTextHtmlExporter::emitCharFormatStyle(const QTextCharFormat &format)
     return emitted;
 }
 
-void QTextHtmlExporter::emitTextLength(const char *attribute, const QTextLength &length)
+void QTextHtmlExporter::emitTextLength(const char* attribute, const QTextLength& length)
 {
     if (length.type() == QTextLength::VariableLength)
         return;
@@ -340,8 +358,8 @@ void QTextHtmlExporter::emitFloatStyle(QTextFrameFormat::Position position, Styl
 
 void QTextHtmlExporter::emitBorderStyle(QTextFrameFormat::BorderStyle style)
 {
-    static const char names[][13] = {"none", "dotted", "dashed", "solid", "double", "dot-dash",
-                                     "dot-dot-dash", "groove", "ridge", "inset", "outset"};
+    static const char names[][13] = { "none",         "dotted", "dashed", "solid", "double", "dot-dash",
+                                      "dot-dot-dash", "groove", "ridge",  "inset", "outset" };
     html += QLatin1String(" border-style:");
     if (style >= 0 && style <= QTextFrameFormat::BorderStyle_Outset)
         html += QLatin1String(names[style]);
@@ -356,8 +374,8 @@ void QTextHtmlExporter::emitPageBreakPolicy(QTextFormat::PageBreakFlags policy)
         html += QLatin1String(" page-break-after:always;");
 }
 
-void QTextHtmlExporter::emitMargins(const QString &top, const QString &bottom, const QString &left,
-                                    const QString &right)
+void QTextHtmlExporter::emitMargins(const QString& top, const QString& bottom, const QString& left,
+                                    const QString& right)
 {
     html += QLatin1String(" margin-top:");
     html += top;
@@ -373,7 +391,7 @@ void QTextHtmlExporter::emitMargins(const QString &top, const QString &bottom, c
     html += QLatin1String("px;");
 }
 
-void QTextHtmlExporter::emitFragment(const QTextFragment &fragment)
+void QTextHtmlExporter::emitFragment(const QTextFragment& fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
 
@@ -422,7 +440,7 @@ void QTextHtmlExporter::emitFragment(const QTextFragment &fragment)
                 html += QLatin1String(" style=\"vertical-align: middle;\"");
             else if (imageFormat.verticalAlignment() == QTextCharFormat::AlignTop)
                 html += QLatin1String(" style=\"vertical-align: top;\"");
-            if (QTextFrame *imageFrame = qobject_cast<QTextFrame *>(doc->objectForFormat(imageFormat)))
+            if (QTextFrame* imageFrame = qobject_cast<QTextFrame*>(doc->objectForFormat(imageFormat)))
                 emitFloatStyle(imageFrame->frameFormat().position());
             html += QLatin1String(" />");
         }
@@ -446,7 +464,7 @@ void QTextHtmlExporter::emitFragment(const QTextFragment &fragment)
         html += QLatin1String("</a>");
 }
 
-void QTextHtmlExporter::emitBlockAttributes(const QTextBlock &block)
+void QTextHtmlExporter::emitBlockAttributes(const QTextBlock& block)
 {
     const QTextBlockFormat format = block.blockFormat();
     emitAlignment(format.alignment());
@@ -480,13 +498,21 @@ void QTextHtmlExporter::emitBlockAttributes(const QTextBlock &block)
         html += QLatin1String(" line-height:");
         html += number(format.lineHeight());
         switch (format.lineHeightType()) {
-        case QTextBlockFormat::ProportionalHeight: html += QLatin1String("%;"); break;
-        case QTextBlockFormat::FixedHeight: html += QLatin1String("; -qt-line-height-type: fixed;"); break;
-        case QTextBlockFormat::MinimumHeight: html += QLatin1String("px;"); break;
+        case QTextBlockFormat::ProportionalHeight:
+            html += QLatin1String("%;");
+            break;
+        case QTextBlockFormat::FixedHeight:
+            html += QLatin1String("; -qt-line-height-type: fixed;");
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            html += QLatin1String("px;");
+            break;
         case QTextBlockFormat::LineDistanceHeight:
             html += QLatin1String("; -qt-line-height-type: line-distance;");
             break;
-        default: html += QLatin1Char(';'); break;
+        default:
+            html += QLatin1Char(';');
+            break;
         }
     }
 
@@ -507,7 +533,7 @@ void QTextHtmlExporter::emitBlockAttributes(const QTextBlock &block)
     html += QLatin1Char('"');
 }
 
-void QTextHtmlExporter::emitBlock(const QTextBlock &block)
+void QTextHtmlExporter::emitBlock(const QTextBlock& block)
 {
     if (block.begin().atEnd()) {
         // An empty block right after a frame's start or end mark is that frame's own.
@@ -522,20 +548,38 @@ void QTextHtmlExporter::emitBlock(const QTextBlock &block)
     html += QLatin1Char('\n');
     const QTextCharFormat oldDefaultCharFormat = defaultCharFormat;
 
-    QTextList *list = block.textList();
+    QTextList* list = block.textList();
     if (list) {
         if (list->item(0) == block) {
             const QTextListFormat format = list->format();
             switch (format.style()) {
-            case QTextListFormat::ListDecimal: html += QLatin1String("<ol"); break;
-            case QTextListFormat::ListDisc: html += QLatin1String("<ul"); break;
-            case QTextListFormat::ListCircle: html += QLatin1String("<ul type=\"circle\""); break;
-            case QTextListFormat::ListSquare: html += QLatin1String("<ul type=\"square\""); break;
-            case QTextListFormat::ListLowerAlpha: html += QLatin1String("<ol type=\"a\""); break;
-            case QTextListFormat::ListUpperAlpha: html += QLatin1String("<ol type=\"A\""); break;
-            case QTextListFormat::ListLowerRoman: html += QLatin1String("<ol type=\"i\""); break;
-            case QTextListFormat::ListUpperRoman: html += QLatin1String("<ol type=\"I\""); break;
-            default: html += QLatin1String("<ul"); break;
+            case QTextListFormat::ListDecimal:
+                html += QLatin1String("<ol");
+                break;
+            case QTextListFormat::ListDisc:
+                html += QLatin1String("<ul");
+                break;
+            case QTextListFormat::ListCircle:
+                html += QLatin1String("<ul type=\"circle\"");
+                break;
+            case QTextListFormat::ListSquare:
+                html += QLatin1String("<ul type=\"square\"");
+                break;
+            case QTextListFormat::ListLowerAlpha:
+                html += QLatin1String("<ol type=\"a\"");
+                break;
+            case QTextListFormat::ListUpperAlpha:
+                html += QLatin1String("<ol type=\"A\"");
+                break;
+            case QTextListFormat::ListLowerRoman:
+                html += QLatin1String("<ol type=\"i\"");
+                break;
+            case QTextListFormat::ListUpperRoman:
+                html += QLatin1String("<ol type=\"I\"");
+                break;
+            default:
+                html += QLatin1String("<ul");
+                break;
             }
             QString style = QStringLiteral("margin-top: 0px; margin-bottom: 0px; margin-left: 0px; margin-right: 0px;");
             if (format.hasProperty(QTextFormat::ListIndent)) {
@@ -628,13 +672,13 @@ void QTextHtmlExporter::emitBlock(const QTextBlock &block)
     defaultCharFormat = oldDefaultCharFormat;
 }
 
-QString QTextHtmlExporter::findUrlForImage(const QTextDocument *, qint64, bool)
+QString QTextHtmlExporter::findUrlForImage(const QTextDocument*, qint64, bool)
 {
     // Images are not looked up among the document's resources.
     return QString();
 }
 
-void QTextHtmlExporter::emitBackgroundAttribute(const QTextFormat &format)
+void QTextHtmlExporter::emitBackgroundAttribute(const QTextFormat& format)
 {
     if (format.hasProperty(QTextFormat::BackgroundImageUrl)) {
         emitAttribute("background", format.property(QTextFormat::BackgroundImageUrl).toString());
@@ -650,7 +694,7 @@ void QTextHtmlExporter::emitBackgroundAttribute(const QTextFormat &format)
     }
 }
 
-void QTextHtmlExporter::emitTable(const QTextTable *table)
+void QTextHtmlExporter::emitTable(const QTextTable* table)
 {
     const QTextTableFormat format = table->format();
 
@@ -707,10 +751,17 @@ void QTextHtmlExporter::emitTable(const QTextTable *table)
             if (valign >= QTextCharFormat::AlignMiddle && valign <= QTextCharFormat::AlignBottom) {
                 style += QLatin1String(" vertical-align:");
                 switch (valign) {
-                case QTextCharFormat::AlignMiddle: style += QLatin1String("middle"); break;
-                case QTextCharFormat::AlignTop: style += QLatin1String("top"); break;
-                case QTextCharFormat::AlignBottom: style += QLatin1String("bottom"); break;
-                default: break;
+                case QTextCharFormat::AlignMiddle:
+                    style += QLatin1String("middle");
+                    break;
+                case QTextCharFormat::AlignTop:
+                    style += QLatin1String("top");
+                    break;
+                case QTextCharFormat::AlignBottom:
+                    style += QLatin1String("bottom");
+                    break;
+                default:
+                    break;
                 }
                 style += QLatin1Char(';');
                 QTextCharFormat temp;
@@ -740,7 +791,7 @@ void QTextHtmlExporter::emitTable(const QTextTable *table)
     html += QLatin1String("</table>");
 }
 
-void QTextHtmlExporter::emitFrame(const QTextFrame::Iterator &frameIt)
+void QTextHtmlExporter::emitFrame(const QTextFrame::Iterator& frameIt)
 {
     if (!frameIt.atEnd()) {
         QTextFrame::Iterator next = frameIt;
@@ -750,8 +801,8 @@ void QTextHtmlExporter::emitFrame(const QTextFrame::Iterator &frameIt)
             return;
     }
     for (QTextFrame::Iterator it = frameIt; !it.atEnd(); ++it) {
-        if (QTextFrame *f = it.currentFrame()) {
-            if (QTextTable *table = qobject_cast<QTextTable *>(f))
+        if (QTextFrame* f = it.currentFrame()) {
+            if (QTextTable* table = qobject_cast<QTextTable*>(f))
                 emitTable(table);
             else
                 emitTextFrame(f);
@@ -761,7 +812,7 @@ void QTextHtmlExporter::emitFrame(const QTextFrame::Iterator &frameIt)
     }
 }
 
-void QTextHtmlExporter::emitTextFrame(const QTextFrame *f)
+void QTextHtmlExporter::emitTextFrame(const QTextFrame* f)
 {
     const FrameType frameType = f->parentFrame() ? TextFrame : RootFrame;
 
@@ -780,7 +831,7 @@ void QTextHtmlExporter::emitTextFrame(const QTextFrame *f)
     html += QLatin1String("</td></tr></table>");
 }
 
-void QTextHtmlExporter::emitFrameStyle(const QTextFrameFormat &format, FrameType frameType)
+void QTextHtmlExporter::emitFrameStyle(const QTextFrameFormat& format, FrameType frameType)
 {
     const QLatin1String styleAttribute(" style=\"");
     html += styleAttribute;

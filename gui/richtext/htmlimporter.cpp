@@ -14,7 +14,7 @@ bool fuzzyEqual(qreal a, qreal b)
     return std::abs(a - b) * 1000000000000. <= qMin(std::abs(a), std::abs(b));
 }
 
-bool hasBackground(const QTextCharFormat &format)
+bool hasBackground(const QTextCharFormat& format)
 {
     return format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush;
 }
@@ -37,9 +37,11 @@ void QTextHtmlImporter::CellWalker::advance()
     } while (row < rows && table->cellAt(row, column).row() != row);
 }
 
-QTextHtmlImporter::QTextHtmlImporter(QTextDocument *doc, const QString &text, ImportMode importMode,
-                                     const QTextDocument *resourceDoc)
-    : document(doc), cursor(doc), mode(importMode)
+QTextHtmlImporter::QTextHtmlImporter(QTextDocument* doc, const QString& text, ImportMode importMode,
+                                     const QTextDocument* resourceDoc)
+    : document(doc)
+    , cursor(doc)
+    , mode(importMode)
 {
     QString html = text;
     const int startFragment = html.indexOf(QLatin1String("<!--StartFragment-->"));
@@ -96,8 +98,8 @@ void QTextHtmlImporter::import()
         if (processSpecialNodes() == NextNode)
             continue;
 
-        if (closedBlockElement && !blockOpen && activeNode->displayMode == DisplayInline
-            && !activeNode->text.isEmpty() && !activeNode->hasOnlyWhitespace()) {
+        if (closedBlockElement && !blockOpen && activeNode->displayMode == DisplayInline && !activeNode->text.isEmpty()
+            && !activeNode->hasOnlyWhitespace()) {
             QTextBlockFormat format = activeNode->blockFormat;
             format.setIndent(indent);
             appendBlock(format, activeNode->charFormat);
@@ -126,13 +128,13 @@ void QTextHtmlImporter::import()
 
 bool QTextHtmlImporter::closeTag()
 {
-    const QTextHtmlParserNode *closed = &at(nodeIndex - 1);
+    const QTextHtmlParserNode* closed = &at(nodeIndex - 1);
     const int endDepth = depth(nodeIndex) - 1;
     int d = depth(nodeIndex - 1);
     bool blockClosed = false;
 
     while (d > endDepth) {
-        Table *t = openTables.isEmpty() ? nullptr : &openTables.last();
+        Table* t = openTables.isEmpty() ? nullptr : &openTables.last();
         switch (closed->element) {
         case Html_tr:
             if (t && !t->frameOnly) {
@@ -295,7 +297,7 @@ QTextHtmlImporter::ProcessNodeResult QTextHtmlImporter::processBlockNode()
     bool modifiedChar = true;
 
     if (activeNode->isTableCell() && !openTables.isEmpty()) {
-        Table &t = openTables.last();
+        Table& t = openTables.last();
         if (!t.frameOnly && !t.cellWalker.atEnd()) {
             QTextTableCell cell = t.cellWalker.cell();
             if (cell.isValid()) {
@@ -337,7 +339,7 @@ QTextHtmlImporter::ProcessNodeResult QTextHtmlImporter::processBlockNode()
 
     int bottom = bottomMargin(nodeIndex);
     if (activeNode->element == Html_li || activeNode->element == Html_dt || activeNode->element == Html_dd) {
-        const QTextHtmlParserNode &parent = at(activeNode->parent);
+        const QTextHtmlParserNode& parent = at(activeNode->parent);
         if ((parent.isListStart() || parent.element == Html_dl) && !parent.children.isEmpty()
             && parent.children.last() == nodeIndex)
             bottom = qMax(bottom, bottomMargin(activeNode->parent));
@@ -410,7 +412,7 @@ QTextHtmlImporter::ProcessNodeResult QTextHtmlImporter::processBlockNode()
         cursor.block().setUserState(activeNode->userState);
 
     if (activeNode->element == Html_li && !openLists.isEmpty()) {
-        List &list = openLists.last();
+        List& list = openLists.last();
         if (list.list) {
             list.list->add(cursor.block());
         } else {
@@ -448,7 +450,7 @@ bool QTextHtmlImporter::appendNodeText()
     if (currentWhiteSpace == WS::WhiteSpacePre || currentWhiteSpace == WS::WhiteSpacePreWrap)
         spaceCompression = PreserveSpace;
 
-    const QString &text = activeNode->text;
+    const QString& text = activeNode->text;
     QString pending;
     pending.reserve(text.size());
 
@@ -507,7 +509,7 @@ bool QTextHtmlImporter::appendNodeText()
     return cursor.position() != initialPosition;
 }
 
-void QTextHtmlImporter::appendBlock(const QTextBlockFormat &format, QTextCharFormat charFormat)
+void QTextHtmlImporter::appendBlock(const QTextBlockFormat& format, QTextCharFormat charFormat)
 {
     if (!pendingAnchors.isEmpty()) {
         charFormat.setAnchor(true);
@@ -528,7 +530,7 @@ QTextHtmlImporter::Table QTextHtmlImporter::scanTable(int tableNodeIndex)
 
     QVector<int> rowNodes;
     for (int child : at(tableNodeIndex).children) {
-        const QTextHtmlParserNode &n = at(child);
+        const QTextHtmlParserNode& n = at(child);
         if (n.element == Html_tr) {
             rowNodes += child;
         } else if (n.element == Html_thead || n.element == Html_tbody || n.element == Html_tfoot) {
@@ -548,11 +550,11 @@ QTextHtmlImporter::Table QTextHtmlImporter::scanTable(int tableNodeIndex)
     for (int row : rowNodes) {
         int column = 0;
         for (int cellIndex : at(row).children) {
-            const QTextHtmlParserNode &cell = at(cellIndex);
+            const QTextHtmlParserNode& cell = at(cellIndex);
             if (!cell.isTableCell())
                 continue;
             while (column < spanForColumn.size()) {
-                const CellSpan &s = spanForColumn.at(column);
+                const CellSpan& s = spanForColumn.at(column);
                 if (s.row + s.rowSpan > effectiveRow)
                     column += qMax(1, s.columnSpan);
                 else
@@ -560,7 +562,7 @@ QTextHtmlImporter::Table QTextHtmlImporter::scanTable(int tableNodeIndex)
             }
             const int start = column;
             column += cell.columnSpan;
-            const CellSpan span{effectiveRow, start, cell.rowSpan, cell.columnSpan};
+            const CellSpan span { effectiveRow, start, cell.rowSpan, cell.columnSpan };
             if (span.rowSpan > 1 || span.columnSpan > 1)
                 spans += span;
             const int end = qMin(column, cst_maxColumns);
@@ -596,7 +598,7 @@ QTextHtmlImporter::Table QTextHtmlImporter::scanTable(int tableNodeIndex)
         columnWidths.resize(table.columns);
     }
 
-    const QTextHtmlParserNode &node = at(tableNodeIndex);
+    const QTextHtmlParserNode& node = at(tableNodeIndex);
     QTextFrameFormat format;
     if (!node.textFrame) {
         QTextTableFormat tableFormat;
@@ -614,8 +616,7 @@ QTextHtmlImporter::Table QTextHtmlImporter::scanTable(int tableNodeIndex)
     format.setBottomMargin(bottomMargin(tableNodeIndex));
     format.setLeftMargin(leftMargin(tableNodeIndex) + table.savedIndent * 40);
     format.setRightMargin(rightMargin(tableNodeIndex));
-    if (fuzzyEqual(format.leftMargin(), format.rightMargin())
-        && fuzzyEqual(format.leftMargin(), format.topMargin())
+    if (fuzzyEqual(format.leftMargin(), format.rightMargin()) && fuzzyEqual(format.leftMargin(), format.topMargin())
         && fuzzyEqual(format.leftMargin(), format.bottomMargin()))
         format.setProperty(QTextFormat::FrameMargin, format.leftMargin());
 
@@ -642,9 +643,9 @@ QTextHtmlImporter::Table QTextHtmlImporter::scanTable(int tableNodeIndex)
         table.frameOnly = true;
     } else {
         const int oldPosition = cursor.position();
-        QTextTable *textTable = cursor.insertTable(table.rows, table.columns, format.toTableFormat());
+        QTextTable* textTable = cursor.insertTable(table.rows, table.columns, format.toTableFormat());
         table.frame = textTable;
-        for (const CellSpan &s : spans) {
+        for (const CellSpan& s : spans) {
             if (s.row >= table.rows || s.column >= table.columns)
                 continue;
             textTable->mergeCells(s.row, s.column, qMin(s.rowSpan, table.rows - s.row),

@@ -4,14 +4,14 @@
 // QTextCursor: blocks, text, lists, tables, text frames, images, rules and
 // named anchors.
 
-#include "gui/gui_global.h"
-#include "gui/richtext/htmlparser.h"
-
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+
+#include "gui/gui_global.h"
+#include "gui/richtext/htmlparser.h"
 
 namespace tesyra {
 namespace gui {
@@ -21,8 +21,8 @@ class TESYRA_GUI_EXPORT QTextHtmlImporter : public QTextHtmlParser
 public:
     enum ImportMode { ToFragment = 0, ToDocument = 1 };
 
-    QTextHtmlImporter(QTextDocument *document, const QString &html, ImportMode mode,
-                      const QTextDocument *resourceDocument = nullptr);
+    QTextHtmlImporter(QTextDocument* document, const QString& html, ImportMode mode,
+                      const QTextDocument* resourceDocument = nullptr);
 
     void import();
 
@@ -30,14 +30,16 @@ private:
     enum ProcessNodeResult { NextNode = 0, CurrentNode = 1, NextSibling = 2 };
     enum WhiteSpaceCompression { RemoveSpace = 0, CollapseSpace = 1, PreserveSpace = 2 };
 
-    struct List {
+    struct List
+    {
         QTextListFormat format;
         int listNode = 0;
         QPointer<QTextList> list;
     };
 
-    struct CellWalker {
-        QTextTable *table = nullptr;
+    struct CellWalker
+    {
+        QTextTable* table = nullptr;
         int row = 0;
         int column = 0;
         bool atEnd() const { return !table || row >= table->rows(); }
@@ -45,7 +47,8 @@ private:
         void advance();
     };
 
-    struct Table {
+    struct Table
+    {
         QPointer<QTextFrame> frame;
         bool frameOnly = false;
         int rows = 0;
@@ -55,7 +58,8 @@ private:
         int savedIndent = 0;
     };
 
-    struct CellSpan {
+    struct CellSpan
+    {
         int row = 0;
         int column = 0;
         int rowSpan = 1;
@@ -66,7 +70,7 @@ private:
     ProcessNodeResult processSpecialNodes();
     ProcessNodeResult processBlockNode();
     bool appendNodeText();
-    void appendBlock(const QTextBlockFormat &format, QTextCharFormat charFormat = QTextCharFormat());
+    void appendBlock(const QTextBlockFormat& format, QTextCharFormat charFormat = QTextCharFormat());
     Table scanTable(int tableNodeIndex);
 
     QVector<List> openLists;
@@ -75,7 +79,7 @@ private:
     QStringList pendingAnchors;
     QVector<Table> openTables;
     WhiteSpaceCompression spaceCompression = PreserveSpace;
-    QTextDocument *document;
+    QTextDocument* document;
     QTextCursor cursor;
     QTextHtmlParserNode::WhiteSpaceMode currentWhiteSpace = QTextHtmlParserNode::WhiteSpaceNormal;
     ImportMode mode;
@@ -83,7 +87,7 @@ private:
     bool mergeNextBlock = false;
     bool closedBlockElement = false;
     int nodeIndex = 0;
-    const QTextHtmlParserNode *activeNode = nullptr;
+    const QTextHtmlParserNode* activeNode = nullptr;
 };
 
 } // namespace gui

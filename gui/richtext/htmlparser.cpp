@@ -76,277 +76,70 @@ const QTextHtmlElement elementTable[] = {
 const int elementCount = int(sizeof(elementTable) / sizeof(elementTable[0]));
 
 const QTextHtmlEntity entityTable[] = {
-    { "AElig", 0x00c6 },
-    { "AMP", 0x0026 },
-    { "Aacute", 0x00c1 },
-    { "Acirc", 0x00c2 },
-    { "Agrave", 0x00c0 },
-    { "Alpha", 0x0391 },
-    { "Aring", 0x00c5 },
-    { "Atilde", 0x00c3 },
-    { "Auml", 0x00c4 },
-    { "Beta", 0x0392 },
-    { "Ccedil", 0x00c7 },
-    { "Chi", 0x03a7 },
-    { "Dagger", 0x2021 },
-    { "Delta", 0x0394 },
-    { "ETH", 0x00d0 },
-    { "Eacute", 0x00c9 },
-    { "Ecirc", 0x00ca },
-    { "Egrave", 0x00c8 },
-    { "Epsilon", 0x0395 },
-    { "Eta", 0x0397 },
-    { "Euml", 0x00cb },
-    { "GT", 0x003e },
-    { "Gamma", 0x0393 },
-    { "Iacute", 0x00cd },
-    { "Icirc", 0x00ce },
-    { "Igrave", 0x00cc },
-    { "Iota", 0x0399 },
-    { "Iuml", 0x00cf },
-    { "Kappa", 0x039a },
-    { "LT", 0x003c },
-    { "Lambda", 0x039b },
-    { "Mu", 0x039c },
-    { "Ntilde", 0x00d1 },
-    { "Nu", 0x039d },
-    { "OElig", 0x0152 },
-    { "Oacute", 0x00d3 },
-    { "Ocirc", 0x00d4 },
-    { "Ograve", 0x00d2 },
-    { "Omega", 0x03a9 },
-    { "Omicron", 0x039f },
-    { "Oslash", 0x00d8 },
-    { "Otilde", 0x00d5 },
-    { "Ouml", 0x00d6 },
-    { "Phi", 0x03a6 },
-    { "Pi", 0x03a0 },
-    { "Prime", 0x2033 },
-    { "Psi", 0x03a8 },
-    { "QUOT", 0x0022 },
-    { "Rho", 0x03a1 },
-    { "Scaron", 0x0160 },
-    { "Sigma", 0x03a3 },
-    { "THORN", 0x00de },
-    { "Tau", 0x03a4 },
-    { "Theta", 0x0398 },
-    { "Uacute", 0x00da },
-    { "Ucirc", 0x00db },
-    { "Ugrave", 0x00d9 },
-    { "Upsilon", 0x03a5 },
-    { "Uuml", 0x00dc },
-    { "Xi", 0x039e },
-    { "Yacute", 0x00dd },
-    { "Yuml", 0x0178 },
-    { "Zeta", 0x0396 },
-    { "aacute", 0x00e1 },
-    { "acirc", 0x00e2 },
-    { "acute", 0x00b4 },
-    { "aelig", 0x00e6 },
-    { "agrave", 0x00e0 },
-    { "alefsym", 0x2135 },
-    { "alpha", 0x03b1 },
-    { "amp", 0x0026 },
-    { "and", 0x2227 },
-    { "ang", 0x2220 },
-    { "apos", 0x0027 },
-    { "aring", 0x00e5 },
-    { "asymp", 0x2248 },
-    { "atilde", 0x00e3 },
-    { "auml", 0x00e4 },
-    { "bdquo", 0x201e },
-    { "beta", 0x03b2 },
-    { "brvbar", 0x00a6 },
-    { "bull", 0x2022 },
-    { "cap", 0x2229 },
-    { "ccedil", 0x00e7 },
-    { "cedil", 0x00b8 },
-    { "cent", 0x00a2 },
-    { "chi", 0x03c7 },
-    { "circ", 0x02c6 },
-    { "clubs", 0x2663 },
-    { "cong", 0x2245 },
-    { "copy", 0x00a9 },
-    { "crarr", 0x21b5 },
-    { "cup", 0x222a },
-    { "curren", 0x00a4 },
-    { "dArr", 0x21d3 },
-    { "dagger", 0x2020 },
-    { "darr", 0x2193 },
-    { "deg", 0x00b0 },
-    { "delta", 0x03b4 },
-    { "diams", 0x2666 },
-    { "divide", 0x00f7 },
-    { "eacute", 0x00e9 },
-    { "ecirc", 0x00ea },
-    { "egrave", 0x00e8 },
-    { "empty", 0x2205 },
-    { "emsp", 0x2003 },
-    { "ensp", 0x2002 },
-    { "epsilon", 0x03b5 },
-    { "equiv", 0x2261 },
-    { "eta", 0x03b7 },
-    { "eth", 0x00f0 },
-    { "euml", 0x00eb },
-    { "euro", 0x20ac },
-    { "exist", 0x2203 },
-    { "fnof", 0x0192 },
-    { "forall", 0x2200 },
-    { "frac12", 0x00bd },
-    { "frac14", 0x00bc },
-    { "frac34", 0x00be },
-    { "frasl", 0x2044 },
-    { "gamma", 0x03b3 },
-    { "ge", 0x2265 },
-    { "gt", 0x003e },
-    { "hArr", 0x21d4 },
-    { "harr", 0x2194 },
-    { "hearts", 0x2665 },
-    { "hellip", 0x2026 },
-    { "iacute", 0x00ed },
-    { "icirc", 0x00ee },
-    { "iexcl", 0x00a1 },
-    { "igrave", 0x00ec },
-    { "image", 0x2111 },
-    { "infin", 0x221e },
-    { "int", 0x222b },
-    { "iota", 0x03b9 },
-    { "iquest", 0x00bf },
-    { "isin", 0x2208 },
-    { "iuml", 0x00ef },
-    { "kappa", 0x03ba },
-    { "lArr", 0x21d0 },
-    { "lambda", 0x03bb },
-    { "lang", 0x2329 },
-    { "laquo", 0x00ab },
-    { "larr", 0x2190 },
-    { "lceil", 0x2308 },
-    { "ldquo", 0x201c },
-    { "le", 0x2264 },
-    { "lfloor", 0x230a },
-    { "lowast", 0x2217 },
-    { "loz", 0x25ca },
-    { "lrm", 0x200e },
-    { "lsaquo", 0x2039 },
-    { "lsquo", 0x2018 },
-    { "lt", 0x003c },
-    { "macr", 0x00af },
-    { "mdash", 0x2014 },
-    { "micro", 0x00b5 },
-    { "middot", 0x00b7 },
-    { "minus", 0x2212 },
-    { "mu", 0x03bc },
-    { "nabla", 0x2207 },
-    { "nbsp", 0x00a0 },
-    { "ndash", 0x2013 },
-    { "ne", 0x2260 },
-    { "ni", 0x220b },
-    { "not", 0x00ac },
-    { "notin", 0x2209 },
-    { "nsub", 0x2284 },
-    { "ntilde", 0x00f1 },
-    { "nu", 0x03bd },
-    { "oacute", 0x00f3 },
-    { "ocirc", 0x00f4 },
-    { "oelig", 0x0153 },
-    { "ograve", 0x00f2 },
-    { "oline", 0x203e },
-    { "omega", 0x03c9 },
-    { "omicron", 0x03bf },
-    { "oplus", 0x2295 },
-    { "or", 0x2228 },
-    { "ordf", 0x00aa },
-    { "ordm", 0x00ba },
-    { "oslash", 0x00f8 },
-    { "otilde", 0x00f5 },
-    { "otimes", 0x2297 },
-    { "ouml", 0x00f6 },
-    { "para", 0x00b6 },
-    { "part", 0x2202 },
-    { "percnt", 0x0025 },
-    { "permil", 0x2030 },
-    { "perp", 0x22a5 },
-    { "phi", 0x03c6 },
-    { "pi", 0x03c0 },
-    { "piv", 0x03d6 },
-    { "plusmn", 0x00b1 },
-    { "pound", 0x00a3 },
-    { "prime", 0x2032 },
-    { "prod", 0x220f },
-    { "prop", 0x221d },
-    { "psi", 0x03c8 },
-    { "quot", 0x0022 },
-    { "rArr", 0x21d2 },
-    { "radic", 0x221a },
-    { "rang", 0x232a },
-    { "raquo", 0x00bb },
-    { "rarr", 0x2192 },
-    { "rceil", 0x2309 },
-    { "rdquo", 0x201d },
-    { "real", 0x211c },
-    { "reg", 0x00ae },
-    { "rfloor", 0x230b },
-    { "rho", 0x03c1 },
-    { "rlm", 0x200f },
-    { "rsaquo", 0x203a },
-    { "rsquo", 0x2019 },
-    { "sbquo", 0x201a },
-    { "scaron", 0x0161 },
-    { "sdot", 0x22c5 },
-    { "sect", 0x00a7 },
-    { "shy", 0x00ad },
-    { "sigma", 0x03c3 },
-    { "sigmaf", 0x03c2 },
-    { "sim", 0x223c },
-    { "spades", 0x2660 },
-    { "sub", 0x2282 },
-    { "sube", 0x2286 },
-    { "sum", 0x2211 },
-    { "sup", 0x2283 },
-    { "sup1", 0x00b9 },
-    { "sup2", 0x00b2 },
-    { "sup3", 0x00b3 },
-    { "supe", 0x2287 },
-    { "szlig", 0x00df },
-    { "tau", 0x03c4 },
-    { "there4", 0x2234 },
-    { "theta", 0x03b8 },
-    { "thetasym", 0x03d1 },
-    { "thinsp", 0x2009 },
-    { "thorn", 0x00fe },
-    { "tilde", 0x02dc },
-    { "times", 0x00d7 },
-    { "trade", 0x2122 },
-    { "uArr", 0x21d1 },
-    { "uacute", 0x00fa },
-    { "uarr", 0x2191 },
-    { "ucirc", 0x00fb },
-    { "ugrave", 0x00f9 },
-    { "uml", 0x00a8 },
-    { "upsih", 0x03d2 },
-    { "upsilon", 0x03c5 },
-    { "uuml", 0x00fc },
-    { "weierp", 0x2118 },
-    { "xi", 0x03be },
-    { "yacute", 0x00fd },
-    { "yen", 0x00a5 },
-    { "yuml", 0x00ff },
-    { "zeta", 0x03b6 },
-    { "zwj", 0x200d },
-    { "zwnj", 0x200c },
+    { "AElig", 0x00c6 },    { "AMP", 0x0026 },     { "Aacute", 0x00c1 },  { "Acirc", 0x00c2 },   { "Agrave", 0x00c0 },
+    { "Alpha", 0x0391 },    { "Aring", 0x00c5 },   { "Atilde", 0x00c3 },  { "Auml", 0x00c4 },    { "Beta", 0x0392 },
+    { "Ccedil", 0x00c7 },   { "Chi", 0x03a7 },     { "Dagger", 0x2021 },  { "Delta", 0x0394 },   { "ETH", 0x00d0 },
+    { "Eacute", 0x00c9 },   { "Ecirc", 0x00ca },   { "Egrave", 0x00c8 },  { "Epsilon", 0x0395 }, { "Eta", 0x0397 },
+    { "Euml", 0x00cb },     { "GT", 0x003e },      { "Gamma", 0x0393 },   { "Iacute", 0x00cd },  { "Icirc", 0x00ce },
+    { "Igrave", 0x00cc },   { "Iota", 0x0399 },    { "Iuml", 0x00cf },    { "Kappa", 0x039a },   { "LT", 0x003c },
+    { "Lambda", 0x039b },   { "Mu", 0x039c },      { "Ntilde", 0x00d1 },  { "Nu", 0x039d },      { "OElig", 0x0152 },
+    { "Oacute", 0x00d3 },   { "Ocirc", 0x00d4 },   { "Ograve", 0x00d2 },  { "Omega", 0x03a9 },   { "Omicron", 0x039f },
+    { "Oslash", 0x00d8 },   { "Otilde", 0x00d5 },  { "Ouml", 0x00d6 },    { "Phi", 0x03a6 },     { "Pi", 0x03a0 },
+    { "Prime", 0x2033 },    { "Psi", 0x03a8 },     { "QUOT", 0x0022 },    { "Rho", 0x03a1 },     { "Scaron", 0x0160 },
+    { "Sigma", 0x03a3 },    { "THORN", 0x00de },   { "Tau", 0x03a4 },     { "Theta", 0x0398 },   { "Uacute", 0x00da },
+    { "Ucirc", 0x00db },    { "Ugrave", 0x00d9 },  { "Upsilon", 0x03a5 }, { "Uuml", 0x00dc },    { "Xi", 0x039e },
+    { "Yacute", 0x00dd },   { "Yuml", 0x0178 },    { "Zeta", 0x0396 },    { "aacute", 0x00e1 },  { "acirc", 0x00e2 },
+    { "acute", 0x00b4 },    { "aelig", 0x00e6 },   { "agrave", 0x00e0 },  { "alefsym", 0x2135 }, { "alpha", 0x03b1 },
+    { "amp", 0x0026 },      { "and", 0x2227 },     { "ang", 0x2220 },     { "apos", 0x0027 },    { "aring", 0x00e5 },
+    { "asymp", 0x2248 },    { "atilde", 0x00e3 },  { "auml", 0x00e4 },    { "bdquo", 0x201e },   { "beta", 0x03b2 },
+    { "brvbar", 0x00a6 },   { "bull", 0x2022 },    { "cap", 0x2229 },     { "ccedil", 0x00e7 },  { "cedil", 0x00b8 },
+    { "cent", 0x00a2 },     { "chi", 0x03c7 },     { "circ", 0x02c6 },    { "clubs", 0x2663 },   { "cong", 0x2245 },
+    { "copy", 0x00a9 },     { "crarr", 0x21b5 },   { "cup", 0x222a },     { "curren", 0x00a4 },  { "dArr", 0x21d3 },
+    { "dagger", 0x2020 },   { "darr", 0x2193 },    { "deg", 0x00b0 },     { "delta", 0x03b4 },   { "diams", 0x2666 },
+    { "divide", 0x00f7 },   { "eacute", 0x00e9 },  { "ecirc", 0x00ea },   { "egrave", 0x00e8 },  { "empty", 0x2205 },
+    { "emsp", 0x2003 },     { "ensp", 0x2002 },    { "epsilon", 0x03b5 }, { "equiv", 0x2261 },   { "eta", 0x03b7 },
+    { "eth", 0x00f0 },      { "euml", 0x00eb },    { "euro", 0x20ac },    { "exist", 0x2203 },   { "fnof", 0x0192 },
+    { "forall", 0x2200 },   { "frac12", 0x00bd },  { "frac14", 0x00bc },  { "frac34", 0x00be },  { "frasl", 0x2044 },
+    { "gamma", 0x03b3 },    { "ge", 0x2265 },      { "gt", 0x003e },      { "hArr", 0x21d4 },    { "harr", 0x2194 },
+    { "hearts", 0x2665 },   { "hellip", 0x2026 },  { "iacute", 0x00ed },  { "icirc", 0x00ee },   { "iexcl", 0x00a1 },
+    { "igrave", 0x00ec },   { "image", 0x2111 },   { "infin", 0x221e },   { "int", 0x222b },     { "iota", 0x03b9 },
+    { "iquest", 0x00bf },   { "isin", 0x2208 },    { "iuml", 0x00ef },    { "kappa", 0x03ba },   { "lArr", 0x21d0 },
+    { "lambda", 0x03bb },   { "lang", 0x2329 },    { "laquo", 0x00ab },   { "larr", 0x2190 },    { "lceil", 0x2308 },
+    { "ldquo", 0x201c },    { "le", 0x2264 },      { "lfloor", 0x230a },  { "lowast", 0x2217 },  { "loz", 0x25ca },
+    { "lrm", 0x200e },      { "lsaquo", 0x2039 },  { "lsquo", 0x2018 },   { "lt", 0x003c },      { "macr", 0x00af },
+    { "mdash", 0x2014 },    { "micro", 0x00b5 },   { "middot", 0x00b7 },  { "minus", 0x2212 },   { "mu", 0x03bc },
+    { "nabla", 0x2207 },    { "nbsp", 0x00a0 },    { "ndash", 0x2013 },   { "ne", 0x2260 },      { "ni", 0x220b },
+    { "not", 0x00ac },      { "notin", 0x2209 },   { "nsub", 0x2284 },    { "ntilde", 0x00f1 },  { "nu", 0x03bd },
+    { "oacute", 0x00f3 },   { "ocirc", 0x00f4 },   { "oelig", 0x0153 },   { "ograve", 0x00f2 },  { "oline", 0x203e },
+    { "omega", 0x03c9 },    { "omicron", 0x03bf }, { "oplus", 0x2295 },   { "or", 0x2228 },      { "ordf", 0x00aa },
+    { "ordm", 0x00ba },     { "oslash", 0x00f8 },  { "otilde", 0x00f5 },  { "otimes", 0x2297 },  { "ouml", 0x00f6 },
+    { "para", 0x00b6 },     { "part", 0x2202 },    { "percnt", 0x0025 },  { "permil", 0x2030 },  { "perp", 0x22a5 },
+    { "phi", 0x03c6 },      { "pi", 0x03c0 },      { "piv", 0x03d6 },     { "plusmn", 0x00b1 },  { "pound", 0x00a3 },
+    { "prime", 0x2032 },    { "prod", 0x220f },    { "prop", 0x221d },    { "psi", 0x03c8 },     { "quot", 0x0022 },
+    { "rArr", 0x21d2 },     { "radic", 0x221a },   { "rang", 0x232a },    { "raquo", 0x00bb },   { "rarr", 0x2192 },
+    { "rceil", 0x2309 },    { "rdquo", 0x201d },   { "real", 0x211c },    { "reg", 0x00ae },     { "rfloor", 0x230b },
+    { "rho", 0x03c1 },      { "rlm", 0x200f },     { "rsaquo", 0x203a },  { "rsquo", 0x2019 },   { "sbquo", 0x201a },
+    { "scaron", 0x0161 },   { "sdot", 0x22c5 },    { "sect", 0x00a7 },    { "shy", 0x00ad },     { "sigma", 0x03c3 },
+    { "sigmaf", 0x03c2 },   { "sim", 0x223c },     { "spades", 0x2660 },  { "sub", 0x2282 },     { "sube", 0x2286 },
+    { "sum", 0x2211 },      { "sup", 0x2283 },     { "sup1", 0x00b9 },    { "sup2", 0x00b2 },    { "sup3", 0x00b3 },
+    { "supe", 0x2287 },     { "szlig", 0x00df },   { "tau", 0x03c4 },     { "there4", 0x2234 },  { "theta", 0x03b8 },
+    { "thetasym", 0x03d1 }, { "thinsp", 0x2009 },  { "thorn", 0x00fe },   { "tilde", 0x02dc },   { "times", 0x00d7 },
+    { "trade", 0x2122 },    { "uArr", 0x21d1 },    { "uacute", 0x00fa },  { "uarr", 0x2191 },    { "ucirc", 0x00fb },
+    { "ugrave", 0x00f9 },   { "uml", 0x00a8 },     { "upsih", 0x03d2 },   { "upsilon", 0x03c5 }, { "uuml", 0x00fc },
+    { "weierp", 0x2118 },   { "xi", 0x03be },      { "yacute", 0x00fd },  { "yen", 0x00a5 },     { "yuml", 0x00ff },
+    { "zeta", 0x03b6 },     { "zwj", 0x200d },     { "zwnj", 0x200c },
 };
 const int entityCount = int(sizeof(entityTable) / sizeof(entityTable[0]));
 
 // Numeric references 128 to 159 read through the Windows-1252 code page.
 const ushort windowsLatin1Extended[32] = {
-    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
-    0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008d, 0x017d, 0x008f,
-    0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
-    0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178,
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178,
 };
 
 // Byte-order comparison of a QString with a Latin-1 table name.
-int compareName(const QString &name, const char *tableName)
+int compareName(const QString& name, const char* tableName)
 {
     const int n = name.size();
     int i = 0;
@@ -361,8 +154,8 @@ int compareName(const QString &name, const char *tableName)
     return tableName[i] ? -1 : 0;
 }
 
-template<typename T>
-const T *bisect(const T *table, int count, const QString &name)
+template <typename T>
+const T* bisect(const T* table, int count, const QString& name)
 {
     int lo = 0;
     int hi = count - 1;
@@ -384,14 +177,14 @@ inline quint64 kindBit(int kind)
     return kind >= 0 ? (quint64(1) << kind) : 0;
 }
 
-inline quint64 nameBit(const QTextHtmlParserNode &node)
+inline quint64 nameBit(const QTextHtmlParserNode& node)
 {
     if (node.element != Html_unknown || node.tagName.isEmpty())
         return 0;
     return quint64(1) << (qHash(node.tagName) & 63);
 }
 
-bool readReal(const QString &text, qreal *out)
+bool readReal(const QString& text, qreal* out)
 {
     bool ok = false;
     const double v = text.toDouble(&ok);
@@ -403,14 +196,14 @@ bool readReal(const QString &text, qreal *out)
 
 } // namespace
 
-const QTextHtmlElement *htmlElementTable(int *count)
+const QTextHtmlElement* htmlElementTable(int* count)
 {
     if (count)
         *count = elementCount;
     return elementTable;
 }
 
-const QTextHtmlEntity *htmlEntityTable(int *count)
+const QTextHtmlEntity* htmlEntityTable(int* count)
 {
     if (count)
         *count = entityCount;
@@ -420,10 +213,17 @@ const QTextHtmlEntity *htmlEntityTable(int *count)
 // ---------------------------------------------------------------- node
 
 QTextHtmlParserNode::QTextHtmlParserNode()
-    : floatPosition(QTextFrameFormat::InFlow), listStyleGiven(false), lineHeightTypeGiven(false),
-      lineHeightFromNumber(false), listIndentGiven(false), emptyParagraph(false), textFrame(false),
-      rootFrame(false), displayMode(DisplayInline), hasLink(false),
-      borderBrush(Qt::darkGray)
+    : floatPosition(QTextFrameFormat::InFlow)
+    , listStyleGiven(false)
+    , lineHeightTypeGiven(false)
+    , lineHeightFromNumber(false)
+    , listIndentGiven(false)
+    , emptyParagraph(false)
+    , textFrame(false)
+    , rootFrame(false)
+    , displayMode(DisplayInline)
+    , hasLink(false)
+    , borderBrush(Qt::darkGray)
 {
 }
 
@@ -436,8 +236,8 @@ bool QTextHtmlParserNode::allowedInContext(int parentElement) const
     case Html_dd:
         return parentElement == Html_dl;
     case Html_tr:
-        return parentElement == Html_table || parentElement == Html_thead
-               || parentElement == Html_tbody || parentElement == Html_tfoot;
+        return parentElement == Html_table || parentElement == Html_thead || parentElement == Html_tbody
+               || parentElement == Html_tfoot;
     case Html_td:
     case Html_th:
         return parentElement == Html_tr;
@@ -451,7 +251,7 @@ bool QTextHtmlParserNode::allowedInContext(int parentElement) const
     }
 }
 
-bool QTextHtmlParserNode::isNestedList(const QTextHtmlParser *) const
+bool QTextHtmlParserNode::isNestedList(const QTextHtmlParser*) const
 {
     if (!isListStart())
         return false;
@@ -467,8 +267,7 @@ bool QTextHtmlParserNode::hasOnlyWhitespace() const
     return true;
 }
 
-void QTextHtmlParserNode::initializeProperties(const QTextHtmlParserNode *parent,
-                                               const QTextHtmlParser *parser)
+void QTextHtmlParserNode::initializeProperties(const QTextHtmlParserNode* parent, const QTextHtmlParser* parser)
 {
     charFormat = parent->charFormat;
 
@@ -518,13 +317,32 @@ void QTextHtmlParserNode::initializeProperties(const QTextHtmlParserNode *parent
         }
         charFormat.setAnchor(true);
         break;
-    case Html_big: adjust(1); break;
-    case Html_small: adjust(-1); break;
-    case Html_h1: adjust(3); setMargins(18, 12); break;
-    case Html_h2: adjust(2); setMargins(16, 12); break;
-    case Html_h3: adjust(1); setMargins(14, 12); break;
-    case Html_h4: adjust(0); setMargins(12, 12); break;
-    case Html_h5: adjust(-1); setMargins(12, 4); break;
+    case Html_big:
+        adjust(1);
+        break;
+    case Html_small:
+        adjust(-1);
+        break;
+    case Html_h1:
+        adjust(3);
+        setMargins(18, 12);
+        break;
+    case Html_h2:
+        adjust(2);
+        setMargins(16, 12);
+        break;
+    case Html_h3:
+        adjust(1);
+        setMargins(14, 12);
+        break;
+    case Html_h4:
+        adjust(0);
+        setMargins(12, 12);
+        break;
+    case Html_h5:
+        adjust(-1);
+        setMargins(12, 4);
+        break;
     case Html_p:
     case Html_pre:
         setMargins(12, 12);
@@ -542,21 +360,26 @@ void QTextHtmlParserNode::initializeProperties(const QTextHtmlParserNode *parent
         margin[QTextHtmlParser::MarginLeft] = 40;
         margin[QTextHtmlParser::MarginRight] = 40;
         break;
-    case Html_dl: setMargins(8, 8); break;
-    case Html_dd: margin[QTextHtmlParser::MarginLeft] = 30; break;
-    default: break;
+    case Html_dl:
+        setMargins(8, 8);
+        break;
+    case Html_dd:
+        margin[QTextHtmlParser::MarginLeft] = 30;
+        break;
+    default:
+        break;
     }
 }
 
 // ---------------------------------------------------------------- parser
 
-QTextHTMLElements QTextHtmlParser::lookupElement(const QString &element)
+QTextHTMLElements QTextHtmlParser::lookupElement(const QString& element)
 {
-    const QTextHtmlElement *e = bisect(elementTable, elementCount, element);
+    const QTextHtmlElement* e = bisect(elementTable, elementCount, element);
     return e ? e->id : Html_unknown;
 }
 
-void QTextHtmlParser::parse(const QString &text, const QTextDocument *resourceDoc)
+void QTextHtmlParser::parse(const QString& text, const QTextDocument* resourceDoc)
 {
     nodes.clear();
     nodes.emplace_back();
@@ -568,7 +391,7 @@ void QTextHtmlParser::parse(const QString &text, const QTextDocument *resourceDo
     resourceDocument = resourceDoc;
     resetStyleCaches();
 
-    const QChar *data = htmlText.constData();
+    const QChar* data = htmlText.constData();
     while (readPosition < textLength) {
         const QChar c = data[readPosition++];
         if (c == QLatin1Char('<')) {
@@ -609,7 +432,7 @@ int QTextHtmlParser::margin(int i, int side) const
         // Parents always have lower indices than their children.
         marginCache.assign(size_t(2 * n), 0);
         for (int k = 1; k < n; ++k) {
-            const QTextHtmlParserNode &node = at(k);
+            const QTextHtmlParserNode& node = at(k);
             if ((node.displayMode != DisplayBlock && node.displayMode != DisplayTable) || node.isTableCell())
                 continue;
             marginCache[size_t(2 * k)] = node.margin[MarginLeft] + marginCache[size_t(2 * node.parent)];
@@ -623,7 +446,7 @@ bool QTextHtmlParser::nodeIsChildOf(int i, QTextHTMLElements kind) const
 {
     if (i == 0)
         return false;
-    const QTextHtmlParserNode &node = at(i);
+    const QTextHtmlParserNode& node = at(i);
     return node.element == kind || (node.ancestorKinds & kindBit(kind)) != 0;
 }
 
@@ -642,7 +465,7 @@ void QTextHtmlParser::dumpHtml()
 
 void QTextHtmlParser::setParentCaches(int i)
 {
-    QTextHtmlParserNode &node = nodes[size_t(i)];
+    QTextHtmlParserNode& node = nodes[size_t(i)];
     if (i == 0) {
         node.nodeDepth = 0;
         node.ancestorKinds = 0;
@@ -650,7 +473,7 @@ void QTextHtmlParser::setParentCaches(int i)
         node.nearestBlock = 0;
         return;
     }
-    const QTextHtmlParserNode &parent = nodes[size_t(node.parent)];
+    const QTextHtmlParserNode& parent = nodes[size_t(node.parent)];
     node.nodeDepth = parent.nodeDepth + 1;
     if (node.parent == 0) {
         node.ancestorKinds = 0;
@@ -664,17 +487,16 @@ void QTextHtmlParser::setParentCaches(int i)
 
 void QTextHtmlParser::eatSpace()
 {
-    const QChar *data = htmlText.constData();
-    while (readPosition < textLength && data[readPosition].isSpace()
-           && data[readPosition] != QChar::ParagraphSeparator)
+    const QChar* data = htmlText.constData();
+    while (readPosition < textLength && data[readPosition].isSpace() && data[readPosition] != QChar::ParagraphSeparator)
         ++readPosition;
 }
 
-QTextHtmlParserNode *QTextHtmlParser::newNode(int parent)
+QTextHtmlParserNode* QTextHtmlParser::newNode(int parent)
 {
     bool reuse = false;
     if (nodes.size() > 1) {
-        const QTextHtmlParserNode &lastNode = nodes.back();
+        const QTextHtmlParserNode& lastNode = nodes.back();
         if (lastNode.tagName.isEmpty()) {
             if (lastNode.text.isEmpty()) {
                 reuse = true;
@@ -700,7 +522,7 @@ void QTextHtmlParser::parseTag()
 
     if (hasPrefix(QLatin1Char('!'))) {
         parseExclamationTag();
-        const QTextHtmlParserNode &lastNode = nodes.back();
+        const QTextHtmlParserNode& lastNode = nodes.back();
         if (lastNode.whiteSpace != QTextHtmlParserNode::WhiteSpacePre
             && lastNode.whiteSpace != QTextHtmlParserNode::WhiteSpacePreWrap && !editorDocument)
             eatSpace();
@@ -724,9 +546,9 @@ void QTextHtmlParser::parseTag()
     if (readPosition < textLength && htmlText.at(readPosition).isSpace())
         parseAttributes(&attributes);
     {
-        QTextHtmlParserNode &node = nodes.back();
+        QTextHtmlParserNode& node = nodes.back();
         node.tagName = name;
-        if (const QTextHtmlElement *e = bisect(elementTable, elementCount, name)) {
+        if (const QTextHtmlElement* e = bisect(elementTable, elementCount, name)) {
             node.element = e->id;
             node.displayMode = e->displayMode;
         } else {
@@ -742,7 +564,7 @@ void QTextHtmlParser::parseTag()
     applyAttributes(nodes.back().attributes);
 
     bool tagClosed = false;
-    const QChar *data = htmlText.constData();
+    const QChar* data = htmlText.constData();
     while (readPosition < textLength && data[readPosition] != QLatin1Char('>')) {
         if (data[readPosition] == QLatin1Char('/'))
             tagClosed = true;
@@ -751,11 +573,10 @@ void QTextHtmlParser::parseTag()
     if (readPosition < textLength)
         ++readPosition;
 
-    const QTextHtmlParserNode &node = nodes.back();
+    const QTextHtmlParserNode& node = nodes.back();
     if ((node.whiteSpace == QTextHtmlParserNode::WhiteSpacePre
          || node.whiteSpace == QTextHtmlParserNode::WhiteSpacePreWrap)
-        && node.isBlock() && textLength - readPosition >= 2
-        && data[readPosition] == QLatin1Char('\n'))
+        && node.isBlock() && textLength - readPosition >= 2 && data[readPosition] == QLatin1Char('\n'))
         ++readPosition;
 
     if (node.mayNotHaveChildren() || tagClosed) {
@@ -783,7 +604,7 @@ void QTextHtmlParser::parseCloseTag()
         if (p > 1 && at(p - 1).tagName == tag && at(p - 1).mayNotHaveChildren())
             p = p - 1;
         // Quick rejection through the ancestor caches before climbing.
-        const QTextHtmlParserNode &start = at(p);
+        const QTextHtmlParserNode& start = at(p);
         if (start.tagName != tag) {
             const QTextHTMLElements kind = lookupElement(tag);
             if (kind != Html_unknown) {
@@ -800,11 +621,11 @@ void QTextHtmlParser::parseCloseTag()
             return;
     }
 
-    const QTextHtmlParserNode &matched = at(p);
+    const QTextHtmlParserNode& matched = at(p);
     if ((matched.whiteSpace == QTextHtmlParserNode::WhiteSpacePre
          || matched.whiteSpace == QTextHtmlParserNode::WhiteSpacePreWrap)
         && matched.isBlock()) {
-        QString &t = nodes.back().text;
+        QString& t = nodes.back().text;
         if (t.endsWith(QLatin1Char('\n')))
             t.chop(1);
     }
@@ -844,7 +665,7 @@ QString QTextHtmlParser::parseEntity()
         entity += c;
     }
     if (!failed && !entity.isEmpty()) {
-        if (const QTextHtmlEntity *e = bisect(entityTable, entityCount, entity))
+        if (const QTextHtmlEntity* e = bisect(entityTable, entityCount, entity))
             return QString(QChar(e->code));
         if (entity.length() > 1 && entity.at(0) == QLatin1Char('#')) {
             QStringRef rest = entity.midRef(1);
@@ -878,7 +699,7 @@ QString QTextHtmlParser::parseEntity()
 QString QTextHtmlParser::parseWord()
 {
     QString word;
-    const QChar *data = htmlText.constData();
+    const QChar* data = htmlText.constData();
     if (hasPrefix(QLatin1Char('"'))) {
         ++readPosition;
         while (readPosition < textLength) {
@@ -916,7 +737,7 @@ QString QTextHtmlParser::parseWord()
     return word;
 }
 
-void QTextHtmlParser::parseAttributes(QStringList *attributes)
+void QTextHtmlParser::parseAttributes(QStringList* attributes)
 {
     while (readPosition < textLength) {
         eatSpace();
@@ -945,7 +766,7 @@ void QTextHtmlParser::resolveParent()
     const QTextHTMLElements element = nodes[size_t(idx)].element;
 
     // Missing table structure is inserted before the node (it is the last one).
-    auto insertBefore = [this, &idx](int parent, const QString &tag, QTextHTMLElements kind) {
+    auto insertBefore = [this, &idx](int parent, const QString& tag, QTextHTMLElements kind) {
         QTextHtmlParserNode record;
         record.tagName = tag;
         record.element = kind;
@@ -979,11 +800,11 @@ void QTextHtmlParser::resolveParent()
     if ((element == Html_p || element == Html_li) && element == at(p).element)
         p = at(p).parent;
 
-    const QTextHtmlParserNode &node = nodes[size_t(idx)];
+    const QTextHtmlParserNode& node = nodes[size_t(idx)];
     while (p && (!node.allowedInContext(at(p).element) || at(p).mayNotHaveChildren()))
         p = at(p).parent;
 
-    QTextHtmlParserNode &n = nodes[size_t(idx)];
+    QTextHtmlParserNode& n = nodes[size_t(idx)];
     n.parent = p;
     n.childIndex = at(p).children.size();
     nodes[size_t(p)].children.append(idx);
@@ -993,7 +814,7 @@ void QTextHtmlParser::resolveNode()
 {
     const int i = last();
     setParentCaches(i);
-    QTextHtmlParserNode &node = nodes[size_t(i)];
+    QTextHtmlParserNode& node = nodes[size_t(i)];
     node.initializeProperties(&nodes[size_t(node.parent)], this);
     node.nearestBlock = node.displayMode != DisplayInline ? i : at(node.parent).nearestBlock;
 }
@@ -1002,7 +823,7 @@ void QTextHtmlParser::resolveNode()
 
 namespace {
 
-QColor namedColor(const QString &value)
+QColor namedColor(const QString& value)
 {
     QColor c;
     c.setNamedColor(value);
@@ -1011,7 +832,7 @@ QColor namedColor(const QString &value)
     return c;
 }
 
-void readLengthAttribute(QTextLength *length, const QString &text)
+void readLengthAttribute(QTextLength* length, const QString& text)
 {
     qreal v;
     if (readReal(text, &v)) {
@@ -1026,14 +847,14 @@ void readLengthAttribute(QTextLength *length, const QString &text)
     }
 }
 
-void readRealAttribute(qreal *number, const QString &text)
+void readRealAttribute(qreal* number, const QString& text)
 {
     qreal v;
     if (readReal(text, &v))
         *number = v;
 }
 
-bool readIntAttribute(int *number, const QString &text)
+bool readIntAttribute(int* number, const QString& text)
 {
     bool ok = false;
     const int v = text.toInt(&ok);
@@ -1044,7 +865,7 @@ bool readIntAttribute(int *number, const QString &text)
 
 } // namespace
 
-void QTextHtmlParser::applyAttributes(const QStringList &attributes)
+void QTextHtmlParser::applyAttributes(const QStringList& attributes)
 {
     if (attributes.count() % 2 == 1)
         return;
@@ -1056,7 +877,7 @@ void QTextHtmlParser::applyAttributes(const QStringList &attributes)
     for (int i = 0; i < attributes.count(); i += 2) {
         const QString key = attributes.at(i);
         QString value = attributes.at(i + 1);
-        QTextHtmlParserNode *node = &nodes[size_t(idx)];
+        QTextHtmlParserNode* node = &nodes[size_t(idx)];
 
         switch (node->element) {
         case Html_font:

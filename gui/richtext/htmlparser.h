@@ -15,8 +15,6 @@
 // - Ancestor look-ups (depth, kind tests, margins, inherited style sheet
 //   declarations) are cached per node, so deep nesting costs no extra walks.
 
-#include "gui/gui_global.h"
-
 #include <QBrush>
 #include <QString>
 #include <QStringList>
@@ -30,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+#include "gui/gui_global.h"
+
 class QTextDocument;
 
 namespace tesyra {
@@ -39,40 +39,89 @@ namespace css {
 class Declaration;
 struct StyleSheet;
 struct Value;
-}
+} // namespace css
 
 enum QTextHTMLElements {
     Html_unknown = -1,
     Html_body = 0,
-    Html_a, Html_em, Html_i, Html_big, Html_small, Html_strong, Html_b,
-    Html_cite, Html_address, Html_var, Html_dfn,
-    Html_h1, Html_h2, Html_h3, Html_h4, Html_h5, Html_h6,
-    Html_p, Html_center, Html_font, Html_ul, Html_ol, Html_li,
-    Html_code, Html_tt, Html_kbd, Html_samp, Html_img, Html_br, Html_hr,
-    Html_sub, Html_sup, Html_pre, Html_blockquote, Html_head, Html_div,
-    Html_span, Html_dl, Html_dt, Html_dd, Html_u, Html_s, Html_nobr,
-    Html_table, Html_tr, Html_td, Html_th, Html_thead, Html_tbody,
-    Html_tfoot, Html_caption, Html_html, Html_style, Html_title,
-    Html_meta, Html_link, Html_script,
+    Html_a,
+    Html_em,
+    Html_i,
+    Html_big,
+    Html_small,
+    Html_strong,
+    Html_b,
+    Html_cite,
+    Html_address,
+    Html_var,
+    Html_dfn,
+    Html_h1,
+    Html_h2,
+    Html_h3,
+    Html_h4,
+    Html_h5,
+    Html_h6,
+    Html_p,
+    Html_center,
+    Html_font,
+    Html_ul,
+    Html_ol,
+    Html_li,
+    Html_code,
+    Html_tt,
+    Html_kbd,
+    Html_samp,
+    Html_img,
+    Html_br,
+    Html_hr,
+    Html_sub,
+    Html_sup,
+    Html_pre,
+    Html_blockquote,
+    Html_head,
+    Html_div,
+    Html_span,
+    Html_dl,
+    Html_dt,
+    Html_dd,
+    Html_u,
+    Html_s,
+    Html_nobr,
+    Html_table,
+    Html_tr,
+    Html_td,
+    Html_th,
+    Html_thead,
+    Html_tbody,
+    Html_tfoot,
+    Html_caption,
+    Html_html,
+    Html_style,
+    Html_title,
+    Html_meta,
+    Html_link,
+    Html_script,
     Html_NumElements
 };
 
 enum HtmlDisplayMode { DisplayBlock = 0, DisplayInline = 1, DisplayTable = 2, DisplayNone = 3 };
 
-struct QTextHtmlElement {
-    const char *name;
+struct QTextHtmlElement
+{
+    const char* name;
     QTextHTMLElements id;
     HtmlDisplayMode displayMode;
 };
 
-struct QTextHtmlEntity {
-    const char *name;
+struct QTextHtmlEntity
+{
+    const char* name;
     quint16 code;
 };
 
 // The tables, sorted by name in byte order.
-TESYRA_GUI_EXPORT const QTextHtmlElement *htmlElementTable(int *count);
-TESYRA_GUI_EXPORT const QTextHtmlEntity *htmlEntityTable(int *count);
+TESYRA_GUI_EXPORT const QTextHtmlElement* htmlElementTable(int* count);
+TESYRA_GUI_EXPORT const QTextHtmlEntity* htmlEntityTable(int* count);
 
 class QTextHtmlParser;
 struct QTextHtmlStyleCache;
@@ -83,7 +132,8 @@ constexpr int cst_maxColumns = 1024;
 constexpr int cst_maxCells = 1 << 20;
 constexpr int cst_maxTableDepth = 8;
 
-struct TESYRA_GUI_EXPORT QTextHtmlParserNode {
+struct TESYRA_GUI_EXPORT QTextHtmlParserNode
+{
     enum WhiteSpaceMode {
         WhiteSpaceNormal = 0,
         WhiteSpacePre = 1,
@@ -130,13 +180,13 @@ struct TESYRA_GUI_EXPORT QTextHtmlParserNode {
     int userState = -1;
     int listIndent = 0;
     WhiteSpaceMode whiteSpace = WhiteSpaceModeUndefined;
-    int margin[4] = {0, 0, 0, 0};
-    int padding[4] = {-1, -1, -1, -1};
+    int margin[4] = { 0, 0, 0, 0 };
+    int padding[4] = { -1, -1, -1, -1 };
 
     // Caches kept by the parser (not part of the node's meaning).
-    int nodeDepth = 0;        // depth(i)
-    int childIndex = -1;      // position in the parent's children, -1 when not entered
-    int nearestBlock = 0;     // this node or its nearest block ancestor, 0 when none
+    int nodeDepth = 0; // depth(i)
+    int childIndex = -1; // position in the parent's children, -1 when not entered
+    int nearestBlock = 0; // this node or its nearest block ancestor, 0 when none
     quint64 ancestorKinds = 0; // bit per element kind of the ancestors below the root
     quint64 ancestorNames = 0; // hash bits of the ancestors' unknown tag names
     mutable std::shared_ptr<const QTextHtmlStyleCache> styleCache; // style sheet declarations of the node
@@ -151,15 +201,14 @@ struct TESYRA_GUI_EXPORT QTextHtmlParserNode {
     }
     bool allowedInContext(int parentElement) const;
     int uncollapsedMargin(int side) const { return margin[side]; }
-    bool isNestedList(const QTextHtmlParser *parser) const;
+    bool isNestedList(const QTextHtmlParser* parser) const;
     bool hasOnlyWhitespace() const;
 
-    void initializeProperties(const QTextHtmlParserNode *parent, const QTextHtmlParser *parser);
-    void parseStyleAttribute(const QString &value, const QTextDocument *resourceDocument);
-    void applyCssDeclarations(const QVector<css::Declaration> &declarations,
-                              const QTextDocument *resourceDocument);
-    void setListStyle(const QVector<css::Value> &values);
-    void applyBackgroundImage(const QString &url, const QTextDocument *resourceDocument);
+    void initializeProperties(const QTextHtmlParserNode* parent, const QTextHtmlParser* parser);
+    void parseStyleAttribute(const QString& value, const QTextDocument* resourceDocument);
+    void applyCssDeclarations(const QVector<css::Declaration>& declarations, const QTextDocument* resourceDocument);
+    void setListStyle(const QVector<css::Value>& values);
+    void applyBackgroundImage(const QString& url, const QTextDocument* resourceDocument);
 };
 
 class TESYRA_GUI_EXPORT QTextHtmlParser
@@ -169,13 +218,13 @@ public:
 
     QTextHtmlParser();
     virtual ~QTextHtmlParser();
-    QTextHtmlParser(const QTextHtmlParser &) = delete;
-    QTextHtmlParser &operator=(const QTextHtmlParser &) = delete;
+    QTextHtmlParser(const QTextHtmlParser&) = delete;
+    QTextHtmlParser& operator=(const QTextHtmlParser&) = delete;
 
-    void parse(const QString &text, const QTextDocument *resourceDocument);
+    void parse(const QString& text, const QTextDocument* resourceDocument);
 
-    const QTextHtmlParserNode &at(int i) const { return nodes[size_t(i)]; }
-    QTextHtmlParserNode &operator[](int i) { return nodes[size_t(i)]; }
+    const QTextHtmlParserNode& at(int i) const { return nodes[size_t(i)]; }
+    QTextHtmlParserNode& operator[](int i) { return nodes[size_t(i)]; }
     int count() const { return int(nodes.size()); }
     int last() const { return count() - 1; }
 
@@ -189,20 +238,20 @@ public:
     int leftPadding(int i) const { return at(i).padding[MarginLeft]; }
     int rightPadding(int i) const { return at(i).padding[MarginRight]; }
 
-    static QTextHTMLElements lookupElement(const QString &element);
+    static QTextHTMLElements lookupElement(const QString& element);
 
     void dumpHtml();
 
     bool isEditorDocument() const { return editorDocument; }
 
 protected:
-    QTextHtmlParserNode *newNode(int parent);
+    QTextHtmlParserNode* newNode(int parent);
     void parseTag();
     void parseCloseTag();
     void parseExclamationTag();
     QString parseEntity();
     QString parseWord();
-    void parseAttributes(QStringList *attributes);
+    void parseAttributes(QStringList* attributes);
     void resolveParent();
     void resolveNode();
     void eatSpace();
@@ -213,18 +262,18 @@ protected:
     int margin(int i, int side) const;
     bool nodeIsChildOf(int i, QTextHTMLElements kind) const;
 
-    void applyAttributes(const QStringList &attributes);
+    void applyAttributes(const QStringList& attributes);
     QVector<css::Declaration> declarationsForNode(int node) const;
-    void importStyleSheet(const QString &href);
-    void resolveStyleSheetImports(const css::StyleSheet &sheet);
-    void addInlineStyleSheet(const QString &text);
+    void importStyleSheet(const QString& href);
+    void resolveStyleSheetImports(const css::StyleSheet& sheet);
+    void addInlineStyleSheet(const QString& text);
 
     std::vector<QTextHtmlParserNode> nodes;
     QString htmlText;
     int readPosition = 0;
     int textLength = 0;
     bool editorDocument = false;
-    const QTextDocument *resourceDocument = nullptr;
+    const QTextDocument* resourceDocument = nullptr;
 
 private:
     friend struct QTextHtmlParserNode;
@@ -235,9 +284,9 @@ private:
     void setParentCaches(int i);
     void resetStyleCaches();
     void sheetsChanged();
-    void parseStyleAttributeOf(int i, const QString &value);
+    void parseStyleAttributeOf(int i, const QString& value);
     void applyStyleRules(int i);
-    const QTextHtmlStyleCache &styleCacheFor(int i) const;
+    const QTextHtmlStyleCache& styleCacheFor(int i) const;
     mutable std::vector<int> marginCache; // left and right sums, filled lazily after parse
 };
 

@@ -1,23 +1,22 @@
 // Style and attribute resolution of the HTML parser: element defaults, style
 // sheets (style elements, linked sheets, imports), style attributes and the
 // CSS declarations that reach a node.
-#include "gui/richtext/htmlparser.h"
-
-#include "gui/richtext/css.h"
-
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
-#include <QSet>
-
-#include <cmath>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QSet>
 #include <QTextDocument>
 #include <QThread>
 #include <QUrl>
+
+#include <cmath>
+
+#include "gui/richtext/css.h"
+#include "gui/richtext/htmlparser.h"
 
 namespace tesyra {
 namespace gui {
@@ -28,7 +27,8 @@ using css::PropertyId;
 
 // Inheritable style sheet declarations of one node and its ancestors, for
 // its children; valid for one state of the parser's style sheets.
-struct QTextHtmlStyleCache {
+struct QTextHtmlStyleCache
+{
     quint64 version = 0;
     QVector<Declaration> chain;
 };
@@ -36,24 +36,22 @@ struct QTextHtmlStyleCache {
 class QTextHtmlStyleSelector : public css::StyleSelector
 {
 public:
-    explicit QTextHtmlStyleSelector(const QTextHtmlParser *parser) : parser(parser)
+    explicit QTextHtmlStyleSelector(const QTextHtmlParser* parser)
+        : parser(parser)
     {
         nameCase = Qt::CaseInsensitive;
     }
 
-    QString nodeAttribute(NodePtr node, const QString &name) const override
+    QString nodeAttribute(NodePtr node, const QString& name) const override
     {
-        const QStringList &attributes = parser->at(node.id).attributes;
+        const QStringList& attributes = parser->at(node.id).attributes;
         for (int i = 0; i + 1 < attributes.count(); i += 2) {
             if (attributes.at(i) == name)
                 return attributes.at(i + 1);
         }
         return QString();
     }
-    bool nodeHasAttributes(NodePtr node) const override
-    {
-        return !parser->at(node.id).attributes.isEmpty();
-    }
+    bool nodeHasAttributes(NodePtr node) const override { return !parser->at(node.id).attributes.isEmpty(); }
     QStringList nodeElementNames(NodePtr node) const override
     {
         return QStringList(parser->at(node.id).tagName.toLower());
@@ -71,22 +69,23 @@ public:
         NodePtr sibling;
         if (!node.id)
             return sibling;
-        const QTextHtmlParserNode &n = parser->at(node.id);
+        const QTextHtmlParserNode& n = parser->at(node.id);
         if (!n.parent || n.childIndex <= 0)
             return sibling;
-        const QVector<int> &children = parser->at(n.parent).children;
+        const QVector<int>& children = parser->at(n.parent).children;
         if (n.childIndex < children.size() && children.at(n.childIndex) == node.id)
             sibling.id = children.at(n.childIndex - 1);
         return sibling;
     }
     NodePtr nodeDuplicate(NodePtr node) const override { return node; }
-    void nodeRelease(NodePtr) const override {}
+    void nodeRelease(NodePtr) const override { }
 
 private:
-    const QTextHtmlParser *parser;
+    const QTextHtmlParser* parser;
 };
 
-struct QTextHtmlParser::StyleData {
+struct QTextHtmlParser::StyleData
+{
     QVector<QPair<QString, css::StyleSheet>> externalStyleSheets;
     QVector<css::StyleSheet> inlineStyleSheets;
     quint64 version = 1; // changes whenever a sheet is added
@@ -102,7 +101,7 @@ struct QTextHtmlParser::StyleData {
 
 namespace {
 
-Declaration makeDeclaration(const char *property, PropertyId id, css::Value value, bool inheritable = true)
+Declaration makeDeclaration(const char* property, PropertyId id, css::Value value, bool inheritable = true)
 {
     Declaration decl;
     decl.d->property = QLatin1String(property);
@@ -120,7 +119,7 @@ css::Value known(KnownValue v)
     return value;
 }
 
-Declaration knownDeclaration(const char *property, PropertyId id, KnownValue v, bool inheritable = true)
+Declaration knownDeclaration(const char* property, PropertyId id, KnownValue v, bool inheritable = true)
 {
     return makeDeclaration(property, id, known(v), inheritable);
 }
@@ -133,7 +132,7 @@ css::Value fixedPitchFamily()
     return value;
 }
 
-void makeDefaults(QVector<Declaration> *defaults, QVector<Declaration> *linkDefaults)
+void makeDefaults(QVector<Declaration>* defaults, QVector<Declaration>* linkDefaults)
 {
     {
         css::Value link;
@@ -144,14 +143,14 @@ void makeDefaults(QVector<Declaration> *defaults, QVector<Declaration> *linkDefa
     }
     defaults[Html_u].append(knownDeclaration("text-decoration", PropertyId::TextDecoration, KnownValue::Underline));
     defaults[Html_s].append(knownDeclaration("text-decoration", PropertyId::TextDecoration, KnownValue::LineThrough));
-    for (QTextHTMLElements e : {Html_em, Html_i, Html_cite, Html_address, Html_var, Html_dfn})
+    for (QTextHTMLElements e : { Html_em, Html_i, Html_cite, Html_address, Html_var, Html_dfn })
         defaults[e].append(knownDeclaration("font-style", PropertyId::FontStyle, KnownValue::Italic));
-    for (QTextHTMLElements e : {Html_b, Html_strong})
+    for (QTextHTMLElements e : { Html_b, Html_strong })
         defaults[e].append(knownDeclaration("font-weight", PropertyId::FontWeight, KnownValue::Bold));
-    const KnownValue headingSizes[] = {KnownValue::XxLarge, KnownValue::XLarge, KnownValue::Large,
-                                       KnownValue::Medium, KnownValue::Small};
+    const KnownValue headingSizes[] = { KnownValue::XxLarge, KnownValue::XLarge, KnownValue::Large, KnownValue::Medium,
+                                        KnownValue::Small };
     for (int h = 0; h < 5; ++h) {
-        QVector<Declaration> &d = defaults[Html_h1 + h];
+        QVector<Declaration>& d = defaults[Html_h1 + h];
         d.append(knownDeclaration("font-weight", PropertyId::FontWeight, KnownValue::Bold));
         d.append(knownDeclaration("font-size", PropertyId::FontSize, headingSizes[h], false));
     }
@@ -163,7 +162,7 @@ void makeDefaults(QVector<Declaration> *defaults, QVector<Declaration> *linkDefa
     defaults[Html_td].append(knownDeclaration("text-align", PropertyId::TextAlign, KnownValue::Left));
     defaults[Html_ul].append(knownDeclaration("list-style", PropertyId::ListStyle, KnownValue::Disc));
     defaults[Html_ol].append(knownDeclaration("list-style", PropertyId::ListStyle, KnownValue::Decimal));
-    for (QTextHTMLElements e : {Html_code, Html_tt, Html_kbd, Html_samp, Html_pre})
+    for (QTextHTMLElements e : { Html_code, Html_tt, Html_kbd, Html_samp, Html_pre })
         defaults[e].append(makeDeclaration("font-family", PropertyId::FontFamily, fixedPitchFamily()));
     defaults[Html_pre].append(knownDeclaration("white-space", PropertyId::WhiteSpace, KnownValue::Pre));
     defaults[Html_br].append(knownDeclaration("white-space", PropertyId::WhiteSpace, KnownValue::PreWrap));
@@ -172,20 +171,23 @@ void makeDefaults(QVector<Declaration> *defaults, QVector<Declaration> *linkDefa
     defaults[Html_sup].append(knownDeclaration("vertical-align", PropertyId::VerticalAlign, KnownValue::Super));
 }
 
-KnownValue keyword(const css::Value &v)
+KnownValue keyword(const css::Value& v)
 {
     return v.kind == css::ValueKnownIdentifier ? KnownValue(v.data.toInt()) : KnownValue::Unknown;
 }
 
 bool onMainThread()
 {
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
            && QCoreApplication::instance()->thread() == QThread::currentThread();
 }
 
 } // namespace
 
-QTextHtmlParser::QTextHtmlParser() : styles(new StyleData) {}
+QTextHtmlParser::QTextHtmlParser()
+    : styles(new StyleData)
+{
+}
 
 QTextHtmlParser::~QTextHtmlParser() = default;
 
@@ -205,12 +207,12 @@ void QTextHtmlParser::resetStyleCaches()
 
 QVector<Declaration> QTextHtmlParser::declarationsForNode(int i) const
 {
-    StyleData *s = styles.get();
+    StyleData* s = styles.get();
     if (!s->defaultsMade) {
         makeDefaults(s->defaults, &s->linkDefaults);
         s->defaultsMade = true;
     }
-    const QTextHtmlParserNode &node = at(i);
+    const QTextHtmlParserNode& node = at(i);
     QVector<Declaration> result;
     if (node.element == Html_a) {
         if (node.hasLink)
@@ -221,9 +223,10 @@ QVector<Declaration> QTextHtmlParser::declarationsForNode(int i) const
     if (!s->hasSheets())
         return result;
 
-    const char *extraPseudo = (node.element == Html_a && node.hasLink) ? "link" : nullptr;
-    const QVector<Declaration> own = s->selector->declarationsForNode(css::StyleSelector::NodePtr{nullptr, i}, extraPseudo);
-    const QVector<Declaration> &inherited = styleCacheFor(node.parent).chain;
+    const char* extraPseudo = (node.element == Html_a && node.hasLink) ? "link" : nullptr;
+    const QVector<Declaration> own =
+        s->selector->declarationsForNode(css::StyleSelector::NodePtr { nullptr, i }, extraPseudo);
+    const QVector<Declaration>& inherited = styleCacheFor(node.parent).chain;
     if (inherited.isEmpty()) {
         result += own;
         return result;
@@ -236,27 +239,28 @@ QVector<Declaration> QTextHtmlParser::declarationsForNode(int i) const
     return all;
 }
 
-const QTextHtmlStyleCache &QTextHtmlParser::styleCacheFor(int i) const
+const QTextHtmlStyleCache& QTextHtmlParser::styleCacheFor(int i) const
 {
     static const QTextHtmlStyleCache empty;
     if (i == 0)
         return empty;
-    StyleData *s = styles.get();
-    auto valid = [s](const QTextHtmlParserNode &n) { return n.styleCache && n.styleCache->version == s->version; };
+    StyleData* s = styles.get();
+    auto valid = [s](const QTextHtmlParserNode& n) { return n.styleCache && n.styleCache->version == s->version; };
     // Walk up to the nearest node with a valid cache, then fill downwards.
     std::vector<int> todo;
     for (int n = i; n && !valid(at(n)); n = at(n).parent)
         todo.push_back(n);
     for (auto it = todo.rbegin(); it != todo.rend(); ++it) {
         const int n = *it;
-        const QTextHtmlParserNode &node = at(n);
-        const QVector<Declaration> &parentChain = node.parent ? at(node.parent).styleCache->chain : empty.chain;
+        const QTextHtmlParserNode& node = at(n);
+        const QVector<Declaration>& parentChain = node.parent ? at(node.parent).styleCache->chain : empty.chain;
         auto cache = std::make_shared<QTextHtmlStyleCache>();
         cache->version = s->version;
-        const char *extraPseudo = (node.element == Html_a && node.hasLink) ? "link" : nullptr;
-        const QVector<Declaration> own = s->selector->declarationsForNode(css::StyleSelector::NodePtr{nullptr, n}, extraPseudo);
+        const char* extraPseudo = (node.element == Html_a && node.hasLink) ? "link" : nullptr;
+        const QVector<Declaration> own =
+            s->selector->declarationsForNode(css::StyleSelector::NodePtr { nullptr, n }, extraPseudo);
         QVector<Declaration> inheritable;
-        for (const Declaration &d : own) {
+        for (const Declaration& d : own) {
             if (d.d->inheritable)
                 inheritable.append(d);
         }
@@ -265,11 +269,11 @@ const QTextHtmlStyleCache &QTextHtmlParser::styleCacheFor(int i) const
         } else {
             // A declaration record that comes again later has no effect at its
             // earlier place: drop it there, so the chain stays bounded.
-            QSet<const void *> later;
-            for (const Declaration &d : inheritable)
+            QSet<const void*> later;
+            for (const Declaration& d : inheritable)
                 later.insert(d.d.data());
             cache->chain.reserve(parentChain.size() + inheritable.size());
-            for (const Declaration &d : parentChain) {
+            for (const Declaration& d : parentChain) {
                 if (!later.contains(d.d.data()))
                     cache->chain.append(d);
             }
@@ -282,18 +286,18 @@ const QTextHtmlStyleCache &QTextHtmlParser::styleCacheFor(int i) const
 
 void QTextHtmlParser::sheetsChanged()
 {
-    StyleData *s = styles.get();
+    StyleData* s = styles.get();
     ++s->version;
     if (!s->selector)
         s->selector.reset(new QTextHtmlStyleSelector(this));
     s->selector->medium = QStringLiteral("screen");
     s->selector->sheets.clear();
-    for (const auto &external : s->externalStyleSheets)
+    for (const auto& external : s->externalStyleSheets)
         s->selector->sheets.append(external.second);
     s->selector->sheets += s->inlineStyleSheets;
 }
 
-void QTextHtmlParser::addInlineStyleSheet(const QString &text)
+void QTextHtmlParser::addInlineStyleSheet(const QString& text)
 {
     css::Parser parser(text);
     css::StyleSheet sheet;
@@ -304,7 +308,7 @@ void QTextHtmlParser::addInlineStyleSheet(const QString &text)
     resolveStyleSheetImports(sheet);
 }
 
-void QTextHtmlParser::importStyleSheet(const QString &href)
+void QTextHtmlParser::importStyleSheet(const QString& href)
 {
     if (!resourceDocument)
         return;
@@ -314,7 +318,7 @@ void QTextHtmlParser::importStyleSheet(const QString &href)
     while (!pending.isEmpty()) {
         const QString address = pending.takeLast();
         bool present = false;
-        for (const auto &external : styles->externalStyleSheets) {
+        for (const auto& external : styles->externalStyleSheets) {
             if (external.first == address) {
                 present = true;
                 break;
@@ -336,7 +340,7 @@ void QTextHtmlParser::importStyleSheet(const QString &href)
         styles->externalStyleSheets.append(qMakePair(address, sheet));
         sheetsChanged();
         QStringList imports;
-        for (const css::ImportRule &rule : sheet.importRules) {
+        for (const css::ImportRule& rule : sheet.importRules) {
             if (rule.media.isEmpty() || rule.media.contains(QLatin1String("screen"), Qt::CaseInsensitive))
                 imports.append(rule.href);
         }
@@ -345,17 +349,17 @@ void QTextHtmlParser::importStyleSheet(const QString &href)
     }
 }
 
-void QTextHtmlParser::resolveStyleSheetImports(const css::StyleSheet &sheet)
+void QTextHtmlParser::resolveStyleSheetImports(const css::StyleSheet& sheet)
 {
-    for (const css::ImportRule &rule : sheet.importRules) {
+    for (const css::ImportRule& rule : sheet.importRules) {
         if (rule.media.isEmpty() || rule.media.contains(QLatin1String("screen"), Qt::CaseInsensitive))
             importStyleSheet(rule.href);
     }
 }
 
-void QTextHtmlParser::parseStyleAttributeOf(int i, const QString &value)
+void QTextHtmlParser::parseStyleAttributeOf(int i, const QString& value)
 {
-    StyleData *s = styles.get();
+    StyleData* s = styles.get();
     auto it = s->styleAttributes.find(value);
     if (it == s->styleAttributes.end()) {
         css::Parser parser(QLatin1String("* {") + value + QLatin1Char('}'));
@@ -377,7 +381,7 @@ void QTextHtmlParser::parseStyleAttributeOf(int i, const QString &value)
 
 // ---------------------------------------------------------------- node
 
-void QTextHtmlParserNode::parseStyleAttribute(const QString &value, const QTextDocument *resourceDocument)
+void QTextHtmlParserNode::parseStyleAttribute(const QString& value, const QTextDocument* resourceDocument)
 {
     css::Parser parser(QLatin1String("* {") + value + QLatin1Char('}'));
     css::StyleSheet sheet;
@@ -387,22 +391,41 @@ void QTextHtmlParserNode::parseStyleAttribute(const QString &value, const QTextD
     applyCssDeclarations(sheet.rules.at(0).declarations, resourceDocument);
 }
 
-void QTextHtmlParserNode::setListStyle(const QVector<css::Value> &values)
+void QTextHtmlParserNode::setListStyle(const QVector<css::Value>& values)
 {
-    for (const css::Value &v : values) {
+    for (const css::Value& v : values) {
         if (v.kind != css::ValueKnownIdentifier)
             continue;
         switch (KnownValue(v.data.toInt())) {
-        case KnownValue::None: listStyle = QTextListFormat::ListStyleUndefined; break;
-        case KnownValue::Disc: listStyle = QTextListFormat::ListDisc; break;
-        case KnownValue::Circle: listStyle = QTextListFormat::ListCircle; break;
-        case KnownValue::Square: listStyle = QTextListFormat::ListSquare; break;
-        case KnownValue::Decimal: listStyle = QTextListFormat::ListDecimal; break;
-        case KnownValue::LowerAlpha: listStyle = QTextListFormat::ListLowerAlpha; break;
-        case KnownValue::UpperAlpha: listStyle = QTextListFormat::ListUpperAlpha; break;
-        case KnownValue::LowerRoman: listStyle = QTextListFormat::ListLowerRoman; break;
-        case KnownValue::UpperRoman: listStyle = QTextListFormat::ListUpperRoman; break;
-        default: continue;
+        case KnownValue::None:
+            listStyle = QTextListFormat::ListStyleUndefined;
+            break;
+        case KnownValue::Disc:
+            listStyle = QTextListFormat::ListDisc;
+            break;
+        case KnownValue::Circle:
+            listStyle = QTextListFormat::ListCircle;
+            break;
+        case KnownValue::Square:
+            listStyle = QTextListFormat::ListSquare;
+            break;
+        case KnownValue::Decimal:
+            listStyle = QTextListFormat::ListDecimal;
+            break;
+        case KnownValue::LowerAlpha:
+            listStyle = QTextListFormat::ListLowerAlpha;
+            break;
+        case KnownValue::UpperAlpha:
+            listStyle = QTextListFormat::ListUpperAlpha;
+            break;
+        case KnownValue::LowerRoman:
+            listStyle = QTextListFormat::ListLowerRoman;
+            break;
+        case KnownValue::UpperRoman:
+            listStyle = QTextListFormat::ListUpperRoman;
+            break;
+        default:
+            continue;
         }
         listStyleGiven = true;
     }
@@ -410,7 +433,7 @@ void QTextHtmlParserNode::setListStyle(const QVector<css::Value> &values)
         blockFormat.setProperty(QTextFormat::ListStyle, int(listStyle));
 }
 
-void QTextHtmlParserNode::applyBackgroundImage(const QString &url, const QTextDocument *resourceDocument)
+void QTextHtmlParserNode::applyBackgroundImage(const QString& url, const QTextDocument* resourceDocument)
 {
     if (url.isEmpty())
         return;
@@ -438,19 +461,19 @@ void QTextHtmlParserNode::applyBackgroundImage(const QString &url, const QTextDo
     charFormat.setProperty(QTextFormat::BackgroundImageUrl, url);
 }
 
-void QTextHtmlParserNode::applyCssDeclarations(const QVector<Declaration> &declarations,
-                                               const QTextDocument *resourceDocument)
+void QTextHtmlParserNode::applyCssDeclarations(const QVector<Declaration>& declarations,
+                                               const QTextDocument* resourceDocument)
 {
     if (declarations.isEmpty())
         return;
     css::ValueExtractor extractor(declarations, QPalette());
     extractor.extractBox(margin, padding);
 
-    for (const Declaration &decl : declarations) {
-        const css::DeclarationData &d = *decl.d;
+    for (const Declaration& decl : declarations) {
+        const css::DeclarationData& d = *decl.d;
         if (d.values.isEmpty())
             continue;
-        const css::Value &first = d.values.first();
+        const css::Value& first = d.values.first();
         const KnownValue identifier = keyword(first);
         switch (d.propertyId) {
         case PropertyId::Color:
@@ -499,33 +522,69 @@ void QTextHtmlParserNode::applyCssDeclarations(const QVector<Declaration> &decla
         }
         case PropertyId::TextUnderlineStyle:
             switch (identifier) {
-            case KnownValue::Solid: charFormat.setUnderlineStyle(QTextCharFormat::SingleUnderline); break;
-            case KnownValue::Dotted: charFormat.setUnderlineStyle(QTextCharFormat::DotLine); break;
-            case KnownValue::Dashed: charFormat.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
-            case KnownValue::DotDash: charFormat.setUnderlineStyle(QTextCharFormat::DashDotLine); break;
-            case KnownValue::DotDotDash: charFormat.setUnderlineStyle(QTextCharFormat::DashDotDotLine); break;
-            case KnownValue::Wave: charFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
-            case KnownValue::None: charFormat.setUnderlineStyle(QTextCharFormat::NoUnderline); break;
-            default: break;
+            case KnownValue::Solid:
+                charFormat.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+                break;
+            case KnownValue::Dotted:
+                charFormat.setUnderlineStyle(QTextCharFormat::DotLine);
+                break;
+            case KnownValue::Dashed:
+                charFormat.setUnderlineStyle(QTextCharFormat::DashUnderline);
+                break;
+            case KnownValue::DotDash:
+                charFormat.setUnderlineStyle(QTextCharFormat::DashDotLine);
+                break;
+            case KnownValue::DotDotDash:
+                charFormat.setUnderlineStyle(QTextCharFormat::DashDotDotLine);
+                break;
+            case KnownValue::Wave:
+                charFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+                break;
+            case KnownValue::None:
+                charFormat.setUnderlineStyle(QTextCharFormat::NoUnderline);
+                break;
+            default:
+                break;
             }
             break;
         case PropertyId::VerticalAlign:
             switch (identifier) {
-            case KnownValue::Sub: charFormat.setVerticalAlignment(QTextCharFormat::AlignSubScript); break;
-            case KnownValue::Super: charFormat.setVerticalAlignment(QTextCharFormat::AlignSuperScript); break;
-            case KnownValue::Middle: charFormat.setVerticalAlignment(QTextCharFormat::AlignMiddle); break;
-            case KnownValue::Top: charFormat.setVerticalAlignment(QTextCharFormat::AlignTop); break;
-            case KnownValue::Bottom: charFormat.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
-            default: charFormat.setVerticalAlignment(QTextCharFormat::AlignNormal); break;
+            case KnownValue::Sub:
+                charFormat.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+                break;
+            case KnownValue::Super:
+                charFormat.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+                break;
+            case KnownValue::Middle:
+                charFormat.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+                break;
+            case KnownValue::Top:
+                charFormat.setVerticalAlignment(QTextCharFormat::AlignTop);
+                break;
+            case KnownValue::Bottom:
+                charFormat.setVerticalAlignment(QTextCharFormat::AlignBottom);
+                break;
+            default:
+                charFormat.setVerticalAlignment(QTextCharFormat::AlignNormal);
+                break;
             }
             break;
         case PropertyId::WhiteSpace:
             switch (identifier) {
-            case KnownValue::Normal: whiteSpace = WhiteSpaceNormal; break;
-            case KnownValue::Pre: whiteSpace = WhiteSpacePre; break;
-            case KnownValue::Nowrap: whiteSpace = WhiteSpaceNoWrap; break;
-            case KnownValue::PreWrap: whiteSpace = WhiteSpacePreWrap; break;
-            default: break;
+            case KnownValue::Normal:
+                whiteSpace = WhiteSpaceNormal;
+                break;
+            case KnownValue::Pre:
+                whiteSpace = WhiteSpacePre;
+                break;
+            case KnownValue::Nowrap:
+                whiteSpace = WhiteSpaceNoWrap;
+                break;
+            case KnownValue::PreWrap:
+                whiteSpace = WhiteSpacePreWrap;
+                break;
+            default:
+                break;
             }
             break;
         case PropertyId::PageBreakBefore:

@@ -15,7 +15,7 @@ namespace {
 
 QSet<int> ignoredProperties;
 
-QString valueText(const QVariant &v)
+QString valueText(const QVariant& v)
 {
     switch (v.userType()) {
     case QMetaType::QBrush: {
@@ -37,7 +37,7 @@ QString valueText(const QVariant &v)
     }
     if (v.userType() == qMetaTypeId<QVector<QTextLength>>()) {
         QStringList parts;
-        for (const QTextLength &l : v.value<QVector<QTextLength>>())
+        for (const QTextLength& l : v.value<QVector<QTextLength>>())
             parts << QStringLiteral("len(%1,%2)").arg(int(l.type())).arg(l.rawValue());
         return parts.join(QLatin1Char(','));
     }
@@ -46,7 +46,7 @@ QString valueText(const QVariant &v)
     return v.toString();
 }
 
-QString formatText(const QTextFormat &format)
+QString formatText(const QTextFormat& format)
 {
     QStringList parts;
     const QMap<int, QVariant> props = format.properties();
@@ -58,14 +58,14 @@ QString formatText(const QTextFormat &format)
     return QLatin1Char('{') + parts.join(QLatin1Char(' ')) + QLatin1Char('}');
 }
 
-void dumpFrame(const QTextFrame *frame, int depth, QString *out);
+void dumpFrame(const QTextFrame* frame, int depth, QString* out);
 
-void dumpBlock(const QTextBlock &block, int depth, QString *out)
+void dumpBlock(const QTextBlock& block, int depth, QString* out)
 {
     const QString indent(depth * 2, QLatin1Char(' '));
     *out += indent + QStringLiteral("block ") + formatText(block.blockFormat()) + QStringLiteral(" char ")
             + formatText(block.charFormat());
-    if (QTextList *list = block.textList())
+    if (QTextList* list = block.textList())
         *out += QStringLiteral(" list ") + formatText(list->format())
                 + QStringLiteral(" item %1").arg(list->itemNumber(block));
     if (block.userState() != -1)
@@ -82,7 +82,7 @@ void dumpBlock(const QTextBlock &block, int depth, QString *out)
     }
 }
 
-void dumpTable(const QTextTable *table, int depth, QString *out)
+void dumpTable(const QTextTable* table, int depth, QString* out)
 {
     const QString indent(depth * 2, QLatin1Char(' '));
     *out += indent + QStringLiteral("table %1x%2 ").arg(table->rows()).arg(table->columns())
@@ -92,11 +92,12 @@ void dumpTable(const QTextTable *table, int depth, QString *out)
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue;
-            *out += indent + QStringLiteral(" cell %1,%2 span %3x%4 ").arg(r).arg(c).arg(cell.rowSpan()).arg(cell.columnSpan())
+            *out += indent
+                    + QStringLiteral(" cell %1,%2 span %3x%4 ").arg(r).arg(c).arg(cell.rowSpan()).arg(cell.columnSpan())
                     + formatText(cell.format()) + QLatin1Char('\n');
             for (QTextFrame::Iterator it = cell.begin(); !it.atEnd(); ++it) {
-                if (QTextFrame *f = it.currentFrame()) {
-                    if (QTextTable *t = qobject_cast<QTextTable *>(f))
+                if (QTextFrame* f = it.currentFrame()) {
+                    if (QTextTable* t = qobject_cast<QTextTable*>(f))
                         dumpTable(t, depth + 2, out);
                     else
                         dumpFrame(f, depth + 2, out);
@@ -108,13 +109,13 @@ void dumpTable(const QTextTable *table, int depth, QString *out)
     }
 }
 
-void dumpFrame(const QTextFrame *frame, int depth, QString *out)
+void dumpFrame(const QTextFrame* frame, int depth, QString* out)
 {
     const QString indent(depth * 2, QLatin1Char(' '));
     *out += indent + QStringLiteral("frame ") + formatText(frame->frameFormat()) + QLatin1Char('\n');
     for (QTextFrame::Iterator it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *f = it.currentFrame()) {
-            if (QTextTable *t = qobject_cast<QTextTable *>(f))
+        if (QTextFrame* f = it.currentFrame()) {
+            if (QTextTable* t = qobject_cast<QTextTable*>(f))
                 dumpTable(t, depth + 1, out);
             else
                 dumpFrame(f, depth + 1, out);
@@ -126,7 +127,7 @@ void dumpFrame(const QTextFrame *frame, int depth, QString *out)
 
 } // namespace
 
-QString dumpDocument(const QTextDocument *document, const QSet<int> &ignored)
+QString dumpDocument(const QTextDocument* document, const QSet<int>& ignored)
 {
     ignoredProperties = ignored;
     QString out;
@@ -137,7 +138,7 @@ QString dumpDocument(const QTextDocument *document, const QSet<int> &ignored)
     return out;
 }
 
-QString wrapBody(const QString &body)
+QString wrapBody(const QString& body)
 {
     return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
 }

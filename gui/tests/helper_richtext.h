@@ -12,9 +12,9 @@ class QTextDocument;
 namespace richtexttest {
 
 // Properties listed in ignored are left out of the dump.
-QString dumpDocument(const QTextDocument *document, const QSet<int> &ignored = QSet<int>());
+QString dumpDocument(const QTextDocument* document, const QSet<int>& ignored = QSet<int>());
 
 // The html wrapped as a whole document the way both engines read it.
-QString wrapBody(const QString &body);
+QString wrapBody(const QString& body);
 
 } // namespace richtexttest

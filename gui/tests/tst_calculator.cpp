@@ -44,51 +44,53 @@ private slots:
     {
         QTest::addColumn<QStringList>("events");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("1 2 + 3 =") << QStringList({"DIGIT.1", "DIGIT.2", "OPER.PLUS", "DIGIT.3", "EQUALS"})
-                                   << QStringList({"1", "12", "12", "3", "15"});
-        QTest::newRow("leading zeros") << QStringList({"DIGIT.0", "DIGIT.0", "DIGIT.5"})
-                                       << QStringList({"0", "0", "5"});
-        QTest::newRow("point") << QStringList({"POINT", "DIGIT.5", "POINT"}) << QStringList({".", ".5", ".5"});
-        QTest::newRow("negative") << QStringList({"OPER.MINUS", "DIGIT.4", "OPER.STAR", "DIGIT.2", "EQUALS"})
-                                  << QStringList({"-", "-4", "-4", "2", "-8"});
-        QTest::newRow("precedence")
-            << QStringList({"DIGIT.1", "OPER.PLUS", "DIGIT.2", "OPER.STAR", "DIGIT.3", "EQUALS"})
-            << QStringList({"1", "1", "2", "3", "3", "7"});
+        QTest::newRow("1 2 + 3 =") << QStringList({ "DIGIT.1", "DIGIT.2", "OPER.PLUS", "DIGIT.3", "EQUALS" })
+                                   << QStringList({ "1", "12", "12", "3", "15" });
+        QTest::newRow("leading zeros") << QStringList({ "DIGIT.0", "DIGIT.0", "DIGIT.5" })
+                                       << QStringList({ "0", "0", "5" });
+        QTest::newRow("point") << QStringList({ "POINT", "DIGIT.5", "POINT" }) << QStringList({ ".", ".5", ".5" });
+        QTest::newRow("negative") << QStringList({ "OPER.MINUS", "DIGIT.4", "OPER.STAR", "DIGIT.2", "EQUALS" })
+                                  << QStringList({ "-", "-4", "-4", "2", "-8" });
+        QTest::newRow("precedence") << QStringList(
+            { "DIGIT.1", "OPER.PLUS", "DIGIT.2", "OPER.STAR", "DIGIT.3", "EQUALS" })
+                                    << QStringList({ "1", "1", "2", "3", "3", "7" });
         QTest::newRow("new number after result")
-            << QStringList({"DIGIT.1", "OPER.PLUS", "DIGIT.2", "EQUALS", "DIGIT.5"})
-            << QStringList({"1", "1", "2", "3", "5"});
+            << QStringList({ "DIGIT.1", "OPER.PLUS", "DIGIT.2", "EQUALS", "DIGIT.5" })
+            << QStringList({ "1", "1", "2", "3", "5" });
         QTest::newRow("continue from result")
-            << QStringList({"DIGIT.1", "OPER.PLUS", "DIGIT.2", "EQUALS", "OPER.STAR", "DIGIT.4", "EQUALS"})
-            << QStringList({"1", "1", "2", "3", "3", "4", "12"});
-        QTest::newRow("C forgets")
-            << QStringList({"DIGIT.1", "OPER.PLUS", "DIGIT.2", "C", "DIGIT.3", "OPER.PLUS", "DIGIT.1", "EQUALS"})
-            << QStringList({"1", "1", "2", "0", "3", "3", "1", "4"});
+            << QStringList({ "DIGIT.1", "OPER.PLUS", "DIGIT.2", "EQUALS", "OPER.STAR", "DIGIT.4", "EQUALS" })
+            << QStringList({ "1", "1", "2", "3", "3", "4", "12" });
+        QTest::newRow("C forgets") << QStringList(
+            { "DIGIT.1", "OPER.PLUS", "DIGIT.2", "C", "DIGIT.3", "OPER.PLUS", "DIGIT.1", "EQUALS" })
+                                   << QStringList({ "1", "1", "2", "0", "3", "3", "1", "4" });
         // A zero or a bare point is the number 0.
-        QTest::newRow("times zero") << QStringList({"DIGIT.1", "DIGIT.2", "OPER.STAR", "DIGIT.0", "EQUALS"})
-                                    << QStringList({"1", "12", "12", "12", "0"});
-        QTest::newRow("zero plus") << QStringList({"DIGIT.0", "OPER.PLUS", "DIGIT.3", "EQUALS"})
-                                   << QStringList({"0", "0", "3", "3"});
-        QTest::newRow("operator first") << QStringList({"OPER.PLUS", "DIGIT.3", "EQUALS"})
-                                        << QStringList({"0", "3", "3"});
-        QTest::newRow("bare point") << QStringList({"POINT", "OPER.PLUS", "DIGIT.2", "EQUALS"})
-                                    << QStringList({".", "0", "2", "2"});
-        QTest::newRow("zero point five") << QStringList({"DIGIT.0", "POINT", "DIGIT.5", "OPER.PLUS", "DIGIT.1", "EQUALS"})
-                                         << QStringList({"0", "0.", "0.5", "0.5", "1", "1.5"});
-        QTest::newRow("minus zero") << QStringList({"OPER.MINUS", "DIGIT.0", "DIGIT.7", "OPER.PLUS", "DIGIT.1", "EQUALS"})
-                                    << QStringList({"-", "-", "-7", "-7", "1", "-6"});
+        QTest::newRow("times zero") << QStringList({ "DIGIT.1", "DIGIT.2", "OPER.STAR", "DIGIT.0", "EQUALS" })
+                                    << QStringList({ "1", "12", "12", "12", "0" });
+        QTest::newRow("zero plus") << QStringList({ "DIGIT.0", "OPER.PLUS", "DIGIT.3", "EQUALS" })
+                                   << QStringList({ "0", "0", "3", "3" });
+        QTest::newRow("operator first") << QStringList({ "OPER.PLUS", "DIGIT.3", "EQUALS" })
+                                        << QStringList({ "0", "3", "3" });
+        QTest::newRow("bare point") << QStringList({ "POINT", "OPER.PLUS", "DIGIT.2", "EQUALS" })
+                                    << QStringList({ ".", "0", "2", "2" });
+        QTest::newRow("zero point five") << QStringList(
+            { "DIGIT.0", "POINT", "DIGIT.5", "OPER.PLUS", "DIGIT.1", "EQUALS" })
+                                         << QStringList({ "0", "0.", "0.5", "0.5", "1", "1.5" });
+        QTest::newRow("minus zero") << QStringList(
+            { "OPER.MINUS", "DIGIT.0", "DIGIT.7", "OPER.PLUS", "DIGIT.1", "EQUALS" })
+                                    << QStringList({ "-", "-", "-7", "-7", "1", "-6" });
         QTest::newRow("second operand zero then digit")
-            << QStringList({"DIGIT.9", "OPER.MINUS", "DIGIT.0", "DIGIT.4", "EQUALS"})
-            << QStringList({"9", "9", "9", "4", "5"});
+            << QStringList({ "DIGIT.9", "OPER.MINUS", "DIGIT.0", "DIGIT.4", "EQUALS" })
+            << QStringList({ "9", "9", "9", "4", "5" });
         // A failed evaluation shows Error; C and digits work again.
         QTest::newRow("division by zero")
-            << QStringList({"DIGIT.5", "OPER.DIV", "DIGIT.0", "EQUALS", "DIGIT.7", "OPER.PLUS", "DIGIT.1", "EQUALS"})
-            << QStringList({"5", "5", "5", "Error", "7", "7", "1", "8"});
+            << QStringList({ "DIGIT.5", "OPER.DIV", "DIGIT.0", "EQUALS", "DIGIT.7", "OPER.PLUS", "DIGIT.1", "EQUALS" })
+            << QStringList({ "5", "5", "5", "Error", "7", "7", "1", "8" });
         QTest::newRow("division by zero, then operator")
-            << QStringList({"DIGIT.5", "OPER.DIV", "DIGIT.0", "OPER.PLUS", "DIGIT.2", "C", "DIGIT.4"})
-            << QStringList({"5", "5", "5", "Error", "2", "0", "4"});
+            << QStringList({ "DIGIT.5", "OPER.DIV", "DIGIT.0", "OPER.PLUS", "DIGIT.2", "C", "DIGIT.4" })
+            << QStringList({ "5", "5", "5", "Error", "2", "0", "4" });
         QTest::newRow("zero by zero then C")
-            << QStringList({"DIGIT.0", "OPER.DIV", "DIGIT.0", "EQUALS", "OPER.PLUS", "C"})
-            << QStringList({"0", "0", "0", "Error", "Error", "0"});
+            << QStringList({ "DIGIT.0", "OPER.DIV", "DIGIT.0", "EQUALS", "OPER.PLUS", "C" })
+            << QStringList({ "0", "0", "0", "Error", "Error", "0" });
     }
 
     void displays()
@@ -130,7 +132,7 @@ private slots:
         Display::settle();
         QCOMPARE(display.shown(), shown.last());
         QVERIFY(machine.isRunning());
-        for (const char* event : {"C", "DIGIT.4", "OPER.STAR", "DIGIT.2", "EQUALS"})
+        for (const char* event : { "C", "DIGIT.4", "OPER.STAR", "DIGIT.2", "EQUALS" })
             machine.submitEvent(QLatin1String(event));
         Display::settle();
         QCOMPARE(display.shown(), QStringLiteral("8"));
@@ -143,9 +145,9 @@ private slots:
         Display display(&machine);
         machine.start();
         Display::settle();
-        for (const char* event : {"DIGIT.1", "DIGIT.2", "OPER.PLUS", "DIGIT.3", "EQUALS"})
+        for (const char* event : { "DIGIT.1", "DIGIT.2", "OPER.PLUS", "DIGIT.3", "EQUALS" })
             display.submit(QLatin1String(event));
-        QCOMPARE(display.values, QStringList({"0", "0", "1", "12", "12", "3", "15"}));
+        QCOMPARE(display.values, QStringList({ "0", "0", "1", "12", "12", "3", "15" }));
     }
 
     void stateProperties()
@@ -160,7 +162,7 @@ private slots:
         QCOMPARE(machine.property("begin").toBool(), true);
         QCOMPARE(machine.property("result").toBool(), false);
         Display display(&machine);
-        for (const char* event : {"DIGIT.2", "OPER.STAR", "DIGIT.3"})
+        for (const char* event : { "DIGIT.2", "OPER.STAR", "DIGIT.3" })
             display.submit(QLatin1String(event));
         QCOMPARE(machine.property("int2").toBool(), true);
         QCOMPARE(machine.property("operand2").toBool(), true);
@@ -170,8 +172,9 @@ private slots:
         QCOMPARE(result.first().first().toBool(), true);
         QCOMPARE(display.shown(), QStringLiteral("6"));
 
-        const QStringList states = {"wrapper", "on", "ready", "begin", "result", "negated1", "operand1", "zero1",
-                                    "int1", "frac1", "opEntered", "negated2", "operand2", "zero2", "int2", "frac2"};
+        const QStringList states = { "wrapper",  "on",    "ready", "begin", "result",    "negated1",
+                                     "operand1", "zero1", "int1",  "frac1", "opEntered", "negated2",
+                                     "operand2", "zero2", "int2",  "frac2" };
         const QMetaObject* meta = machine.metaObject();
         for (const QString& state : states) {
             const int index = meta->indexOfProperty(qPrintable(state));

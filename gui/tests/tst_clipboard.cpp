@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(clipboard.at(1)->type(), QStringLiteral("quiz"));
         const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(Clipboard::cst_mime_block);
         QVERIFY(bytes.contains("\n    "));
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList({"tesyra/block"}));
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList({ "tesyra/block" }));
     }
 
     void unknownBlockKindsAreSkipped()
@@ -177,38 +177,42 @@ private slots:
         QVERIFY(writeFile(temp + QStringLiteral("/.staging-1-2-abcdef/images/cat.png"), "png"));
         QVERIFY(writeFile(temp + QStringLiteral("/loose.png"), "png"));
         QVERIFY(QFile::link(outside, course + QStringLiteral("/images/link.png")));
-        struct Case { QString reference; bool kept; };
+        struct Case
+        {
+            QString reference;
+            bool kept;
+        };
         const QList<Case> cases = {
-            {QStringLiteral("https://example.org/a.png"), true},
-            {media, true},
-            {QUrl::fromLocalFile(media).toString(), true},
-            {course + QStringLiteral("/videos/clip.mp4"), true},
-            {course + QStringLiteral("/images/../images/cat.png"), true},
+            { QStringLiteral("https://example.org/a.png"), true },
+            { media, true },
+            { QUrl::fromLocalFile(media).toString(), true },
+            { course + QStringLiteral("/videos/clip.mp4"), true },
+            { course + QStringLiteral("/images/../images/cat.png"), true },
             // Any other local file would be packed into the course.
-            {outside, false},
-            {QUrl::fromLocalFile(outside).toString(), false},
-            {QStringLiteral("/etc/hostname"), false},
-            {QStringLiteral("file:///etc/os-release"), false},
-            {course + QStringLiteral("/images/link.png"), false},
-            {course + QStringLiteral("/notes.png"), false},
-            {temp + QStringLiteral("/.staging-1-2-abcdef/images/cat.png"), false},
-            {temp + QStringLiteral("/loose.png"), false},
-            {course + QStringLiteral("/images"), false},
-            {QStringLiteral("cat.png"), false},
-            {QStringLiteral("ftp://example.org/a.png"), false},
-            {QStringLiteral("../../secret.png"), false},
-            {QStringLiteral("/no/such/file.png"), false},
-            {dir.path(), false},
-            {QStringLiteral("file:///no/such.png"), false},
-            {QStringLiteral("sub/cat.png"), false},
-            {QStringLiteral(".."), false},
+            { outside, false },
+            { QUrl::fromLocalFile(outside).toString(), false },
+            { QStringLiteral("/etc/hostname"), false },
+            { QStringLiteral("file:///etc/os-release"), false },
+            { course + QStringLiteral("/images/link.png"), false },
+            { course + QStringLiteral("/notes.png"), false },
+            { temp + QStringLiteral("/.staging-1-2-abcdef/images/cat.png"), false },
+            { temp + QStringLiteral("/loose.png"), false },
+            { course + QStringLiteral("/images"), false },
+            { QStringLiteral("cat.png"), false },
+            { QStringLiteral("ftp://example.org/a.png"), false },
+            { QStringLiteral("../../secret.png"), false },
+            { QStringLiteral("/no/such/file.png"), false },
+            { dir.path(), false },
+            { QStringLiteral("file:///no/such.png"), false },
+            { QStringLiteral("sub/cat.png"), false },
+            { QStringLiteral(".."), false },
         };
         for (const Case& c : cases) {
-            QJsonObject image{{"type", "image"}, {"file", c.reference}};
-            QJsonObject video{{"type", "video"}, {"file", c.reference}};
-            QJsonObject quiz{{"type", "quiz"}, {"image", c.reference}, {"video", c.reference}};
+            QJsonObject image { { "type", "image" }, { "file", c.reference } };
+            QJsonObject video { { "type", "video" }, { "file", c.reference } };
+            QJsonObject quiz { { "type", "quiz" }, { "image", c.reference }, { "video", c.reference } };
             putOnClipboard(Clipboard::cst_mime_block,
-                           QJsonDocument(QJsonObject{{"block", QJsonArray{image, video, quiz}}}).toJson());
+                           QJsonDocument(QJsonObject { { "block", QJsonArray { image, video, quiz } } }).toJson());
             Clipboard clipboard;
             clipboard.readBlockData();
             QCOMPARE(clipboard.count(), 3);
@@ -298,8 +302,9 @@ private slots:
     {
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<bool>("has");
-        QTest::newRow("two") << QList<QUrl>({QUrl("https://example.org/"), QUrl::fromLocalFile("/tmp/a.txt")}) << true;
-        QTest::newRow("one empty") << QList<QUrl>({QUrl("https://example.org/"), QUrl()}) << false;
+        QTest::newRow("two") << QList<QUrl>({ QUrl("https://example.org/"), QUrl::fromLocalFile("/tmp/a.txt") })
+                             << true;
+        QTest::newRow("one empty") << QList<QUrl>({ QUrl("https://example.org/"), QUrl() }) << false;
     }
 
     void urls()
@@ -354,8 +359,7 @@ private slots:
         env.insert(QLatin1String(cst_child), QStringLiteral("write-blocks"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; },
-                                60000));
+        QVERIFY(QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 60000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
 
         Clipboard clipboard;

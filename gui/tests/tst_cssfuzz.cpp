@@ -1,6 +1,5 @@
-#include <QtTest>
-
 #include <QRandomGenerator>
+#include <QtTest>
 
 #include "gui/richtext/css.h"
 
@@ -27,7 +26,7 @@ const char seedSheet[] =
 
 const char alphabet[] = "{}[]()<>!@#$%^&*-+=~|;:,./\\'\" \n\tabcdefxyz0123456789";
 
-QString mutate(const QString &text, QRandomGenerator &random)
+QString mutate(const QString& text, QRandomGenerator& random)
 {
     QString result = text;
     const int edits = 1 + int(random.bounded(8));
@@ -60,7 +59,7 @@ QString mutate(const QString &text, QRandomGenerator &random)
     return result;
 }
 
-QString randomSheet(QRandomGenerator &random)
+QString randomSheet(QRandomGenerator& random)
 {
     QString result;
     const int length = int(random.bounded(400));
@@ -70,20 +69,22 @@ QString randomSheet(QRandomGenerator &random)
 }
 
 // root > body > (div > p, p, span)
-class FuzzSelector : public StyleSelector {
+class FuzzSelector : public StyleSelector
+{
 public:
-    struct Node {
-        const char *name;
+    struct Node
+    {
+        const char* name;
         int parent;
-        const char *id;
-        const char *cls;
+        const char* id;
+        const char* cls;
     };
-    static constexpr Node nodes[] = {{"", 0, nullptr, nullptr},   {"body", 0, "main", nullptr},
-                                     {"div", 1, nullptr, "note x"}, {"p", 2, "i", "note"},
-                                     {"p", 1, nullptr, nullptr},    {"a", 1, nullptr, "x"}};
+    static constexpr Node nodes[] = { { "", 0, nullptr, nullptr },     { "body", 0, "main", nullptr },
+                                      { "div", 1, nullptr, "note x" }, { "p", 2, "i", "note" },
+                                      { "p", 1, nullptr, nullptr },    { "a", 1, nullptr, "x" } };
     static constexpr int count = int(sizeof(nodes) / sizeof(nodes[0]));
 
-    QString nodeAttribute(NodePtr node, const QString &name) const override
+    QString nodeAttribute(NodePtr node, const QString& name) const override
     {
         if (name == QLatin1String("id") && nodes[node.id].id)
             return QLatin1String(nodes[node.id].id);
@@ -92,7 +93,7 @@ public:
         return QString();
     }
     bool nodeHasAttributes(NodePtr node) const override { return nodes[node.id].id || nodes[node.id].cls; }
-    QStringList nodeElementNames(NodePtr node) const override { return {QLatin1String(nodes[node.id].name)}; }
+    QStringList nodeElementNames(NodePtr node) const override { return { QLatin1String(nodes[node.id].name) }; }
     bool nodeIsNull(NodePtr node) const override { return node.id == 0; }
     NodePtr nodeParent(NodePtr node) const override { return at(nodes[node.id].parent); }
     NodePtr nodePreviousSibling(NodePtr node) const override
@@ -104,7 +105,7 @@ public:
         return at(0);
     }
     NodePtr nodeDuplicate(NodePtr node) const override { return node; }
-    void nodeRelease(NodePtr) const override {}
+    void nodeRelease(NodePtr) const override { }
 
     static NodePtr at(int i)
     {
@@ -115,7 +116,7 @@ public:
 };
 
 // Runs every reader of the engine over one sheet text.
-void exercise(const QString &css)
+void exercise(const QString& css)
 {
     Parser parser(css);
     QVERIFY(parser.symbols.count() <= css.size() + 1);
@@ -131,9 +132,9 @@ void exercise(const QString &css)
         all += selector.declarationsForNode(FuzzSelector::at(i), "link");
         selector.styleRulesForNode(FuzzSelector::at(i));
     }
-    for (const StyleRule &rule : qAsConst(sheet.rules))
+    for (const StyleRule& rule : qAsConst(sheet.rules))
         all += rule.declarations;
-    for (const PageRule &rule : qAsConst(sheet.pageRules))
+    for (const PageRule& rule : qAsConst(sheet.pageRules))
         all += rule.declarations;
 
     ValueExtractor extractor(all);
@@ -163,7 +164,7 @@ void exercise(const QString &css)
     extractor.extractPalette(&brush, &brush2, &brush3, &brush4);
     extractor.extractImage(&icon, &alignment, &size);
     extractor.extractStyleFeatures();
-    for (const Declaration &declaration : qAsConst(all)) {
+    for (const Declaration& declaration : qAsConst(all)) {
         extractor.lengthValue(declaration);
         declaration.colorValue();
         QColor colors[4];
@@ -186,21 +187,22 @@ void exercise(const QString &css)
         declaration.uriValue();
         TileMode horizontal, vertical;
         declaration.borderImageValue(&text, a, &horizontal, &vertical);
-        for (const Value &value : declaration.d->values)
+        for (const Value& value : declaration.d->values)
             value.toString();
     }
 }
 
 } // namespace
 
-class TestCssFuzz : public QObject {
+class TestCssFuzz : public QObject
+{
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
         // Broken colours are reported on the warning channel; keep the log short.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
 
     void seedSheetReadsWhole()
@@ -214,7 +216,7 @@ private slots:
     void mutatedSheets_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {1u, 7u, 42u, 2024u})
+        for (quint32 seed : { 1u, 7u, 42u, 2024u })
             QTest::newRow(qPrintable(QString::number(seed))) << seed;
     }
 
@@ -253,8 +255,8 @@ private slots:
         QCOMPARE(sheet.byElement.count(), big.size() / unit.size());
 
         const int depth = 100000;
-        for (const QString &open : {QStringLiteral("{"), QStringLiteral("("), QStringLiteral("["),
-                                    QStringLiteral("f("), QStringLiteral("rgb("), QStringLiteral("/*")}) {
+        for (const QString& open : { QStringLiteral("{"), QStringLiteral("("), QStringLiteral("["),
+                                     QStringLiteral("f("), QStringLiteral("rgb("), QStringLiteral("/*") }) {
             const QString nested = open.repeated(depth);
             exercise(QStringLiteral("p { x: ") + nested + QStringLiteral(" }"));
             exercise(QStringLiteral("p { background: qlineargradient(stop: 0 ") + nested + QStringLiteral(") }"));

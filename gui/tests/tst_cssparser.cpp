@@ -8,50 +8,62 @@ using namespace tesyra::gui::css;
 
 namespace {
 
-QString describeValue(const Value &value)
+QString describeValue(const Value& value)
 {
     switch (value.kind) {
-    case ValueNone: return QStringLiteral("-");
-    case ValueNumber: return QLatin1String("N:") + QString::number(value.data.toDouble());
-    case ValuePercentage: return QLatin1String("P:") + value.data.toString();
-    case ValueLength: return QLatin1String("L:") + value.data.toString();
-    case ValueString: return QLatin1String("S:") + value.data.toString();
-    case ValueIdentifier: return QLatin1String("I:") + value.data.toString();
-    case ValueKnownIdentifier: return QLatin1String("K:") + value.toString();
-    case ValueUri: return QLatin1String("U:") + value.data.toString();
-    case ValueColor: return QLatin1String("C:") + value.data.value<QColor>().name();
-    case ValueFunction: return QLatin1String("F:") + value.data.toStringList().join(QLatin1Char('|'));
-    case ValueSlash: return QStringLiteral("/");
-    case ValueComma: return QStringLiteral(",");
+    case ValueNone:
+        return QStringLiteral("-");
+    case ValueNumber:
+        return QLatin1String("N:") + QString::number(value.data.toDouble());
+    case ValuePercentage:
+        return QLatin1String("P:") + value.data.toString();
+    case ValueLength:
+        return QLatin1String("L:") + value.data.toString();
+    case ValueString:
+        return QLatin1String("S:") + value.data.toString();
+    case ValueIdentifier:
+        return QLatin1String("I:") + value.data.toString();
+    case ValueKnownIdentifier:
+        return QLatin1String("K:") + value.toString();
+    case ValueUri:
+        return QLatin1String("U:") + value.data.toString();
+    case ValueColor:
+        return QLatin1String("C:") + value.data.value<QColor>().name();
+    case ValueFunction:
+        return QLatin1String("F:") + value.data.toStringList().join(QLatin1Char('|'));
+    case ValueSlash:
+        return QStringLiteral("/");
+    case ValueComma:
+        return QStringLiteral(",");
     }
     return QString();
 }
 
-QString describeDeclaration(const Declaration &declaration)
+QString describeDeclaration(const Declaration& declaration)
 {
     QStringList values;
-    for (const Value &value : declaration.d->values)
+    for (const Value& value : declaration.d->values)
         values << describeValue(value);
     QString text = declaration.d->property + QLatin1Char('(') + QString::number(int(declaration.d->propertyId))
-        + QLatin1String("):") + values.join(QLatin1Char(' '));
+                   + QLatin1String("):") + values.join(QLatin1Char(' '));
     if (declaration.d->important)
         text += QLatin1String(" !");
     return text;
 }
 
-QString describeSelector(const Selector &selector)
+QString describeSelector(const Selector& selector)
 {
     QString text;
-    for (const BasicSelector &part : selector.parts) {
+    for (const BasicSelector& part : selector.parts) {
         text += part.typeName;
-        for (const QString &id : part.ids)
+        for (const QString& id : part.ids)
             text += QLatin1Char('#') + id;
-        for (const AttributeSelector &attribute : part.attributeTests) {
-            static const char *const ops[] = {"", "=", "~=", "|=", "^=", "$=", "*="};
+        for (const AttributeSelector& attribute : part.attributeTests) {
+            static const char* const ops[] = { "", "=", "~=", "|=", "^=", "$=", "*=" };
             text += QLatin1Char('[') + attribute.name + QLatin1String(ops[attribute.match]) + attribute.value
-                + QLatin1Char(']');
+                    + QLatin1Char(']');
         }
-        for (const Pseudo &pseudo : part.pseudos) {
+        for (const Pseudo& pseudo : part.pseudos) {
             text += QLatin1Char(':');
             if (pseudo.negated)
                 text += QLatin1Char('!');
@@ -60,46 +72,47 @@ QString describeSelector(const Selector &selector)
             else
                 text += pseudo.name;
         }
-        static const char *const relations[] = {"", " ", ">", "+", "~"};
+        static const char* const relations[] = { "", " ", ">", "+", "~" };
         text += QLatin1String(relations[part.relation]);
     }
     return text;
 }
 
-QString describeRule(const StyleRule &rule)
+QString describeRule(const StyleRule& rule)
 {
     QStringList selectors;
-    for (const Selector &selector : rule.selectors)
+    for (const Selector& selector : rule.selectors)
         selectors << describeSelector(selector);
     QStringList declarations;
-    for (const Declaration &declaration : rule.declarations)
+    for (const Declaration& declaration : rule.declarations)
         declarations << describeDeclaration(declaration);
     return selectors.join(QLatin1Char(',')) + QLatin1Char('{') + declarations.join(QLatin1String("; "))
-        + QLatin1Char('}');
+           + QLatin1Char('}');
 }
 
 // All style rules of a sheet, indexed or not, by order.
-QString describeRules(const StyleSheet &sheet)
+QString describeRules(const StyleSheet& sheet)
 {
     QVector<StyleRule> all = sheet.rules;
-    for (const StyleRule &rule : sheet.byElement)
+    for (const StyleRule& rule : sheet.byElement)
         all << rule;
-    for (const StyleRule &rule : sheet.byId)
+    for (const StyleRule& rule : sheet.byId)
         all << rule;
-    std::stable_sort(all.begin(), all.end(), [](const StyleRule &a, const StyleRule &b) {
+    std::stable_sort(all.begin(), all.end(), [](const StyleRule& a, const StyleRule& b) {
         if (a.order != b.order)
             return a.order < b.order;
         return describeRule(a) < describeRule(b);
     });
     QStringList rules;
-    for (const StyleRule &rule : all)
+    for (const StyleRule& rule : all)
         rules << describeRule(rule);
     return rules.join(QLatin1Char(' '));
 }
 
 } // namespace
 
-class TestCssParser : public QObject {
+class TestCssParser : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -112,13 +125,13 @@ private slots:
         QTest::newRow("combinators") << "a b > c + d ~ e {}" << true << "a b>c+d~e{}";
         QTest::newRow("missing selector after comma") << "p, { x: y }" << false << "";
         QTest::newRow("empty declarations") << "p { ; ; color: red }" << true << "p{color(2):I:red}";
-        QTest::newRow("bad declaration dropped") << "p { color: ; font-size: 10pt }" << true
-                                                 << "p{font-size(6):L:10pt}";
+        QTest::newRow("bad declaration dropped")
+            << "p { color: ; font-size: 10pt }" << true << "p{font-size(6):L:10pt}";
         QTest::newRow("missing colon ends rule") << "p { color red } q { a: b }" << true << "p{} q{a(0):I:b}";
         QTest::newRow("bad declaration at brace drops block") << "p {color: ; font-size: 10pt}" << true << "p{}";
         QTest::newRow("unknown at-rule") << "@namespace x; p { color: red }" << true << "";
-        QTest::newRow("late import skipped") << "p { a: b } @import \"x.css\"; q { c: d } r { e: f }" << true
-                                             << "p{a(0):I:b} r{e(0):I:f}";
+        QTest::newRow("late import skipped")
+            << "p { a: b } @import \"x.css\"; q { c: d } r { e: f }" << true << "p{a(0):I:b} r{e(0):I:f}";
         QTest::newRow("operators") << "p { margin: -1px 2px / 3px, 4px }" << true
                                    << "p{margin(9):L:-1px L:2px / L:3px , L:4px}";
         // "-red" is one identifier token; a sign token before one fails.
@@ -145,8 +158,8 @@ private slots:
         QTest::newRow("attributes") << "[lang|=en][title][a=\"b c\"][ x ^= y ][s$=t][u*=v] {}" << true
                                     << "[lang|=en][title][a=b c][x^=y][s$=t][u*=v]{}";
         QTest::newRow("known value") << "p { font-weight: BOLD }" << true << "p{font-weight(8):K:bold}";
-        QTest::newRow("spacing names are no known values") << "p { font-weight: word-spacing }" << true
-                                                          << "p{font-weight(8):I:word-spacing}";
+        QTest::newRow("spacing names are no known values")
+            << "p { font-weight: word-spacing }" << true << "p{font-weight(8):I:word-spacing}";
         QTest::newRow("kinds") << "p { x: 1 50% 'q' #f00 2em }" << true << "p{x(0):N:1 P:50 S:q C:#ff0000 L:2em}";
         QTest::newRow("bad colour") << "p { color: #zz; x: y }" << true << "p{x(0):I:y}";
         QTest::newRow("selector list") << "h1, h2 > b { x: y }" << true << "h1{x(0):I:y} h2>b{x(0):I:y}";
@@ -211,7 +224,8 @@ private slots:
     void indexNameCase()
     {
         StyleSheet insensitive;
-        QVERIFY(Parser(QStringLiteral("P { x: y } DIV#Q { x: y } .c, Td { x: y }")).parse(&insensitive, Qt::CaseInsensitive));
+        QVERIFY(Parser(QStringLiteral("P { x: y } DIV#Q { x: y } .c, Td { x: y }"))
+                    .parse(&insensitive, Qt::CaseInsensitive));
         QVERIFY(insensitive.byElement.contains(QStringLiteral("p")));
         QVERIFY(insensitive.byElement.contains(QStringLiteral("td")));
         QVERIFY(insensitive.byId.contains(QStringLiteral("Q")));
@@ -249,7 +263,7 @@ private slots:
                     .parse(&sheet));
         QCOMPARE(sheet.importRules.count(), 3);
         QCOMPARE(sheet.importRules.at(0).href, QStringLiteral("a.css"));
-        QCOMPARE(sheet.importRules.at(0).media, QStringList({"print", "screen"}));
+        QCOMPARE(sheet.importRules.at(0).media, QStringList({ "print", "screen" }));
         QCOMPARE(sheet.importRules.at(1).href, QStringLiteral("b.css"));
         QVERIFY(sheet.importRules.at(1).media.isEmpty());
         QCOMPARE(sheet.importRules.at(2).href, QStringLiteral("c.css"));
@@ -267,7 +281,7 @@ private slots:
                                       "@page :first { margin: 1px; ; color: red } @page { }"))
                     .parse(&sheet));
         QCOMPARE(sheet.mediaRules.count(), 1);
-        QCOMPARE(sheet.mediaRules.first().media, QStringList({"screen", "print"}));
+        QCOMPARE(sheet.mediaRules.first().media, QStringList({ "screen", "print" }));
         QCOMPARE(sheet.mediaRules.first().rules.count(), 2);
         QCOMPARE(sheet.pageRules.count(), 2);
         QCOMPARE(sheet.pageRules.first().pageSelector, QStringLiteral("first"));
@@ -286,7 +300,7 @@ private slots:
                     .parse(&sheet));
         const QVector<Declaration> declarations = sheet.rules.first().declarations;
         QCOMPARE(declarations.count(), 6);
-        const bool expected[] = {true, false, true, true, true, false};
+        const bool expected[] = { true, false, true, true, true, false };
         for (int i = 0; i < 6; ++i)
             QCOMPARE(bool(declarations.at(i).d->inheritable), expected[i]);
         QCOMPARE(declarations.at(2).d->propertyId, PropertyId::LetterSpacing);
@@ -443,17 +457,18 @@ private slots:
         const int depth = 100000;
         const QString functions = QStringLiteral("f(").repeated(depth) + QStringLiteral(")").repeated(depth);
         const QString blocks = QStringLiteral("{").repeated(depth) + QStringLiteral("}").repeated(depth);
-        const QStringList sheets = {QStringLiteral("p { x: ") + functions + QStringLiteral(" }"),
-                                    QStringLiteral("@x ") + blocks + QStringLiteral(" p { a: b }"),
-                                    QStringLiteral("p ") + blocks, QStringLiteral("[").repeated(depth),
-                                    QStringLiteral("p { x: rgb(") + functions + QStringLiteral(") }")};
-        for (const QString &css : sheets) {
+        const QStringList sheets = { QStringLiteral("p { x: ") + functions + QStringLiteral(" }"),
+                                     QStringLiteral("@x ") + blocks + QStringLiteral(" p { a: b }"),
+                                     QStringLiteral("p ") + blocks, QStringLiteral("[").repeated(depth),
+                                     QStringLiteral("p { x: rgb(") + functions + QStringLiteral(") }") };
+        for (const QString& css : sheets) {
             StyleSheet sheet;
             Parser(css).parse(&sheet);
         }
         StyleSheet sheet;
         QVERIFY(Parser(QLatin1String("p { x: ") + functions + QLatin1String(" }")).parse(&sheet));
-        const QStringList function = sheet.byElement.value(QStringLiteral("p")).declarations.first().d->values.first().data.toStringList();
+        const QStringList function =
+            sheet.byElement.value(QStringLiteral("p")).declarations.first().d->values.first().data.toStringList();
         QCOMPARE(function.first(), QStringLiteral("f"));
         QCOMPARE(function.last().size(), 3 * depth - 3);
     }

@@ -7,9 +7,11 @@ using namespace tesyra::gui::css;
 namespace {
 
 // A small element tree; node 0 is the root and stands for "no node".
-class TreeSelector : public StyleSelector {
+class TreeSelector : public StyleSelector
+{
 public:
-    struct Node {
+    struct Node
+    {
         QString name;
         QVector<QPair<QString, QString>> attributes;
         int parent = 0;
@@ -18,7 +20,7 @@ public:
 
     TreeSelector() { nodes.append(Node()); }
 
-    int add(int parent, const QString &name, const QVector<QPair<QString, QString>> &attributes = {})
+    int add(int parent, const QString& name, const QVector<QPair<QString, QString>>& attributes = {})
     {
         Node node;
         node.name = name;
@@ -29,7 +31,7 @@ public:
         return nodes.count() - 1;
     }
 
-    void addSheet(const QString &css, Qt::CaseSensitivity nameCase = Qt::CaseInsensitive)
+    void addSheet(const QString& css, Qt::CaseSensitivity nameCase = Qt::CaseInsensitive)
     {
         StyleSheet sheet;
         QVERIFY(Parser(css).parse(&sheet, nameCase));
@@ -43,9 +45,9 @@ public:
         return node;
     }
 
-    QString nodeAttribute(NodePtr node, const QString &name) const override
+    QString nodeAttribute(NodePtr node, const QString& name) const override
     {
-        for (const auto &attribute : nodes.at(node.id).attributes) {
+        for (const auto& attribute : nodes.at(node.id).attributes) {
             if (attribute.first == name)
                 return attribute.second.isNull() ? QLatin1String("") : attribute.second;
         }
@@ -64,7 +66,7 @@ public:
         ++liveHandles;
         if (node.id == 0)
             return handle(0);
-        const QVector<int> &siblings = nodes.at(nodes.at(node.id).parent).children;
+        const QVector<int>& siblings = nodes.at(nodes.at(node.id).parent).children;
         const int at = siblings.indexOf(node.id);
         return handle(at > 0 ? siblings.at(at - 1) : 0);
     }
@@ -78,19 +80,19 @@ public:
     QStringList matchedSelectors(int node) const
     {
         QStringList result;
-        for (const StyleRule &rule : styleRulesForNode(handle(node))) {
+        for (const StyleRule& rule : styleRulesForNode(handle(node))) {
             QStringList declarations;
-            for (const Declaration &declaration : rule.declarations)
+            for (const Declaration& declaration : rule.declarations)
                 declarations << declaration.d->property + QLatin1Char(':') + declaration.d->values.first().toString();
             result << declarations.join(QLatin1Char(','));
         }
         return result;
     }
 
-    QString declarations(int node, const char *extraPseudo = nullptr) const
+    QString declarations(int node, const char* extraPseudo = nullptr) const
     {
         QStringList result;
-        for (const Declaration &declaration : declarationsForNode(handle(node), extraPseudo))
+        for (const Declaration& declaration : declarationsForNode(handle(node), extraPseudo))
             result << declaration.d->property + QLatin1Char(':') + declaration.d->values.first().toString();
         return result.join(QLatin1Char(' '));
     }
@@ -101,16 +103,17 @@ public:
 
 } // namespace
 
-class TestCssStyleSelector : public QObject {
+class TestCssStyleSelector : public QObject
+{
     Q_OBJECT
 
 private slots:
     void weights()
     {
         TreeSelector selector;
-        const int p = selector.add(0, QStringLiteral("p"), {{"id", "x"}});
+        const int p = selector.add(0, QStringLiteral("p"), { { "id", "x" } });
         selector.addSheet(QStringLiteral("#x { a: 2 } p { a: 1 }"));
-        QCOMPARE(selector.matchedSelectors(p), QStringList({"a:1", "a:2"}));
+        QCOMPARE(selector.matchedSelectors(p), QStringList({ "a:1", "a:2" }));
         QCOMPARE(selector.declarations(p), QStringLiteral("a:1 a:2"));
         QCOMPARE(selector.liveHandles, 0);
     }
@@ -141,20 +144,34 @@ private slots:
     {
         QTest::addColumn<QString>("selector");
         QTest::addColumn<QString>("matching"); // names of the matching nodes
-        QTest::newRow("descendant") << "div p" << "p1 p2 p3";
-        QTest::newRow("child") << "div > p" << "p1 p3";
-        QTest::newRow("adjacent") << "h1 + p" << "p1";
-        QTest::newRow("sibling") << "h1 ~ p" << "p1 p3";
-        QTest::newRow("nested descendant") << "section p" << "p2";
-        QTest::newRow("two ancestors") << "div section p" << "p2";
-        QTest::newRow("child of child") << "div > section > p" << "p2";
-        QTest::newRow("no such ancestor") << "ul p" << "";
-        QTest::newRow("sibling of section") << "section ~ p" << "p3";
-        QTest::newRow("adjacent to section") << "section + p" << "p3";
-        QTest::newRow("pseudo on ancestor ignored") << "div:hover p" << "p1 p2 p3";
-        QTest::newRow("universal child") << "div > *" << "h1 p1 section p3";
-        QTest::newRow("ancestor ending in combinator") << "p >" << "";
-        QTest::newRow("class descendant") << ".k p" << "p2";
+        QTest::newRow("descendant") << "div p"
+                                    << "p1 p2 p3";
+        QTest::newRow("child") << "div > p"
+                               << "p1 p3";
+        QTest::newRow("adjacent") << "h1 + p"
+                                  << "p1";
+        QTest::newRow("sibling") << "h1 ~ p"
+                                 << "p1 p3";
+        QTest::newRow("nested descendant") << "section p"
+                                           << "p2";
+        QTest::newRow("two ancestors") << "div section p"
+                                       << "p2";
+        QTest::newRow("child of child") << "div > section > p"
+                                        << "p2";
+        QTest::newRow("no such ancestor") << "ul p"
+                                          << "";
+        QTest::newRow("sibling of section") << "section ~ p"
+                                            << "p3";
+        QTest::newRow("adjacent to section") << "section + p"
+                                             << "p3";
+        QTest::newRow("pseudo on ancestor ignored") << "div:hover p"
+                                                    << "p1 p2 p3";
+        QTest::newRow("universal child") << "div > *"
+                                         << "h1 p1 section p3";
+        QTest::newRow("ancestor ending in combinator") << "p >"
+                                                       << "";
+        QTest::newRow("class descendant") << ".k p"
+                                          << "p2";
     }
 
     void combinators()
@@ -165,10 +182,10 @@ private slots:
         TreeSelector tree;
         const int div = tree.add(0, QStringLiteral("div"));
         const QMap<QString, int> nodes = {
-            {"div", div},
-            {"h1", tree.add(div, QStringLiteral("h1"))},
-            {"p1", tree.add(div, QStringLiteral("p"))},
-            {"section", tree.add(div, QStringLiteral("section"), {{"class", "k"}})},
+            { "div", div },
+            { "h1", tree.add(div, QStringLiteral("h1")) },
+            { "p1", tree.add(div, QStringLiteral("p")) },
+            { "section", tree.add(div, QStringLiteral("section"), { { "class", "k" } }) },
         };
         QMap<QString, int> all = nodes;
         all.insert(QStringLiteral("p2"), tree.add(all.value("section"), QStringLiteral("p")));
@@ -191,28 +208,71 @@ private slots:
         QTest::addColumn<QString>("attribute");
         QTest::addColumn<QString>("value"); // a null value: no such attribute
         QTest::addColumn<bool>("matches");
-        QTest::newRow("dash prefix exact") << "[lang|=en]" << "lang" << "en" << true;
-        QTest::newRow("dash prefix region") << "[lang|=en]" << "lang" << "en-US" << true;
-        QTest::newRow("dash prefix case") << "[lang|=en]" << "lang" << "EN" << false;
-        QTest::newRow("dash prefix longer") << "[lang|=en]" << "lang" << "eng" << false;
-        QTest::newRow("class word") << ".a" << "class" << "b a" << true;
-        QTest::newRow("class prefix") << ".a" << "class" << "ab" << false;
-        QTest::newRow("class double space") << ".a" << "class" << "b  a" << true;
-        QTest::newRow("exists empty") << "[title]" << "title" << "" << true;
-        QTest::newRow("exists missing") << "[title]" << "title" << QString() << false;
-        QTest::newRow("equals") << "[a=b]" << "a" << "b" << true;
-        QTest::newRow("equals case") << "[a=b]" << "a" << "B" << false;
-        QTest::newRow("begins") << "[a^=x]" << "a" << "xyz" << true;
-        QTest::newRow("ends") << "[a$=z]" << "a" << "xyz" << true;
-        QTest::newRow("ends not") << "[a$=y]" << "a" << "xyz" << false;
-        QTest::newRow("contains") << "[a*=y]" << "a" << "xyz" << true;
-        QTest::newRow("includes") << "[a~=y]" << "a" << "x y" << true;
-        QTest::newRow("id") << "#i" << "id" << "i" << true;
-        QTest::newRow("id case") << "#i" << "id" << "I" << false;
-        QTest::newRow("two ids") << "#a#b" << "id" << "a" << false;
-        QTest::newRow("two ids against two words") << "#a#b" << "id" << "a b" << false;
-        QTest::newRow("element and class") << "q.a" << "class" << "a" << true;
-        QTest::newRow("other element") << "r.a" << "class" << "a" << false;
+        QTest::newRow("dash prefix exact") << "[lang|=en]"
+                                           << "lang"
+                                           << "en" << true;
+        QTest::newRow("dash prefix region") << "[lang|=en]"
+                                            << "lang"
+                                            << "en-US" << true;
+        QTest::newRow("dash prefix case") << "[lang|=en]"
+                                          << "lang"
+                                          << "EN" << false;
+        QTest::newRow("dash prefix longer") << "[lang|=en]"
+                                            << "lang"
+                                            << "eng" << false;
+        QTest::newRow("class word") << ".a"
+                                    << "class"
+                                    << "b a" << true;
+        QTest::newRow("class prefix") << ".a"
+                                      << "class"
+                                      << "ab" << false;
+        QTest::newRow("class double space") << ".a"
+                                            << "class"
+                                            << "b  a" << true;
+        QTest::newRow("exists empty") << "[title]"
+                                      << "title"
+                                      << "" << true;
+        QTest::newRow("exists missing") << "[title]"
+                                        << "title" << QString() << false;
+        QTest::newRow("equals") << "[a=b]"
+                                << "a"
+                                << "b" << true;
+        QTest::newRow("equals case") << "[a=b]"
+                                     << "a"
+                                     << "B" << false;
+        QTest::newRow("begins") << "[a^=x]"
+                                << "a"
+                                << "xyz" << true;
+        QTest::newRow("ends") << "[a$=z]"
+                              << "a"
+                              << "xyz" << true;
+        QTest::newRow("ends not") << "[a$=y]"
+                                  << "a"
+                                  << "xyz" << false;
+        QTest::newRow("contains") << "[a*=y]"
+                                  << "a"
+                                  << "xyz" << true;
+        QTest::newRow("includes") << "[a~=y]"
+                                  << "a"
+                                  << "x y" << true;
+        QTest::newRow("id") << "#i"
+                            << "id"
+                            << "i" << true;
+        QTest::newRow("id case") << "#i"
+                                 << "id"
+                                 << "I" << false;
+        QTest::newRow("two ids") << "#a#b"
+                                 << "id"
+                                 << "a" << false;
+        QTest::newRow("two ids against two words") << "#a#b"
+                                                   << "id"
+                                                   << "a b" << false;
+        QTest::newRow("element and class") << "q.a"
+                                           << "class"
+                                           << "a" << true;
+        QTest::newRow("other element") << "r.a"
+                                       << "class"
+                                       << "a" << false;
     }
 
     void attributes()
@@ -224,7 +284,7 @@ private slots:
         TreeSelector tree;
         QVector<QPair<QString, QString>> attributes;
         if (!value.isNull())
-            attributes.append({attribute, value});
+            attributes.append({ attribute, value });
         const int node = tree.add(0, QStringLiteral("q"), attributes);
         tree.addSheet(selector + QStringLiteral(" { x: y }"));
         QCOMPARE(!tree.styleRulesForNode(TreeSelector::handle(node)).isEmpty(), matches);
@@ -236,23 +296,23 @@ private slots:
         const int p = tree.add(0, QStringLiteral("p"));
         tree.addSheet(QStringLiteral("p { a: first }"));
         tree.addSheet(QStringLiteral("p { a: second }"));
-        QCOMPARE(tree.matchedSelectors(p), QStringList({"a:second", "a:first"}));
+        QCOMPARE(tree.matchedSelectors(p), QStringList({ "a:second", "a:first" }));
     }
 
     void originOutweighs()
     {
         TreeSelector tree;
-        const int p = tree.add(0, QStringLiteral("p"), {{"id", "x"}});
+        const int p = tree.add(0, QStringLiteral("p"), { { "id", "x" } });
         tree.addSheet(QStringLiteral("p { a: author }"));
         tree.sheets.last().origin = StyleSheetOriginAuthor;
         tree.addSheet(QStringLiteral("#x { a: id } * { a: any }"));
-        QCOMPARE(tree.matchedSelectors(p), QStringList({"a:any", "a:id", "a:author"}));
+        QCOMPARE(tree.matchedSelectors(p), QStringList({ "a:any", "a:id", "a:author" }));
     }
 
     void reducedToMatchingSelector()
     {
         TreeSelector tree;
-        const int q = tree.add(0, QStringLiteral("q"), {{"class", "a b"}});
+        const int q = tree.add(0, QStringLiteral("q"), { { "class", "a b" } });
         tree.addSheet(QStringLiteral(".a, .b, .c { x: y }"));
         const QVector<StyleRule> rules = tree.styleRulesForNode(TreeSelector::handle(q));
         QCOMPARE(rules.count(), 2);
@@ -267,16 +327,36 @@ private slots:
         QTest::addColumn<QString>("css");
         QTest::addColumn<QString>("extra");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("hover") << "a:hover { x: 1 }" << "" << "";
-        QTest::newRow("enabled") << "a:enabled { x: 1 }" << "" << "x:1";
-        QTest::newRow("negated enabled") << "a:!enabled { x: 1 }" << "" << "";
-        QTest::newRow("link without extra") << "a:link { x: 1 }" << "" << "";
-        QTest::newRow("link with extra") << "a:link { x: 1 }" << "link" << "x:1";
-        QTest::newRow("first-line") << "a::first-line { x: 1 }" << "" << "";
-        QTest::newRow("first-line passed") << "a::first-line { x: 1 }" << "first-line" << "x:1";
-        QTest::newRow("plain with extra") << "a { x: 1 }" << "link" << "x:1";
-        QTest::newRow("order") << "a { x: 1; y: 2 } a:link { z: 3 } a:focus { w: 4 }" << "link" << "x:1 y:2 z:3";
-        QTest::newRow("functional") << "a:nth(x) { x: 1 }" << "" << "";
+        QTest::newRow("hover") << "a:hover { x: 1 }"
+                               << ""
+                               << "";
+        QTest::newRow("enabled") << "a:enabled { x: 1 }"
+                                 << ""
+                                 << "x:1";
+        QTest::newRow("negated enabled") << "a:!enabled { x: 1 }"
+                                         << ""
+                                         << "";
+        QTest::newRow("link without extra") << "a:link { x: 1 }"
+                                            << ""
+                                            << "";
+        QTest::newRow("link with extra") << "a:link { x: 1 }"
+                                         << "link"
+                                         << "x:1";
+        QTest::newRow("first-line") << "a::first-line { x: 1 }"
+                                    << ""
+                                    << "";
+        QTest::newRow("first-line passed") << "a::first-line { x: 1 }"
+                                           << "first-line"
+                                           << "x:1";
+        QTest::newRow("plain with extra") << "a { x: 1 }"
+                                          << "link"
+                                          << "x:1";
+        QTest::newRow("order") << "a { x: 1; y: 2 } a:link { z: 3 } a:focus { w: 4 }"
+                               << "link"
+                               << "x:1 y:2 z:3";
+        QTest::newRow("functional") << "a:nth(x) { x: 1 }"
+                                    << ""
+                                    << "";
     }
 
     void pseudoFilter()
@@ -293,7 +373,7 @@ private slots:
 
     void pseudoClassBits()
     {
-        const auto selectorOf = [](const QString &css) {
+        const auto selectorOf = [](const QString& css) {
             Parser parser(css);
             parser.testRuleset();
             StyleRule rule;

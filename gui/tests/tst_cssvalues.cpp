@@ -1,8 +1,7 @@
-#include <QtTest>
-
 #include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
+#include <QtTest>
 
 #include <cmath>
 #include <functional>
@@ -14,14 +13,14 @@ using namespace tesyra::gui::css;
 
 namespace {
 
-QVector<Declaration> declarationsOf(const QString &text)
+QVector<Declaration> declarationsOf(const QString& text)
 {
     StyleSheet sheet;
     Parser(QStringLiteral("* { ") + text + QStringLiteral(" }")).parse(&sheet);
     return sheet.rules.isEmpty() ? QVector<Declaration>() : sheet.rules.first().declarations;
 }
 
-Declaration declarationOf(const QString &text)
+Declaration declarationOf(const QString& text)
 {
     const QVector<Declaration> declarations = declarationsOf(text);
     return declarations.isEmpty() ? Declaration() : declarations.first();
@@ -35,9 +34,10 @@ QFont baseFont()
 }
 
 // The font properties the extraction may change, as one text.
-QString describeFont(const QFont &font, int adjustment)
+QString describeFont(const QFont& font, int adjustment)
 {
-    return QStringLiteral("style=%1 weight=%2 pt=%3 px=%4 family=%5 word=%6 letter=%7/%8 u=%9 o=%10 s=%11 caps=%12 adj=%13")
+    return QStringLiteral(
+               "style=%1 weight=%2 pt=%3 px=%4 family=%5 word=%6 letter=%7/%8 u=%9 o=%10 s=%11 caps=%12 adj=%13")
         .arg(int(font.style()))
         .arg(font.weight())
         .arg(font.pointSizeF())
@@ -55,7 +55,8 @@ QString describeFont(const QFont &font, int adjustment)
 
 } // namespace
 
-class TestCssValues : public QObject {
+class TestCssValues : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -78,8 +79,8 @@ private slots:
                                    << "style=1 weight=75 pt=12 family=Times,serif adj=-255";
         QTest::newRow("family with space") << "font-family: Comic Sans" << true << "family=Comic Sans";
         QTest::newRow("quoted family") << "font-family: 'Comic Sans', serif" << true << "family=Comic Sans,serif";
-        QTest::newRow("shorthand pixels") << "font-style: italic; font-weight: bold; font: 12px" << true
-                                          << "pt=-1 px=12 adj=-255";
+        QTest::newRow("shorthand pixels")
+            << "font-style: italic; font-weight: bold; font: 12px" << true << "pt=-1 px=12 adj=-255";
         QTest::newRow("weight 700") << "font-weight: 700" << true << "weight=87";
         QTest::newRow("weight 1000") << "font-weight: 1000" << true << "weight=99";
         QTest::newRow("weight bold") << "font-weight: bold" << true << "weight=75";
@@ -107,7 +108,7 @@ private slots:
         QFETCH(QString, changes);
         const QString before = describeFont(baseFont(), -255);
         QString expected = before;
-        for (const QString &change : changes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString& change : changes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (!change.contains(QLatin1Char('='))) {
                 // a family with a space: glue it to the previous key
                 expected.replace(QRegularExpression(QStringLiteral("(family=[^ ]*)")), QStringLiteral("\\1 ") + change);
@@ -136,20 +137,22 @@ private slots:
         QTest::addColumn<QVector<int>>("margins");
         QTest::addColumn<QVector<int>>("paddings");
         const int height = QFontMetrics(QFont()).height();
-        QTest::newRow("two") << "margin: 1px 2px" << QVector<int>{1, 2, 1, 2} << QVector<int>{-1, -1, -1, -1};
-        QTest::newRow("three") << "margin: 1px 2px 3px" << QVector<int>{1, 2, 3, 2} << QVector<int>{-1, -1, -1, -1};
-        QTest::newRow("four") << "padding: 1px 2px 3px 4px" << QVector<int>{-1, -1, -1, -1} << QVector<int>{1, 2, 3, 4};
-        QTest::newRow("one") << "padding: 5" << QVector<int>{-1, -1, -1, -1} << QVector<int>{5, 5, 5, 5};
-        QTest::newRow("em") << "margin: 2em" << QVector<int>(4, 2 * height) << QVector<int>{-1, -1, -1, -1};
-        QTest::newRow("points") << "margin: 12pt" << QVector<int>{0, 0, 0, 0} << QVector<int>{-1, -1, -1, -1};
-        QTest::newRow("percent") << "margin: 50%" << QVector<int>{50, 50, 50, 50} << QVector<int>{-1, -1, -1, -1};
+        QTest::newRow("two") << "margin: 1px 2px" << QVector<int> { 1, 2, 1, 2 } << QVector<int> { -1, -1, -1, -1 };
+        QTest::newRow("three") << "margin: 1px 2px 3px" << QVector<int> { 1, 2, 3, 2 }
+                               << QVector<int> { -1, -1, -1, -1 };
+        QTest::newRow("four") << "padding: 1px 2px 3px 4px" << QVector<int> { -1, -1, -1, -1 }
+                              << QVector<int> { 1, 2, 3, 4 };
+        QTest::newRow("one") << "padding: 5" << QVector<int> { -1, -1, -1, -1 } << QVector<int> { 5, 5, 5, 5 };
+        QTest::newRow("em") << "margin: 2em" << QVector<int>(4, 2 * height) << QVector<int> { -1, -1, -1, -1 };
+        QTest::newRow("points") << "margin: 12pt" << QVector<int> { 0, 0, 0, 0 } << QVector<int> { -1, -1, -1, -1 };
+        QTest::newRow("percent") << "margin: 50%" << QVector<int> { 50, 50, 50, 50 } << QVector<int> { -1, -1, -1, -1 };
         QTest::newRow("sides") << "margin-top: 1px; margin-right: 2px; margin-bottom: 3px; margin-left: 4px;"
                                   " padding-left: 9px"
-                               << QVector<int>{1, 2, 3, 4} << QVector<int>{-1, -1, -1, 9};
-        QTest::newRow("later wins") << "margin: 1px; margin-left: 7px" << QVector<int>{1, 1, 1, 7}
-                                    << QVector<int>{-1, -1, -1, -1};
-        QTest::newRow("fraction rounds") << "margin-top: 1.5px" << QVector<int>{2, -1, -1, -1}
-                                         << QVector<int>{-1, -1, -1, -1};
+                               << QVector<int> { 1, 2, 3, 4 } << QVector<int> { -1, -1, -1, 9 };
+        QTest::newRow("later wins") << "margin: 1px; margin-left: 7px" << QVector<int> { 1, 1, 1, 7 }
+                                    << QVector<int> { -1, -1, -1, -1 };
+        QTest::newRow("fraction rounds") << "margin-top: 1.5px" << QVector<int> { 2, -1, -1, -1 }
+                                         << QVector<int> { -1, -1, -1, -1 };
     }
 
     void box()
@@ -158,8 +161,8 @@ private slots:
         QFETCH(QVector<int>, margins);
         QFETCH(QVector<int>, paddings);
         ValueExtractor extractor(declarationsOf(css));
-        int m[4] = {-1, -1, -1, -1};
-        int p[4] = {-1, -1, -1, -1};
+        int m[4] = { -1, -1, -1, -1 };
+        int p[4] = { -1, -1, -1, -1 };
         QVERIFY(extractor.extractBox(m, p));
         QCOMPARE(QVector<int>(m, m + 4), margins);
         QCOMPARE(QVector<int>(p, p + 4), paddings);
@@ -169,8 +172,8 @@ private slots:
     void boxUsesOwnFont()
     {
         ValueExtractor extractor(declarationsOf(QStringLiteral("margin-left: 1em; font-size: 30px; spacing: 2ex")));
-        int m[4] = {0, 0, 0, 0};
-        int p[4] = {0, 0, 0, 0};
+        int m[4] = { 0, 0, 0, 0 };
+        int p[4] = { 0, 0, 0, 0 };
         int spacing = -1;
         QVERIFY(extractor.extractBox(m, p, &spacing));
         QFont font;
@@ -184,7 +187,7 @@ private slots:
 
     void borders()
     {
-        int widths[4] = {-1, -1, -1, -1};
+        int widths[4] = { -1, -1, -1, -1 };
         QBrush brushes[4];
         BorderStyle styles[4] = {};
         QSize radii[4];
@@ -201,9 +204,9 @@ private slots:
         QCOMPARE(styles[1], BorderStyle::None);
         QCOMPARE(brushes[1].color(), QColor(Qt::red));
 
-        ValueExtractor sides(declarationsOf(QStringLiteral(
-            "border-style: dotted dashed; border-top: 3px double blue; border-left-color: green;"
-            " border-right-width: 4px; border-radius: 3px 4px; border-bottom-left-radius: 5px")));
+        ValueExtractor sides(declarationsOf(
+            QStringLiteral("border-style: dotted dashed; border-top: 3px double blue; border-left-color: green;"
+                           " border-right-width: 4px; border-radius: 3px 4px; border-bottom-left-radius: 5px")));
         QVERIFY(sides.extractBorder(widths, brushes, styles, radii));
         QCOMPARE(styles[0], BorderStyle::Double);
         QCOMPARE(styles[1], BorderStyle::Dashed);
@@ -280,10 +283,10 @@ private slots:
         QVERIFY(role.extractBackground(&brush, &image, &repeat, &alignment, &origin, &attachment, &clip));
         QCOMPARE(brush.color(), QPalette().color(QPalette::Highlight));
 
-        ValueExtractor longhands(declarationsOf(QStringLiteral(
-            "background-image: url(b.png); background-repeat: repeat-x; background-position: top;"
-            " background-origin: content; background-attachment: fixed; background-clip: border;"
-            " background-color: blue")));
+        ValueExtractor longhands(declarationsOf(
+            QStringLiteral("background-image: url(b.png); background-repeat: repeat-x; background-position: top;"
+                           " background-origin: content; background-attachment: fixed; background-clip: border;"
+                           " background-color: blue")));
         QVERIFY(longhands.extractBackground(&brush, &image, &repeat, &alignment, &origin, &attachment, &clip));
         QCOMPARE(image, QStringLiteral("b.png"));
         QCOMPARE(repeat, Repeat::RepeatX);
@@ -366,11 +369,11 @@ private slots:
 
     void gradients()
     {
-        const Declaration linear = declarationOf(QStringLiteral(
-            "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 red, stop:1 blue)"));
+        const Declaration linear = declarationOf(
+            QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 red, stop:1 blue)"));
         const QBrush brush = linear.brushValue();
         QCOMPARE(brush.style(), Qt::LinearGradientPattern);
-        const QLinearGradient *gradient = static_cast<const QLinearGradient *>(brush.gradient());
+        const QLinearGradient* gradient = static_cast<const QLinearGradient*>(brush.gradient());
         QCOMPARE(gradient->coordinateMode(), QGradient::ObjectBoundingMode);
         QCOMPARE(gradient->start(), QPointF(0, 0));
         QCOMPARE(gradient->finalStop(), QPointF(1, 0));
@@ -378,16 +381,16 @@ private slots:
         QCOMPARE(gradient->stops().at(1).second, QColor(Qt::blue));
         QCOMPARE(linear.d->cache.userType(), int(QMetaType::QBrush));
 
-        const QBrush radial = declarationOf(QStringLiteral(
-            "x: QRadialGradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.2, fy: 0.3, spread: reflect, stop: 0 white)"))
+        const QBrush radial = declarationOf(QStringLiteral("x: QRadialGradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.2, "
+                                                           "fy: 0.3, spread: reflect, stop: 0 white)"))
                                   .brushValue();
         QCOMPARE(radial.style(), Qt::RadialGradientPattern);
         QCOMPARE(radial.gradient()->spread(), QGradient::ReflectSpread);
-        QCOMPARE(static_cast<const QRadialGradient *>(radial.gradient())->focalPoint(), QPointF(0.2, 0.3));
+        QCOMPARE(static_cast<const QRadialGradient*>(radial.gradient())->focalPoint(), QPointF(0.2, 0.3));
 
         const QBrush conical = declarationOf(QStringLiteral("x: qconicalgradient(cx: 1, angle: 90)")).brushValue();
         QCOMPARE(conical.style(), Qt::ConicalGradientPattern);
-        QCOMPARE(static_cast<const QConicalGradient *>(conical.gradient())->angle(), 90.0);
+        QCOMPARE(static_cast<const QConicalGradient*>(conical.gradient())->angle(), 90.0);
 
         QCOMPARE(declarationOf(QStringLiteral("x: qgradient(stop: 0 red)")).brushValue().style(), Qt::NoBrush);
         QCOMPARE(declarationOf(QStringLiteral("x: qlineargradient(x1 0)")).brushValue().style(), Qt::NoBrush);
@@ -395,8 +398,8 @@ private slots:
         QCOMPARE(declarationOf(QStringLiteral("x: somefunction(1)")).brushValue().style(), Qt::NoBrush);
 
         // Stops coloured by a palette role are resolved on every read.
-        const Declaration themed = declarationOf(QStringLiteral(
-            "x: qlineargradient(x2: 1, stop: 0 palette(highlight), stop: 1 white)"));
+        const Declaration themed =
+            declarationOf(QStringLiteral("x: qlineargradient(x2: 1, stop: 0 palette(highlight), stop: 1 white)"));
         QPalette red;
         red.setColor(QPalette::Highlight, Qt::red);
         QCOMPARE(themed.brushValue(red).gradient()->stops().first().second, QColor(Qt::red));
@@ -435,11 +438,11 @@ private slots:
         Qt::Alignment position;
         PositionMode mode = PositionMode::Unknown;
         Qt::Alignment textAlignment;
-        ValueExtractor extractor(declarationsOf(QStringLiteral(
-            "left: 1px; top: 2px; right: 3px; bottom: 4px; subcontrol-origin: margin;"
-            " subcontrol-position: bottom; position: absolute; text-align: center")));
+        ValueExtractor extractor(
+            declarationsOf(QStringLiteral("left: 1px; top: 2px; right: 3px; bottom: 4px; subcontrol-origin: margin;"
+                                          " subcontrol-position: bottom; position: absolute; text-align: center")));
         QVERIFY(extractor.extractPosition(&left, &top, &right, &bottom, &origin, &position, &mode, &textAlignment));
-        QCOMPARE(QVector<int>({left, top, right, bottom}), QVector<int>({1, 2, 3, 4}));
+        QCOMPARE(QVector<int>({ left, top, right, bottom }), QVector<int>({ 1, 2, 3, 4 }));
         QCOMPARE(origin, Origin::Margin);
         QCOMPARE(position, Qt::AlignBottom | Qt::AlignHCenter);
         QCOMPARE(mode, PositionMode::Absolute);
@@ -449,23 +452,22 @@ private slots:
         ValueExtractor geometry(declarationsOf(QStringLiteral(
             "width: 10px; height: 20; min-width: 1px; min-height: 2px; max-width: 30px; max-height: 40px")));
         QVERIFY(geometry.extractGeometry(&w, &h, &minW, &minH, &maxW, &maxH));
-        QCOMPARE(QVector<int>({w, h, minW, minH, maxW, maxH}), QVector<int>({10, 20, 1, 2, 30, 40}));
+        QCOMPARE(QVector<int>({ w, h, minW, minH, maxW, maxH }), QVector<int>({ 10, 20, 1, 2, 30, 40 }));
     }
 
     void paletteAndFeatures()
     {
         QBrush fg, sfg, sbg, abg;
-        ValueExtractor extractor(declarationsOf(QStringLiteral(
-            "color: red; selection-color: blue; selection-background-color: green;"
-            " alternate-background-color: palette(base); -qt-style-features: background-color;"
-            " -qt-style-features: background-color background-gradient")));
+        ValueExtractor extractor(declarationsOf(
+            QStringLiteral("color: red; selection-color: blue; selection-background-color: green;"
+                           " alternate-background-color: palette(base); -qt-style-features: background-color;"
+                           " -qt-style-features: background-color background-gradient")));
         QVERIFY(extractor.extractPalette(&fg, &sfg, &sbg, &abg));
         QCOMPARE(fg.color(), QColor(Qt::red));
         QCOMPARE(sfg.color(), QColor(Qt::blue));
         QCOMPARE(sbg.color(), QColor("green"));
         QCOMPARE(abg.color(), QPalette().color(QPalette::Base));
-        QCOMPARE(extractor.extractStyleFeatures(),
-                 int(StyleFeatureBackgroundColor | StyleFeatureBackgroundGradient));
+        QCOMPARE(extractor.extractStyleFeatures(), int(StyleFeatureBackgroundColor | StyleFeatureBackgroundGradient));
         QCOMPARE(ValueExtractor(declarationsOf(QStringLiteral("color: red"))).extractStyleFeatures(), 0);
     }
 
@@ -525,18 +527,19 @@ private slots:
         declarationOf(QStringLiteral("border-image: url(b.png) 10 20 round stretch"))
             .borderImageValue(&image, cuts, &horizontal, &vertical);
         QCOMPARE(image, QStringLiteral("b.png"));
-        QCOMPARE(QVector<int>(cuts, cuts + 4), QVector<int>({10, 20, 10, 20}));
+        QCOMPARE(QVector<int>(cuts, cuts + 4), QVector<int>({ 10, 20, 10, 20 }));
         QCOMPARE(horizontal, TileMode::Round);
         QCOMPARE(vertical, TileMode::Stretch);
 
         declarationOf(QStringLiteral("border-image: url(c.png) 1 2 3 4 repeat"))
             .borderImageValue(&image, cuts, &horizontal, &vertical);
-        QCOMPARE(QVector<int>(cuts, cuts + 4), QVector<int>({1, 2, 3, 4}));
+        QCOMPARE(QVector<int>(cuts, cuts + 4), QVector<int>({ 1, 2, 3, 4 }));
         QCOMPARE(horizontal, TileMode::Repeat);
         QCOMPARE(vertical, TileMode::Repeat);
 
-        declarationOf(QStringLiteral("border-image: url(d.png)")).borderImageValue(&image, cuts, &horizontal, &vertical);
-        QCOMPARE(QVector<int>(cuts, cuts + 4), QVector<int>({-1, -1, -1, -1}));
+        declarationOf(QStringLiteral("border-image: url(d.png)"))
+            .borderImageValue(&image, cuts, &horizontal, &vertical);
+        QCOMPARE(QVector<int>(cuts, cuts + 4), QVector<int>({ -1, -1, -1, -1 }));
         QCOMPARE(horizontal, TileMode::Stretch);
     }
 
@@ -550,7 +553,8 @@ private slots:
         picture.fill(Qt::red);
         QVERIFY(picture.save(first));
         QVERIFY(picture.scaled(14, 10).save(second));
-        const QString css = QStringLiteral("image: url(%1), url(%2) disabled on; image-position: right").arg(first, second);
+        const QString css =
+            QStringLiteral("image: url(%1), url(%2) disabled on; image-position: right").arg(first, second);
         QIcon icon;
         Qt::Alignment alignment;
         QSize size;
@@ -568,15 +572,21 @@ private slots:
     {
         QTest::addColumn<QString>("declarations");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("padding") << QStringLiteral("padding: 1e10px") << QStringLiteral("p=1000000,1000000,1000000,1000000");
+        QTest::newRow("padding") << QStringLiteral("padding: 1e10px")
+                                 << QStringLiteral("p=1000000,1000000,1000000,1000000");
         QTest::newRow("padding side") << QStringLiteral("padding-left: -1e300px") << QStringLiteral("p=0,0,0,-1000000");
         QTest::newRow("margin em") << QStringLiteral("margin: 1e10em 2px") << QStringLiteral("m=1000000,2,1000000,2");
         QTest::newRow("margin ex") << QStringLiteral("margin-top: 1e200ex") << QStringLiteral("m=1000000,0,0,0");
-        QTest::newRow("border width") << QStringLiteral("border-width: 1e10px") << QStringLiteral("w=1000000,1000000,1000000,1000000");
-        QTest::newRow("border shorthand") << QStringLiteral("border: 1e12px solid red") << QStringLiteral("w=1000000,1000000,1000000,1000000");
-        QTest::newRow("radius") << QStringLiteral("border-radius: 1111111111113px 4px") << QStringLiteral("r=1000000x4");
-        QTest::newRow("radius em") << QStringLiteral("border-top-left-radius: 1e10em -1e10em") << QStringLiteral("r=1000000x-1000000");
-        QTest::newRow("geometry") << QStringLiteral("width: 1e10px; max-height: -1e10px") << QStringLiteral("g=1000000,-1000000");
+        QTest::newRow("border width") << QStringLiteral("border-width: 1e10px")
+                                      << QStringLiteral("w=1000000,1000000,1000000,1000000");
+        QTest::newRow("border shorthand")
+            << QStringLiteral("border: 1e12px solid red") << QStringLiteral("w=1000000,1000000,1000000,1000000");
+        QTest::newRow("radius") << QStringLiteral("border-radius: 1111111111113px 4px")
+                                << QStringLiteral("r=1000000x4");
+        QTest::newRow("radius em") << QStringLiteral("border-top-left-radius: 1e10em -1e10em")
+                                   << QStringLiteral("r=1000000x-1000000");
+        QTest::newRow("geometry") << QStringLiteral("width: 1e10px; max-height: -1e10px")
+                                  << QStringLiteral("g=1000000,-1000000");
         QTest::newRow("position") << QStringLiteral("left: 1e10px") << QStringLiteral("left=1000000");
     }
 
@@ -585,9 +595,9 @@ private slots:
         QFETCH(QString, declarations);
         QFETCH(QString, expected);
         ValueExtractor extractor(declarationsOf(declarations));
-        int margins[4] = {0, 0, 0, 0};
-        int paddings[4] = {0, 0, 0, 0};
-        int widths[4] = {0, 0, 0, 0};
+        int margins[4] = { 0, 0, 0, 0 };
+        int paddings[4] = { 0, 0, 0, 0 };
+        int widths[4] = { 0, 0, 0, 0 };
         QBrush brushes[4];
         BorderStyle styles[4];
         QSize radii[4];
@@ -601,7 +611,7 @@ private slots:
         extractor.extractBorder(widths, brushes, styles, radii);
         extractor.extractGeometry(&width, &height, &minWidth, &minHeight, &maxWidth, &maxHeight);
         extractor.extractPosition(&left, &top, &right, &bottom, &origin, &position, &mode, &textAlignment);
-        const auto four = [](const int *v) {
+        const auto four = [](const int* v) {
             return QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
         };
         QString got;
@@ -658,11 +668,32 @@ private slots:
     void cachesAreKeptApartPerReader_data()
     {
         QTest::addColumn<QString>("value");
-        for (const char *value : {"center", "left top", "right bottom", "fixed", "scroll", "repeat-x", "no-repeat",
-                                  "padding", "content", "relative", "absolute", "palette(highlight)",
-                                  "palette(base)", "red", "red palette(highlight) blue", "background-color",
-                                  "background-color background-gradient", "1px 2px", "3px", "2em", "solid",
-                                  "10px solid blue", "rect(1 2 3 4)", "12", "url(a.png) no-repeat", "transparent"})
+        for (const char* value : { "center",
+                                   "left top",
+                                   "right bottom",
+                                   "fixed",
+                                   "scroll",
+                                   "repeat-x",
+                                   "no-repeat",
+                                   "padding",
+                                   "content",
+                                   "relative",
+                                   "absolute",
+                                   "palette(highlight)",
+                                   "palette(base)",
+                                   "red",
+                                   "red palette(highlight) blue",
+                                   "background-color",
+                                   "background-color background-gradient",
+                                   "1px 2px",
+                                   "3px",
+                                   "2em",
+                                   "solid",
+                                   "10px solid blue",
+                                   "rect(1 2 3 4)",
+                                   "12",
+                                   "url(a.png) no-repeat",
+                                   "transparent" })
             QTest::newRow(value) << QString::fromLatin1(value);
     }
 
@@ -672,108 +703,136 @@ private slots:
         QPalette palette;
         palette.setColor(QPalette::Highlight, QColor(1, 2, 3));
         palette.setColor(QPalette::Base, QColor(4, 5, 6));
-        const auto brushText = [](const QBrush &b) {
+        const auto brushText = [](const QBrush& b) {
             return QStringLiteral("%1:%2").arg(int(b.style())).arg(b.color().name(QColor::HexArgb));
         };
         // The extractor's readers, run on the declaration as the property named.
-        const auto asProperty = [](const Declaration &d, PropertyId id, const std::function<QString(ValueExtractor &)> &read) {
+        const auto asProperty = [](const Declaration& d, PropertyId id,
+                                   const std::function<QString(ValueExtractor&)>& read) {
             const PropertyId own = d.d->propertyId;
             d.d->propertyId = id;
-            ValueExtractor extractor(QVector<Declaration>{d});
+            ValueExtractor extractor(QVector<Declaration> { d });
             const QString text = read(extractor);
             d.d->propertyId = own;
             return text;
         };
-        using Reader = std::function<QString(const Declaration &)>;
-        const QVector<QPair<const char *, Reader>> readers = {
-            {"color", [&](const Declaration &d) { return d.colorValue(palette).name(QColor::HexArgb); }},
-            {"brush", [&](const Declaration &d) { return brushText(d.brushValue(palette)); }},
-            {"colors", [&](const Declaration &d) {
-                 QColor c[4];
-                 d.colorValues(c, palette);
-                 QString t;
-                 for (const QColor &one : c)
-                     t += one.name(QColor::HexArgb) + QLatin1Char(' ');
-                 return t;
-             }},
-            {"brushes", [&](const Declaration &d) {
-                 QBrush b[4];
-                 d.brushValues(b, palette);
-                 QString t;
-                 for (const QBrush &one : b)
-                     t += brushText(one) + QLatin1Char(' ');
-                 return t;
-             }},
-            {"int", [](const Declaration &d) { int i = -7; return QString::number(d.intValue(&i, "px")) + QString::number(i); }},
-            {"real", [](const Declaration &d) { qreal r = -7; return QString::number(d.realValue(&r)) + QString::number(r); }},
-            {"size", [](const Declaration &d) { const QSize s = d.sizeValue(); return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }},
-            {"rect", [](const Declaration &d) { const QRect r = d.rectValue(); return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }},
-            {"style", [](const Declaration &d) { return QString::number(int(d.styleValue())); }},
-            {"alignment", [](const Declaration &d) { return QString::number(int(d.alignmentValue())); }},
-            {"attachment", [](const Declaration &d) { return QString::number(int(d.attachmentValue())); }},
-            {"origin", [](const Declaration &d) { return QString::number(int(d.originValue())); }},
-            {"position", [](const Declaration &d) { return QString::number(int(d.positionValue())); }},
-            {"repeat", [](const Declaration &d) { return QString::number(int(d.repeatValue())); }},
-            {"features", [](const Declaration &d) { return QString::number(d.styleFeaturesValue()); }},
-            {"icon", [](const Declaration &d) { return QString::number(d.iconValue().isNull()); }},
-            {"length", [](const Declaration &d) { return QString::number(ValueExtractor({d}).lengthValue(d)); }},
-            {"background-repeat", [&](const Declaration &d) {
-                 return asProperty(d, PropertyId::BackgroundRepeat, [](ValueExtractor &e) {
-                     QBrush brush;
-                     QString image;
-                     Repeat repeat = Repeat::Unknown;
-                     Qt::Alignment alignment;
-                     Origin origin = Origin::Unknown, clip = Origin::Unknown;
-                     Attachment attachment = Attachment::Unknown;
-                     e.extractBackground(&brush, &image, &repeat, &alignment, &origin, &attachment, &clip);
-                     return QString::number(int(repeat));
-                 });
-             }},
-            {"background", [&](const Declaration &d) {
-                 return asProperty(d, PropertyId::Background, [&](ValueExtractor &e) {
-                     QBrush brush;
-                     QString image;
-                     Repeat repeat = Repeat::Unknown;
-                     Qt::Alignment alignment;
-                     Origin origin = Origin::Unknown, clip = Origin::Unknown;
-                     Attachment attachment = Attachment::Unknown;
-                     e.palette = palette;
-                     e.extractBackground(&brush, &image, &repeat, &alignment, &origin, &attachment, &clip);
-                     return brushText(brush) + image + QString::number(int(repeat)) + QString::number(int(alignment));
-                 });
-             }},
-            {"border", [&](const Declaration &d) {
-                 return asProperty(d, PropertyId::Border, [&](ValueExtractor &e) {
-                     int widths[4] = {0, 0, 0, 0};
-                     QBrush brushes[4];
-                     BorderStyle styles[4];
-                     QSize radii[4];
-                     e.palette = palette;
-                     e.extractBorder(widths, brushes, styles, radii);
-                     return QString::number(widths[0]) + brushText(brushes[0]) + QString::number(int(styles[0]));
-                 });
-             }},
-            {"padding", [&](const Declaration &d) {
-                 return asProperty(d, PropertyId::Padding, [](ValueExtractor &e) {
-                     int margins[4] = {0, 0, 0, 0};
-                     int paddings[4] = {0, 0, 0, 0};
-                     e.extractBox(margins, paddings);
-                     return QStringLiteral("%1 %2 %3 %4").arg(paddings[0]).arg(paddings[1]).arg(paddings[2]).arg(paddings[3]);
-                 });
-             }},
-            {"radius", [&](const Declaration &d) {
-                 return asProperty(d, PropertyId::BorderRadius, [](ValueExtractor &e) {
-                     int widths[4] = {0, 0, 0, 0};
-                     QBrush brushes[4];
-                     BorderStyle styles[4];
-                     QSize radii[4];
-                     e.extractBorder(widths, brushes, styles, radii);
-                     return QStringLiteral("%1x%2").arg(radii[0].width()).arg(radii[0].height());
-                 });
-             }},
+        using Reader = std::function<QString(const Declaration&)>;
+        const QVector<QPair<const char*, Reader>> readers = {
+            { "color", [&](const Declaration& d) { return d.colorValue(palette).name(QColor::HexArgb); } },
+            { "brush", [&](const Declaration& d) { return brushText(d.brushValue(palette)); } },
+            { "colors",
+              [&](const Declaration& d) {
+                  QColor c[4];
+                  d.colorValues(c, palette);
+                  QString t;
+                  for (const QColor& one : c)
+                      t += one.name(QColor::HexArgb) + QLatin1Char(' ');
+                  return t;
+              } },
+            { "brushes",
+              [&](const Declaration& d) {
+                  QBrush b[4];
+                  d.brushValues(b, palette);
+                  QString t;
+                  for (const QBrush& one : b)
+                      t += brushText(one) + QLatin1Char(' ');
+                  return t;
+              } },
+            { "int",
+              [](const Declaration& d) {
+                  int i = -7;
+                  return QString::number(d.intValue(&i, "px")) + QString::number(i);
+              } },
+            { "real",
+              [](const Declaration& d) {
+                  qreal r = -7;
+                  return QString::number(d.realValue(&r)) + QString::number(r);
+              } },
+            { "size",
+              [](const Declaration& d) {
+                  const QSize s = d.sizeValue();
+                  return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+              } },
+            { "rect",
+              [](const Declaration& d) {
+                  const QRect r = d.rectValue();
+                  return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+              } },
+            { "style", [](const Declaration& d) { return QString::number(int(d.styleValue())); } },
+            { "alignment", [](const Declaration& d) { return QString::number(int(d.alignmentValue())); } },
+            { "attachment", [](const Declaration& d) { return QString::number(int(d.attachmentValue())); } },
+            { "origin", [](const Declaration& d) { return QString::number(int(d.originValue())); } },
+            { "position", [](const Declaration& d) { return QString::number(int(d.positionValue())); } },
+            { "repeat", [](const Declaration& d) { return QString::number(int(d.repeatValue())); } },
+            { "features", [](const Declaration& d) { return QString::number(d.styleFeaturesValue()); } },
+            { "icon", [](const Declaration& d) { return QString::number(d.iconValue().isNull()); } },
+            { "length", [](const Declaration& d) { return QString::number(ValueExtractor({ d }).lengthValue(d)); } },
+            { "background-repeat",
+              [&](const Declaration& d) {
+                  return asProperty(d, PropertyId::BackgroundRepeat, [](ValueExtractor& e) {
+                      QBrush brush;
+                      QString image;
+                      Repeat repeat = Repeat::Unknown;
+                      Qt::Alignment alignment;
+                      Origin origin = Origin::Unknown, clip = Origin::Unknown;
+                      Attachment attachment = Attachment::Unknown;
+                      e.extractBackground(&brush, &image, &repeat, &alignment, &origin, &attachment, &clip);
+                      return QString::number(int(repeat));
+                  });
+              } },
+            { "background",
+              [&](const Declaration& d) {
+                  return asProperty(d, PropertyId::Background, [&](ValueExtractor& e) {
+                      QBrush brush;
+                      QString image;
+                      Repeat repeat = Repeat::Unknown;
+                      Qt::Alignment alignment;
+                      Origin origin = Origin::Unknown, clip = Origin::Unknown;
+                      Attachment attachment = Attachment::Unknown;
+                      e.palette = palette;
+                      e.extractBackground(&brush, &image, &repeat, &alignment, &origin, &attachment, &clip);
+                      return brushText(brush) + image + QString::number(int(repeat)) + QString::number(int(alignment));
+                  });
+              } },
+            { "border",
+              [&](const Declaration& d) {
+                  return asProperty(d, PropertyId::Border, [&](ValueExtractor& e) {
+                      int widths[4] = { 0, 0, 0, 0 };
+                      QBrush brushes[4];
+                      BorderStyle styles[4];
+                      QSize radii[4];
+                      e.palette = palette;
+                      e.extractBorder(widths, brushes, styles, radii);
+                      return QString::number(widths[0]) + brushText(brushes[0]) + QString::number(int(styles[0]));
+                  });
+              } },
+            { "padding",
+              [&](const Declaration& d) {
+                  return asProperty(d, PropertyId::Padding, [](ValueExtractor& e) {
+                      int margins[4] = { 0, 0, 0, 0 };
+                      int paddings[4] = { 0, 0, 0, 0 };
+                      e.extractBox(margins, paddings);
+                      return QStringLiteral("%1 %2 %3 %4")
+                          .arg(paddings[0])
+                          .arg(paddings[1])
+                          .arg(paddings[2])
+                          .arg(paddings[3]);
+                  });
+              } },
+            { "radius",
+              [&](const Declaration& d) {
+                  return asProperty(d, PropertyId::BorderRadius, [](ValueExtractor& e) {
+                      int widths[4] = { 0, 0, 0, 0 };
+                      QBrush brushes[4];
+                      BorderStyle styles[4];
+                      QSize radii[4];
+                      e.extractBorder(widths, brushes, styles, radii);
+                      return QStringLiteral("%1x%2").arg(radii[0].width()).arg(radii[0].height());
+                  });
+              } },
         };
-        for (const auto &first : readers) {
-            for (const auto &second : readers) {
+        for (const auto& first : readers) {
+            for (const auto& second : readers) {
                 const Declaration fresh = declarationOf(QStringLiteral("x: ") + value);
                 const QString expected = second.second(fresh);
                 const Declaration used = declarationOf(QStringLiteral("x: ") + value);
@@ -789,7 +848,7 @@ private slots:
     void lengthCaching()
     {
         const Declaration declaration = declarationOf(QStringLiteral("margin-left: 2em"));
-        ValueExtractor small(QVector<Declaration>{declaration});
+        ValueExtractor small(QVector<Declaration> { declaration });
         const int fromSmall = small.lengthValue(declaration);
         QCOMPARE(declaration.d->cache.userType(), qMetaTypeId<LengthData>());
         QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<LengthData>())),
@@ -801,7 +860,7 @@ private slots:
         // The cached length keeps its unit: another font gives other pixels.
         QFont big;
         big.setPixelSize(40);
-        ValueExtractor large(QVector<Declaration>{declaration});
+        ValueExtractor large(QVector<Declaration> { declaration });
         large.font = big;
         large.fontState = 2;
         QCOMPARE(large.lengthValue(declaration), 2 * QFontMetrics(big).height());

@@ -1,7 +1,5 @@
 // Document fragments: shared copies, HTML and plain-text sources, copies of
 // selections and documents, and insertion through cursors.
-#include "gui/richtext/documentfragment.h"
-
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -9,6 +7,8 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QtTest>
+
+#include "gui/richtext/documentfragment.h"
 
 using Fragment = tesyra::gui::QTextDocumentFragment;
 
@@ -33,7 +33,7 @@ void TestDocumentFragment::emptyFragments()
     QVERIFY(none.isEmpty());
     QCOMPARE(none.toPlainText(), QString());
     QVERIFY(Fragment::fromHtml(QString()).isEmpty());
-    QVERIFY(Fragment(static_cast<const QTextDocument *>(nullptr)).isEmpty());
+    QVERIFY(Fragment(static_cast<const QTextDocument*>(nullptr)).isEmpty());
     QTextDocument doc;
     QVERIFY(Fragment(QTextCursor(&doc)).isEmpty());
 }
@@ -47,7 +47,7 @@ void TestDocumentFragment::plainText()
 
 void TestDocumentFragment::sharing()
 {
-    Fragment *a = new Fragment(Fragment::fromPlainText(QStringLiteral("x")));
+    Fragment* a = new Fragment(Fragment::fromPlainText(QStringLiteral("x")));
     Fragment b = *a;
     QCOMPARE(a->document(), b.document());
     Fragment c;
@@ -61,10 +61,10 @@ void TestDocumentFragment::sharing()
 
 void TestDocumentFragment::fromHtml()
 {
-    const Fragment f =
-        Fragment::fromHtml(QStringLiteral("<html><body><!--StartFragment--><b>bold</b> text<!--EndFragment--> not</body></html>"));
+    const Fragment f = Fragment::fromHtml(
+        QStringLiteral("<html><body><!--StartFragment--><b>bold</b> text<!--EndFragment--> not</body></html>"));
     QCOMPARE(f.toPlainText(), QStringLiteral("bold text"));
-    QTextCursor c(const_cast<QTextDocument *>(f.document()));
+    QTextCursor c(const_cast<QTextDocument*>(f.document()));
     c.movePosition(QTextCursor::NextCharacter);
     QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
 }
@@ -99,10 +99,10 @@ void TestDocumentFragment::wholeDocumentWithTableAndList()
                                "<ul><li>x</li><li>y</li></ul><p><img src=pic.png width=5></p>"));
     const Fragment f(&doc);
     QCOMPARE(f.toPlainText(), doc.toPlainText());
-    const QTextDocument *copy = f.document();
-    QTextTable *table = nullptr;
-    for (QTextFrame *frame : copy->rootFrame()->childFrames()) {
-        if ((table = qobject_cast<QTextTable *>(frame)))
+    const QTextDocument* copy = f.document();
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : copy->rootFrame()->childFrames()) {
+        if ((table = qobject_cast<QTextTable*>(frame)))
             break;
     }
     QVERIFY(table);
@@ -127,7 +127,7 @@ void TestDocumentFragment::cellSelection()
 {
     QTextDocument doc;
     QTextCursor c(&doc);
-    QTextTable *table = c.insertTable(3, 3);
+    QTextTable* table = c.insertTable(3, 3);
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 3; ++col)
             table->cellAt(r, col).firstCursorPosition().insertText(QStringLiteral("%1%2").arg(r).arg(col));
@@ -135,7 +135,7 @@ void TestDocumentFragment::cellSelection()
     sel.setPosition(table->cellAt(2, 2).lastPosition(), QTextCursor::KeepAnchor);
     QVERIFY(sel.hasComplexSelection());
     const Fragment f(sel);
-    QTextTable *copy = qobject_cast<QTextTable *>(f.document()->rootFrame()->childFrames().value(0));
+    QTextTable* copy = qobject_cast<QTextTable*>(f.document()->rootFrame()->childFrames().value(0));
     QVERIFY(copy);
     QCOMPARE(copy->rows(), 2);
     QCOMPARE(copy->columns(), 2);

@@ -1,17 +1,17 @@
 // The rich-text document handler in a real QML engine, bound to a TextEdit's
 // document the way the pages use it.
-#include "gui/documenthandler.h"
-
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickTextDocument>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
+
+#include "gui/documenthandler.h"
 
 using tesyra::gui::DocumentHandler;
 
@@ -46,21 +46,15 @@ private slots:
     void fileNameAndType();
 
 private:
-    QTextDocument *doc() const { return edit->property("textDocument").value<QQuickTextDocument *>()->textDocument(); }
-    void setText(const QString &html) { handler->setHtml(html); }
-    void place(int position)
-    {
-        edit->setProperty("cursorPosition", position);
-    }
-    void select(int start, int end)
-    {
-        QMetaObject::invokeMethod(edit, "select", Q_ARG(int, start), Q_ARG(int, end));
-    }
+    QTextDocument* doc() const { return edit->property("textDocument").value<QQuickTextDocument*>()->textDocument(); }
+    void setText(const QString& html) { handler->setHtml(html); }
+    void place(int position) { edit->setProperty("cursorPosition", position); }
+    void select(int start, int end) { QMetaObject::invokeMethod(edit, "select", Q_ARG(int, start), Q_ARG(int, end)); }
 
-    QQmlEngine *engine = nullptr;
-    QObject *root = nullptr;
-    QObject *edit = nullptr;
-    DocumentHandler *handler = nullptr;
+    QQmlEngine* engine = nullptr;
+    QObject* root = nullptr;
+    QObject* edit = nullptr;
+    DocumentHandler* handler = nullptr;
     QTemporaryDir dir;
 };
 
@@ -87,8 +81,8 @@ void TestDocumentHandler::init()
                       QUrl(QStringLiteral("qrc:/test.qml")));
     root = component.create();
     QVERIFY2(root, qPrintable(component.errorString()));
-    edit = root->property("edit").value<QObject *>();
-    handler = root->property("handler").value<DocumentHandler *>();
+    edit = root->property("edit").value<QObject*>();
+    handler = root->property("handler").value<DocumentHandler*>();
     QVERIFY(edit && handler);
 }
 
@@ -270,7 +264,8 @@ void TestDocumentHandler::oversizedHtmlShowsANotice_data()
     QTest::newRow("100000 nested divs") << QStringLiteral("<div>").repeated(100000) + QStringLiteral("x");
     QTest::newRow("100000 nested bold") << QStringLiteral("<b>").repeated(100000) + QStringLiteral("x");
     QTest::newRow("3000 nested tables") << QStringLiteral("<table><tr><td>").repeated(3000) + QStringLiteral("x");
-    QTest::newRow("20 nested tables in 300 bytes") << QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("x");
+    QTest::newRow("20 nested tables in 300 bytes")
+        << QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("x");
 }
 
 // Text the editor could not lay out in time is not imported: the editor
@@ -338,7 +333,7 @@ void TestDocumentHandler::saveAndLoadKeepNonAsciiText()
     QVERIFY(bytes.contains(text.toUtf8()));
 
     // Loaded again by a second handler of the same engine.
-    DocumentHandler *reader = new DocumentHandler;
+    DocumentHandler* reader = new DocumentHandler;
     QQmlEngine::setContextForObject(reader, engine->rootContext());
     QSignalSpy loaded(reader, &DocumentHandler::loaded);
     reader->load(url);
@@ -390,12 +385,12 @@ void TestDocumentHandler::loadTextEmitsLoaded()
 
 void TestDocumentHandler::replacedDocumentIsDisconnected()
 {
-    QQuickTextDocument *first = edit->property("textDocument").value<QQuickTextDocument *>();
+    QQuickTextDocument* first = edit->property("textDocument").value<QQuickTextDocument*>();
     QQmlComponent component(engine);
     component.setData("import QtQuick 2.12\nTextEdit { textFormat: TextEdit.RichText }\n", QUrl());
     QScopedPointer<QObject> other(component.create());
     QVERIFY(other);
-    QQuickTextDocument *second = other->property("textDocument").value<QQuickTextDocument *>();
+    QQuickTextDocument* second = other->property("textDocument").value<QQuickTextDocument*>();
     QSignalSpy docSpy(handler, &DocumentHandler::documentChanged);
     handler->setDocument(second);
     QCOMPARE(docSpy.count(), 1);

@@ -69,7 +69,7 @@ private slots:
         QVERIFY(platformDialog());
         dialog.setSelectMultiple(multiple);
         dialog.setTitle(title);
-        dialog.setNameFilters({"Images (*.png *.jpg)", "All (*)"});
+        dialog.setNameFilters({ "Images (*.png *.jpg)", "All (*)" });
         dialog.setFilename(QStringLiteral("/tmp/start.png"));
         QTest::ignoreMessage(QtDebugMsg, "Initial filename: \"/tmp/start.png\"");
         dialog.open();
@@ -78,8 +78,8 @@ private slots:
         QCOMPARE(prop("fileMode"), fileMode);
         QCOMPARE(prop("acceptMode"), int(AcceptOpen));
         QCOMPARE(platformDialog()->property("nameFilters").toStringList(),
-                 QStringList({"Images (*.png *.jpg)", "All (*)"}));
-        QCOMPARE(platformDialog()->property("initialFiles").toStringList(), QStringList({"file:///tmp/start.png"}));
+                 QStringList({ "Images (*.png *.jpg)", "All (*)" }));
+        QCOMPARE(platformDialog()->property("initialFiles").toStringList(), QStringList({ "file:///tmp/start.png" }));
         QCOMPARE(prop("flags"), flags);
         QCOMPARE(prop("modality"), int(Qt::WindowModal));
         QCOMPARE(platformDialog()->property("parentWindow").value<QObject*>(), m_window.get());
@@ -102,9 +102,10 @@ private slots:
         QTest::newRow("open, folder") << false << folder << url << QStringList();
         QTest::newRow("open, folder with slash") << false << folder + "/" << url << QStringList();
         QTest::newRow("save, folder") << true << folder + "/" << url << QStringList();
-        QTest::newRow("open, file") << false << file << url << QStringList({url + "/topic.zip"});
-        QTest::newRow("save, new file") << true << folder + "/new.zip" << url << QStringList({url + "/new.zip"});
-        QTest::newRow("open, nothing") << false << "" << "" << QStringList({""});
+        QTest::newRow("open, file") << false << file << url << QStringList({ url + "/topic.zip" });
+        QTest::newRow("save, new file") << true << folder + "/new.zip" << url << QStringList({ url + "/new.zip" });
+        QTest::newRow("open, nothing") << false << ""
+                                       << "" << QStringList({ "" });
     }
 
     void startFolder()
@@ -142,8 +143,8 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("fileUrl");
         QTest::addColumn<int>("urlCount");
-        QTest::newRow("three") << QStringList({"/tmp/a", "/tmp/b", "/tmp/c"}) << "" << 3;
-        QTest::newRow("one") << QStringList({"/tmp/a"}) << "file:///tmp/a" << 1;
+        QTest::newRow("three") << QStringList({ "/tmp/a", "/tmp/b", "/tmp/c" }) << "" << 3;
+        QTest::newRow("one") << QStringList({ "/tmp/a" }) << "file:///tmp/a" << 1;
     }
 
     void acceptOpen()
@@ -180,7 +181,7 @@ private slots:
         FileOpenDialog dialog(m_window->contentItem());
         QSignalSpy rejected(&dialog, &FileOpenDialog::rejected);
         dialog.open();
-        choose({"/tmp/x"});
+        choose({ "/tmp/x" });
         dialog.open();
         QMetaObject::invokeMethod(platformDialog(), "cancel");
         QCOMPARE(rejected.count(), 1);
@@ -211,12 +212,12 @@ private slots:
         QCOMPARE(prop("fileMode"), int(AnyFile));
         QCOMPARE(prop("acceptMode"), int(AcceptSave));
         QCOMPARE(platformDialog()->property("title").toString(), QStringLiteral("Save the topic"));
-        choose({"/tmp/one.zip", "/tmp/two.zip"});
+        choose({ "/tmp/one.zip", "/tmp/two.zip" });
         QCOMPARE(dialog.fileUrl(), QUrl::fromLocalFile("/tmp/one.zip"));
         QCOMPARE(url.count(), 1);
         QCOMPARE(accepted.count(), 1);
         dialog.open();
-        choose({"/tmp/one.zip"});
+        choose({ "/tmp/one.zip" });
         QCOMPARE(url.count(), 1);
         QCOMPARE(accepted.count(), 2);
     }
@@ -228,9 +229,9 @@ private slots:
         QSignalSpy title(&dialog, &FileOpenDialog::titleChanged);
         QSignalSpy name(&dialog, &FileOpenDialog::filenameChanged);
         QSignalSpy multiple(&dialog, &FileOpenDialog::selectMultipleChanged);
-        dialog.setNameFilters({"A (*.a)", "B (*.b)"});
-        dialog.setNameFilters({"A (*.a)", "B (*.b)"});
-        dialog.setNameFilters({"B (*.b)", "A (*.a)"});
+        dialog.setNameFilters({ "A (*.a)", "B (*.b)" });
+        dialog.setNameFilters({ "A (*.a)", "B (*.b)" });
+        dialog.setNameFilters({ "B (*.b)", "A (*.a)" });
         dialog.setTitle(QStringLiteral("t"));
         dialog.setTitle(QStringLiteral("t"));
         dialog.setFilename(QStringLiteral("f"));
@@ -244,8 +245,8 @@ private slots:
 
         FileSaveDialog save;
         QSignalSpy saveFilters(&save, &FileSaveDialog::nameFiltersChanged);
-        save.setNameFilters({"Z (*.zip)"});
-        save.setNameFilters({"Z (*.zip)"});
+        save.setNameFilters({ "Z (*.zip)" });
+        save.setNameFilters({ "Z (*.zip)" });
         QCOMPARE(saveFilters.count(), 1);
     }
 

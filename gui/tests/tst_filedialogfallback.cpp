@@ -45,7 +45,7 @@ private slots:
         FileOpenDialog dialog(window.contentItem());
         QVERIFY(dialog.isValid());
         dialog.setTitle(QStringLiteral("Open a lesson"));
-        dialog.setNameFilters({"Lessons (*.zip)"});
+        dialog.setNameFilters({ "Lessons (*.zip)" });
         dialog.setFilename(file);
         QSignalSpy accepted(&dialog, &FileOpenDialog::accepted);
         dialog.open();
@@ -53,8 +53,8 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->windowTitle(), QStringLiteral("Open a lesson"));
         QCOMPARE(shown->fileMode(), QFileDialog::ExistingFile);
-        QCOMPARE(shown->nameFilters(), QStringList({"Lessons (*.zip)"}));
-        QCOMPARE(shown->selectedFiles(), QStringList({file}));
+        QCOMPARE(shown->nameFilters(), QStringList({ "Lessons (*.zip)" }));
+        QCOMPARE(shown->selectedFiles(), QStringList({ file }));
         QMetaObject::invokeMethod(shown, "accept");
         QTRY_COMPARE(accepted.count(), 1);
         QCOMPARE(dialog.fileUrl(), QUrl::fromLocalFile(file));

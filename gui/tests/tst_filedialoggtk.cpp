@@ -42,16 +42,21 @@ private slots:
         dialog.open();
 
         QString id;
-        QVERIFY(QTest::qWaitFor([&] {
-            id = xdotool({"search", "--name", title}).section(QLatin1Char('\n'), 0, 0);
-            return !id.isEmpty();
-        }, 30000));
-        xdotool({"windowfocus", "--sync", id});
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                id = xdotool({ "search", "--name", title }).section(QLatin1Char('\n'), 0, 0);
+                return !id.isEmpty();
+            },
+            30000));
+        xdotool({ "windowfocus", "--sync", id });
         QTest::qWait(200);
-        xdotool({"key", "--clearmodifiers", "Escape"});
+        xdotool({ "key", "--clearmodifiers", "Escape" });
         QTRY_COMPARE_WITH_TIMEOUT(rejected.count(), 1, 30000);
-        QVERIFY(QTest::qWaitFor([&] { return xdotool({"search", "--onlyvisible", "--name", title}).isEmpty(); },
-                                10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return xdotool({ "search", "--onlyvisible", "--name", title }).isEmpty();
+            },
+            10000));
     }
 };
 

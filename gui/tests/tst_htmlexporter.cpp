@@ -1,24 +1,24 @@
 // The HTML writer's exact text for the cases that matter to readers of it.
-#include "gui/richtext/htmlexporter.h"
-#include "gui/richtext/htmlimporter.h"
-
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
 
+#include "gui/richtext/htmlexporter.h"
+#include "gui/richtext/htmlimporter.h"
+
 using namespace tesyra::gui;
 
 namespace {
 
-QString bodyOf(const QString &html)
+QString bodyOf(const QString& html)
 {
     const int start = html.indexOf(QLatin1Char('>'), html.indexOf(QLatin1String("<body"))) + 1;
     const int end = html.lastIndexOf(QLatin1String("</body></html>"));
     return html.mid(start, end - start);
 }
 
-QString write(const QTextDocument &doc)
+QString write(const QTextDocument& doc)
 {
     return QTextHtmlExporter(&doc).toHtml(QByteArray());
 }
@@ -198,8 +198,10 @@ void TestHtmlExporter::headerRows()
 void TestHtmlExporter::spannedColumnWidth()
 {
     QTextDocument doc;
-    QTextHtmlImporter(&doc, QStringLiteral("<table><tr><td colspan=2>a</td></tr><tr><td width=30>b</td><td width=40>c</td></tr></table>"),
-                      QTextHtmlImporter::ToDocument)
+    QTextHtmlImporter(
+        &doc,
+        QStringLiteral("<table><tr><td colspan=2>a</td></tr><tr><td width=30>b</td><td width=40>c</td></tr></table>"),
+        QTextHtmlImporter::ToDocument)
         .import();
     const QString html = write(doc);
     QVERIFY2(html.contains(QLatin1String("<td colspan=\"2\">")), qPrintable(html));

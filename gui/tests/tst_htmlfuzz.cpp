@@ -2,9 +2,6 @@
 // proportional to the input (deep nesting, long entity runs, unterminated
 // constructs, oversized spans), plus random and mutated documents.
 // tesyra-test: long
-#include "gui/richtext/htmlexporter.h"
-#include "gui/richtext/htmlimporter.h"
-
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTextDocument>
@@ -12,6 +9,9 @@
 #include <QtTest>
 
 #include <time.h>
+
+#include "gui/richtext/htmlexporter.h"
+#include "gui/richtext/htmlimporter.h"
 
 using namespace tesyra::gui;
 
@@ -23,7 +23,7 @@ public:
     using QTextHtmlParser::parse;
 };
 
-qint64 importMs(const QString &html, QTextDocument *doc)
+qint64 importMs(const QString& html, QTextDocument* doc)
 {
     QElapsedTimer timer;
     timer.start();
@@ -40,7 +40,7 @@ qint64 threadCpuUs()
     return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-qint64 parseUs(const QString &html)
+qint64 parseUs(const QString& html)
 {
     const qint64 start = threadCpuUs();
     Parser parser;
@@ -93,14 +93,14 @@ void TestHtmlFuzz::linearInput_data()
     QTest::newRow("nested unknown") << QStringLiteral("<x>") << QString() << QString();
     QTest::newRow("nested lists") << QStringLiteral("<ul><li>") << QString() << QString();
     QTest::newRow("nested blockquotes") << QStringLiteral("<blockquote>") << QString() << QString();
-    QTest::newRow("close tags that match nothing") << QStringLiteral("</nomatch>")
-                                                   << QString(QStringLiteral("<b>")).repeated(20000) << QString();
-    QTest::newRow("paragraphs under deep inline") << QStringLiteral("<p></p>")
-                                                  << QString(QStringLiteral("<b>")).repeated(20000) << QString();
+    QTest::newRow("close tags that match nothing")
+        << QStringLiteral("</nomatch>") << QString(QStringLiteral("<b>")).repeated(20000) << QString();
+    QTest::newRow("paragraphs under deep inline")
+        << QStringLiteral("<p></p>") << QString(QStringLiteral("<b>")).repeated(20000) << QString();
     QTest::newRow("cells without tables") << QStringLiteral("<td></table>") << QString() << QString();
     QTest::newRow("entities") << QStringLiteral("&amp;&#x41;&nosuch;") << QString() << QString();
-    QTest::newRow("style rule on nested divs") << QStringLiteral("<div>")
-                                               << QStringLiteral("<style>div { font-weight: bold }</style>") << QString();
+    QTest::newRow("style rule on nested divs")
+        << QStringLiteral("<div>") << QStringLiteral("<style>div { font-weight: bold }</style>") << QString();
 }
 
 // Eight times the input may take at most about eight times as long
@@ -142,9 +142,9 @@ void TestHtmlFuzz::oversizedSpans()
     importMs(QStringLiteral("<table><tr><td colspan=99999999 rowspan=99999999>x</td><td colspan=2000000000>y</td></tr>"
                             "<tr><td>z</td></tr></table>"),
              &doc);
-    QTextTable *table = nullptr;
+    QTextTable* table = nullptr;
     for (QTextFrame::Iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
-        if ((table = qobject_cast<QTextTable *>(it.currentFrame())))
+        if ((table = qobject_cast<QTextTable*>(it.currentFrame())))
             break;
     }
     QVERIFY(table);
@@ -171,9 +171,9 @@ void TestHtmlFuzz::deepTablesAreBounded()
     importMs(html, &doc);
     QVERIFY(doc.toPlainText().contains(QLatin1String("core")));
     int nesting = 0;
-    for (QTextFrame *f = doc.rootFrame(); f;) {
-        QTextFrame *child = nullptr;
-        for (QTextFrame *c : f->childFrames()) {
+    for (QTextFrame* f = doc.rootFrame(); f;) {
+        QTextFrame* child = nullptr;
+        for (QTextFrame* c : f->childFrames()) {
             child = c;
             break;
         }
@@ -190,19 +190,52 @@ void TestHtmlFuzz::deepTablesAreBounded()
 void TestHtmlFuzz::randomAndMutated()
 {
     const QStringList pieces = {
-        QStringLiteral("<p>"), QStringLiteral("</p>"), QStringLiteral("<b>"), QStringLiteral("</b>"),
-        QStringLiteral("<table>"), QStringLiteral("</table>"), QStringLiteral("<tr>"), QStringLiteral("<td rowspan=3>"),
-        QStringLiteral("<td colspan=2>"), QStringLiteral("</td>"), QStringLiteral("<th>"), QStringLiteral("<ul>"),
-        QStringLiteral("<ol type=I>"), QStringLiteral("<li>"), QStringLiteral("</ul>"), QStringLiteral("<pre>"),
-        QStringLiteral("</pre>"), QStringLiteral("<br>"), QStringLiteral("<hr width=10%>"), QStringLiteral("<img src=x width=3>"),
-        QStringLiteral("<a href=u name=n>"), QStringLiteral("</a>"), QStringLiteral("&amp;"), QStringLiteral("&#"),
-        QStringLiteral("&#x1F600;"), QStringLiteral("<!--"), QStringLiteral("-->"), QStringLiteral("<style>p{color:red}"),
-        QStringLiteral("</style>"), QStringLiteral("<span style='font-size:12pt; line-height:1.5'>"),
-        QStringLiteral("<div style='-qt-table-type: frame'>"), QStringLiteral("<table style='-qt-table-type: root'>"),
-        QStringLiteral("<p style='-qt-paragraph-type:empty'>"), QStringLiteral("text "), QStringLiteral("\n"),
-        QStringLiteral("<caption>"), QStringLiteral("<thead>"), QStringLiteral("<dl><dt>"), QStringLiteral("<dd>"),
-        QStringLiteral("<font size=+9 color=nosuch>"), QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("<"),
-        QStringLiteral(">"), QStringLiteral("<meta name=qrichtext content=1>"), QStringLiteral("<title>t</title>"),
+        QStringLiteral("<p>"),
+        QStringLiteral("</p>"),
+        QStringLiteral("<b>"),
+        QStringLiteral("</b>"),
+        QStringLiteral("<table>"),
+        QStringLiteral("</table>"),
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td rowspan=3>"),
+        QStringLiteral("<td colspan=2>"),
+        QStringLiteral("</td>"),
+        QStringLiteral("<th>"),
+        QStringLiteral("<ul>"),
+        QStringLiteral("<ol type=I>"),
+        QStringLiteral("<li>"),
+        QStringLiteral("</ul>"),
+        QStringLiteral("<pre>"),
+        QStringLiteral("</pre>"),
+        QStringLiteral("<br>"),
+        QStringLiteral("<hr width=10%>"),
+        QStringLiteral("<img src=x width=3>"),
+        QStringLiteral("<a href=u name=n>"),
+        QStringLiteral("</a>"),
+        QStringLiteral("&amp;"),
+        QStringLiteral("&#"),
+        QStringLiteral("&#x1F600;"),
+        QStringLiteral("<!--"),
+        QStringLiteral("-->"),
+        QStringLiteral("<style>p{color:red}"),
+        QStringLiteral("</style>"),
+        QStringLiteral("<span style='font-size:12pt; line-height:1.5'>"),
+        QStringLiteral("<div style='-qt-table-type: frame'>"),
+        QStringLiteral("<table style='-qt-table-type: root'>"),
+        QStringLiteral("<p style='-qt-paragraph-type:empty'>"),
+        QStringLiteral("text "),
+        QStringLiteral("\n"),
+        QStringLiteral("<caption>"),
+        QStringLiteral("<thead>"),
+        QStringLiteral("<dl><dt>"),
+        QStringLiteral("<dd>"),
+        QStringLiteral("<font size=+9 color=nosuch>"),
+        QStringLiteral("\""),
+        QStringLiteral("'"),
+        QStringLiteral("<"),
+        QStringLiteral(">"),
+        QStringLiteral("<meta name=qrichtext content=1>"),
+        QStringLiteral("<title>t</title>"),
     };
     QRandomGenerator rng(151515);
     QElapsedTimer budget;
@@ -217,9 +250,15 @@ void TestHtmlFuzz::randomAndMutated()
         for (int m = rng.bounded(4); m > 0 && !html.isEmpty(); --m) {
             const int at = rng.bounded(html.size());
             switch (rng.bounded(3)) {
-            case 0: html.remove(at, rng.bounded(5)); break;
-            case 1: html.insert(at, html.mid(at, rng.bounded(20))); break;
-            default: html[at] = QChar(ushort(rng.bounded(128))); break;
+            case 0:
+                html.remove(at, rng.bounded(5));
+                break;
+            case 1:
+                html.insert(at, html.mid(at, rng.bounded(20)));
+                break;
+            default:
+                html[at] = QChar(ushort(rng.bounded(128)));
+                break;
             }
         }
         QTextDocument doc;

@@ -1,13 +1,13 @@
 // The HTML reader's node tree, entities, attributes and the formats resolved
 // for each node; and what the importer makes of them.
-#include "gui/richtext/htmlimporter.h"
-#include "gui/richtext/htmlparser.h"
-
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
 #include <QtTest>
+
+#include "gui/richtext/htmlimporter.h"
+#include "gui/richtext/htmlparser.h"
 
 using namespace tesyra::gui;
 
@@ -16,7 +16,7 @@ namespace {
 class Parser : public QTextHtmlParser
 {
 public:
-    explicit Parser(const QString &html) { parse(html, nullptr); }
+    explicit Parser(const QString& html) { parse(html, nullptr); }
     using QTextHtmlParser::margin;
     using QTextHtmlParser::nodeIsChildOf;
 
@@ -25,15 +25,16 @@ public:
     {
         QStringList out;
         for (int i = 0; i < count(); ++i) {
-            const QTextHtmlParserNode &n = at(i);
+            const QTextHtmlParserNode& n = at(i);
             if (i && !n.tagName.isEmpty())
                 out << n.tagName + QLatin1Char('(') + at(n.parent).tagName + QLatin1Char(')');
             if (!n.text.isEmpty())
-                out << QLatin1Char('"') + QString(n.text).replace(QChar::LineSeparator, QLatin1String("<LS>")) + QLatin1Char('"');
+                out << QLatin1Char('"') + QString(n.text).replace(QChar::LineSeparator, QLatin1String("<LS>"))
+                           + QLatin1Char('"');
         }
         return out.join(QLatin1Char(' '));
     }
-    int find(const QString &tag) const
+    int find(const QString& tag) const
     {
         for (int i = 1; i < count(); ++i) {
             if (at(i).tagName == tag)
@@ -43,7 +44,7 @@ public:
     }
 };
 
-QString text(const QString &html)
+QString text(const QString& html)
 {
     QTextDocument doc;
     QTextHtmlImporter(&doc, html, QTextHtmlImporter::ToDocument).import();
@@ -88,11 +89,11 @@ private slots:
 void TestHtmlParser::tables()
 {
     int n = 0;
-    const QTextHtmlElement *elements = htmlElementTable(&n);
+    const QTextHtmlElement* elements = htmlElementTable(&n);
     QCOMPARE(n, 59);
     for (int i = 1; i < n; ++i)
         QVERIFY(qstrcmp(elements[i - 1].name, elements[i].name) < 0);
-    const QTextHtmlEntity *entities = htmlEntityTable(&n);
+    const QTextHtmlEntity* entities = htmlEntityTable(&n);
     QCOMPARE(n, 258);
     for (int i = 1; i < n; ++i)
         QVERIFY(qstrcmp(entities[i - 1].name, entities[i].name) < 0);
@@ -105,23 +106,40 @@ void TestHtmlParser::tree_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("tree");
-    QTest::newRow("implicit paragraphs") << "<p>a<p>b" << "p() \"a\" p() \"b\"";
-    QTest::newRow("paragraphs inside bold") << "<b><p>x<p>y" << "b() p(b) \"x\" p(b) \"y\"";
-    QTest::newRow("paragraph closes bold") << "<p><b>x<p>y" << "p() b(p) \"x\" p() \"y\"";
-    QTest::newRow("cell alone") << "<td>x</td>" << "table() tr(table) td(tr) \"x\"";
-    QTest::newRow("row alone") << "<tr><td>x" << "table() tr(table) td(tr) \"x\"";
-    QTest::newRow("br at the end") << "a<br/>" << "\"a\" br() \"<LS>\"";
-    QTest::newRow("empty comment") << "a<!---->b" << "\"ab\"";
-    QTest::newRow("unterminated comment") << "a<!-- b <p>c" << "\"a\"";
-    QTest::newRow("doctype") << "<!DOCTYPE html>x" << "\"x\"";
-    QTest::newRow("second close tag ignored") << "<font>x</font></font>y" << "font() \"x\" \"y\"";
-    QTest::newRow("pre drops its outer line feeds") << "<pre>\nx\n</pre>" << "pre() \"x\"";
-    QTest::newRow("link takes children") << "<link href=a>x<b>y" << "link() \"x\" b(link) \"y\"";
-    QTest::newRow("list items") << "<ul><li>a<li>b</ul>" << "ul() li(ul) \"a\" li(ul) \"b\"";
-    QTest::newRow("dd outside dl") << "<dd>x" << "dd() \"x\"";
-    QTest::newRow("unknown tag") << "<foo a=1>x</foo>" << "foo() \"x\"";
-    QTest::newRow("space between blocks dropped") << "<p>a</p> <p>b</p>" << "p() \"a\" p() \"b\"";
-    QTest::newRow("img has no children") << "<img src=x>a" << "img() \"a\"";
+    QTest::newRow("implicit paragraphs") << "<p>a<p>b"
+                                         << "p() \"a\" p() \"b\"";
+    QTest::newRow("paragraphs inside bold") << "<b><p>x<p>y"
+                                            << "b() p(b) \"x\" p(b) \"y\"";
+    QTest::newRow("paragraph closes bold") << "<p><b>x<p>y"
+                                           << "p() b(p) \"x\" p() \"y\"";
+    QTest::newRow("cell alone") << "<td>x</td>"
+                                << "table() tr(table) td(tr) \"x\"";
+    QTest::newRow("row alone") << "<tr><td>x"
+                               << "table() tr(table) td(tr) \"x\"";
+    QTest::newRow("br at the end") << "a<br/>"
+                                   << "\"a\" br() \"<LS>\"";
+    QTest::newRow("empty comment") << "a<!---->b"
+                                   << "\"ab\"";
+    QTest::newRow("unterminated comment") << "a<!-- b <p>c"
+                                          << "\"a\"";
+    QTest::newRow("doctype") << "<!DOCTYPE html>x"
+                             << "\"x\"";
+    QTest::newRow("second close tag ignored") << "<font>x</font></font>y"
+                                              << "font() \"x\" \"y\"";
+    QTest::newRow("pre drops its outer line feeds") << "<pre>\nx\n</pre>"
+                                                    << "pre() \"x\"";
+    QTest::newRow("link takes children") << "<link href=a>x<b>y"
+                                         << "link() \"x\" b(link) \"y\"";
+    QTest::newRow("list items") << "<ul><li>a<li>b</ul>"
+                                << "ul() li(ul) \"a\" li(ul) \"b\"";
+    QTest::newRow("dd outside dl") << "<dd>x"
+                                   << "dd() \"x\"";
+    QTest::newRow("unknown tag") << "<foo a=1>x</foo>"
+                                 << "foo() \"x\"";
+    QTest::newRow("space between blocks dropped") << "<p>a</p> <p>b</p>"
+                                                  << "p() \"a\" p() \"b\"";
+    QTest::newRow("img has no children") << "<img src=x>a"
+                                         << "img() \"a\"";
 }
 
 void TestHtmlParser::tree()
@@ -135,22 +153,34 @@ void TestHtmlParser::entities_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("text");
-    QTest::newRow("amp") << "&amp;" << "&";
-    QTest::newRow("decimal") << "&#65;" << "A";
-    QTest::newRow("hex") << "&#x41;" << "A";
-    QTest::newRow("hex capital") << "&#X41;" << "A";
+    QTest::newRow("amp") << "&amp;"
+                         << "&";
+    QTest::newRow("decimal") << "&#65;"
+                             << "A";
+    QTest::newRow("hex") << "&#x41;"
+                         << "A";
+    QTest::newRow("hex capital") << "&#X41;"
+                                 << "A";
     QTest::newRow("windows-1252") << "&#150;" << QString(QChar(0x2013));
     QTest::newRow("undefined windows-1252") << "&#129;" << QString(QChar(0x81));
     QTest::newRow("surrogate pair") << "&#128512;" << QString::fromUcs4(U"\U0001F600");
-    QTest::newRow("unknown name") << "&nosuch;" << "&nosuch;";
-    QTest::newRow("space") << "& b" << "& b";
-    QTest::newRow("too long") << "&abcdefghij;" << "&abcdefghij;";
+    QTest::newRow("unknown name") << "&nosuch;"
+                                  << "&nosuch;";
+    QTest::newRow("space") << "& b"
+                           << "& b";
+    QTest::newRow("too long") << "&abcdefghij;"
+                              << "&abcdefghij;";
     QTest::newRow("eight letters") << "&thetasym;" << QString(QChar(0x3d1));
-    QTest::newRow("extra names") << "&AMP;&GT;&LT;&QUOT;&apos;&percnt;" << "&><\"'%";
-    QTest::newRow("case-sensitive") << "&Amp;" << "&Amp;";
-    QTest::newRow("at the end") << "&amp" << "&";
-    QTest::newRow("not a number") << "&#xZZ;" << "&#xZZ;";
-    QTest::newRow("in quoted attribute") << "<a title=\"a&amp;b\">x</a>" << "x";
+    QTest::newRow("extra names") << "&AMP;&GT;&LT;&QUOT;&apos;&percnt;"
+                                 << "&><\"'%";
+    QTest::newRow("case-sensitive") << "&Amp;"
+                                    << "&Amp;";
+    QTest::newRow("at the end") << "&amp"
+                                << "&";
+    QTest::newRow("not a number") << "&#xZZ;"
+                                  << "&#xZZ;";
+    QTest::newRow("in quoted attribute") << "<a title=\"a&amp;b\">x</a>"
+                                         << "x";
 }
 
 void TestHtmlParser::entities()
@@ -168,8 +198,7 @@ void TestHtmlParser::attributes()
 {
     Parser p(QStringLiteral("<td WIDTH=\"50%\" nowrap Title='A b' empty=\"\" style=x>"));
     const int td = p.find(QStringLiteral("td"));
-    QCOMPARE(p.at(td).attributes,
-             QStringList({"width", "50%", "nowrap", "1", "title", "A b", "style", "x"}));
+    QCOMPARE(p.at(td).attributes, QStringList({ "width", "50%", "nowrap", "1", "title", "A b", "style", "x" }));
     QCOMPARE(p.at(td).width, QTextLength(QTextLength::PercentageLength, 50));
     QCOMPARE(p.at(td).charFormat.toolTip(), QStringLiteral("A b"));
     Parser odd(QStringLiteral("<a \"x\"=>t"));
@@ -210,7 +239,7 @@ void TestHtmlParser::spans()
     QFETCH(QString, value);
     QFETCH(int, span);
     Parser p(QStringLiteral("<table><tr><td colspan=%1 rowspan=%1>x").arg(value));
-    const QTextHtmlParserNode &td = p.at(p.find(QStringLiteral("td")));
+    const QTextHtmlParserNode& td = p.at(p.find(QStringLiteral("td")));
     QCOMPARE(td.columnSpan, span);
     QCOMPARE(td.rowSpan, span);
 }
@@ -218,7 +247,7 @@ void TestHtmlParser::spans()
 void TestHtmlParser::imageSize()
 {
     Parser p(QStringLiteral("<img width=abc height=12.5>"));
-    const QTextHtmlParserNode &img = p.at(p.find(QStringLiteral("img")));
+    const QTextHtmlParserNode& img = p.at(p.find(QStringLiteral("img")));
     QCOMPARE(img.imageWidth, -2.);
     QCOMPARE(img.imageHeight, 12.5);
 }
@@ -230,7 +259,8 @@ void TestHtmlParser::lineHeight_data()
     QTest::addColumn<int>("type");
     QTest::newRow("number") << "line-height: 1.5" << 150. << int(QTextBlockFormat::ProportionalHeight);
     QTest::newRow("percent") << "line-height: 150%" << 150. << int(QTextBlockFormat::ProportionalHeight);
-    QTest::newRow("fixed") << "line-height: 1.5; -qt-line-height-type: fixed" << 1.5 << int(QTextBlockFormat::FixedHeight);
+    QTest::newRow("fixed") << "line-height: 1.5; -qt-line-height-type: fixed" << 1.5
+                           << int(QTextBlockFormat::FixedHeight);
     QTest::newRow("pixels") << "line-height: 20px" << 20. << int(QTextBlockFormat::MinimumHeight);
     QTest::newRow("no number") << "line-height: abc" << 0. << int(QTextBlockFormat::SingleHeight);
 }
@@ -249,19 +279,19 @@ void TestHtmlParser::lineHeight()
 void TestHtmlParser::anchors()
 {
     Parser empty(QStringLiteral("<a href=\"\">x</a>"));
-    const QTextHtmlParserNode &a = empty.at(empty.find(QStringLiteral("a")));
+    const QTextHtmlParserNode& a = empty.at(empty.find(QStringLiteral("a")));
     QVERIFY(!a.hasLink);
     QVERIFY(a.charFormat.isAnchor());
     QVERIFY(!a.charFormat.fontUnderline());
     QVERIFY(!a.charFormat.hasProperty(QTextFormat::ForegroundBrush));
 
     Parser named(QStringLiteral("<a name=n>x</a>"));
-    const QTextHtmlParserNode &n = named.at(named.find(QStringLiteral("a")));
+    const QTextHtmlParserNode& n = named.at(named.find(QStringLiteral("a")));
     QCOMPARE(n.charFormat.anchorName(), QStringLiteral("n"));
     QVERIFY(n.charFormat.anchorHref().isEmpty());
 
     Parser link(QStringLiteral("<a href=u>x</a>"));
-    const QTextHtmlParserNode &l = link.at(link.find(QStringLiteral("a")));
+    const QTextHtmlParserNode& l = link.at(link.find(QStringLiteral("a")));
     QVERIFY(l.hasLink);
     QVERIFY(l.charFormat.fontUnderline());
     QCOMPARE(l.charFormat.foreground().color(), QGuiApplication::palette().link().color());
@@ -269,7 +299,8 @@ void TestHtmlParser::anchors()
 
 void TestHtmlParser::alignmentAndLists()
 {
-    Parser p(QStringLiteral("<p align=CENTER>x</p><ol type=I><li>a</ol><ol type=i><li>b</ol><ul type=SQUARE><li>c</ul>"));
+    Parser p(
+        QStringLiteral("<p align=CENTER>x</p><ol type=I><li>a</ol><ol type=i><li>b</ol><ul type=SQUARE><li>c</ul>"));
     QCOMPARE(p.at(p.find(QStringLiteral("p"))).blockFormat.alignment(), Qt::Alignment(Qt::AlignHCenter));
     int ol = p.find(QStringLiteral("ol"));
     QCOMPARE(p.at(ol).listStyle, QTextListFormat::ListUpperRoman);
@@ -298,7 +329,7 @@ void TestHtmlParser::nestedListKeepsDisc()
 void TestHtmlParser::inheritedStyleRule()
 {
     Parser p(QStringLiteral("<style>div { font-weight: bold } span { color: red }</style><div><span>x</span></div>"));
-    const QTextHtmlParserNode &span = p.at(p.find(QStringLiteral("span")));
+    const QTextHtmlParserNode& span = p.at(p.find(QStringLiteral("span")));
     QCOMPARE(span.charFormat.fontWeight(), int(QFont::Bold));
     QCOMPARE(span.charFormat.foreground().color(), QColor(Qt::red));
 }
@@ -326,17 +357,26 @@ void TestHtmlParser::import_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("text");
-    QTest::newRow("spaces collapse") << "a   b" << "a b";
-    QTest::newRow("pre keeps spaces") << "<pre>a   b</pre>" << "a   b";
+    QTest::newRow("spaces collapse") << "a   b"
+                                     << "a b";
+    QTest::newRow("pre keeps spaces") << "<pre>a   b</pre>"
+                                      << "a   b";
     QTest::newRow("nobr gives no-break spaces") << "<nobr>a b</nobr>" << QStringLiteral("a\u00a0b");
-    QTest::newRow("line feed is a space") << "a\nb" << "a b";
+    QTest::newRow("line feed is a space") << "a\nb"
+                                          << "a b";
     QTest::newRow("editor document keeps spaces, drops line feeds")
-        << "<meta name=\"qrichtext\" content=\"1\" /><p>a   b\nc</p>" << "a   bc";
-    QTest::newRow("text after list") << "<ul><li>a</li></ul>b" << "a\nb";
-    QTest::newRow("text before first item") << "<ul>x<li>a</ul>" << "x\na";
-    QTest::newRow("title inserts no text") << "<title>T</title><p>x</p>" << "x";
-    QTest::newRow("script ignored") << "<script>var x;</script>y" << "y";
-    QTest::newRow("text after table") << "<table><tr><td>in</td></tr></table>after" << "\nin\nafter";
+        << "<meta name=\"qrichtext\" content=\"1\" /><p>a   b\nc</p>"
+        << "a   bc";
+    QTest::newRow("text after list") << "<ul><li>a</li></ul>b"
+                                     << "a\nb";
+    QTest::newRow("text before first item") << "<ul>x<li>a</ul>"
+                                            << "x\na";
+    QTest::newRow("title inserts no text") << "<title>T</title><p>x</p>"
+                                           << "x";
+    QTest::newRow("script ignored") << "<script>var x;</script>y"
+                                    << "y";
+    QTest::newRow("text after table") << "<table><tr><td>in</td></tr></table>after"
+                                      << "\nin\nafter";
 }
 
 void TestHtmlParser::import()
@@ -360,11 +400,12 @@ void TestHtmlParser::importStructure()
     // Row span and column span.
     {
         QTextDocument doc;
-        QTextHtmlImporter(&doc, QStringLiteral("<table><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr>"
-                                               "<tr><td colspan=3 width=30%>d</td></tr></table>"),
+        QTextHtmlImporter(&doc,
+                          QStringLiteral("<table><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr>"
+                                         "<tr><td colspan=3 width=30%>d</td></tr></table>"),
                           QTextHtmlImporter::ToDocument)
             .import();
-        QTextTable *t = qobject_cast<QTextTable *>(doc.rootFrame()->childFrames().value(0));
+        QTextTable* t = qobject_cast<QTextTable*>(doc.rootFrame()->childFrames().value(0));
         QVERIFY(t);
         QCOMPARE(t->columns(), 3);
         QCOMPARE(t->cellAt(0, 0).rowSpan(), 2);
@@ -380,7 +421,7 @@ void TestHtmlParser::importStructure()
         QTextHtmlImporter(&doc, QStringLiteral("<table><caption>cap</caption><tr><td>x</td></tr></table>"),
                           QTextHtmlImporter::ToDocument)
             .import();
-        QTextTable *t = qobject_cast<QTextTable *>(doc.rootFrame()->childFrames().value(0));
+        QTextTable* t = qobject_cast<QTextTable*>(doc.rootFrame()->childFrames().value(0));
         QVERIFY(t);
         const int cap = doc.toPlainText().indexOf(QLatin1String("cap"));
         QVERIFY(cap >= 0);

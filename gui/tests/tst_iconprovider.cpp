@@ -20,8 +20,8 @@ int runGuiOnly(int argc, char** argv)
     QSize size;
     const QPixmap file = provider.requestPixmap(QString::fromLocal8Bit(argv[0]), &size, QSize());
     const QPixmap folder = provider.requestPixmap(QDir::tempPath(), nullptr, QSize(16, 16));
-    QTextStream(stdout) << file.width() << 'x' << file.height() << ' ' << size.width() << 'x' << size.height()
-                        << ' ' << folder.width() << 'x' << folder.height() << Qt::endl;
+    QTextStream(stdout) << file.width() << 'x' << file.height() << ' ' << size.width() << 'x' << size.height() << ' '
+                        << folder.width() << 'x' << folder.height() << Qt::endl;
     return 0;
 }
 

@@ -19,7 +19,8 @@ private:
     MultiPinchArea* m_area = nullptr;
     QTouchDevice* m_device = nullptr;
 
-    void wheel(int delta, const QPointF& at = QPointF(100, 100), Qt::MouseEventSource source = Qt::MouseEventNotSynthesized)
+    void wheel(int delta, const QPointF& at = QPointF(100, 100),
+               Qt::MouseEventSource source = Qt::MouseEventNotSynthesized)
     {
         QWheelEvent event(at, m_window->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false, source);
@@ -91,7 +92,7 @@ private slots:
         });
         connect(m_area, &MultiPinchArea::pinchFinished, this, [&] { order << "finished"; });
         wheel(delta, QPointF(120, 80));
-        QCOMPARE(order, QStringList({"started", "updated", "finished"}));
+        QCOMPARE(order, QStringList({ "started", "updated", "finished" }));
         QVERIFY(qAbs(seen - scale) < 1e-5);
         QVERIFY(!m_area->isScaleActive());
         QCOMPARE(m_area->center(), QPointF(120, 80));
@@ -156,8 +157,8 @@ private slots:
     void mouseFromTouchIsSwallowed()
     {
         QSignalSpy started(m_area, &MultiPinchArea::pinchStarted);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), QPointF(10, 10),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, Qt::MouseEventSynthesizedBySystem);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier, Qt::MouseEventSynthesizedBySystem);
         QCoreApplication::sendEvent(m_area, &press);
         QCOMPARE(started.count(), 0);
     }
@@ -166,43 +167,53 @@ private slots:
     {
         QSignalSpy started(m_area, &MultiPinchArea::pinchStarted);
         QSignalSpy updated(m_area, &MultiPinchArea::pinchUpdated);
-        QTest::touchEvent(m_window.get(), m_device).press(0, QPoint(100, 100), m_window.get()).press(1, QPoint(120, 100), m_window.get());
+        QTest::touchEvent(m_window.get(), m_device)
+            .press(0, QPoint(100, 100), m_window.get())
+            .press(1, QPoint(120, 100), m_window.get());
         QCOMPARE(started.count(), 0);
-        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(110, 110), m_window.get()).move(1, QPoint(130, 110), m_window.get());
+        QTest::touchEvent(m_window.get(), m_device)
+            .move(0, QPoint(110, 110), m_window.get())
+            .move(1, QPoint(130, 110), m_window.get());
         QCOMPARE(started.count(), 0);
         QVERIFY(updated.count() >= 1);
         QVERIFY(!m_area->isScaleActive());
         QCOMPARE(m_area->diameter(), 20.0f);
 
-        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(100, 110), m_window.get()).move(1, QPoint(140, 110), m_window.get());
+        QTest::touchEvent(m_window.get(), m_device)
+            .move(0, QPoint(100, 110), m_window.get())
+            .move(1, QPoint(140, 110), m_window.get());
         QCOMPARE(started.count(), 1);
         QVERIFY(m_area->isScaleActive());
         QCOMPARE(m_area->diameter(), 40.0f);
         QCOMPARE(m_area->scale(), 1.0f);
 
-        QTest::touchEvent(m_window.get(), m_device).move(0, QPoint(80, 110), m_window.get()).move(1, QPoint(160, 110), m_window.get());
+        QTest::touchEvent(m_window.get(), m_device)
+            .move(0, QPoint(80, 110), m_window.get())
+            .move(1, QPoint(160, 110), m_window.get());
         QCOMPARE(m_area->scale(), 2.0f);
         QVERIFY(std::isfinite(m_area->relativeScale()));
 
         QSignalSpy finished(m_area, &MultiPinchArea::pinchFinished);
-        QTest::touchEvent(m_window.get(), m_device).release(0, QPoint(80, 110), m_window.get()).release(1, QPoint(160, 110), m_window.get());
+        QTest::touchEvent(m_window.get(), m_device)
+            .release(0, QPoint(80, 110), m_window.get())
+            .release(1, QPoint(160, 110), m_window.get());
         QCOMPARE(finished.count(), 1);
         QVERIFY(!m_area->isScaleActive());
     }
 
     void liftingOneOfThreeFingers()
     {
-        touch(QEvent::TouchBegin, {point(0, {100, 100}, Qt::TouchPointPressed),
-                                   point(1, {200, 100}, Qt::TouchPointPressed),
-                                   point(2, {150, 200}, Qt::TouchPointPressed)});
+        touch(QEvent::TouchBegin,
+              { point(0, { 100, 100 }, Qt::TouchPointPressed), point(1, { 200, 100 }, Qt::TouchPointPressed),
+                point(2, { 150, 200 }, Qt::TouchPointPressed) });
         QVERIFY(m_area->isScaleActive());
-        touch(QEvent::TouchUpdate, {point(0, {90, 90}, Qt::TouchPointMoved),
-                                    point(1, {210, 90}, Qt::TouchPointMoved),
-                                    point(2, {150, 220}, Qt::TouchPointMoved)});
+        touch(QEvent::TouchUpdate,
+              { point(0, { 90, 90 }, Qt::TouchPointMoved), point(1, { 210, 90 }, Qt::TouchPointMoved),
+                point(2, { 150, 220 }, Qt::TouchPointMoved) });
         QVERIFY(m_area->scale() > 1.0f);
-        touch(QEvent::TouchUpdate, {point(0, {90, 90}, Qt::TouchPointStationary),
-                                    point(1, {210, 90}, Qt::TouchPointStationary),
-                                    point(2, {150, 220}, Qt::TouchPointReleased)});
+        touch(QEvent::TouchUpdate,
+              { point(0, { 90, 90 }, Qt::TouchPointStationary), point(1, { 210, 90 }, Qt::TouchPointStationary),
+                point(2, { 150, 220 }, Qt::TouchPointReleased) });
         QVERIFY(m_area->isScaleActive());
         QCOMPARE(m_area->scale(), 1.0f);
         QCOMPARE(m_area->relativeMovement(), QPointF(0, 0));
@@ -225,11 +236,11 @@ private slots:
 
     void stationaryTouchIsSkipped()
     {
-        touch(QEvent::TouchBegin, {point(0, {100, 100}, Qt::TouchPointPressed)});
+        touch(QEvent::TouchBegin, { point(0, { 100, 100 }, Qt::TouchPointPressed) });
         const QPointF centre = m_area->center();
         QSignalSpy updated(m_area, &MultiPinchArea::pinchUpdated);
         QTest::ignoreMessage(QtDebugMsg, "Skipped");
-        touch(QEvent::TouchUpdate, {point(0, {150, 150}, Qt::TouchPointStationary)});
+        touch(QEvent::TouchUpdate, { point(0, { 150, 150 }, Qt::TouchPointStationary) });
         QCOMPARE(updated.count(), 0);
         QCOMPARE(m_area->center(), centre);
     }

@@ -16,18 +16,18 @@ using tesyra::test::readFile;
 
 namespace {
 
-QString fixtureFolder(const QString &kind)
+QString fixtureFolder(const QString& kind)
 {
     return qEnvironmentVariable("TESYRA_SOURCE_DIR") + QStringLiteral("/gui/tests/data/fuzz/") + kind;
 }
 
-void addFixtures(const QString &kind)
+void addFixtures(const QString& kind)
 {
     QTest::addColumn<QString>("path");
     const QDir folder(fixtureFolder(kind));
     const QStringList names = folder.entryList(QDir::Files, QDir::Name);
     QVERIFY2(!names.isEmpty(), qPrintable(folder.path()));
-    for (const QString &name : names)
+    for (const QString& name : names)
         QTest::newRow(qPrintable(name)) << folder.filePath(name);
 }
 

@@ -25,13 +25,13 @@ qint64 threadCpuMs()
 
 // Fills the longest text of units within the length bound, prefix and
 // suffix included.
-QString filled(const QString &prefix, const QString &unit, const QString &suffix)
+QString filled(const QString& prefix, const QString& unit, const QString& suffix)
 {
     const int room = datamodel::cst_maxRichTextLength - prefix.size() - suffix.size();
     return prefix + unit.repeated(room / unit.size()) + suffix;
 }
 
-qint64 layoutMs(QTextDocument *document)
+qint64 layoutMs(QTextDocument* document)
 {
     const qint64 start = threadCpuMs();
     document->setTextWidth(600);
@@ -51,9 +51,8 @@ private slots:
         QTest::addColumn<QString>("pastTheBound");
         const int nesting = datamodel::cst_maxRichTextNesting;
         const int tables = datamodel::cst_maxRichTextTables;
-        QTest::newRow("one unbreakable paragraph")
-            << QString(datamodel::cst_maxRichTextLength, QLatin1Char('x'))
-            << QString(datamodel::cst_maxRichTextLength + 1, QLatin1Char('x'));
+        QTest::newRow("one unbreakable paragraph") << QString(datamodel::cst_maxRichTextLength, QLatin1Char('x'))
+                                                   << QString(datamodel::cst_maxRichTextLength + 1, QLatin1Char('x'));
         QTest::newRow("words") << filled(QString(), QStringLiteral("word "), QString())
                                << QStringLiteral("word ").repeated(datamodel::cst_maxRichTextLength);
         QTest::newRow("nested divs") << QStringLiteral("<div>").repeated(nesting) + QStringLiteral("x")
@@ -114,7 +113,7 @@ private slots:
         QVERIFY2(ms < 1000 * sanitizerFactor(), qPrintable(QStringLiteral("%1 ms").arg(ms)));
         QVERIFY(own.toPlainText().contains(QLatin1String("core")));
         int nesting = 0;
-        for (QTextFrame *frame = own.rootFrame(); !frame->childFrames().isEmpty(); frame = frame->childFrames().first())
+        for (QTextFrame* frame = own.rootFrame(); !frame->childFrames().isEmpty(); frame = frame->childFrames().first())
             ++nesting;
         QCOMPARE(nesting, 8);
     }

@@ -131,7 +131,7 @@ private slots:
         QStringList log;
         int deleted = 0;
         UndoStack stack;
-        for (const char* name : {"a", "b", "c"})
+        for (const char* name : { "a", "b", "c" })
             stack.push(new LogCommand(&log, QLatin1String(name), -1, &deleted));
         stack.undo();
         stack.undo();
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(!stack.canRedo());
         QCOMPARE(stack.redoText(), QString());
         QCOMPARE(stack.undoText(), QStringLiteral("d"));
-        QCOMPARE(log, QStringList({"redo a", "redo b", "redo c", "undo c", "undo b", "redo d"}));
+        QCOMPARE(log, QStringList({ "redo a", "redo b", "redo c", "undo c", "undo b", "redo d" }));
     }
 
     void pushSignalsInOrder()
@@ -153,19 +153,19 @@ private slots:
         UndoStack stack;
         SignalLog signals_(&stack);
         stack.push(new LogCommand(&log, QStringLiteral("a")));
-        QCOMPARE(signals_.entries, QStringList({"index=1", "canUndo=true", "undoText=a", "canRedo=false",
-                                                "redoText=", "clean=false"}));
+        QCOMPARE(signals_.entries,
+                 QStringList({ "index=1", "canUndo=true", "undoText=a", "canRedo=false", "redoText=", "clean=false" }));
         signals_.entries.clear();
         stack.undo();
-        QCOMPARE(signals_.entries, QStringList({"index=0", "canUndo=false", "undoText=", "canRedo=true",
-                                                "redoText=a", "clean=true"}));
+        QCOMPARE(signals_.entries,
+                 QStringList({ "index=0", "canUndo=false", "undoText=", "canRedo=true", "redoText=a", "clean=true" }));
     }
 
     void cleanIndexLostByPushAfterUndo()
     {
         QStringList log;
         UndoStack stack;
-        pushAll(stack, &log, {"a", "b"});
+        pushAll(stack, &log, { "a", "b" });
         stack.setClean();
         QVERIFY(stack.isClean());
         QCOMPARE(stack.cleanIndex(), 2);
@@ -173,8 +173,7 @@ private slots:
         QVERIFY(!stack.isClean());
         stack.push(new LogCommand(&log, QStringLiteral("c")));
         QCOMPARE(stack.cleanIndex(), -1);
-        for (int idx : {0, 1, 2})
-        {
+        for (int idx : { 0, 1, 2 }) {
             stack.setIndex(idx);
             QVERIFY2(!stack.isClean(), qPrintable(QString::number(idx)));
         }
@@ -261,22 +260,22 @@ private slots:
 
         log.clear();
         stack.undo();
-        QCOMPARE(log, QStringList({"undo y", "undo x"}));
+        QCOMPARE(log, QStringList({ "undo y", "undo x" }));
         log.clear();
         stack.redo();
-        QCOMPARE(log, QStringList({"redo x", "redo y"}));
+        QCOMPARE(log, QStringList({ "redo x", "redo y" }));
     }
 
     void refusedInsideMacro()
     {
         QStringList log;
         UndoStack stack;
-        pushAll(stack, &log, {"a", "b"});
+        pushAll(stack, &log, { "a", "b" });
         stack.undo();
         QVERIFY(stack.canUndo() && stack.canRedo());
         SignalLog signals_(&stack);
         stack.beginMacro(QStringLiteral("M"));
-        QCOMPARE(signals_.entries, QStringList({"canUndo=false", "undoText=", "canRedo=false", "redoText="}));
+        QCOMPARE(signals_.entries, QStringList({ "canUndo=false", "undoText=", "canRedo=false", "redoText=" }));
         QVERIFY(!stack.canUndo());
         QVERIFY(!stack.canRedo());
         QCOMPARE(stack.undoText(), QString());
@@ -314,7 +313,7 @@ private slots:
         stack.redo();
         stack.endMacro();
         QCOMPARE(stack.index(), 2);
-        QCOMPARE(log, QStringList({"redo a"}));
+        QCOMPARE(log, QStringList({ "redo a" }));
     }
 
     void clearSignals_data()
@@ -324,11 +323,11 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("empty") << 0 << false << QStringList();
         QTest::newRow("clean") << 2 << true
-                               << QStringList({"index=0", "canUndo=false", "undoText=", "canRedo=false",
-                                               "redoText="});
+                               << QStringList(
+                                      { "index=0", "canUndo=false", "undoText=", "canRedo=false", "redoText=" });
         QTest::newRow("not clean") << 2 << false
-                                   << QStringList({"index=0", "canUndo=false", "undoText=", "canRedo=false",
-                                                   "redoText=", "clean=true"});
+                                   << QStringList({ "index=0", "canUndo=false", "undoText=", "canRedo=false",
+                                                    "redoText=", "clean=true" });
     }
 
     void clearSignals()
@@ -358,9 +357,9 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("far below") << 3 << -5 << 0 << QStringList({"undo c", "undo b", "undo a"});
-        QTest::newRow("far above") << 0 << 13 << 3 << QStringList({"redo a", "redo b", "redo c"});
-        QTest::newRow("middle down") << 3 << 1 << 1 << QStringList({"undo c", "undo b"});
+        QTest::newRow("far below") << 3 << -5 << 0 << QStringList({ "undo c", "undo b", "undo a" });
+        QTest::newRow("far above") << 0 << 13 << 3 << QStringList({ "redo a", "redo b", "redo c" });
+        QTest::newRow("middle down") << 3 << 1 << 1 << QStringList({ "undo c", "undo b" });
         QTest::newRow("same") << 2 << 2 << 2 << QStringList();
     }
 
@@ -372,7 +371,7 @@ private slots:
         QFETCH(QStringList, expected);
         QStringList log;
         UndoStack stack;
-        pushAll(stack, &log, {"a", "b", "c"});
+        pushAll(stack, &log, { "a", "b", "c" });
         stack.setIndex(start);
         log.clear();
         stack.setIndex(target);
@@ -390,7 +389,7 @@ private slots:
         stack.push(new LogCommand(&log, QStringLiteral("a")));
         stack.redo();
         QCOMPARE(index.count(), 1);
-        QCOMPARE(log, QStringList({"redo a"}));
+        QCOMPARE(log, QStringList({ "redo a" }));
         QVERIFY(!stack.command(1));
         QVERIFY(!stack.command(-1));
         QCOMPARE(stack.text(5), QString());
@@ -404,7 +403,7 @@ private slots:
         QCOMPARE(log, QStringList());
         QCOMPARE(stack.index(), 1);
         stack.undo();
-        QCOMPARE(log, QStringList({"undo a"}));
+        QCOMPARE(log, QStringList({ "undo a" }));
     }
 
     void merging_data()
@@ -442,7 +441,7 @@ private slots:
         UndoGroup group;
         auto* first = new UndoStack(&group);
         UndoStack second;
-        QCOMPARE(group.stacks(), QVector<UndoStack*>({first}));
+        QCOMPARE(group.stacks(), QVector<UndoStack*>({ first }));
         QCOMPARE(first->group(), &group);
         group.addStack(&second);
         group.addStack(&second);
@@ -495,37 +494,48 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("add block") << "addBlock" << "add block image"
-                                   << QStringList({"addBlock(4,image#ID@0)", "removeBlock(4,ID)",
-                                                   "addBlock(4,image#ID@0)"});
-        QTest::newRow("remove block") << "removeBlock" << "remove block image"
-                                      << QStringList({"removeBlock(4,ID)", "addBlock(4,image#ID@0)",
-                                                      "removeBlock(4,ID)"});
-        QTest::newRow("resize block") << "resizeBlock" << "update block image"
-                                      << QStringList({"resizeBlock(4,image#ID@9)", "resizeBlock(4,image#ID@0)",
-                                                      "resizeBlock(4,image#ID@9)"});
-        QTest::newRow("update block") << "updateBlock" << "update block image"
-                                      << QStringList({"updateBlock(4,image#ID@9)", "updateBlock(4,image#ID@0)",
-                                                      "updateBlock(4,image#ID@9)"});
-        QTest::newRow("add page") << "addPage" << "add page Intro"
-                                  << QStringList({"addPage(Intro#PID/2,3)", "removePageAt(3,true)",
-                                                  "addPage(Intro#PID/2,3)"});
-        QTest::newRow("remove page") << "removePage" << "remove page Intro"
-                                     << QStringList({"removePageAt(3,false)", "addPage(Intro#PID/2,3)",
-                                                     "removePageAt(3,false)"});
-        QTest::newRow("move page") << "movePage" << "move page Intro"
-                                   << QStringList({"movePage(Intro,5)", "movePage(Intro,2)", "movePage(Intro,5)"});
-        QTest::newRow("columns") << "updateColumnCount" << "update column count"
-                                 << QStringList({"updateColumnCount(4,6)", "updateColumnCount(4,3)",
-                                                 "updateColumnCount(4,6)"});
-        QTest::newRow("rows") << "updateRowCount" << "update row count"
-                              << QStringList({"updateRowCount(4,6)", "updateRowCount(4,3)", "updateRowCount(4,6)"});
-        QTest::newRow("color") << "updatePageColor" << "update page color"
-                               << QStringList({"updatePageColor(4,#fff)", "updatePageColor(4,#000)",
-                                               "updatePageColor(4,#fff)"});
-        QTest::newRow("image") << "updatePageImage" << "update page image"
-                               << QStringList({"updatePageImage(4,b.png)", "updatePageImage(4,a.png)",
-                                               "updatePageImage(4,b.png)"});
+        QTest::newRow("add block") << "addBlock"
+                                   << "add block image"
+                                   << QStringList(
+                                          { "addBlock(4,image#ID@0)", "removeBlock(4,ID)", "addBlock(4,image#ID@0)" });
+        QTest::newRow("remove block") << "removeBlock"
+                                      << "remove block image"
+                                      << QStringList(
+                                             { "removeBlock(4,ID)", "addBlock(4,image#ID@0)", "removeBlock(4,ID)" });
+        QTest::newRow("resize block") << "resizeBlock"
+                                      << "update block image"
+                                      << QStringList({ "resizeBlock(4,image#ID@9)", "resizeBlock(4,image#ID@0)",
+                                                       "resizeBlock(4,image#ID@9)" });
+        QTest::newRow("update block") << "updateBlock"
+                                      << "update block image"
+                                      << QStringList({ "updateBlock(4,image#ID@9)", "updateBlock(4,image#ID@0)",
+                                                       "updateBlock(4,image#ID@9)" });
+        QTest::newRow("add page") << "addPage"
+                                  << "add page Intro"
+                                  << QStringList({ "addPage(Intro#PID/2,3)", "removePageAt(3,true)",
+                                                   "addPage(Intro#PID/2,3)" });
+        QTest::newRow("remove page") << "removePage"
+                                     << "remove page Intro"
+                                     << QStringList({ "removePageAt(3,false)", "addPage(Intro#PID/2,3)",
+                                                      "removePageAt(3,false)" });
+        QTest::newRow("move page") << "movePage"
+                                   << "move page Intro"
+                                   << QStringList({ "movePage(Intro,5)", "movePage(Intro,2)", "movePage(Intro,5)" });
+        QTest::newRow("columns") << "updateColumnCount"
+                                 << "update column count"
+                                 << QStringList({ "updateColumnCount(4,6)", "updateColumnCount(4,3)",
+                                                  "updateColumnCount(4,6)" });
+        QTest::newRow("rows") << "updateRowCount"
+                              << "update row count"
+                              << QStringList({ "updateRowCount(4,6)", "updateRowCount(4,3)", "updateRowCount(4,6)" });
+        QTest::newRow("color") << "updatePageColor"
+                               << "update page color"
+                               << QStringList({ "updatePageColor(4,#fff)", "updatePageColor(4,#000)",
+                                                "updatePageColor(4,#fff)" });
+        QTest::newRow("image") << "updatePageImage"
+                               << "update page image"
+                               << QStringList({ "updatePageImage(4,b.png)", "updatePageImage(4,a.png)",
+                                                "updatePageImage(4,b.png)" });
     }
 
     void commandCalls()
@@ -593,8 +603,9 @@ private slots:
         stack.undo();
         stack.redo();
         const QString id = QString::number(before.id());
-        QCOMPARE(calls(editor.get()), QStringList({"updateBlock(1,text#" + id + "@5)", "updateBlock(1,text#" + id + "@0)",
-                                                   "updateBlock(1,text#" + id + "@5)"}));
+        QCOMPARE(calls(editor.get()),
+                 QStringList({ "updateBlock(1,text#" + id + "@5)", "updateBlock(1,text#" + id + "@0)",
+                               "updateBlock(1,text#" + id + "@5)" }));
     }
 
     // The copies handed to QML stay the command's: the collector leaves them.
@@ -608,7 +619,8 @@ Item {
     property var kept: null
     function addBlock(pageId, block) { kept = block; gc(); var s = seen; s.push(block.type + block.marginTop); seen = s }
     function removeBlock(pageId, blockId) { kept = null; gc() }
-})QML", QUrl());
+})QML",
+                          QUrl());
         std::unique_ptr<QQuickItem> editor(qobject_cast<QQuickItem*>(component.create()));
         QVERIFY2(editor, qPrintable(component.errorString()));
         datamodel::BlockText block;
@@ -621,7 +633,7 @@ Item {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             stack.redo();
         }
-        QCOMPARE(editor->property("seen").toStringList(), QStringList({"text3", "text3", "text3", "text3"}));
+        QCOMPARE(editor->property("seen").toStringList(), QStringList({ "text3", "text3", "text3", "text3" }));
     }
 
     void textsAreFixedAtConstruction()
@@ -718,7 +730,8 @@ Item {
     UndoStack { id: undo }
     function edit() { undo.beginMacro("rows"); undo.updateRowCount(root, 2, 3, 4);
                       undo.updateRowCount(root, 2, 4, 5); undo.endMacro() }
-})QML", QUrl());
+})QML",
+                          QUrl());
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
         QVERIFY2(root, qPrintable(component.errorString()));
         QMetaObject::invokeMethod(root.get(), "edit");
@@ -727,7 +740,7 @@ Item {
         QCOMPARE(stack->property("undoText").toString(), QStringLiteral("rows"));
         QVERIFY(stack->property("canUndo").toBool());
         QMetaObject::invokeMethod(stack, "undo");
-        QCOMPARE(calls(root.get()), QStringList({"2:4", "2:5", "2:4", "2:3"}));
+        QCOMPARE(calls(root.get()), QStringList({ "2:4", "2:5", "2:4", "2:3" }));
         QVERIFY(stack->property("clean").toBool());
     }
 };

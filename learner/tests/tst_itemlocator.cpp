@@ -111,9 +111,8 @@ private slots:
         QVERIFY(folder.isValid());
         const QString open = folder.filePath(QStringLiteral("open"));
         QVERIFY(QDir().mkdir(open));
-        QVERIFY(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
         qputenv("TESYRA_ITEM_LOCATOR", QFile::encodeName(open + QStringLiteral("/socket")));
         QVERIFY(!ItemLocator::fromEnvironment());
         QVERIFY(!QFile::exists(open + QStringLiteral("/socket")));

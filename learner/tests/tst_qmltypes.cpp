@@ -102,8 +102,9 @@ void TestQmlTypes::configurationApplicationIsNotCreatable()
     QString errors;
     QScopedPointer<QObject> object(create(engine, "ConfigurationApplication {}", &errors));
     QVERIFY(!object);
-    QVERIFY2(errors.contains(QStringLiteral("ConfigurationApplication (from module core) may not be created directly.")),
-             qPrintable(errors));
+    QVERIFY2(
+        errors.contains(QStringLiteral("ConfigurationApplication (from module core) may not be created directly.")),
+        qPrintable(errors));
 }
 
 void TestQmlTypes::valueListsHaveNoMembers()
@@ -153,9 +154,11 @@ void TestQmlTypes::contextProperties()
     auto& configuration = m_facade->get_configuration();
     auto& model = m_facade->get_tesyraModel();
     QCOMPARE(context->contextProperty("appInterface").value<QObject*>(), m_facade.data());
-    QCOMPARE(context->contextProperty("configuration").value<QObject*>(), &configuration.get_configurationApplication());
+    QCOMPARE(context->contextProperty("configuration").value<QObject*>(),
+             &configuration.get_configurationApplication());
     QCOMPARE(context->contextProperty("configurationWeb").value<QObject*>(), &configuration.get_configurationWeb());
-    QCOMPARE(context->contextProperty("configurationDevice").value<QObject*>(), &configuration.get_configurationDevice());
+    QCOMPARE(context->contextProperty("configurationDevice").value<QObject*>(),
+             &configuration.get_configurationDevice());
     QCOMPARE(context->contextProperty("tesyraTopic").value<QObject*>(), &model.get_topicModel());
     QCOMPARE(context->contextProperty("tesyraCategory").value<QObject*>(), &model.get_categoryModel());
     QCOMPARE(context->contextProperty("tesyraKid").value<QObject*>(), &model.get_kidModel());

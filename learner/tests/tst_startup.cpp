@@ -184,7 +184,8 @@ void TestStartup::missingFilesAreReported()
     StageTree t = tree(probe(), false, false);
     QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
     const QString conf = QDir::cleanPath(t.root + QStringLiteral("/conf/tesyra.json"));
-    QVERIFY2(t.err.contains(QStringLiteral("ERROR TESYRA - Cannot open configuration file ") + conf), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("ERROR TESYRA - Cannot open configuration file ") + conf),
+             qPrintable(t.err));
     QVERIFY(t.err.contains(QStringLiteral("ERROR TESYRA - Cannot open data file")));
     // The pass went on with the defaults and created the user copy.
     QVERIFY(t.err.contains(QStringLiteral("probe: scale=1 ")));
@@ -336,14 +337,15 @@ void TestStartup::secondStartShowsTheFirstAndTouchesNothing()
     const QStringList before = folderState(folders);
 
     QCOMPARE(t.run(words + QStringList { QStringLiteral("restart") }), 0);
-    const QString name = program == QLatin1String("designer") ? QStringLiteral("Tesyra Designer")
-                                                              : QStringLiteral("Tesyra");
+    const QString name =
+        program == QLatin1String("designer") ? QStringLiteral("Tesyra Designer") : QStringLiteral("Tesyra");
     QVERIFY2(t.err.contains(name + QStringLiteral(" is already open for the home folder ")), qPrintable(t.err));
     QVERIFY2(t.err.contains(QStringLiteral(": its window is shown")), qPrintable(t.err));
     QVERIFY(!t.err.contains(QStringLiteral("Loading application")));
     QVERIFY(!t.err.contains(QStringLiteral("probe:")));
     const QStringList after = folderState(folders);
-    QVERIFY2(after == before, qPrintable(QStringLiteral("before:\n%1\nafter:\n%2").arg(before.join('\n'), after.join('\n'))));
+    QVERIFY2(after == before,
+             qPrintable(QStringLiteral("before:\n%1\nafter:\n%2").arg(before.join('\n'), after.join('\n'))));
     QTRY_VERIFY_WITH_TIMEOUT(firstErr.contains(QStringLiteral("Another start asked for the window: shown")), 30000);
 
     // The other program shares the home and runs beside it.
@@ -437,8 +439,8 @@ void TestStartup::windowKeepsTheChosenSize()
     QFETCH(QString, store);
     // A windowed 900 x 800 chosen earlier; now a scale of 1.5 on the
     // 1280 x 1024 display leaves 853 x 682 for the window.
-    const QString storePath = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/") + store
-        + QStringLiteral(".conf");
+    const QString storePath =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/") + store + QStringLiteral(".conf");
     {
         QSettings settings(storePath, QSettings::IniFormat);
         settings.setValue("state", 2);
@@ -547,9 +549,9 @@ void TestStartup::settingsStoreIsPrivateFromItsFirstWrite()
     ::umask(old);
     QVERIFY2(endedCleanly(code, t.err), qPrintable(t.err.right(3000)));
     const QString name = designer ? QStringLiteral("tesyra_designer") : QStringLiteral("tesyra");
-    const QString store = portable
-        ? t.root + QStringLiteral("/.tesyra/tesyra/") + name + QStringLiteral(".ini")
-        : qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/") + name + QStringLiteral(".conf");
+    const QString store = portable ? t.root + QStringLiteral("/.tesyra/tesyra/") + name + QStringLiteral(".ini")
+                                   : qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tesyra/") + name
+                                         + QStringLiteral(".conf");
     QVERIFY2(readFile(store).contains("probe-labs"), qPrintable(store));
     QCOMPARE(QFile::permissions(store) & 0x7777,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
@@ -584,7 +586,8 @@ void TestStartup::webEngineWaitsForTheFirstWebPage()
     qunsetenv("TESYRA_PROBE_WEB");
     QVERIFY2(endedCleanly(code, t.err), qPrintable(t.err.right(3000)));
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 no web engine before a web page")), qPrintable(t.err));
-    QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 web page loaded with the web engine")), qPrintable(t.err));
+    QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 web page loaded with the web engine")),
+             qPrintable(t.err));
     // The service's request lines arrive through the event loop.
     QTRY_VERIFY2_WITH_TIMEOUT(m_service.standardError().mid(before).contains("GET /__control/log?since=0"),
                               m_service.standardError().constData(), 10000);
@@ -643,7 +646,8 @@ void TestStartup::settingsPageRestartsWithTheNewScale()
     StageTree t = tree(QStringLiteral(TESYRA_PAGES_PROBE_PATH));
     const int code = t.run({});
     // The end of the output says why: a failure message is cut at its start.
-    QVERIFY2(endedCleanly(code, t.err), qPrintable(QStringLiteral("exit code %1, output ends: %2").arg(code).arg(t.err.right(800))));
+    QVERIFY2(endedCleanly(code, t.err),
+             qPrintable(QStringLiteral("exit code %1, output ends: %2").arg(code).arg(t.err.right(800))));
     QVERIFY2(t.err.contains(QStringLiteral("pagesprobe: pass 1 restart shown")), qPrintable(t.err));
     QVERIFY2(!t.err.contains(QStringLiteral("restart shown for the same scale")), qPrintable(t.err));
     // The restart ran a second pass with the chosen scale.

@@ -12,16 +12,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "../helper_stagetree.h"
-
-#include <cstdio>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <cstdio>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+
+#include "../helper_stagetree.h"
 
 namespace {
 
@@ -179,10 +178,10 @@ Window viewableWindowOf(Display* display, Window window, Atom pidAtom, unsigned 
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        const bool ours = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                             &items, &after, &data)
-                == Success
-            && data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid;
+        const bool ours = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                             &after, &data)
+                              == Success
+                          && data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid;
         if (data)
             XFree(data);
         if (ours)
@@ -209,9 +208,9 @@ QString findWindow(qint64 pid)
         return QString();
     const auto previousHandler = XSetErrorHandler(ignoreXError);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    const Window window = pidAtom == None
-        ? 0
-        : viewableWindowOf(display, DefaultRootWindow(display), pidAtom, static_cast<unsigned long>(pid));
+    const Window window = pidAtom == None ? 0
+                                          : viewableWindowOf(display, DefaultRootWindow(display), pidAtom,
+                                                             static_cast<unsigned long>(pid));
     XSync(display, False);
     XCloseDisplay(display);
     XSetErrorHandler(previousHandler);
@@ -223,13 +222,13 @@ QString findWindow(qint64 pid)
 bool Driver::waitForWindow(int timeoutMs)
 {
     return waitUntil(
-        [&] {
-            drain();
-            m_window = findWindow(pid());
-            return !m_window.isEmpty() || !running();
-        },
-        timeoutMs, 50)
-        && !m_window.isEmpty();
+               [&] {
+                   drain();
+                   m_window = findWindow(pid());
+                   return !m_window.isEmpty() || !running();
+               },
+               timeoutMs, 50)
+           && !m_window.isEmpty();
 }
 
 QRect Driver::windowGeometry()
@@ -262,8 +261,7 @@ QRect Driver::find(const Item& item)
     socket.write(item.describe().toUtf8() + '\n');
     if (!socket.waitForBytesWritten(5000))
         return QRect();
-    while (!socket.canReadLine() && socket.waitForReadyRead(10000)) {
-    }
+    while (!socket.canReadLine() && socket.waitForReadyRead(10000)) { }
     const QList<QByteArray> fields = socket.readLine(256).trimmed().split(' ');
     if (fields.size() != 4)
         return QRect();
@@ -307,9 +305,15 @@ void Driver::stroke(const QVector<QPoint>& points)
 {
     if (points.isEmpty())
         return;
-    QStringList args { QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
-                       QString::number(points.first().x()), QString::number(points.first().y()),
-                       QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1") };
+    QStringList args { QStringLiteral("mousemove"),
+                       QStringLiteral("--window"),
+                       m_window,
+                       QString::number(points.first().x()),
+                       QString::number(points.first().y()),
+                       QStringLiteral("sleep"),
+                       QStringLiteral("0.1"),
+                       QStringLiteral("mousedown"),
+                       QStringLiteral("1") };
     for (const QPoint& point : points.mid(1))
         args << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
              << QStringLiteral("--window") << m_window << QString::number(point.x()) << QString::number(point.y());
@@ -374,9 +378,8 @@ public:
         const auto previousHandler = XSetErrorHandler(ignoreXError);
         const bool got = XShmGetImage(m_display, m_root, image, area.x(), area.y(), AllPlanes);
         XSetErrorHandler(previousHandler);
-        if (got && image->bits_per_pixel == 32
-            && image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff
-            && image->byte_order == LSBFirst)
+        if (got && image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00
+            && image->blue_mask == 0xff && image->byte_order == LSBFirst)
             result = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
                             image->bytes_per_line, QImage::Format_RGB32);
         // The segment is the grab's own, not the image's.
@@ -442,7 +445,8 @@ QString Driver::screenshot(const QString& name)
     if (image.isNull())
         image = grabDisplay();
     if (image.isNull() || !image.save(path, "PNG", 80))
-        QProcess::execute(QStringLiteral("/usr/bin/import"), { QStringLiteral("-window"), QStringLiteral("root"), path });
+        QProcess::execute(QStringLiteral("/usr/bin/import"),
+                          { QStringLiteral("-window"), QStringLiteral("root"), path });
     return path;
 }
 
@@ -627,9 +631,8 @@ bool colourNear(const QImage& image, QPoint at, const QColor& colour)
     if (image.isNull() || !image.rect().contains(at))
         return false;
     const QColor pixel = image.pixelColor(at);
-    return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
-        + qAbs(pixel.blue() - colour.blue())
-        < 40;
+    return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green()) + qAbs(pixel.blue() - colour.blue())
+           < 40;
 }
 
 QString startDemoService(QProcess& server, const QString& seed)
@@ -642,8 +645,7 @@ QString startDemoService(QProcess& server, const QString& seed)
                    QStringLiteral("--seed"), seed });
     if (!server.waitForStarted(120000))
         return QString();
-    while (!server.canReadLine() && server.waitForReadyRead(120000)) {
-    }
+    while (!server.canReadLine() && server.waitForReadyRead(120000)) { }
     const QString line = QString::fromUtf8(server.readLine()).trimmed();
     if (!line.startsWith(QLatin1String("LISTENING ")))
         return QString();

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -11,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
+#include <memory>
 
 class QTemporaryDir;
 class Driver;
@@ -22,7 +22,10 @@ class Driver;
 class Shot
 {
 public:
-    explicit Shot(Driver& driver) : m_driver(&driver) {}
+    explicit Shot(Driver& driver)
+        : m_driver(&driver)
+    {
+    }
     // The whole display.
     operator QImage() const;
     // Only area, in display coordinates (an image of area's size); a null
@@ -72,8 +75,7 @@ public:
     int waitForLog(const QString& text, int from, int timeoutMs);
     // Does action, then waits for text; does it again every retryMs until
     // text shows up (a click may come before the page is ready for it).
-    int retryUntilLog(const std::function<void()>& action, const QString& text, int from, int retryMs,
-                      int timeoutMs);
+    int retryUntilLog(const std::function<void()>& action, const QString& text, int from, int retryMs, int timeoutMs);
 
     // The program's first viewable top-level window.
     bool waitForWindow(int timeoutMs);
@@ -159,20 +161,19 @@ bool settled(Driver& driver, const QRect& area);
 
 // Closes the program's windows and expects it to end well; on failure the
 // program's last output is shown.
-#define COMPARE_CLOSED(driver)                                                                                     \
-    do {                                                                                                           \
-        const int code_ = (driver).close(60000);                                                                   \
-        QVERIFY2(code_ == 0, qPrintable(QStringLiteral("exit code %1; the program's last output:\n%2")           \
-                                            .arg(code_)                                                            \
-                                            .arg((driver).log().right(6000))));                                    \
+#define COMPARE_CLOSED(driver)                                                                         \
+    do {                                                                                               \
+        const int code_ = (driver).close(60000);                                                       \
+        QVERIFY2(code_ == 0, qPrintable(QStringLiteral("exit code %1; the program's last output:\n%2") \
+                                            .arg(code_)                                                \
+                                            .arg((driver).log().right(6000))));                        \
     } while (false)
 
 // On failure, a screenshot named name shows what the display held.
-#define VERIFY_OR_SHOT(condition, driver, name)                                                                    \
-    do {                                                                                                           \
-        if (!(condition)) {                                                                                        \
-            (driver).screenshot(QStringLiteral(name));                                                             \
-            QFAIL("not met: " #condition " (screenshot " name ")");                                                \
-        }                                                                                                          \
+#define VERIFY_OR_SHOT(condition, driver, name)                     \
+    do {                                                            \
+        if (!(condition)) {                                         \
+            (driver).screenshot(QStringLiteral(name));              \
+            QFAIL("not met: " #condition " (screenshot " name ")"); \
+        }                                                           \
     } while (false)
-

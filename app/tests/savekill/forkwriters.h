@@ -9,16 +9,15 @@
 // and ends with 0 once every writer has ended. A writer writes its own
 // lines ("ready <index> ...") on the same output, each in one write.
 
-#include <sys/prctl.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace savekill {

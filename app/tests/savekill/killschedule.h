@@ -7,10 +7,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <signal.h>
 #include <sys/types.h>
-
-#include <algorithm>
 #include <utility>
 #include <vector>
 

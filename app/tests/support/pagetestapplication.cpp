@@ -7,15 +7,16 @@
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QtQuickTest>
 #include <QXmlStreamReader>
+#include <QtQuickTest>
 
 #include "datamodel/tesyrapath.h"
 #include "datamodel/version.h"
 
 PageTestApplication::PageTestApplication(int& argc, char** argv, const QString& applicationName,
                                          const QString& displayName)
-    : m_argc(argc), m_argv(argv)
+    : m_argc(argc)
+    , m_argv(argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     prepareWebView();
@@ -83,7 +84,7 @@ bool PageTestLanguage::use(const QString& language, const QString& stageQmlDir, 
         QCoreApplication::removeTranslator(translator);
     if (language != QLatin1String("en")) {
         loaded = m_qtTranslator.load(QStringLiteral("qt_%1").arg(language), folder)
-            && m_appTranslator.load(QStringLiteral("tesyra_%1").arg(language), folder);
+                 && m_appTranslator.load(QStringLiteral("tesyra_%1").arg(language), folder);
         QCoreApplication::installTranslator(&m_qtTranslator);
         QCoreApplication::installTranslator(&m_appTranslator);
     }

@@ -63,13 +63,14 @@ PageTypes PageTypes::scan(const QString& sourceDir, const QString& program)
 QByteArray PageTypes::creatingDocument(const QString& type)
 {
     return "import QtQuick 2.12\nimport com.tesyra 1.0 as Tesyra\nItem { property QtObject object: made\n"
-           "    Tesyra." + type.toUtf8() + " { id: made }\n}\n";
+           "    Tesyra."
+           + type.toUtf8() + " { id: made }\n}\n";
 }
 
 QByteArray PageTypes::referencingDocument(const QString& type)
 {
-    return "import QtQml 2.12\nimport com.tesyra 1.0 as Tesyra\nQtObject { property var value: Tesyra."
-        + type.toUtf8() + " }\n";
+    return "import QtQml 2.12\nimport com.tesyra 1.0 as Tesyra\nQtObject { property var value: Tesyra." + type.toUtf8()
+           + " }\n";
 }
 
 void PageTypes::addRows() const
@@ -87,7 +88,8 @@ void PageTypes::addRows() const
 QString PageTypes::make(QQmlEngine& engine, const QString& type, bool created)
 {
     QQmlComponent component(&engine);
-    component.setData(created ? creatingDocument(type) : referencingDocument(type), QUrl(QStringLiteral("qrc:/test.qml")));
+    component.setData(created ? creatingDocument(type) : referencingDocument(type),
+                      QUrl(QStringLiteral("qrc:/test.qml")));
     QScopedPointer<QObject> object(component.create());
     if (!object)
         return component.errorString();

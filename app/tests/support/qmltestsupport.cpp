@@ -27,9 +27,8 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include <utility>
-
 #include <unistd.h>
+#include <utility>
 
 #include "common/passwordtool.h"
 #include "common/testsupport.h"
@@ -38,7 +37,11 @@
 #include "datamodel/tesyrapath.h"
 #include "helper_webservice.h"
 
-QmlTestSupport::QmlTestSupport(WebService* service, QObject* parent) : QObject(parent), m_service(service) {}
+QmlTestSupport::QmlTestSupport(WebService* service, QObject* parent)
+    : QObject(parent)
+    , m_service(service)
+{
+}
 
 namespace {
 
@@ -50,7 +53,8 @@ namespace {
 class TimedIncubationController : public QObject, public QQmlIncubationController
 {
 public:
-    explicit TimedIncubationController(QObject* parent) : QObject(parent)
+    explicit TimedIncubationController(QObject* parent)
+        : QObject(parent)
     {
         m_timer.setInterval(4);
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -301,8 +305,8 @@ bool QmlTestSupport::setUpdaterAside(QObject* window) const
         if (!dialog->setProperty(transition, QVariant()))
             return false;
     }
-    const std::pair<const char*, QVariant> values[] = { { "opacity", 0.0 }, { "modal", false }, { "dim", false },
-                                                        { "closePolicy", 0 }, { "width", 0.0 }, { "height", 0.0 } };
+    const std::pair<const char*, QVariant> values[] = { { "opacity", 0.0 },   { "modal", false }, { "dim", false },
+                                                        { "closePolicy", 0 }, { "width", 0.0 },   { "height", 0.0 } };
     for (const auto& value : values) {
         if (!QQmlProperty::write(dialog, QString::fromLatin1(value.first), value.second))
             return false;
@@ -388,7 +392,8 @@ bool QmlTestSupport::roundTrip()
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     // A control call: the service does not log it.
-    QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(serviceUrl() + QStringLiteral("/__control/log?since=2000000000"))));
+    QNetworkReply* reply =
+        m_network->get(QNetworkRequest(QUrl(serviceUrl() + QStringLiteral("/__control/log?since=2000000000"))));
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);

@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -65,24 +64,24 @@ const Item kBlockArea = Item::named(QStringLiteral("editArea"));
 
 // Areas of the designer's window (900 x 800 at the top left of a display
 // without window manager) that show what the test waits for.
-const QRect kSignInTitle(340, 320, 220, 14);   // "Please use your credentials to login"
+const QRect kSignInTitle(340, 320, 220, 14); // "Please use your credentials to login"
 const QRect kSignInArea(150, 200, 600, 400);
 const QRect kDialogArea(90, 50, 720, 700);
-const QRect kUpdateText(214, 382, 140, 16);     // "Tesyra is up to date."
-const QRect kEmptyCard(270, 470, 360, 90);      // "Click to add first topic"
-const QRect kDialogTitle(194, 185, 100, 16);    // "Add topic"
-const QRect kTextAction(376, 125, 46, 14);      // "+ TEXT"
+const QRect kUpdateText(214, 382, 140, 16); // "Tesyra is up to date."
+const QRect kEmptyCard(270, 470, 360, 90); // "Click to add first topic"
+const QRect kDialogTitle(194, 185, 100, 16); // "Add topic"
+const QRect kTextAction(376, 125, 46, 14); // "+ TEXT"
 // The selected block's buttons, under the top-row blocks.
 const QRect kFirstCellPencil(305, 434, 18, 20);
 const QRect kSecondCellPencil(532, 434, 18, 20);
 const QRect kTextEditorTitle(102, 198, 100, 16); // "Block text"
 const QRect kFirstCellText(212, 296, 180, 18);
-const QRect kQuizEditorTitle(102, 64, 100, 16);  // "Block quiz"
+const QRect kQuizEditorTitle(102, 64, 100, 16); // "Block quiz"
 const QRect kSecondCellChoices(444, 326, 120, 40);
 const QRect kFirstCardTitle(29, 80, 60, 16);
-const QRect kServerList(60, 147, 110, 16);      // "Farm animals"
+const QRect kServerList(60, 147, 110, 16); // "Farm animals"
 const QRect kServerSignInTitle(340, 346, 220, 14); // the service's sign-in: "Please use your credentials to login"
-const QRect kLocalFirstRow(50, 118, 60, 16);    // "Birds"
+const QRect kLocalFirstRow(50, 118, 60, 16); // "Birds"
 const QPoint kUploadButtonFace(590, 120);
 const QColor kUploadBlue(0x21, 0x96, 0xf3);
 
@@ -104,10 +103,10 @@ const QRect kLoginTitle(340, 305, 220, 16);
 const QRect kServerTopicArea(0, 100, 900, 400);
 const QRect kChosenIcon(716, 8, 30, 30);
 const QRect kChosenText(560, 65, 150, 30);
-const QRect kServerFirstTitle(60, 108, 50, 18);  // administration: "Birds"
+const QRect kServerFirstTitle(60, 108, 50, 18); // administration: "Birds"
 const QRect kPageArea(0, 60, 900, 680);
-const QRect kKidText(4, 150, 115, 14);           // the page: "Birds have feathers."
-const QRect kKidQuestion(305, 152, 125, 16);     // "What covers a bird?"
+const QRect kKidText(4, 150, 115, 14); // the page: "Birds have feathers."
+const QRect kKidQuestion(305, 152, 125, 16); // "What covers a bird?"
 
 const QString kTopicName = QStringLiteral("Birds");
 const QString kText = QStringLiteral("Birds have feathers.");
@@ -176,7 +175,8 @@ QMap<QString, int> archivePages(const QString& folder)
 {
     QMap<QString, int> pages;
     for (const QFileInfo& file : QDir(folder).entryInfoList({ QStringLiteral("*.zip") }, QDir::Files)) {
-        const QJsonObject data = QJsonDocument::fromJson(archiveFile(file.filePath(), QStringLiteral("data.json"))).object();
+        const QJsonObject data =
+            QJsonDocument::fromJson(archiveFile(file.filePath(), QStringLiteral("data.json"))).object();
         pages.insert(file.fileName(), data.value(QStringLiteral("pages")).toArray().size());
     }
     return pages;
@@ -216,7 +216,7 @@ private:
     bool layOut(StageTree& tree, const QString& name, const QString& program)
     {
         return tree.make(m_folder.path() + QLatin1Char('/') + name, stageDir() + QStringLiteral("/bin/") + program)
-            && QProcess::execute(m_tool, { QStringLiteral("url"), tree.root, m_url }) == 0;
+               && QProcess::execute(m_tool, { QStringLiteral("url"), tree.root, m_url }) == 0;
     }
 
     // Waits until area shows ink, for a page or a dialog that comes late.
@@ -261,7 +261,7 @@ private:
                         const QString log = driver.log().mid(from);
                         signedIn = log.contains(signedInLine);
                         return signedIn || log.contains(QStringLiteral("Wrong e-mail or password"))
-                            || !driver.running();
+                               || !driver.running();
                     },
                     120000))
                 return false;
@@ -275,7 +275,8 @@ private slots:
         m_tool = QStringLiteral(TESYRA_DEMO_TOOL);
         QVERIFY(QFileInfo(m_tool).isExecutable());
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is not installed");
-        Driver::setShotFolder(qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/test-shots/designertolearner"));
+        Driver::setShotFolder(qEnvironmentVariable("TESYRA_BINARY_DIR")
+                              + QStringLiteral("/test-shots/designertolearner"));
         QVERIFY(m_folder.isValid());
 
         // The service's seed and the school's demo home are made side by
@@ -316,8 +317,8 @@ private slots:
         // with the service's categories.
         StageTree author;
         QVERIFY(layOut(author, QStringLiteral("author"), QStringLiteral("tesyra-designer")));
-        QCOMPARE(QProcess::execute(m_tool, { QStringLiteral("defaults"),
-                                             author.root + QStringLiteral("/data/tesyra_default.dat") }),
+        QCOMPARE(QProcess::execute(
+                     m_tool, { QStringLiteral("defaults"), author.root + QStringLiteral("/data/tesyra_default.dat") }),
                  0);
 
         Driver designer;
@@ -342,7 +343,8 @@ private slots:
 
         // A new topic, filed under one of the categories on offer.
         VERIFY_OR_SHOT(clickUntilInk(designer, kAddAction, kDialogTitle), designer, "author-no-topic-dialog");
-        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-dialog-moving");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer,
+                       "author-dialog-moving");
         designer.type(kTopicName);
         // The box takes text; its arrow, at the right end, opens the list.
         VERIFY_OR_SHOT(waitUntil(
@@ -364,7 +366,8 @@ private slots:
         VERIFY_OR_SHOT(designer.clickItem(kAddText), designer, "author-no-add-text");
         VERIFY_OR_SHOT(waitForInk(designer, kFirstCellPencil), designer, "author-no-text-block");
         VERIFY_OR_SHOT(clickUntilInk(designer, kCellEdit, kTextEditorTitle), designer, "author-no-text-editor");
-        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-editor-moving");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer,
+                       "author-editor-moving");
         VERIFY_OR_SHOT(designer.clickItem(kTextArea), designer, "author-no-text-area");
         designer.type(kText);
         designer.screenshot(QStringLiteral("author-06-text-editor"));
@@ -376,10 +379,11 @@ private slots:
         VERIFY_OR_SHOT(designer.clickItem(kAddQuiz), designer, "author-no-add-quiz");
         VERIFY_OR_SHOT(waitForInk(designer, kSecondCellPencil), designer, "author-no-quiz-block");
         VERIFY_OR_SHOT(clickUntilInk(designer, kCellEdit, kQuizEditorTitle), designer, "author-no-quiz-editor");
-        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer, "author-quiz-moving");
-        for (const auto& field : { std::make_pair(kQuestionField, kQuestion),
-                                   std::make_pair(kFirstChoice, QStringLiteral("Fur")),
-                                   std::make_pair(kSecondChoice, QStringLiteral("Feathers")) }) {
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer,
+                       "author-quiz-moving");
+        for (const auto& field :
+             { std::make_pair(kQuestionField, kQuestion), std::make_pair(kFirstChoice, QStringLiteral("Fur")),
+               std::make_pair(kSecondChoice, QStringLiteral("Feathers")) }) {
             QVERIFY(designer.clickItem(field.first));
             designer.key(QStringLiteral("ctrl+a"));
             designer.type(field.second);
@@ -486,10 +490,12 @@ private slots:
         // Signed in on this computer only, the author is asked for the
         // service's sign-in, the password still in its field.
         VERIFY_OR_SHOT(reopened.clickItem(kCloudAction), reopened, "author-no-cloud-action");
-        VERIFY_OR_SHOT(waitUntil([&] {
-                           const QImage shot = reopened.grab();
-                           return inkIn(shot, kServerSignInTitle) > 20 || inkIn(shot, kServerList) > 20;
-                       }, 60000),
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               const QImage shot = reopened.grab();
+                               return inkIn(shot, kServerSignInTitle) > 20 || inkIn(shot, kServerList) > 20;
+                           },
+                           60000),
                        reopened, "author-no-cloud-signin");
         if (inkIn(reopened.grab(), kServerList) <= 20) {
             reopened.screenshot(QStringLiteral("author-09b-cloud-signin"));
@@ -531,7 +537,8 @@ private slots:
                 QByteArray::fromBase64(course.value(QStringLiteral("archiveBase64")).toString().toLatin1()));
             QVERIFY2(documents.contains(kText), qPrintable(documents.left(2000)));
             QVERIFY(documents.contains(kQuestion));
-            packages.insert(course.value(QStringLiteral("version")).toInt(), course.value(QStringLiteral("package")).toString());
+            packages.insert(course.value(QStringLiteral("version")).toInt(),
+                            course.value(QStringLiteral("package")).toString());
         }
         QCOMPARE(packages.keys(), (QList<int> { 1, 2 }));
         QVERIFY(!packages.value(1).isEmpty() && packages.value(1) != packages.value(2));
@@ -555,9 +562,10 @@ private slots:
                            >= 0,
                        learner, "learner-no-kid-opened");
         learner.moveAway();
-        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
-                                 60000),
-                       learner, "learner-no-topics");
+        VERIFY_OR_SHOT(
+            waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
+                      60000),
+            learner, "learner-no-topics");
         VERIFY_OR_SHOT(clickUntilInk(learner, kDownloadAction, kLoginTitle), learner, "learner-no-signin");
         QVERIFY2(signIn(learner, kLoginField, QStringLiteral("teacher@demo.test"), QStringLiteral("Demo-Teacher-1"),
                         QStringLiteral("Current user changed => 1")),
@@ -566,10 +574,13 @@ private slots:
         // The topics not on the machine yet: "First words" and the new one,
         // once the sign-in view has closed (its transition, drawn slowly
         // on a busy machine, may look at rest over the page).
-        VERIFY_OR_SHOT(waitUntil([&] { return learner.find(kLoginField).isEmpty()
-                                              && firstInkRow(learner.grab(), kServerTopicArea) >= 0
-                                              && settled(learner, kServerTopicArea); },
-                                 60000),
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               return learner.find(kLoginField).isEmpty()
+                                      && firstInkRow(learner.grab(), kServerTopicArea) >= 0
+                                      && settled(learner, kServerTopicArea);
+                           },
+                           60000),
                        learner, "learner-no-service-topics");
         learner.screenshot(QStringLiteral("learner-01-admin"));
 
@@ -592,19 +603,21 @@ private slots:
         for (const QString& each : packages) {
             QVERIFY2(learner.waitForLog(QStringLiteral("Download package %1 in").arg(each), at, 120000) >= 0,
                      qPrintable(learner.log()));
-            QVERIFY(waitUntil([&] { return QFileInfo(home + QLatin1Char('/') + each + QStringLiteral(".zip")).size() > 0; },
-                              30000));
+            QVERIFY(waitUntil(
+                [&] { return QFileInfo(home + QLatin1Char('/') + each + QStringLiteral(".zip")).size() > 0; }, 30000));
         }
-        QVERIFY(waitUntil([&] { return readFile(home + QStringLiteral("/tesyra.dat")).contains(kTopicName.toUtf8()); }, 30000));
+        QVERIFY(waitUntil([&] { return readFile(home + QStringLiteral("/tesyra.dat")).contains(kTopicName.toUtf8()); },
+                          30000));
         learner.screenshot(QStringLiteral("learner-02-downloaded"));
 
         // The kid opens it from the topic list, reads, ticks the right choice
         // and leaves.
         VERIFY_OR_SHOT(learner.clickItem(kLearnerBack), learner, "learner-no-back");
         learner.moveAway();
-        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
-                                 60000),
-                       learner, "learner-no-topic-list");
+        VERIFY_OR_SHOT(
+            waitUntil([&] { return inkIn(learner.grab(), kFirstTopicTitle) > 30 && settled(learner, kListArea); },
+                      60000),
+            learner, "learner-no-topic-list");
         learner.screenshot(QStringLiteral("learner-03-topics"));
         // Two versions: the kid is asked which one, and takes the first.
         VERIFY_OR_SHOT(waitUntil(
@@ -623,14 +636,15 @@ private slots:
         // The course and its first page, in either order.
         QVERIFY2(learner.waitForLog(QStringLiteral("Load %1 in").arg(package), at, 120000) >= 0,
                  qPrintable(learner.log()));
-        VERIFY_OR_SHOT(learner.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, learner, "learner-page-not-loaded");
+        VERIFY_OR_SHOT(learner.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, learner,
+                       "learner-page-not-loaded");
         learner.moveAway();
         // The picker closes with a transition, which a busy machine may
         // draw slowly enough to look at rest: the page once it is gone.
         VERIFY_OR_SHOT(waitUntil(
                            [&] {
                                return learner.find(kPickerFirst).isEmpty() && settled(learner, kPageArea)
-                                   && inkIn(learner.grab(), kPageArea) > 200;
+                                      && inkIn(learner.grab(), kPageArea) > 200;
                            },
                            60000),
                        learner, "learner-no-page");
@@ -648,8 +662,8 @@ private slots:
         COMPARE_CLOSED(learner);
 
         // The kid's result file holds the tick on the right choice.
-        const QJsonObject results =
-            readJsonObject(school.root + QStringLiteral("/.tesyra/backup/student_1/") + package + QStringLiteral(".json"));
+        const QJsonObject results = readJsonObject(school.root + QStringLiteral("/.tesyra/backup/student_1/") + package
+                                                   + QStringLiteral(".json"));
         const QJsonArray pages = results.value(QStringLiteral("pages")).toArray();
         QCOMPARE(pages.size(), 2);
         const QJsonObject page = pages.at(0).toObject();

@@ -68,9 +68,8 @@ void fillPackage(datamodel::Package& package, int variant, const QString& image)
     for (int i = 0; i < 20; ++i) {
         datamodel::Page page;
         datamodel::BlockText text;
-        text.setText(QStringLiteral("<p>Page %1, version %2 of the course, with a line to read.</p>")
-                         .arg(i)
-                         .arg(variant));
+        text.setText(
+            QStringLiteral("<p>Page %1, version %2 of the course, with a line to read.</p>").arg(i).arg(variant));
         text.setPosition(QList<int> { 0 });
         page.blockList().add(&text);
         if (i == variant) {
@@ -94,8 +93,10 @@ int saveUntilKilled(int argc, char** argv, int index, const QString& folder)
 {
     // The writer's own home and settings, beside its folder.
     const QByteArray own = QFileInfo(folder).absolutePath().toLocal8Bit();
-    const char* dirs[][2] = { { "HOME", "/home" },           { "TMPDIR", "/tmp" },
-                              { "XDG_CONFIG_HOME", "/config" }, { "XDG_DATA_HOME", "/data" },
+    const char* dirs[][2] = { { "HOME", "/home" },
+                              { "TMPDIR", "/tmp" },
+                              { "XDG_CONFIG_HOME", "/config" },
+                              { "XDG_DATA_HOME", "/data" },
                               { "XDG_CACHE_HOME", "/cache" } };
     for (const auto& dir : dirs)
         ::setenv(dir[0], (own + dir[1]).constData(), 1);
@@ -146,7 +147,7 @@ int saveUntilKilled(int argc, char** argv, int index, const QString& folder)
     QObject::connect(&manager, &core::ManagerPackage::packageWrited, [&] {
         if (!running) {
             if (!copy(archive, folder + QStringLiteral("/course.") + QLatin1String(names[archiveStep])
-                          + QStringLiteral(".zip"))) {
+                                   + QStringLiteral(".zip"))) {
                 QCoreApplication::exit(1);
                 return;
             }

@@ -9,13 +9,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include "app/tests/savekill/killschedule.h"
 #include "common/testsupport.h"
@@ -130,8 +129,9 @@ private slots:
                 const QString archive = folders.at(w) + QStringLiteral("/course.zip");
                 QString reason;
                 const auto leftArchive = entries(archive, &reason);
-                QVERIFY2(leftArchive == olderArchives.at(w) || leftArchive == newerArchives.at(w),
-                         qPrintable(QStringLiteral("round %1: an archive that is neither: %2").arg(number).arg(reason)));
+                QVERIFY2(
+                    leftArchive == olderArchives.at(w) || leftArchive == newerArchives.at(w),
+                    qPrintable(QStringLiteral("round %1: an archive that is neither: %2").arg(number).arg(reason)));
                 archiveOld += leftArchive == olderArchives.at(w);
 
                 // The next run starts from no file at all.

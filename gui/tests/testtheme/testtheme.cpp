@@ -48,7 +48,7 @@ public:
     }
     Q_INVOKABLE void cancel() { emit reject(); }
 
-    void exec() override {}
+    void exec() override { }
     bool show(Qt::WindowFlags flags, Qt::WindowModality modality, QWindow* parent) override
     {
         ++m_shown;
@@ -75,10 +75,10 @@ public:
     bool defaultNameFilterDisables() const override { return false; }
     void setDirectory(const QUrl& directory) override { m_directory = directory; }
     QUrl directory() const override { return m_directory; }
-    void selectFile(const QUrl&) override {}
+    void selectFile(const QUrl&) override { }
     QList<QUrl> selectedFiles() const override { return m_selected; }
     void setFilter() override { m_filterApplied = true; }
-    void selectNameFilter(const QString&) override {}
+    void selectNameFilter(const QString&) override { }
     QString selectedNameFilter() const override { return QString(); }
 
 private:

@@ -60,7 +60,6 @@ const QRect kChosenIcon(716, 8, 30, 30);
 const QRect kListArea(0, 140, 900, 400);
 const QRect kChosenText(560, 65, 150, 30);
 
-
 // The share of area's pixels that are not the white of an empty page.
 double paintedShare(const QImage& image, const QRect& area)
 {
@@ -105,7 +104,7 @@ private:
         // cp -a keeps the private modes of the home's folders and files.
         return QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), m_demo + QStringLiteral("/.tesyra"),
                                                          tree.root + QStringLiteral("/.tesyra") })
-            == 0;
+               == 0;
     }
 
     // Starts the learner on tree and waits for its window.
@@ -128,12 +127,9 @@ private:
                            >= 0,
                        driver, "no-kid-opened");
         driver.moveAway();
-        VERIFY_OR_SHOT(waitUntil(
-                           [&] {
-                               return inkIn(driver.grab(), kFirstTopicTitle) > 30 && settled(driver, kListArea);
-                           },
-                           60000),
-                       driver, "no-topic-list");
+        VERIFY_OR_SHOT(
+            waitUntil([&] { return inkIn(driver.grab(), kFirstTopicTitle) > 30 && settled(driver, kListArea); }, 60000),
+            driver, "no-topic-list");
     }
 
     // Opens the first topic as the first kid, types in the input field and
@@ -157,8 +153,7 @@ private:
     // The first page of the result file holds the typed text and the tick.
     static bool answersKept(const QString& results)
     {
-        const QJsonObject first =
-            readJsonObject(results).value(QStringLiteral("pages")).toArray().at(0).toObject();
+        const QJsonObject first = readJsonObject(results).value(QStringLiteral("pages")).toArray().at(0).toObject();
         const QJsonArray ticks = blockOf(first, QStringLiteral("quiz")).value(QStringLiteral("checked")).toArray();
         return blockOf(first, QStringLiteral("input_text")).value(QStringLiteral("text")).toString()
                    == QLatin1String("cow")
@@ -218,8 +213,7 @@ private slots:
     {
         StageTree tree;
         QVERIFY(layOut(tree, QStringLiteral("kid")));
-        const QString results =
-            tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
+        const QString results = tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
 
         Driver driver;
         startLearner(driver, tree);
@@ -234,7 +228,8 @@ private slots:
         at = driver.waitForLog(QStringLiteral("Load demo-farm-animals in"), at, 120000);
         QVERIFY2(at >= 0, qPrintable(driver.log()));
         QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
-        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver, "kid-no-page");
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver,
+                       "kid-no-page");
         driver.screenshot(QStringLiteral("kid-03-page1"));
         // The cow is painted: its block (the page's first cell, from the
         // page's corner to the block's full-screen button) is mostly picture.
@@ -255,7 +250,8 @@ private slots:
         const QRect page = driver.waitFor(kPageArea);
         VERIFY_OR_SHOT(!page.isEmpty(), driver, "kid-no-page-area");
         QVector<QPoint> line;
-        for (const QPoint& step : { QPoint(60, 140), QPoint(120, 170), QPoint(180, 220), QPoint(240, 260), QPoint(270, 290) })
+        for (const QPoint& step :
+             { QPoint(60, 140), QPoint(120, 170), QPoint(180, 220), QPoint(240, 260), QPoint(270, 290) })
             line << page.topLeft() + step;
         driver.stroke(line);
         driver.screenshot(QStringLiteral("kid-04-answered"));
@@ -317,8 +313,7 @@ private slots:
         QFETCH(QString, way);
         StageTree tree;
         QVERIFY(layOut(tree, QStringLiteral("ways-") + way));
-        const QString results =
-            tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
+        const QString results = tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
 
         Driver driver;
         startLearner(driver, tree);
@@ -437,8 +432,7 @@ private slots:
     {
         StageTree tree;
         QVERIFY(layOut(tree, QStringLiteral("students")));
-        const QString results =
-            tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
+        const QString results = tree.root + QStringLiteral("/.tesyra/backup/student_1/demo-farm-animals.json");
         QProcess server;
         const QString url = startDemoService(server, m_seed);
         QVERIFY(url.startsWith(QLatin1String("http://127.0.0.1:")));
@@ -561,7 +555,8 @@ private slots:
                  qPrintable(driver.log()));
         // The administration page lists the service's topics.
         driver.moveAway();
-        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kServerTopicTitle) > 30; }, 60000), driver, "adult-no-topics");
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kServerTopicTitle) > 30; }, 60000), driver,
+                       "adult-no-topics");
         driver.screenshot(QStringLiteral("adult-02-admin"));
 
         // The list may still be filled again when the first click comes:
@@ -576,7 +571,8 @@ private slots:
                            60000, 0),
                        driver, "adult-not-chosen");
         VERIFY_OR_SHOT(driver.clickItem(kChosenAction), driver, "adult-no-chosen-action");
-        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kChosenText) > 30; }, 30000), driver, "adult-nothing-chosen");
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kChosenText) > 30; }, 30000), driver,
+                       "adult-nothing-chosen");
         at = driver.mark();
         VERIFY_OR_SHOT(driver.clickItem(kDownloadButton), driver, "adult-no-download-button");
         QVERIFY2(driver.waitForLog(QStringLiteral("Download package demo-first-words in"), at, 120000) >= 0,

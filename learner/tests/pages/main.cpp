@@ -41,8 +41,8 @@ public slots:
         m_facade->setLogin(QStringLiteral("default"));
         // The settings page writes the user's configuration where the
         // program keeps it.
-        m_facade->set_configurationPath(QDir(tesyra::datamodel::TesyraPath::getHomePath())
-                                            .absoluteFilePath(QStringLiteral("tesyra.json")));
+        m_facade->set_configurationPath(
+            QDir(tesyra::datamodel::TesyraPath::getHomePath()).absoluteFilePath(QStringLiteral("tesyra.json")));
         engine->addImportPath(QStringLiteral(TESYRA_STAGE_QML_DIR));
         tesyra::startup::publishToEngine(*engine, *m_facade, tesyra::startup::Program::Learner);
         if (!m_service->waitReady())

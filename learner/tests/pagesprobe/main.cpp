@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -26,8 +27,8 @@ QString s_state;
 QQuickWindow* mainWindow()
 {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible()
-            && quick->property("__initialized").toBool())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window);
+            quick && quick->isVisible() && quick->property("__initialized").toBool())
             return quick;
     }
     return nullptr;

@@ -12,8 +12,8 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtMath>
 #include <QTemporaryDir>
+#include <QtMath>
 
 #include <functional>
 
@@ -352,8 +352,7 @@ QString makeVideo(const QString& folder)
                           // The encoder's fastest setting: the same frames in
                           // half the time, in a little more room.
                           QStringLiteral("theoraenc"), QStringLiteral("speed-level=2"), QStringLiteral("!"),
-                          QStringLiteral("oggmux"),
-                          QStringLiteral("!"), QStringLiteral("filesink"),
+                          QStringLiteral("oggmux"), QStringLiteral("!"), QStringLiteral("filesink"),
                           QStringLiteral("location=%1").arg(path) });
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
         || QFileInfo(path).size() == 0) {
@@ -419,7 +418,8 @@ void farmAnimals(Package& package, Media& media)
     Page first = newPage();
     addImage(first, cow, cells({ 0 }));
     addQuiz(first, BlockQuiz::MULTIPLE_ANSWER, QStringLiteral("Which animals lay eggs?"),
-            { { QStringLiteral("The hen"), true }, { QStringLiteral("The duck"), true },
+            { { QStringLiteral("The hen"), true },
+              { QStringLiteral("The duck"), true },
               { QStringLiteral("The cow"), false } },
             cells({ 1 }));
     addInput(first, QStringLiteral("Write the name of a farm animal"), cells({ 2 }));
@@ -436,7 +436,8 @@ void farmAnimals(Package& package, Media& media)
                            "the eggs after three weeks.</p>"),
             cells({ 1, 2 }));
     addQuiz(second, BlockQuiz::ONE_ANSWER, QStringLiteral("Which animal gives us milk?"),
-            { { QStringLiteral("The cow"), true }, { QStringLiteral("The hen"), false },
+            { { QStringLiteral("The cow"), true },
+              { QStringLiteral("The hen"), false },
               { QStringLiteral("The cat"), false } },
             cells({ 4, 5 }));
     package.pageList().add(second);
@@ -466,9 +467,10 @@ void shapes(Package& package, Media& media)
 
     Page first = newPage();
     addImage(first, shapesPicture, cells({ 0, 1 }));
-    addText(first, QStringLiteral("<p>A <font color=\"#e53935\">red circle</font>, a "
-                                  "<font color=\"#1e88e5\">blue square</font> and a "
-                                  "<font color=\"#43a047\">green triangle</font>.</p>"),
+    addText(first,
+            QStringLiteral("<p>A <font color=\"#e53935\">red circle</font>, a "
+                           "<font color=\"#1e88e5\">blue square</font> and a "
+                           "<font color=\"#43a047\">green triangle</font>.</p>"),
             cells({ 2 }));
     addQuiz(first, BlockQuiz::ONE_ANSWER, QStringLiteral("How many sides has a triangle?"),
             { { QStringLiteral("3"), true }, { QStringLiteral("4"), false }, { QStringLiteral("5"), false } },
@@ -479,7 +481,8 @@ void shapes(Package& package, Media& media)
     Page second = newPage();
     addImage(second, round, cells({ 0, 3 }));
     addQuiz(second, BlockQuiz::MULTIPLE_ANSWER, QStringLiteral("Which of these are round?"),
-            { { QStringLiteral("An orange"), true }, { QStringLiteral("A box"), false },
+            { { QStringLiteral("An orange"), true },
+              { QStringLiteral("A box"), false },
               { QStringLiteral("A plate"), true } },
             cells({ 1, 2 }));
     addText(second, QStringLiteral("<p>Draw a circle and a square with the pens.</p>"), cells({ 4, 5 }));
@@ -658,8 +661,9 @@ bool layOutBenchHome(const QString& tree, int pageCount, QString* error)
     kid.setName(QStringLiteral("Léa"));
     kid.setClassroom(QStringLiteral("CE1"));
     model.get_kidModel().kidList().add(kid);
-    DemoTopic demo { 1, QStringLiteral("Two hundred pages"), QString(), 1, QStringLiteral("Science"),
-                     QStringLiteral("bench-pages"), true };
+    DemoTopic demo { 1,   QStringLiteral("Two hundred pages"), QString(),
+                     1,   QStringLiteral("Science"),           QStringLiteral("bench-pages"),
+                     true };
     model.get_topicModel().topicList().add(modelTopic(demo));
     return writeModel(tree, model, error);
 }
@@ -673,27 +677,39 @@ bool writeSeed(const QString& file, QString* error)
     }
 
     QJsonObject seed;
-    seed.insert(QStringLiteral("languages"),
-                QJsonArray { QJsonObject { { "id", "en" }, { "name", "English" } },
-                             QJsonObject { { "id", "fr" }, { "name", "Français" } } });
-    seed.insert(QStringLiteral("users"),
-                QJsonArray { QJsonObject { { "id", 1 }, { "mail", "teacher@demo.test" }, { "password", "Demo-Teacher-1" },
-                                           { "firstName", "Sam" }, { "lastName", "Teacher" }, { "level", "LEVEL_1" },
-                                           { "accessLevel", 1 }, { "language", "en" } },
-                             QJsonObject { { "id", 2 }, { "mail", "author@demo.test" }, { "password", "Demo-Author-2" },
-                                           { "firstName", "Alex" }, { "lastName", "Author" }, { "level", "NONE" },
-                                           { "accessLevel", 0 }, { "language", "en" } } });
+    seed.insert(QStringLiteral("languages"), QJsonArray { QJsonObject { { "id", "en" }, { "name", "English" } },
+                                                          QJsonObject { { "id", "fr" }, { "name", "Français" } } });
+    seed.insert(QStringLiteral("users"), QJsonArray { QJsonObject { { "id", 1 },
+                                                                    { "mail", "teacher@demo.test" },
+                                                                    { "password", "Demo-Teacher-1" },
+                                                                    { "firstName", "Sam" },
+                                                                    { "lastName", "Teacher" },
+                                                                    { "level", "LEVEL_1" },
+                                                                    { "accessLevel", 1 },
+                                                                    { "language", "en" } },
+                                                      QJsonObject { { "id", 2 },
+                                                                    { "mail", "author@demo.test" },
+                                                                    { "password", "Demo-Author-2" },
+                                                                    { "firstName", "Alex" },
+                                                                    { "lastName", "Author" },
+                                                                    { "level", "NONE" },
+                                                                    { "accessLevel", 0 },
+                                                                    { "language", "en" } } });
     QJsonArray categoryArray;
     for (const DemoCategory& demo : categories())
-        categoryArray.append(QJsonObject { { "id", demo.id }, { "name", demo.name }, { "languageId", "en" },
-                                           { "parentId", -1 } });
+        categoryArray.append(
+            QJsonObject { { "id", demo.id }, { "name", demo.name }, { "languageId", "en" }, { "parentId", -1 } });
     seed.insert(QStringLiteral("categories"), categoryArray);
     QJsonArray topicArray;
     QJsonArray courseArray;
     for (const DemoTopic& demo : topics()) {
-        topicArray.append(QJsonObject { { "id", demo.id }, { "name", demo.name }, { "description", demo.description },
-                                        { "categoryId", demo.categoryId }, { "authorId", 2 },
-                                        { "creationDate", kCreated }, { "publicationState", 1 } });
+        topicArray.append(QJsonObject { { "id", demo.id },
+                                        { "name", demo.name },
+                                        { "description", demo.description },
+                                        { "categoryId", demo.categoryId },
+                                        { "authorId", 2 },
+                                        { "creationDate", kCreated },
+                                        { "publicationState", 1 } });
         const QString archive = mediaFolder.path() + QLatin1Char('/') + demo.package + QStringLiteral(".zip");
         if (!buildArchive(demo, mediaFolder.path(), archive, error))
             return false;
@@ -702,8 +718,11 @@ bool writeSeed(const QString& file, QString* error)
             *error = QStringLiteral("Cannot read %1").arg(archive);
             return false;
         }
-        courseArray.append(QJsonObject { { "id", demo.id }, { "topicId", demo.id }, { "version", 1 },
-                                         { "package", demo.package }, { "creationDate", kCreated },
+        courseArray.append(QJsonObject { { "id", demo.id },
+                                         { "topicId", demo.id },
+                                         { "version", 1 },
+                                         { "package", demo.package },
+                                         { "creationDate", kCreated },
                                          { "publicationState", 1 },
                                          { "archiveBase64", QString::fromLatin1(in.readAll().toBase64()) } });
     }
@@ -711,13 +730,14 @@ bool writeSeed(const QString& file, QString* error)
     seed.insert(QStringLiteral("courses"), courseArray);
     QJsonArray kidArray;
     for (const DemoKid& demo : kids())
-        kidArray.append(QJsonObject { { "id", demo.id }, { "name", demo.name }, { "teacherId", 1 },
-                                      { "classroom", demo.classroom } });
+        kidArray.append(QJsonObject {
+            { "id", demo.id }, { "name", demo.name }, { "teacherId", 1 }, { "classroom", demo.classroom } });
     seed.insert(QStringLiteral("kids"), kidArray);
     // The programs' update check finds the version they are: nothing to offer.
     QJsonArray updateArray;
     for (const char* app : { "11", "15" })
-        updateArray.append(QJsonObject { { "app", app }, { "number", Version::cst_version },
+        updateArray.append(QJsonObject { { "app", app },
+                                         { "number", Version::cst_version },
                                          { "updateDate", kCreated },
                                          { "file", QStringLiteral("tesyra-%1-%2.zip").arg(app, Version::cst_version) },
                                          { "installerSize", 1024 } });

@@ -14,7 +14,9 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: tesyra-demo home <tree> | bench <tree> <pages> | seed <file> | url <tree> <url> | defaults <file>\n", stderr);
+    std::fputs(
+        "usage: tesyra-demo home <tree> | bench <tree> <pages> | seed <file> | url <tree> <url> | defaults <file>\n",
+        stderr);
     return 2;
 }
 

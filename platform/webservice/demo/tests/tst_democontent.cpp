@@ -173,7 +173,8 @@ private slots:
                     const QString entry = QStringLiteral("videos/") + file;
                     QVERIFY2(!file.isEmpty() && !file.contains(QLatin1Char('/')),
                              qPrintable(where + QStringLiteral(": no plain video name but ") + file));
-                    QVERIFY2(!entries.value(entry).isEmpty(), qPrintable(where + QStringLiteral(": no entry ") + entry));
+                    QVERIFY2(!entries.value(entry).isEmpty(),
+                             qPrintable(where + QStringLiteral(": no entry ") + entry));
                 }
             }
         }

@@ -1,7 +1,5 @@
 #include "contentsupport.h"
 
-#include <cstdio>
-
 #include <QAudioDeviceInfo>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +7,8 @@
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVector>
+
+#include <cstdio>
 
 #include "common/translator.h"
 #include "datamodel/richtextbounds.h"
@@ -41,7 +41,7 @@ struct Attribute
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(':')
-        || c == QLatin1Char('.');
+           || c == QLatin1Char('.');
 }
 
 // Character references: the numeric ones and the few named ones HTML texts use.
@@ -68,15 +68,15 @@ QString decodeEntities(const QString& value)
         if (ref.startsWith(QLatin1Char('#'))) {
             bool ok = false;
             uint code = ref.size() > 1 && (ref.at(1) == QLatin1Char('x') || ref.at(1) == QLatin1Char('X'))
-                ? ref.midRef(2).toUInt(&ok, 16)
-                : ref.midRef(1).toUInt(&ok, 10);
+                            ? ref.midRef(2).toUInt(&ok, 16)
+                            : ref.midRef(1).toUInt(&ok, 10);
             if (ok && code > 0 && code <= 0x10FFFF)
                 decoded = QString::fromUcs4(&code, 1);
         } else {
             static const QVector<QPair<QString, QString>> named = {
-                { QStringLiteral("amp"), QStringLiteral("&") },   { QStringLiteral("lt"), QStringLiteral("<") },
-                { QStringLiteral("gt"), QStringLiteral(">") },    { QStringLiteral("quot"), QStringLiteral("\"") },
-                { QStringLiteral("apos"), QStringLiteral("'") },  { QStringLiteral("nbsp"), QString(QChar(0xA0)) },
+                { QStringLiteral("amp"), QStringLiteral("&") },  { QStringLiteral("lt"), QStringLiteral("<") },
+                { QStringLiteral("gt"), QStringLiteral(">") },   { QStringLiteral("quot"), QStringLiteral("\"") },
+                { QStringLiteral("apos"), QStringLiteral("'") }, { QStringLiteral("nbsp"), QString(QChar(0xA0)) },
             };
             for (const auto& entry : named) {
                 if (entry.first.compare(ref, Qt::CaseInsensitive) == 0)
@@ -104,8 +104,8 @@ QString escapeValue(const QString& value)
 bool styleLoads(const QString& css)
 {
     return css.contains(QLatin1String("url"), Qt::CaseInsensitive)
-        || css.contains(QLatin1String("@import"), Qt::CaseInsensitive) || css.contains(QLatin1Char('\\'))
-        || css.contains(QLatin1Char('&'));
+           || css.contains(QLatin1String("@import"), Qt::CaseInsensitive) || css.contains(QLatin1Char('\\'))
+           || css.contains(QLatin1Char('&'));
 }
 
 // Reads one tag starting at html[start] == '<'; returns the index after

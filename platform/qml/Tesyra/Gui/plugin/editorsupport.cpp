@@ -10,6 +10,7 @@
 
 #include "common/pathtool.h"
 #include "common/safename.h"
+#include "contentsupport.h"
 #include "datamodel/block.h"
 #include "datamodel/blockimage.h"
 #include "datamodel/blockinputtext.h"
@@ -20,7 +21,6 @@
 #include "datamodel/blockvideo.h"
 #include "datamodel/page.h"
 #include "datamodel/tesyrapath.h"
-#include "contentsupport.h"
 #include "gui/undostack.h"
 
 namespace tesyra::gui::qml {
@@ -51,7 +51,10 @@ QString plainName(const QFileInfo& source)
 
 } // namespace
 
-EditorSupport::EditorSupport(QObject* parent) : QObject(parent) {}
+EditorSupport::EditorSupport(QObject* parent)
+    : QObject(parent)
+{
+}
 
 QObject* EditorSupport::qmlInstance(QQmlEngine*, QJSEngine*)
 {
@@ -198,9 +201,10 @@ QString EditorSupport::importFile(const QString& directory, const QString& folde
     const QFileInfo plain(name);
     QString candidate = targetFolder + QLatin1Char('/') + name;
     for (int number = 1; QFileInfo::exists(candidate); ++number) {
-        const QString numbered = plain.suffix().isEmpty()
-            ? QStringLiteral("%1_%2").arg(plain.completeBaseName()).arg(number)
-            : QStringLiteral("%1_%2.%3").arg(plain.completeBaseName()).arg(number).arg(plain.suffix());
+        const QString numbered =
+            plain.suffix().isEmpty()
+                ? QStringLiteral("%1_%2").arg(plain.completeBaseName()).arg(number)
+                : QStringLiteral("%1_%2.%3").arg(plain.completeBaseName()).arg(number).arg(plain.suffix());
         candidate = targetFolder + QLatin1Char('/') + numbered;
     }
     if (!QFile::copy(origin, candidate))

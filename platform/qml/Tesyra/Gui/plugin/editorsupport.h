@@ -9,7 +9,7 @@ class QQmlEngine;
 namespace tesyra::datamodel {
 class Block;
 class Page;
-}
+} // namespace tesyra::datamodel
 
 namespace tesyra::gui::qml {
 

@@ -1,8 +1,8 @@
 #include <QQmlExtensionPlugin>
 #include <qqml.h>
 
-#include "editorsupport.h"
 #include "contentsupport.h"
+#include "editorsupport.h"
 #include "strokecanvas.h"
 #include "webenginecheck.h"
 

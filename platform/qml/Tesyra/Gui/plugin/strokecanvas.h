@@ -87,7 +87,8 @@ protected:
     void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    struct Stroke {
+    struct Stroke
+    {
         QPolygon points;
         int type = Pen;
         int width = 4;

@@ -23,7 +23,8 @@ bool sandboxRefused()
 #endif
     if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         return false;
-    const QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList flags =
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (flags.contains(QStringLiteral("--no-sandbox")))
         return false;
     return !QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
@@ -64,7 +65,10 @@ bool resourcesFound()
 
 } // namespace
 
-WebEngineCheck::WebEngineCheck(QObject* parent) : QObject(parent) {}
+WebEngineCheck::WebEngineCheck(QObject* parent)
+    : QObject(parent)
+{
+}
 
 QObject* WebEngineCheck::qmlInstance(QQmlEngine*, QJSEngine*)
 {

@@ -11,8 +11,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
-#include <memory>
 #include <qqml.h>
+
+#include <memory>
 
 #include "app/startup/qmltypes.h"
 #include "common/passwordtool.h"

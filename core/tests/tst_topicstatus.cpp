@@ -259,12 +259,17 @@ private slots:
         QCOMPARE(status.questionNumber(), 2);
         QVERIFY(status.finished());
 
-        // Requested right after start, most likely before run() is reached.
+        // Requested right after start: either the run saw it (no figures, the
+        // request consumed) or it ended first (figures, the request still
+        // waiting for the next run). A busy machine may give either.
         spies.questions.clear();
         status.start();
         status.stop();
         QVERIFY(status.wait(20000));
-        QCOMPARE(spies.questions.size(), 0);
+        if (spies.questions.isEmpty())
+            QVERIFY(!status.isStopped());
+        else
+            QVERIFY(status.isStopped());
     }
 
     void stopDuringRun()

@@ -154,6 +154,9 @@ Course makeMediaCourse(const QString& folder, int megabytes)
     return course;
 }
 
+// The goal of the media course's pack, as a ratio of zip's wall time.
+constexpr double cst_media_pack_goal = 0.3;
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -378,9 +381,12 @@ int main(int argc, char** argv)
             .arg(ours.cpu() / theirs.cpu(), 0, 'f', 2);
     };
     bool goal = true;
-    for (const Row& row : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
         const Figures& f = row.figures;
-        goal = goal && f.bare.wall() <= f.unzip.wall() && f.pack.wall() <= f.zip.wall();
+        // Media is stored, not deflated as zip does it: far below zip's time.
+        const double packGoal = r == 1 ? cst_media_pack_goal : 1.0;
+        goal = goal && f.bare.wall() <= f.unzip.wall() && f.pack.wall() <= packGoal * f.zip.wall();
         out << row.name << Qt::endl;
         out << "  unpack, ours:                       " << cell(f.unpack) << Qt::endl;
         out << "    of which the course document:     " << cell(f.document) << Qt::endl;
@@ -394,11 +400,12 @@ int main(int argc, char** argv)
         out << "  zip -q -r:                          " << cell(f.zip) << Qt::endl;
         out << "  ratio ours / zip:                   " << ratio(f.pack, f.zip) << Qt::endl;
     }
-    out << "Goal (wall-time ratios of ours without the document to unzip, and of pack to zip, within 1.0): "
-        << (goal ? "met" : "missed") << Qt::endl;
+    // The figures of a failed run say nothing about the goal.
     if (!ok) {
-        out << "Some runs failed" << Qt::endl;
+        out << "Some runs failed: no goal" << Qt::endl;
         return 1;
     }
+    out << "Goal (wall-time ratios of ours without the document to unzip within 1.0, of pack to zip within 1.0 "
+        << "for small files and " << cst_media_pack_goal << " for media): " << (goal ? "met" : "missed") << Qt::endl;
     return 0;
 }

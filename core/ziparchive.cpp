@@ -187,6 +187,23 @@ QTextCodec* nameCodec()
     return codec ? codec : QTextCodec::codecForName("UTF-8");
 }
 
+// Whether a file of this name is of a kind that is compressed already
+// (pictures, sound, video, archives): deflate would not shrink it.
+bool isCompressedKind(const QString& name)
+{
+    static const char* const kinds[] = { "jpg", "jpeg", "png", "gif", "webp", "mp4", "m4v", "mov",  "ogv", "webm",
+                                         "mkv", "mp3",  "ogg", "oga", "opus", "m4a", "aac", "flac", "zip", "gz" };
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || name.indexOf(QLatin1Char('/'), dot) >= 0)
+        return false;
+    const QStringRef suffix = name.midRef(dot + 1);
+    for (const char* kind : kinds) {
+        if (suffix.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // QuaZip does not open an archive without entries: its end record is then
 // the first thing in the file.
 bool isEmptyArchive(const QString& path)
@@ -597,6 +614,8 @@ struct ZipWriter::Job
     zip_fileinfo info {};
     int zip64 = 0;
     bool folder = false;
+    // Stored as it is, not deflated.
+    bool stored = false;
     InputFile source;
     qint64 size = 0;
     // The deflated bytes, unless they went to a sink.
@@ -607,8 +626,11 @@ struct ZipWriter::Job
     // Set and read under the compressor's lock.
     State state = State::Queued;
 
-    // Reads the file and deflates it into data, or, for a file of more
-    // than one piece, into sink after begin(). The header says whether the
+    // Reads the file and packs it into data, or, for a file of more than
+    // one piece, into sink after begin(). It is deflated unless stored is
+    // set (a kind of file that is compressed already) or deflate does not
+    // shrink it (a file of more than one piece: its first piece); it is
+    // then stored as it is. The header of a deflated entry says whether the
     // file is text, as QuaZip's does: a file of one piece is deflated whole
     // first, a longer one's header is begun once its first block is out.
     void compress(Deflater& deflater, const std::function<bool()>& begin, const Sink& sink)
@@ -625,16 +647,57 @@ struct ZipWriter::Job
         total = quint64(count);
 
         if (count < cst_chunk) {
-            data.resize(int(deflateBound(&stream, uLong(count))));
+            if (!stored) {
+                data.resize(int(deflateBound(&stream, uLong(count))));
+                stream.next_in = reinterpret_cast<Bytef*>(in);
+                stream.avail_in = uInt(count);
+                stream.next_out = reinterpret_cast<Bytef*>(data.data());
+                stream.avail_out = uInt(data.size());
+                if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+                    return;
+                const qint64 deflated = qint64(data.size()) - qint64(stream.avail_out);
+                if (deflated < count) {
+                    info.internal_fa = stream.data_type == Z_TEXT ? 1 : 0;
+                    data.resize(int(deflated));
+                    ok = true;
+                    return;
+                }
+                stored = true;
+            }
+            info.internal_fa = 0;
+            data = QByteArray(in, int(count));
+            ok = true;
+            return;
+        }
+
+        if (!stored) {
+            // The first piece alone, into fewer bytes than it has: when it
+            // does not fit, the file is stored.
             stream.next_in = reinterpret_cast<Bytef*>(in);
             stream.avail_in = uInt(count);
-            stream.next_out = reinterpret_cast<Bytef*>(data.data());
-            stream.avail_out = uInt(data.size());
-            if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+            stream.next_out = reinterpret_cast<Bytef*>(deflater.out.data());
+            stream.avail_out = uInt(count - 1);
+            const int status = deflate(&stream, Z_FINISH);
+            if (status == Z_STREAM_ERROR || deflateReset(&stream) != Z_OK)
                 return;
-            info.internal_fa = stream.data_type == Z_TEXT ? 1 : 0;
-            data.resize(data.size() - int(stream.avail_out));
-            ok = true;
+            stored = status != Z_STREAM_END;
+        }
+        if (stored) {
+            info.internal_fa = 0;
+            if (!begin())
+                return;
+            for (;;) {
+                if (count > 0 && !sink(in, count))
+                    return;
+                if (count < cst_chunk)
+                    break;
+                count = source.read(in, cst_chunk);
+                if (count < 0)
+                    return;
+                total += quint64(count);
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(in), uInt(count));
+            }
+            ok = zip64 || total < cst_max32;
             return;
         }
 
@@ -676,7 +739,7 @@ struct ZipWriter::Job
         ok = begun && (zip64 || total < cst_max32);
     }
 
-    // Deflates into data, sized once for what the file's size may give.
+    // Packs into data, sized once for what the file's size may give.
     void compress(Deflater& deflater)
     {
         compress(
@@ -880,6 +943,7 @@ bool ZipWriter::addFile(const QString& name, const QString& path)
     job->info.dosDate = stamp.dosDate;
     job->info.external_fa = stamp.attributes;
     job->size = stamp.size;
+    job->stored = isCompressedKind(name);
     // A size near 4 GB: the entry gets 64-bit sizes.
     job->zip64 = stamp.size >= qint64(cst_max32) - 64 * 1024 * 1024 ? 1 : 0;
     if (stamp.size > cst_pooled_max) {
@@ -941,9 +1005,9 @@ bool ZipWriter::fail()
 bool ZipWriter::openEntry(const Job& job)
 {
     return zipOpenNewFileInZip4_64(m_zip->getZipFile(), job.name.constData(), &job.info, nullptr, 0, nullptr, 0,
-                                   nullptr, job.folder ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION, job.folder ? 0 : 1,
-                                   -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, cst_version_made_by, 0,
-                                   job.zip64)
+                                   nullptr, job.folder || job.stored ? 0 : Z_DEFLATED,
+                                   job.stored ? 0 : Z_DEFAULT_COMPRESSION, job.folder ? 0 : 1, -MAX_WBITS,
+                                   DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, cst_version_made_by, 0, job.zip64)
            == ZIP_OK;
 }
 

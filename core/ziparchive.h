@@ -89,8 +89,11 @@ private:
 };
 
 // Writes a zip archive into an open device through QuaZip, entry by entry,
-// laid out as QuaZip's own compressor does: every file deflated at the
-// default level and handed to QuaZip raw with its checksum and size. Large
+// laid out as QuaZip's own compressor does: a file deflated at the default
+// level and handed to QuaZip raw with its checksum and size. A file of a
+// kind that is compressed already (pictures, sound, video, archives: by its
+// name's suffix), or that deflate does not shrink (a large one: its first
+// 256 KB), is stored as it is. Large
 // files get zip64 records. Small files are read and deflated on a few
 // threads, each with one stream reset between entries, while the writer
 // hands the entries before them to QuaZip in the order they were added;
@@ -108,7 +111,7 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    // Packs the file at path, deflated, as entry name, with the file's
+    // Packs the file at path, deflated or stored, as entry name, with the file's
     // time and permissions. The file is opened at once; a failure to read
     // or write it may show only at a later call or at finish(). Once
     // anything failed, every call fails.

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -175,8 +176,9 @@ private:
         return walk(root) && writer.finish() && file.commit();
     }
 
-    // The folder packed by QuaZip's own compressor, the bytes ours must match.
-    bool packWithQuaZip(const QString& archive, const QString& root)
+    // The folder packed by QuaZip's own compressor, every file deflated:
+    // the bytes ours must match for a folder of files that deflate shrinks.
+    bool packWithJlCompress(const QString& archive, const QString& root)
     {
         QSaveFile file(archive);
         if (!file.open(QIODevice::WriteOnly))
@@ -189,12 +191,68 @@ private:
         return zip.getZipError() == ZIP_OK && file.commit();
     }
 
+    // The folder packed by QuaZip's own file writer, walked as its
+    // compressor walks it: the files that ours stored in methodsOf are
+    // stored, the others deflated. The bytes ours must match.
+    bool packWithQuaZip(const QString& archive, const QString& root, const QString& methodsOf)
+    {
+        QSet<QString> stored;
+        ZipReader reader(methodsOf);
+        if (reader.open() != ZipReader::Status::Ok)
+            return false;
+        ZipReader::Entry entry;
+        while (reader.next(entry)) {
+            if (entry.method == 0 && !entry.name.endsWith('/'))
+                stored.insert(entry.name);
+        }
+        QSaveFile file(archive);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        QuaZip zip(&file);
+        zip.setAutoClose(false);
+        if (!zip.open(QuaZip::mdCreate))
+            return false;
+        const QDir top(root);
+        const std::function<bool(const QString&)> walk = [&](const QString& folder) {
+            const QDir dir(folder);
+            if (folder != root) {
+                QuaZipFile entry(&zip);
+                if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(top.relativeFilePath(folder) + "/", folder),
+                                nullptr, 0, 0))
+                    return false;
+                entry.close();
+            }
+            for (const QFileInfo& sub : dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                if (!walk(sub.absoluteFilePath()))
+                    return false;
+            }
+            for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+                const QString name = top.relativeFilePath(info.absoluteFilePath());
+                const bool store = stored.contains(name);
+                QuaZipFile entry(&zip);
+                if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name, info.absoluteFilePath()), nullptr, 0,
+                                store ? 0 : Z_DEFLATED, store ? 0 : Z_DEFAULT_COMPRESSION))
+                    return false;
+                const QByteArray data = readFile(info.absoluteFilePath());
+                const bool written = entry.write(data) == data.size();
+                entry.close();
+                if (!written || entry.getZipError() != ZIP_OK)
+                    return false;
+            }
+            return true;
+        };
+        if (!walk(root))
+            return false;
+        zip.close();
+        return zip.getZipError() == ZIP_OK && file.commit();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_work.isValid()); }
 
     // What the writer packs is the folder's exact bytes for this reader,
-    // for QuaZip and for Info-ZIP, and byte for byte what QuaZip's
-    // compressor wrote for the same folder.
+    // for QuaZip and for Info-ZIP, and byte for byte what QuaZip's file
+    // writer writes for the same folder with the same methods.
     void roundTrip()
     {
         const QMap<QString, QByteArray> files = courseFiles();
@@ -215,7 +273,7 @@ private slots:
             QCOMPARE(readFile(quazipFolder + "/" + it.key()), it.value());
 
         const QString reference = m_work.filePath("reference.zip");
-        QVERIFY(packWithQuaZip(reference, root));
+        QVERIFY(packWithQuaZip(reference, root, archive));
         QCOMPARE(readFile(archive).toHex(), readFile(reference).toHex());
 
         const QString unzip = QStandardPaths::findExecutable("unzip");
@@ -226,6 +284,111 @@ private slots:
         QVERIFY(runTool(unzip, { "-q", archive, "-d", infoZipFolder }));
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             QCOMPARE(readFile(infoZipFolder + "/" + it.key()), it.value());
+    }
+
+    // Files of a kind that is compressed already are stored, whatever
+    // their bytes, and so is any file that deflate does not shrink (one of
+    // several pieces: by its first); the others are deflated. The archive
+    // reads back for this reader and Info-ZIP, and is what QuaZip writes
+    // with the same methods.
+    void storesWhatDeflateDoesNotShrink()
+    {
+        const QByteArray text = QByteArray("The river runs by the tree house. ").repeated(300);
+        const QMap<QString, int> methods {
+            { "data.json", Z_DEFLATED },
+            { "pages/page.html", Z_DEFLATED },
+            { "images/zeros.bmp", Z_DEFLATED },
+            { "notes/clip.mp4.txt", Z_DEFLATED },
+            { "images/photo.JPG", 0 },
+            { "images/p.png", 0 },
+            { "images/a.gif", 0 },
+            { "images/w.webp", 0 },
+            { "videos/clip.mp4", 0 },
+            { "videos/film.webm", 0 },
+            { "videos/o.ogv", 0 },
+            { "videos/m.m4v", 0 },
+            { "sounds/a.ogg", 0 },
+            { "sounds/b.mp3", 0 },
+            { "sounds/c.opus", 0 },
+            { "sounds/d.oga", 0 },
+            { "sounds/e.m4a", 0 },
+            { "resources/bundle.zip", 0 },
+            { "resources/noise.bin", 0 },
+            { "resources/noise.dat", 0 },
+            { "resources/empty.txt", 0 },
+            { "resources/short.txt", 0 },
+        };
+        QMap<QString, QByteArray> files;
+        quint32 seed = 40;
+        for (auto it = methods.cbegin(); it != methods.cend(); ++it)
+            files.insert(it.key(), randomBytes(3000, ++seed));
+        files["data.json"] = courseFiles().value("data.json");
+        files["pages/page.html"] = text;
+        files["images/zeros.bmp"] = QByteArray(600 * 1024, '\0');
+        files["notes/clip.mp4.txt"] = text;
+        // Compressible, but of a compressed kind: stored all the same, in
+        // one piece and in several.
+        files["images/photo.JPG"] = text;
+        files["videos/film.webm"] = QByteArray(700 * 1024, '\0');
+        files["videos/clip.mp4"] = randomBytes(700 * 1024, 3);
+        files["resources/noise.dat"] = randomBytes(900 * 1024, 4);
+        files["resources/empty.txt"] = QByteArray();
+        files["resources/short.txt"] = "ab";
+        const QString root = makeFolder("methods", files);
+        QVERIFY(!root.isEmpty());
+
+        for (const int threads : { 1, 4 }) {
+            const QString archive = m_work.filePath(QStringLiteral("methods-%1.zip").arg(threads));
+            QVERIFY(pack(archive, root, threads));
+            ZipReader reader(archive);
+            QCOMPARE(reader.open(), ZipReader::Status::Ok);
+            ZipReader::Entry entry;
+            QMap<QString, int> written;
+            while (reader.next(entry)) {
+                if (!entry.name.endsWith('/'))
+                    written.insert(entry.name, entry.method);
+                if (entry.method == 0)
+                    QCOMPARE(entry.compressedSize, entry.size);
+                else
+                    QVERIFY2(entry.compressedSize < entry.size, qPrintable(entry.name));
+            }
+            QVERIFY(!reader.damaged());
+            QCOMPARE(written, methods);
+            const Unpacked ours = readAll(archive);
+            QVERIFY(ours.ok);
+            QCOMPARE(ours.files, files);
+
+            const QString reference = m_work.filePath(QStringLiteral("methods-reference-%1.zip").arg(threads));
+            QVERIFY(packWithQuaZip(reference, root, archive));
+            QVERIFY(readFile(archive) == readFile(reference));
+
+            const QString unzip = QStandardPaths::findExecutable("unzip");
+            if (unzip.isEmpty())
+                QSKIP("Info-ZIP unzip is not installed");
+            QVERIFY(runTool(unzip, { "-t", "-q", archive }));
+            const QString infoZipFolder = m_work.filePath(QStringLiteral("methods-infozip-%1").arg(threads));
+            QVERIFY(runTool(unzip, { "-q", archive, "-d", infoZipFolder }));
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                QCOMPARE(readFile(infoZipFolder + "/" + it.key()), it.value());
+        }
+    }
+
+    // A folder of files that deflate shrinks is packed byte for byte as
+    // QuaZip's own compressor packs it.
+    void deflatedAsQuaZipCompressorDoes()
+    {
+        QMap<QString, QByteArray> files = courseFiles();
+        files.remove("resources/empty.txt");
+        files.remove("images/été.png");
+        files.remove("videos/clip.mp4");
+        files.insert("pages/été.html", QByteArray("<p>Un arbre.</p>").repeated(400));
+        const QString root = makeFolder("deflated", files);
+        QVERIFY(!root.isEmpty());
+        const QString archive = m_work.filePath("deflated.zip");
+        QVERIFY(pack(archive, root));
+        const QString reference = m_work.filePath("deflated-reference.zip");
+        QVERIFY(packWithJlCompress(reference, root));
+        QCOMPARE(readFile(archive).toHex(), readFile(reference).toHex());
     }
 
     // Archives of Info-ZIP's zip, stored and deflated, without and with
@@ -465,7 +628,7 @@ private slots:
         const QString archive = m_work.filePath("large.zip");
         QVERIFY(pack(archive, root));
         const QString reference = m_work.filePath("large-reference.zip");
-        QVERIFY(packWithQuaZip(reference, root));
+        QVERIFY(packWithQuaZip(reference, root, archive));
         const QByteArray bytes = readFile(archive);
         QVERIFY(bytes.size() > 4 * 256 * 1024);
         QVERIFY(bytes == readFile(reference));
@@ -562,7 +725,8 @@ private slots:
         QVERIFY(!root.isEmpty());
 
         const QString reference = m_work.filePath("threads-reference.zip");
-        QVERIFY(packWithQuaZip(reference, root));
+        QVERIFY(pack(m_work.filePath("threads-methods.zip"), root, 1));
+        QVERIFY(packWithQuaZip(reference, root, m_work.filePath("threads-methods.zip")));
         const QByteArray expected = readFile(reference);
         for (const int threads : { 1, 2, 4, 0 }) {
             const QString archive = m_work.filePath(QStringLiteral("threads-%1.zip").arg(threads));

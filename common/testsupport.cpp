@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "common/logmanager.h"
+#include "common/passwordtool.h"
 
 namespace tesyra::test {
 
@@ -30,6 +32,55 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 QJsonObject readJsonObject(const QString& path)
 {
     return QJsonDocument::fromJson(readFile(path)).object();
+}
+
+namespace {
+
+bool holdsText(const QByteArray& bytes, const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes.contains(text.toUtf8()) || bytes.contains(utf16);
+}
+
+bool holdsScrambled(const QByteArray& bytes, const QString& secret)
+{
+    static const QRegularExpression base64(QStringLiteral("[A-Za-z0-9+/]{8,}={0,2}"));
+    const common::PasswordTool tool;
+    auto it = base64.globalMatch(QString::fromLatin1(bytes));
+    while (it.hasNext()) {
+        const QString text = it.next().captured();
+        // Only what has the scrambled form's version byte is tried.
+        const QByteArray raw = QByteArray::fromBase64(text.toLatin1());
+        if (raw.size() > 2 && raw.at(0) == 3 && tool.decrypt(text) == secret)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList filesHoldingSecret(const QStringList& folders, const QString& secret, const QStringList& alsoTexts)
+{
+    QStringList found;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (found.contains(path))
+                continue;
+            const QByteArray bytes = readFile(path);
+            bool holds = holdsText(bytes, secret) || holdsScrambled(bytes, secret);
+            for (const QString& text : alsoTexts)
+                holds = holds || holdsText(bytes, text);
+            if (holds)
+                found << path;
+        }
+    }
+    return found;
 }
 
 void deliverPostedEvents(int rounds)

@@ -17,6 +17,12 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // The file's JSON object, empty when it cannot be read or holds no object.
 QJsonObject readJsonObject(const QString& path);
 
+// The files under the folders (searched to every depth) that hold secret or
+// one of alsoTexts, as UTF-8 or UTF-16 text, or a Base64 text that
+// PasswordTool's key decrypts to secret. Folders that do not exist are skipped.
+QStringList filesHoldingSecret(const QStringList& folders, const QString& secret,
+                               const QStringList& alsoTexts = QStringList());
+
 // Delivers the events already posted to this thread, and those that they
 // post in turn (a few rounds), without waiting for any time to pass: the
 // sentinel for "no late signal" once the work that could send one is over.

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QSettings>
@@ -10,6 +11,7 @@
 #include "common/exception.h"
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "common/passwordverifier.h"
 #include "common/privatefile.h"
 #include "core/settingskeys.h"
 #include "core/webserviceprotocol.h"
@@ -71,15 +73,31 @@ bool ManagerConnection::connection(const QString& username, const QString& passw
 
     QSettings settings;
     if (m_localConnection && !plain.isEmpty() && settings.contains(username)) {
+        const QByteArray stored = settings.value(username).toByteArray();
         datamodel::User record;
+        QString verifier;
         try {
-            record.fromJson(settings.value(username).toByteArray());
+            record.fromJson(stored);
+            verifier = QJsonDocument::fromJson(stored)
+                           .object()
+                           .value(QStringLiteral("user"))
+                           .toObject()
+                           .value(settings::cst_record_verifier)
+                           .toString();
         } catch (const common::Exception&) {
             record.clean();
         }
         record.setToken(QString());
-        if (!record.password().isEmpty() && tool.decrypt(record.password()) == plain) {
+        // A record of the older form keeps the password scrambled: it is
+        // checked once more and rewritten in the new form.
+        const bool olderForm = verifier.isEmpty() && !record.password().isEmpty();
+        const bool matches = olderForm ? common::PasswordVerifier::sameText(tool.decrypt(record.password()), plain)
+                                       : common::PasswordVerifier::matches(plain, verifier);
+        if (matches) {
+            record.setPassword(m_password);
             takeUser(record);
+            if (olderForm)
+                storeRecord(plain);
             m_connected = true;
             emit localConnectionChanged(m_localConnection);
             emit userChanged(m_user);
@@ -105,16 +123,25 @@ bool ManagerConnection::connection(const QString& username, const QString& passw
                     WebServiceProtocol::login(username, passwordHash(plain, loginSalt())), false);
 }
 
-void ManagerConnection::storeRecord() const
+void ManagerConnection::storeRecord(const QString& password) const
 {
+    // The record keeps a slow, salted verifier of the password: neither the
+    // password nor the hash sent at sign-in can be read back from it.
     datamodel::User record(m_user);
     record.setToken(QString());
-    record.setPassword(m_password);
-    // The record holds a scrambled password: the store is made owner-only
-    // before its first value.
+    record.setPassword(QString());
+    QJsonObject user = record.write();
+    const QString verifier = common::PasswordVerifier::make(password);
+    if (verifier.isEmpty())
+        LogManager::GetInstance().warningLog(
+            QStringLiteral("No password verifier could be made: the next sign-in needs the service"));
+    else
+        user.insert(settings::cst_record_verifier, verifier);
+    // The store is made owner-only before its first value.
     common::PrivateFile::prepareSettingsFile();
     QSettings settings;
-    settings.setValue(m_lastUsername, record.toJson(QJsonDocument::Compact));
+    settings.setValue(m_lastUsername,
+                      QJsonDocument(QJsonObject { { QStringLiteral("user"), user } }).toJson(QJsonDocument::Compact));
     settings.sync();
     // A store made by an older version is narrowed too.
     const QString file = settings.fileName();
@@ -140,7 +167,7 @@ void ManagerConnection::onFinished()
             m_token = m_user.token();
             m_connected = true;
             m_connectedDistant = true;
-            storeRecord();
+            storeRecord(common::PasswordTool().decrypt(m_password));
             emit userIdChanged(m_userId);
             emit tokenChanged(m_token);
             emit loginChanged(m_login);

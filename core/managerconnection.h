@@ -10,8 +10,8 @@ namespace tesyra::core {
 
 // Signs a user of the content web service in and holds the signed-in user.
 // A user who once signed in remotely on this machine is recognised offline
-// from the record kept in the settings store (password scrambled, token
-// empty) when the password matches.
+// from the record kept in the settings store (a salted verifier of the
+// password, no password, no token) when the password matches.
 class TESYRA_CORE_EXPORT ManagerConnection : public WebApiManager
 {
     Q_OBJECT
@@ -76,7 +76,7 @@ private slots:
 
 private:
     void takeUser(const datamodel::User& user);
-    void storeRecord() const;
+    void storeRecord(const QString& password) const;
 
     bool m_localConnection = true;
     bool m_connected = false;

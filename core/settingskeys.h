@@ -21,7 +21,11 @@ inline const QString cst_model_iv_default = QStringLiteral("Tesyra-Model-V");
 inline const QString cst_user_list = QStringLiteral("user_list");
 
 // Sign-in records: each record is stored under the login itself as its key
-// (compact JSON of the user, the password scrambled, no token).
+// (compact JSON of the user, no token, an empty "password" and, beside it in
+// the user object, the password's verifier of common::PasswordVerifier).
+// Records of older versions hold the password scrambled instead: they are
+// still read, and rewritten at their next sign-in.
+inline const QString cst_record_verifier = QStringLiteral("passwordVerifier");
 
 // The salt mixed into the password hash sent at sign-in; empty or missing
 // gives the salt shared with the web service (ManagerConnection::cst_login_salt).

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -7,11 +8,14 @@
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "common/passwordverifier.h"
+#include "common/testsupport.h"
 #include "core/managerconnection.h"
 #include "helper_webservice.h"
 
 using tesyra::common::LogManager;
 using tesyra::common::PasswordTool;
+using tesyra::common::PasswordVerifier;
 using tesyra::core::ManagerConnection;
 using tesyra::core::WebApiManager;
 using tesyra::datamodel::User;
@@ -82,6 +86,23 @@ class TestManagerConnection : public QObject
                            { "accesLevel", QString::number(accessLevel) },
                            { "currentLanguage", QJsonObject { { "id", "fr" }, { "name", "Français" } } } };
         QSettings().setValue(key, QJsonDocument(QJsonObject { { "user", user } }).toJson(QJsonDocument::Compact));
+    }
+
+    static QJsonObject storedRecord(const QString& key)
+    {
+        return QJsonDocument::fromJson(QSettings().value(key).toByteArray()).object().value("user").toObject();
+    }
+
+    // The files of the home, the temporary folder and the settings store
+    // that hold the password, the hash sent for it at sign-in, or a text
+    // that the program's own key decrypts to it.
+    static QStringList filesWithThePassword(const QString& password)
+    {
+        const QString hash = ManagerConnection::passwordHash(password, ManagerConnection::loginSalt());
+        QSettings().sync();
+        return tesyra::test::filesHoldingSecret(
+            { QDir::homePath(), QDir::tempPath(), QFileInfo(QSettings().fileName()).absolutePath() }, password,
+            { hash, hash.toUpper() });
     }
 
 private slots:
@@ -182,14 +203,14 @@ private slots:
         QVERIFY(!entry.value("headers").toObject().contains("x-tesyra-token"));
         QVERIFY(!entry.value("headers").toObject().contains("x-tesyra-user-id"));
 
-        // The stored record: under the e-mail as typed, scrambled password, no token.
+        // The stored record: under the e-mail as typed, no password, a
+        // verifier of it, no token.
         QSettings settings;
         QVERIFY(settings.contains(typed));
-        const QJsonObject record =
-            QJsonDocument::fromJson(settings.value(typed).toByteArray()).object().value("user").toObject();
+        const QJsonObject record = storedRecord(typed);
         QCOMPARE(record.value("token").toString(), QString());
-        QCOMPARE(record.value("password").toString(), client.get_password());
-        QVERIFY(record.value("password").toString() != password);
+        QCOMPARE(record.value("password").toString(), QString());
+        QVERIFY(PasswordVerifier::matches(password, record.value("passwordVerifier").toString()));
         QCOMPARE(record.value("mail").toString(), typed);
         QCOMPARE(QFileInfo(settings.fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
@@ -343,6 +364,122 @@ private slots:
         QCOMPARE(m_service.requests("/user.php", "login").size(), 1);
         QCOMPARE(client.get_connected(), given == cst_teacher_password);
         QCOMPARE(client.get_connectedDistant(), given == cst_teacher_password);
+    }
+
+    // After remote and offline sign-ins no file holds the password in any
+    // form that gives it back, nor the hash that signs in for it.
+    void noPasswordLeftInAnyFile_data()
+    {
+        QTest::addColumn<QString>("mail");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("olderRecord");
+        QTest::newRow("remote and offline") << cst_teacher << cst_teacher_password << false;
+        QTest::newRow("older record first") << cst_teacher << cst_teacher_password << true;
+        QTest::newRow("administrator") << "admin@tesyra.test"
+                                       << "Admin-Pass-2" << false;
+    }
+
+    void noPasswordLeftInAnyFile()
+    {
+        QFETCH(QString, mail);
+        QFETCH(QString, password);
+        QFETCH(bool, olderRecord);
+
+        if (olderRecord) {
+            storeRecord(mail, mail, PasswordTool().encrypt(password), 1, 1);
+            QVERIFY(!filesWithThePassword(password).isEmpty());
+        }
+        {
+            ManagerConnection client;
+            client.set_baseUrl(m_service.baseUrl());
+            client.set_localConnection(false);
+            QVERIFY(signInRemotely(client, mail, password));
+            QVERIFY(client.get_connectedDistant());
+            // A second remote sign-in, then an offline one.
+            QVERIFY(signInRemotely(client, mail, password));
+            client.set_localConnection(true);
+            client.set_baseUrl(WebService::deadUrl());
+            QVERIFY(client.connection(mail, password));
+            QVERIFY(client.get_connected());
+            QVERIFY(!client.get_running());
+        }
+        const QStringList files = filesWithThePassword(password);
+        QVERIFY2(files.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
+        QCOMPARE(storedRecord(mail).value("password").toString(), QString());
+    }
+
+    // Offline, the typed password is checked against the record's verifier.
+    void offlineCheck_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right password") << cst_teacher_password << true;
+        QTest::newRow("wrong password") << "Teacher-Pass-2" << false;
+        QTest::newRow("other case") << cst_teacher_password.toUpper() << false;
+        QTest::newRow("the login hash") << ManagerConnection::passwordHash(cst_teacher_password,
+                                                                           ManagerConnection::cst_login_salt)
+                                        << false;
+        QTest::newRow("the scrambled password") << PasswordTool().encrypt(cst_teacher_password) << false;
+    }
+
+    void offlineCheck()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, accepted);
+        {
+            ManagerConnection first;
+            first.set_baseUrl(m_service.baseUrl());
+            QVERIFY(signInRemotely(first, cst_teacher, cst_teacher_password));
+        }
+        ManagerConnection client;
+        client.set_baseUrl(WebService::deadUrl());
+        QSignalSpy connected(&client, &ManagerConnection::connectedChanged);
+        QVERIFY(client.connection(cst_teacher, given));
+        QCOMPARE(client.get_connected(), accepted);
+        if (!accepted) {
+            // Refused offline: the service is asked, and cannot be reached.
+            QVERIFY(client.get_running());
+            QVERIFY(connected.wait(10000));
+            QVERIFY(!client.get_connected());
+            QVERIFY(client.get_unreachable());
+        }
+    }
+
+    // A record of the older form (password scrambled) signs in offline
+    // once and is rewritten with a verifier; the verifier then serves.
+    void olderRecordIsReadOnceAndReplaced()
+    {
+        storeRecord(cst_teacher, cst_teacher, PasswordTool().encrypt(cst_teacher_password), 1, 1);
+        {
+            ManagerConnection wrong;
+            wrong.set_baseUrl(WebService::deadUrl());
+            QSignalSpy connected(&wrong, &ManagerConnection::connectedChanged);
+            QVERIFY(wrong.connection(cst_teacher, QStringLiteral("Teacher-Pass-2")));
+            QVERIFY(connected.wait(10000));
+            QVERIFY(!wrong.get_connected());
+            QVERIFY(!storedRecord(cst_teacher).value("password").toString().isEmpty());
+        }
+        ManagerConnection client;
+        client.set_baseUrl(WebService::deadUrl());
+        QVERIFY(client.connection(cst_teacher, cst_teacher_password));
+        QVERIFY(client.get_connected());
+        QVERIFY(!client.get_connectedDistant());
+        QCOMPARE(client.get_userId(), 1);
+        QCOMPARE(client.get_language(), QStringLiteral("fr"));
+        // The token refresh still has what it needs.
+        QCOMPARE(PasswordTool().decrypt(client.get_password()), cst_teacher_password);
+
+        const QJsonObject record = storedRecord(cst_teacher);
+        QCOMPARE(record.value("password").toString(), QString());
+        QVERIFY(PasswordVerifier::matches(cst_teacher_password, record.value("passwordVerifier").toString()));
+        QCOMPARE(record.value("firstName").toString(), QStringLiteral("Offline"));
+        QCOMPARE(record.value("accesLevel").toString(), QStringLiteral("1"));
+        QVERIFY(filesWithThePassword(cst_teacher_password).isEmpty());
+
+        ManagerConnection again;
+        again.set_baseUrl(WebService::deadUrl());
+        QVERIFY(again.connection(cst_teacher, cst_teacher_password));
+        QVERIFY(again.get_connected());
     }
 
     void loginSaltIsASetting()

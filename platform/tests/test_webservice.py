@@ -1248,6 +1248,45 @@ class FaultTest(ServiceTest):
             connection.close()
         self.assertEqual(self.service.log()[-2]["fault"], "hang")
 
+    def test_huge_answer_streams_without_being_held(self):
+        for announce in (True, False):
+            with self.subTest(announce=announce):
+                size = 3 << 20
+                self.service.fault(path="/user.php?action=login", kind="huge", size=size, announce=announce,
+                                   count=1)
+                connection = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=20)
+                try:
+                    connection.request("POST", "/user.php?action=login", body=form_body({}).encode(),
+                                       headers={"Content-Type": FORM})
+                    response = connection.getresponse()
+                    self.assertEqual(response.status, 200)
+                    self.assertEqual(response.headers["Content-Length"], str(size) if announce else None)
+                    body = response.read()
+                finally:
+                    connection.close()
+                self.assertEqual(len(body), size)
+                answer = json.loads(body)
+                self.assertEqual(answer["status"], 200)
+                self.assertEqual(set(answer["data"]), {"x"})
+                self.assertEqual(self.service.log()[-1]["fault"], "huge")
+        # Cut off by the client: the server goes on serving.
+        self.service.fault(path="/user.php?action=login", kind="huge", size=1 << 40, count=1)
+        connection = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=20)
+        try:
+            connection.request("POST", "/user.php?action=login", body=form_body({}).encode(),
+                               headers={"Content-Type": FORM})
+            response = connection.getresponse()
+            self.assertEqual(response.headers["Content-Length"], str(1 << 40))
+            self.assertEqual(len(response.read(1 << 16)), 1 << 16)
+        finally:
+            connection.close()
+        self.assertEqual(self.call("/kid.php?action=get", {})["status"], 200)
+        for bad in ({"size": 10}, {"announce": "no"}):
+            with self.subTest(bad=bad):
+                fault = {"path": "/user.php?action=login", "kind": "huge"}
+                fault.update(bad)
+                self.assertEqual(self.service.control("POST", "faults", fault)[0], 400)
+
     def test_hang_default_sends_half_and_still_carries_out_the_request(self):
         self.service.fault(path="/kid.php?action=add", kind="hang", count=1)
         connection = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=20)

@@ -55,7 +55,7 @@ ST_CONFLICT = 409
 ST_TOKEN_INVALID = 320
 ST_EMPTY_LIST = 600
 
-FAULT_KINDS = ("http", "malformed", "array", "prefix", "status", "slow", "hang")
+FAULT_KINDS = ("http", "malformed", "array", "prefix", "status", "slow", "hang", "huge")
 # Faults that replace the answer: the request is not carried out.
 REPLACING_FAULTS = ("http", "malformed", "array", "status")
 
@@ -1008,6 +1008,12 @@ class Faults:
         elif kind == "hang":
             out["sendBytes"] = number("sendBytes", None, 0, 1 << 40)
             out["timeout"] = number("timeout", 300, 0, 3600, integer=False)
+        elif kind == "huge":
+            out["size"] = number("size", 64 << 20, 64, 1 << 40)
+            announce = fault.get("announce", True)
+            if not isinstance(announce, bool):
+                raise ValueError("'announce' must be true or false")
+            out["announce"] = announce
         return out
 
     def add(self, fault):
@@ -1340,6 +1346,9 @@ class Handler(BaseHTTPRequestHandler):
             code, payload, ctype, envelope = self.fault_answer(fault)
             self.finish_request(entry, code, payload, ctype, envelope, None, ())
             return
+        if fault is not None and fault["kind"] == "huge":
+            self.send_huge(entry, fault)
+            return
 
         code, payload, ctype, envelope, headers = self.answer(split.path, action, data, files, problem)
         self.finish_request(entry, code, payload, ctype, envelope, fault, headers)
@@ -1506,6 +1515,38 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
                 return
             self.wfile.write(payload[pos:pos + step])
+
+    def send_huge(self, entry, fault):
+        """An envelope of fault["size"] bytes in all, its data one long text,
+        made piece by piece as it goes out; without Content-Length when not
+        announced (the end of the connection ends it)."""
+        head = b'{"status": 200, "message": "OK", "data": "'
+        tail = b'"}'
+        size = fault["size"]
+        filler = max(size - len(head) - len(tail), 0)
+        entry["answer"] = {"httpStatus": 200, "status": ST_OK, "message": "OK",
+                           "contentType": "application/json; charset=utf-8", "length": size}
+        entry["sent"] = False
+        self.server.log.add(entry)
+        piece = b"x" * (1 << 20)
+        try:
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json; charset=utf-8")
+            if fault["announce"]:
+                self.send_header("Content-Length", str(len(head) + filler + len(tail)))
+            else:
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            self.end_headers()
+            self.wfile.write(head)
+            while filler > 0 and not self.server.stopping.is_set():
+                count = min(filler, len(piece))
+                self.wfile.write(piece[:count])
+                filler -= count
+            self.wfile.write(tail)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+        self.server.log.mark_sent(entry)
 
     def send_hang(self, code, payload, ctype, headers, fault):
         count = fault["sendBytes"]

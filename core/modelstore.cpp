@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cstring>
 #include <utility>
 
 #include "common/exception.h"
@@ -104,6 +105,26 @@ bool ModelStore::checkLogin(const QString& login, const QString& action) const
     return true;
 }
 
+bool ModelStore::holds(const QString& file, const QByteArray& data)
+{
+    QFile in(file);
+    // A file others may read is written again (in its private mode).
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (in.size() != data.size() || (in.permissions() & others) || !in.open(QIODevice::ReadOnly))
+        return false;
+    // In slices: a large model is not held twice.
+    constexpr qint64 cst_slice = 1 << 20;
+    for (qint64 at = 0; at < data.size(); at += cst_slice) {
+        const QByteArray read = in.read(cst_slice);
+        if (read.isEmpty() || std::memcmp(read.constData(), data.constData() + at, size_t(read.size())) != 0)
+            return false;
+        if (read.size() != qMin(cst_slice, data.size() - at))
+            return false;
+    }
+    return in.atEnd();
+}
+
 void ModelStore::setAside(const QString& file)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
@@ -183,6 +204,14 @@ bool ModelStore::save(const QString& login, const datamodel::TesyraModel& model,
     QByteArray data = model.toJson(QJsonDocument::Indented);
     if (encrypt)
         data = ModelStore::encrypt(data);
+
+    // Nothing changed: the file is left as it is (a quit does not rewrite
+    // a large model for nothing).
+    if (holds(path, data)) {
+        storeLogger().benchmarkLog(
+            QStringLiteral("Tesyra model %1 unchanged, not written, in %2 ms").arg(path).arg(timer.elapsed()));
+        return true;
+    }
 
     QString reason;
     if (!common::PrivateFile::write(path, data, &reason)) {

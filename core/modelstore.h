@@ -15,6 +15,8 @@ namespace tesyra::core {
 // plain or encrypted with AES-256 in CBC mode (key and initialisation
 // vector from the settings "model_key" and "model_iv").
 //
+// A save writes the file only when its content changes.
+//
 // A file that cannot be read is moved aside as
 // "tesyra.dat.unreadable-<date-time>" so that the next save starts anew;
 // when it cannot be moved, saves into it are refused while it is there.
@@ -37,6 +39,8 @@ public:
 
 private:
     bool checkLogin(const QString& login, const QString& action) const;
+    // The file holds exactly data.
+    static bool holds(const QString& file, const QByteArray& data);
     void setAside(const QString& file);
 
     // A model file that could be neither read nor moved aside.

@@ -1,7 +1,10 @@
 #include "app/startup/itemlocator.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QQuickItem>
@@ -54,6 +57,54 @@ void collect(QQuickItem* item, const Query& query, QRectF area, qreal opacity, Q
                      [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
     for (QQuickItem* child : children)
         collect(child, query, area, opacity, found);
+}
+
+// A button's text without its mnemonic marks ("&Open" is "Open").
+QString withoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain.append(text.at(i));
+    }
+    return plain;
+}
+
+bool matches(const QWidget* widget, const Query& query)
+{
+    if (query.kind == Query::Kind::Name)
+        return widget->objectName() == query.value;
+    QString shown;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        shown = withoutMnemonic(button->text());
+    else if (const auto* label = qobject_cast<const QLabel*>(widget))
+        shown = label->text();
+    else
+        return false;
+    return query.kind == Query::Kind::Text ? shown == query.value : shown.contains(query.value);
+}
+
+// The widgets of the visible widget windows (Qt's own file dialogs), after
+// the items: those windows are shown over the program's. Their places are
+// given from origin, the window's top left on the screen.
+void collectWidgets(const Query& query, const QPoint& origin, QVector<QRectF>& found)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        const QRect window(top->mapToGlobal(QPoint(0, 0)), top->size());
+        QList<QWidget*> widgets { top };
+        widgets += top->findChildren<QWidget*>();
+        for (const QWidget* widget : qAsConst(widgets)) {
+            if (widget->window() != top || !widget->isVisible() || !widget->isEnabled() || widget->width() <= 0
+                || widget->height() <= 0 || !matches(widget, query))
+                continue;
+            const QRect shown = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).intersected(window);
+            if (!shown.isEmpty())
+                found.append(QRectF(shown.translated(-origin)));
+        }
+    }
 }
 
 QQuickWindow* firstWindow()
@@ -151,6 +202,7 @@ QByteArray ItemLocator::answer(const QByteArray& request)
 
     QVector<QRectF> found;
     collect(window->contentItem(), query, QRectF(0, 0, window->width(), window->height()), 1.0, found);
+    collectWidgets(query, window->geometry().topLeft(), found);
     const int at = index < 0 ? found.size() + index : index;
     if (at < 0 || at >= found.size())
         return QByteArrayLiteral("none");

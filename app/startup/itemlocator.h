@@ -22,8 +22,10 @@ namespace tesyra::startup {
 //   "window"                      the first visible window: "x y width height"
 // index picks among the matches in paint order: 0 the first, -1 the topmost.
 // Only visible, enabled, non-transparent items of non-zero size count, cut
-// to their clipping ancestors and the window. The answer is "x y width height"
-// of the item in window coordinates, or "none".
+// to their clipping ancestors and the window. The widgets of visible widget
+// windows (Qt's file dialog) come after the items: by objectName, or by the
+// text of a button (without its mnemonic mark) or a label. The answer is
+// "x y width height" of the item in the first window's coordinates, or "none".
 class ItemLocator : public QObject
 {
 public:

@@ -62,17 +62,25 @@ bool installSignalHandlers()
         action.sa_flags = SA_RESTART;
         ::sigaction(SIGTERM, &action, nullptr);
         ::sigaction(SIGHUP, &action, nullptr);
+        // Ctrl+C in the terminal; left ignored when the program was started
+        // with it ignored (a background job of a shell script).
+        struct sigaction previous
+        {
+        };
+        if (::sigaction(SIGINT, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            ::sigaction(SIGINT, &action, nullptr);
     }
     return true;
 }
 
-// The program's own windows: visible, top level, not a dialog of another.
+// The program's own windows: visible, top level, not a dialog (a file
+// dialog is one, with or without the window it belongs to).
 QList<QPointer<QWindow>> mainWindows()
 {
     QList<QPointer<QWindow>> windows;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->isVisible() && !window->transientParent() && window->type() != Qt::Popup
-            && window->type() != Qt::ToolTip)
+            && window->type() != Qt::ToolTip && window->type() != Qt::Dialog)
             windows << window;
     }
     return windows;
@@ -183,9 +191,10 @@ WaysOut::WaysOut(bool closeOnQuit)
     // The last window's close ends the event loop at once: the quit event
     // Qt posts for it is dropped by any event loop that starts before it is
     // handled (a request's nested wait), and the program would run on with
-    // no window.
+    // no window. Qt also says so when its last widget window closes (a file
+    // dialog) while a window of the program is still open: that one stays.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, [] {
-        if (QGuiApplication::quitOnLastWindowClosed())
+        if (QGuiApplication::quitOnLastWindowClosed() && mainWindows().isEmpty())
             QCoreApplication::exit(0);
     });
 #ifndef QT_NO_SESSIONMANAGER

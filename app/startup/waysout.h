@@ -39,10 +39,10 @@ private:
 };
 
 // The ways a program is ended from outside behave as a close of its
-// windows: SIGTERM and SIGHUP (read through a self-pipe on the event loop),
-// the session manager's request to save, and, when closeOnQuit, an event
-// loop that ends while a window is still open. The last window's close
-// ends the event loop.
+// windows: SIGTERM, SIGHUP and SIGINT (read through a self-pipe on the event
+// loop), the session manager's request to save, and, when closeOnQuit, an
+// event loop that ends while a window is still open. The close of the last
+// of the program's windows ends the event loop; a dialog's never does.
 class WaysOut : public QObject
 {
 public:

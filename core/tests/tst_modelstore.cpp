@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <utility>
 
 #include "common/logmanager.h"
@@ -264,6 +265,82 @@ private slots:
         QVERIFY(QFile::rename(file, file + QStringLiteral(".mine")));
         QVERIFY(store.save(login, model, false));
         QCOMPARE(readFile(file + QStringLiteral(".mine")), content);
+    }
+
+    // A save with nothing changed leaves the file alone (the same file, not
+    // touched); a change, a file that differs on disk or one others may read
+    // is written.
+    void unchangedModelIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::newRow("plain") << false;
+        QTest::newRow("encrypted") << true;
+    }
+
+    void unchangedModelIsNotWritten()
+    {
+        QFETCH(bool, encrypt);
+        const QString login = QStringLiteral("dora-%1").arg(QTest::currentDataTag());
+        const QString file = modelPath(login);
+        const auto identity = [&file] {
+            struct stat status
+            {
+            };
+            if (::stat(QFile::encodeName(file).constData(), &status) != 0)
+                return QString();
+            return QStringLiteral("%1 %2.%3").arg(status.st_ino).arg(status.st_mtim.tv_sec).arg(status.st_mtim.tv_nsec);
+        };
+        const QString unchangedLine = QStringLiteral("^BENCH Tesyra model %1 unchanged, not written, in \\d+ ms$");
+        const QString writtenLine = QStringLiteral("^BENCH Write tesyra model into %1 in \\d+ ms$");
+
+        TesyraModel model(nullptr);
+        fillModel(model);
+        LogRecorder log;
+        QVERIFY(ModelStore().save(login, model, encrypt));
+        const QString first = identity();
+        QVERIFY(!first.isEmpty());
+
+        // Saved again, by this store and by the one of a later run that read it.
+        QVERIFY(ModelStore().save(login, model, encrypt));
+        ModelStore later;
+        TesyraModel read(nullptr);
+        QVERIFY(later.load(login, read, encrypt));
+        QVERIFY(later.save(login, read, encrypt));
+        QCOMPARE(identity(), first);
+        QCOMPARE(log.matching(unchangedLine.arg(esc(file))).size(), 2);
+        QCOMPARE(log.matching(writtenLine.arg(esc(file))).size(), 1);
+
+        // A change is written.
+        read.setDescription(QStringLiteral("changed"));
+        QVERIFY(later.save(login, read, encrypt));
+        const QString changed = identity();
+        QVERIFY(changed != first);
+        TesyraModel back(nullptr);
+        QVERIFY(ModelStore().load(login, back, encrypt));
+        QCOMPARE(back.description(), QStringLiteral("changed"));
+        QCOMPARE(log.matching(writtenLine.arg(esc(file))).size(), 2);
+
+        // The file changed on disk, at the same size: written again.
+        QByteArray bytes = readFile(file);
+        bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x01);
+        QVERIFY(writeFile(file, bytes));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        const QString tampered = identity();
+        QVERIFY(later.save(login, read, encrypt));
+        QVERIFY(identity() != tampered);
+        QVERIFY(readFile(file) != bytes);
+        QVERIFY(ModelStore().load(login, back, encrypt));
+        QCOMPARE(back.description(), QStringLiteral("changed"));
+
+        // A file others may read is written again in its private mode.
+        QVERIFY(
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QString readable = identity();
+        QVERIFY(later.save(login, read, encrypt));
+        QVERIFY(identity() != readable);
+        QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(log.matching(writtenLine.arg(esc(file))).size(), 4);
+        QVERIFY(log.matching(QStringLiteral("^ERROR ")).isEmpty());
     }
 
     void failedSaveAnswersFalse()

@@ -1,8 +1,11 @@
 // The event loop of a program when its windows are closed: the last close
 // ends it, even when an event loop of a request's wait starts between the
-// close and the end; a refused close, another window still open or a quit
-// on the last close switched off keep it running.
+// close and the end, or a dialog is still shown over the window; a refused
+// close, another window still open or a quit on the last close switched off
+// keep it running, and so does a dialog's close (a widget dialog made
+// without a parent, as the file dialogs are) while the window stays.
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -51,14 +54,26 @@ void TestLastWindow::closeOfTheLastWindowEndsTheLoop_data()
     QTest::addColumn<bool>("refused");
     QTest::addColumn<bool>("secondWindow");
     QTest::addColumn<bool>("quitOnLastClose");
+    // What closes: the window, or a dialog shown over it (the window stays).
+    QTest::addColumn<bool>("dialogCloses");
+    // A dialog without parent, over the window (as a file dialog is), shown
+    // while the window closes.
+    QTest::addColumn<bool>("dialogShown");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("close") << false << false << false << true << 0;
-    QTest::newRow("a nested wait starts before the end is handled") << true << false << false << true << 0;
-    QTest::newRow("refused close") << false << true << false << true << cst_still_running;
-    QTest::newRow("refused close, nested wait") << true << true << false << true << cst_still_running;
-    QTest::newRow("another window stays open") << true << false << true << true << cst_still_running;
-    QTest::newRow("quit on the last close switched off") << true << false << false << false << cst_still_running;
+    QTest::newRow("close") << false << false << false << true << false << false << 0;
+    QTest::newRow("a nested wait starts before the end is handled")
+        << true << false << false << true << false << false << 0;
+    QTest::newRow("refused close") << false << true << false << true << false << false << cst_still_running;
+    QTest::newRow("refused close, nested wait") << true << true << false << true << false << false << cst_still_running;
+    QTest::newRow("another window stays open") << true << false << true << true << false << false << cst_still_running;
+    QTest::newRow("quit on the last close switched off")
+        << true << false << false << false << false << false << cst_still_running;
+    QTest::newRow("a dialog closes, the window stays")
+        << false << false << false << true << true << false << cst_still_running;
+    QTest::newRow("a dialog closes, nested wait")
+        << true << false << false << true << true << false << cst_still_running;
+    QTest::newRow("the window closes under a dialog") << true << false << false << true << false << true << 0;
 }
 
 void TestLastWindow::closeOfTheLastWindowEndsTheLoop()
@@ -67,6 +82,8 @@ void TestLastWindow::closeOfTheLastWindowEndsTheLoop()
     QFETCH(bool, refused);
     QFETCH(bool, secondWindow);
     QFETCH(bool, quitOnLastClose);
+    QFETCH(bool, dialogCloses);
+    QFETCH(bool, dialogShown);
     QFETCH(int, expected);
 
     int argc = 1;
@@ -83,6 +100,13 @@ void TestLastWindow::closeOfTheLastWindowEndsTheLoop()
     if (secondWindow) {
         other.resize(200, 100);
         other.show();
+    }
+    QDialog dialog;
+    if (dialogCloses || dialogShown) {
+        dialog.resize(150, 80);
+        dialog.winId();
+        dialog.windowHandle()->setTransientParent(window.get());
+        dialog.show();
     }
 
     // Run from a posted event: what it posts is handled on a later turn of
@@ -103,7 +127,10 @@ void TestLastWindow::closeOfTheLastWindowEndsTheLoop()
                     },
                     Qt::QueuedConnection);
             }
-            window->close();
+            if (dialogCloses)
+                dialog.reject();
+            else
+                window->close();
             // Two turns later: reached only by a loop that the close did not
             // end (an end is asked for within the next turn).
             QMetaObject::invokeMethod(
@@ -117,7 +144,8 @@ void TestLastWindow::closeOfTheLastWindowEndsTheLoop()
         Qt::QueuedConnection);
 
     QCOMPARE(application.exec(), expected);
-    QCOMPARE(window->isVisible(), refused);
+    QCOMPARE(window->isVisible(), refused || dialogCloses);
+    QVERIFY(!dialogCloses || !dialog.isVisible());
 }
 
 QTEST_APPLESS_MAIN(TestLastWindow)

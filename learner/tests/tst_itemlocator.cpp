@@ -2,7 +2,9 @@
 // it answers, where, and when it listens at all.
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocalSocket>
+#include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -100,6 +102,35 @@ private slots:
             QVERIFY2(answer.endsWith(" " + expected), answer.constData());
         else
             QCOMPARE(answer, expected);
+    }
+
+    // The widgets of a widget window (Qt's file dialog) shown over the
+    // window, in the window's coordinates.
+    void answersWidgetsOfADialog()
+    {
+        auto* quick = qobject_cast<QQuickWindow*>(m_window.data());
+        QWidget dialog;
+        dialog.setGeometry(quick->x() + 30, quick->y() + 40, 200, 100);
+        auto* open = new QPushButton(QStringLiteral("&Open"), &dialog);
+        open->setGeometry(5, 6, 70, 25);
+        auto* name = new QLineEdit(&dialog);
+        name->setObjectName(QStringLiteral("fileNameEdit"));
+        name->setGeometry(100, 10, 150, 20);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+        cancel->setGeometry(5, 40, 70, 25);
+        cancel->setEnabled(false);
+        QCOMPARE(ItemLocator::answer("text -1 Open"), QByteArray("none"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(ItemLocator::answer("text -1 Open"), QByteArray("35 46 70 25"));
+        QCOMPARE(ItemLocator::answer("text -1 &Open"), QByteArray("none"));
+        // Cut to the dialog's window.
+        QCOMPARE(ItemLocator::answer("name -1 fileNameEdit"), QByteArray("130 50 100 20"));
+        QCOMPARE(ItemLocator::answer("text -1 Cancel"), QByteArray("none"));
+        // The window's items come first.
+        QCOMPARE(ItemLocator::answer("name 0 plain"), QByteArray("10 20 50 30"));
+        dialog.hide();
+        QCOMPARE(ItemLocator::answer("name -1 fileNameEdit"), QByteArray("none"));
     }
 
     void listensOnlyInAPrivateFolder()

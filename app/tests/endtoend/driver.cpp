@@ -326,6 +326,11 @@ void Driver::key(const QString& keys)
     xdotool({ QStringLiteral("key"), QStringLiteral("--window"), m_window, keys });
 }
 
+void Driver::keyToFocus(const QString& keys)
+{
+    xdotool({ QStringLiteral("key"), keys });
+}
+
 void Driver::type(const QString& text)
 {
     // The keys are queued by the server in order; the gap only spreads

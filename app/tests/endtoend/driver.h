@@ -94,6 +94,8 @@ public:
     void click(QPoint at);
     void stroke(const QVector<QPoint>& points);
     void key(const QString& keys);
+    // Keys to the window that has the focus (a dialog over the window).
+    void keyToFocus(const QString& keys);
     void type(const QString& text);
     void moveAway();
 

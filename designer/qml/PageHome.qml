@@ -101,6 +101,7 @@ FluidControls.Page {
             icon.source: "/images/action/date_range.svg"
             hasDividerAfter: true
             onTriggered: {
+                topicPageView.resort();
                 topicPageView.visible = true;
                 topicListView.visible = false;
                 homeSettings.preferred_sort = 0;
@@ -157,6 +158,8 @@ FluidControls.Page {
 
     function load() {
         profileAction.text = managerConnection.getUserName();
+        // A sign-in shows the latest changed topics first.
+        topicPageView.resort();
         refresh();
     }
 
@@ -237,6 +240,7 @@ FluidControls.Page {
         var id = topic.id;
         var name = topic.name;
         var dialog = topicRenameDialog.createObject(window);
+        dialog.title = qsTr("Rename topic");
         dialog.text = name;
         dialog.setFocusOn();
         dialog.accepted.connect(function () {

@@ -111,7 +111,12 @@ ProgramWindow {
                 __reconnection_mode = false;
             }
             waitView.hide();
-            checkUpdate();
+            // A renewed sign-in (the Cloud page's) looks for a newer version
+            // without saying again that there is none.
+            if (__reconnection_mode)
+                updaterDialog.startCheckUpdate(false);
+            else
+                checkUpdate();
         } else if (managerConnection.localConnection) {
             appInterface.sendScreenView("Designer/Welcome");
             showWelcomePage();

@@ -183,8 +183,9 @@ Item {
         // edge when the page has free room above it, else under its bottom
         // edge when there is free room there, else in a strip of their own
         // at its top, with the content below it.
-        property real buttonHeight: Gui.Style.blockButtonSize
-        property real buttonWidth: 3 * Gui.Style.blockButtonSize
+        // Their room on the page, enlarged with controlScale.
+        property real buttonHeight: Gui.Style.blockButtonSize * blockItem.controlScale
+        property real buttonWidth: 3 * Gui.Style.blockButtonSize * blockItem.controlScale
         readonly property real buttonRoom: buttonHeight + Gui.Style.blockButtonGap
         readonly property real buttonX: Math.max(-blockItem.x, blockItem.width - buttonWidth - Gui.Style.blockButtonGap)
         readonly property string buttonPlace: {
@@ -251,7 +252,7 @@ Item {
                 case "video": return videoComponent
                 case "link": return linkComponent
                 case "input_text": return inputTextComponent
-                case "quiz": return blockItem.editable ? quizSummaryComponent : quizComponent
+                case "quiz": return quizComponent
                 default: return null
                 }
             }
@@ -293,7 +294,7 @@ Item {
                 anchors.fill: parent
                 visible: blockItem.editable
                 color: "transparent"
-                border.width: blockItem.selected ? Gui.Style.selectedBorderWidth : 1
+                border.width: (blockItem.selected ? Gui.Style.selectedBorderWidth : 1) * blockItem.controlScale
                 border.color: blockItem.selected ? blockItem.Material.accent : Gui.Style.borderColor
                 z: 9
             }
@@ -332,6 +333,8 @@ Item {
                         radius: Gui.Style.handleRadius
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
+                        scale: blockItem.controlScale
+                        transformOrigin: Item.BottomRight
                         visible: blockItem.editable && blockItem.selected
                         color: blockItem.Material.accent
                         z: 11
@@ -358,6 +361,8 @@ Item {
                     // On a plate of their own, so they show on any content.
                     Rectangle {
                         anchors.fill: blockButtons
+                        scale: blockButtons.scale
+                        transformOrigin: Item.TopLeft
                         visible: blockButtons.visible
                         radius: Gui.Style.smallRadius
                         color: blockItem.Material.background
@@ -369,12 +374,18 @@ Item {
                         objectName: "blockButtons"
                         // Right-aligned on the block, kept on the page at the left.
                         x: priv.buttonX
-                        y: priv.buttonPlace === "above" ? -height - Gui.Style.blockButtonGap
+                        y: priv.buttonPlace === "above" ? -priv.buttonHeight - Gui.Style.blockButtonGap
                                                          : (priv.buttonPlace === "below" ? parent.height + Gui.Style.blockButtonGap : 1)
+                        scale: blockItem.controlScale
+                        transformOrigin: Item.TopLeft
                         visible: blockItem.editable && blockItem.selected
                         z: 11
-                        onHeightChanged: if (height > 0) priv.buttonHeight = height
-                        onWidthChanged: if (width > 0) priv.buttonWidth = width
+                        onHeightChanged: if (height > 0) priv.buttonHeight = height * scale
+                        onWidthChanged: if (width > 0) priv.buttonWidth = width * scale
+                        onScaleChanged: {
+                            priv.buttonHeight = height * scale
+                            priv.buttonWidth = width * scale
+                        }
                         Gui.ToolButton {
                             objectName: "editButton"
                             icon.source: "qrc:/images/editor/pen.svg"
@@ -502,11 +513,7 @@ Item {
         BlockInputTextView { block: blockItem.__block; host: blockItem }
     }
     Component {
-        id: quizSummaryComponent
-        BlockQuizSummary { block: blockItem.__block; host: blockItem }
-    }
-    Component {
         id: quizComponent
-        BlockQuizView { block: blockItem.__block; host: blockItem }
+        BlockQuizView { block: blockItem.__block; host: blockItem; authoring: blockItem.editable }
     }
 }

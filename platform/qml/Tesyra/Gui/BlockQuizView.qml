@@ -8,10 +8,14 @@ import "Util.js" as Util
 // right-or-wrong or one-answer quiz, any number for a multiple-answer quiz)
 // or a free answer. commit() stores the ticks and the free answer in the
 // block; with "reveal" set the kid can see the answer once committed.
+// In the editor (authoring) the quiz is laid out as the kid sees it, with
+// the right answers ticked and the expected free answer written in; nothing
+// is committed.
 Item {
     id: view
     property var block: null
     property Item host: null
+    property bool authoring: false
     readonly property int quizKind: block ? block.kind : 0
     readonly property bool exclusive: quizKind === 0 || quizKind === 1
     readonly property bool freeAnswer: quizKind === 3
@@ -33,7 +37,7 @@ Item {
         var t = []
         var n = choiceCount()
         for (var i = 0; i < n; ++i)
-            t.push(block ? block.getCheckedValue(i) : false)
+            t.push(block ? (authoring ? block.getResult(i) : block.getCheckedValue(i)) : false)
         ticks = t
     }
 
@@ -51,7 +55,7 @@ Item {
     }
 
     function commit() {
-        if (!block)
+        if (!block || authoring)
             return
         if (!freeAnswer) {
             var t = []
@@ -201,8 +205,8 @@ Item {
                         placeholderText: qsTr("Write your answer here")
                         font.pixelSize: Gui.Style.fontSizeMedium
                         selectByMouse: !(view.host && view.host.isMobile)
-                        readOnly: view.host ? view.host.locked : false
-                        text: view.block ? view.block.freeAnswer : ""
+                        readOnly: view.authoring || (view.host ? view.host.locked : false)
+                        text: view.block ? (view.authoring ? view.block.answer : view.block.freeAnswer) : ""
                     }
                 }
             }

@@ -169,6 +169,65 @@ ColumnLayout {
             ToolTip.text: qsTr("Text colour")
             onPicked: documentHandler.textColor = color
         }
+        ComboBox {
+            id: familyBox
+            objectName: "fontFamilyBox"
+            width: Gui.Style.fontFamilyBoxWidth
+            // The text's own font is the first entry.
+            model: [qsTr("Default font")].concat(Qt.fontFamilies())
+            currentIndex: Math.max(0, model.indexOf(documentHandler.fontFamily))
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Font")
+            onActivated: textEditor.format("fontFamily", index > 0 ? model[index] : textArea.font.family)
+        }
+        ColorPicker {
+            objectName: "backgroundColorPicker"
+            allowNone: true
+            color: documentHandler.backgroundColor.a > 0 ? String(documentHandler.backgroundColor) : ""
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Background colour")
+            onPicked: textEditor.format("backgroundColor", color !== "" ? color : "transparent")
+        }
+        ComboBox {
+            objectName: "lineHeightBox"
+            width: Gui.Style.spacingBoxWidth
+            readonly property var heights: [1, 1.15, 1.5, 2, 2.5, 3]
+            model: heights.map(function (h) { return Number(h).toLocaleString(Qt.locale(), "f", h * 100 % 10 ? 2 : 1) })
+            currentIndex: {
+                var best = 0
+                for (var i = 1; i < heights.length; ++i) {
+                    if (Math.abs(heights[i] - documentHandler.lineHeight) < Math.abs(heights[best] - documentHandler.lineHeight))
+                        best = i
+                }
+                return best
+            }
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Line height")
+            onActivated: {
+                documentHandler.lineHeight = heights[index]
+                textArea.forceActiveFocus()
+            }
+        }
+        SpinBox {
+            objectName: "wordSpacingBox"
+            from: -10
+            to: 50
+            value: Math.round(documentHandler.wordSpacing)
+            editable: true
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Word spacing (pixels)")
+            onValueModified: textEditor.format("wordSpacing", value)
+        }
+        SpinBox {
+            objectName: "letterSpacingBox"
+            from: -5
+            to: 30
+            value: Math.round(documentHandler.letterSpacing)
+            editable: true
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Letter spacing (pixels)")
+            onValueModified: textEditor.format("letterSpacing", value)
+        }
         Gui.ToolButton {
             icon.source: "qrc:/images/editor/format_align_left.svg"
             tooltip: qsTr("Align left")

@@ -97,6 +97,9 @@ QtObject {
     // Rich-text editor: the text area, the link address field and its popup.
     readonly property int richTextHeight: 220
     readonly property int linkFieldWidth: 300
+    // The font and line-height choosers of the text editor's bar.
+    readonly property int fontFamilyBoxWidth: 200
+    readonly property int spacingBoxWidth: 96
     readonly property int popupPadding: 9
     // Colour picker: the room left of the button's text, the colour mark on
     // the button, a swatch of the palette, the "none" button.

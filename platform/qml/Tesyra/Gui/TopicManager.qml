@@ -284,6 +284,35 @@ Item {
         __countSelected()
     }
 
+    // When the service's list, as last loaded, holds the topic: its date
+    // there (null otherwise).
+    function __serviceDate(databaseId) {
+        var topic = topicClient.getTopicFromDatabaseId(databaseId)
+        if (!topic)
+            return null
+        var d = topic.updateDateTime
+        if (!d || isNaN(d.getTime()))
+            d = topic.creationDateTime
+        topic.destroy()
+        return d && !isNaN(d.getTime()) ? d : null
+    }
+
+    // Why the service's list is empty, and what to do.
+    function __emptyText() {
+        if (__error !== "")
+            return __error
+        if (__textFilter !== "" || __localFilter)
+            return qsTr("No topic is available")
+        if (userLanguage === "")
+            return qsTr("No topic is available")
+        var language = Qt.locale(userLanguage).nativeLanguageName
+        if (language === "")
+            language = userLanguage
+        if (!authoring)
+            return qsTr("Tesyra Cloud has no topic in %1, the language of your account: only the topics of that language are listed.").arg(language)
+        return qsTr("Tesyra Cloud has no topic in %1, the language of your account: only the topics of that language are listed. To offer one of yours, tick it in the tab \"On this computer\" and upload it.").arg(language)
+    }
+
     function __fail(text) {
         if (text !== "")
             __error = text
@@ -349,6 +378,7 @@ Item {
                 __loading = false
                 __shownList = null
                 manager.refresh()
+                localList.fill()
             }
         }
     }
@@ -430,7 +460,7 @@ Item {
         ListEmptyLabel {
             objectName: "topicListEmpty"
             visible: topicModel.count === 0 && !manager.__loading
-            text: manager.__error !== "" ? manager.__error : qsTr("No topic is available")
+            text: manager.__emptyText()
         }
     }
 

@@ -83,6 +83,7 @@ ListView {
             localModel.append({
                 "id": t.id,
                 "databaseId": t.databaseId,
+                "changed": __changedHere(t),
                 "name": t.name,
                 "category": t.category,
                 "description": t.getDescriptionLine(),
@@ -93,6 +94,16 @@ ListView {
         }
         __selected = kept
         __count()
+    }
+
+    // A topic of the service saved here after the service's copy: the
+    // copy on this computer differs (a second's rounding aside).
+    function __changedHere(topic) {
+        if (topic.databaseId < 0)
+            return false
+        var there = manager.__serviceDate(topic.databaseId)
+        var here = topic.updateDateTime
+        return there !== null && here && !isNaN(here.getTime()) && here.getTime() > there.getTime() + 1000
     }
 
     function __count() {
@@ -113,7 +124,9 @@ ListView {
         enabled: local.manager.enabled && !local.manager.__busy()
         name: model.name
         details: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
-                 + " \u2022 " + (model.databaseId >= 0 ? qsTr("on the service") : qsTr("only on this computer"))
+                 + " \u2022 " + (model.databaseId < 0 ? qsTr("only on this computer")
+                                  : model.changed ? qsTr("changed on this computer since it was sent to the service")
+                                                  : qsTr("on the service"))
         selected: model.selected
         onToggled: local.setSelected(model.id, selected)
     }

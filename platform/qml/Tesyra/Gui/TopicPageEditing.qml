@@ -152,7 +152,8 @@ QtObject {
             return
         var current = editor.currentPage
         var page = __model.getNewPage()
-        page.name = qsTr("Page %1").arg(editor.pageCount() + 1)
+        // Named by the place it takes, as the page list numbers it.
+        page.name = qsTr("Page %1").arg(editor.currentIndex + 2)
         if (current) {
             page.columnNumber = current.columnNumber
             page.rowNumber = current.rowNumber
@@ -396,7 +397,7 @@ QtObject {
             return false
         Gui.EditorSupport.renewIds(page)
         // Names are not carried; its picture is drawn anew, never shared.
-        page.name = qsTr("Page %1").arg(editor.pageCount() + 1)
+        page.name = qsTr("Page %1").arg(editor.currentIndex + 2)
         page.preview = ""
         __stack.addPage(editor, page, editor.currentIndex + 1)
         page.destroy()

@@ -361,7 +361,8 @@ Item {
                 }
             }
             editor.__endDrawing()
-        }, Qt.size(Math.round(previewSheet.width / 2), Math.round(previewSheet.height / 2)))
+        }, Qt.size(Math.round(Gui.Style.previewSheetWidth / 2),
+                   Math.round(Gui.Style.previewSheetWidth / sheet.ratio / 2)))
         if (!started) {
             previewGuard.stop()
             __endDrawing()
@@ -510,16 +511,21 @@ Item {
         }
     }
 
+    // The page at the course's size, scaled to fit, as the learner shows
+    // it: its texts take the share of the page they take for the kid.
     Rectangle {
         id: sheet
+        objectName: "pageSheet"
         anchors.centerIn: parent
-        readonly property real ratio: editor.packageModel && editor.packageModel.width > 0
+        readonly property bool sized: editor.packageModel && editor.packageModel.width > 0
                                       && editor.packageModel.height > 0
-                                      ? editor.packageModel.width / editor.packageModel.height : 4 / 3
-        width: Math.min(parent.width, parent.height * ratio)
-        height: width / ratio
+        width: sized ? editor.packageModel.width : Gui.Style.previewSheetWidth
+        height: sized ? editor.packageModel.height : Math.round(Gui.Style.previewSheetWidth * 3 / 4)
+        readonly property real ratio: width / height
+        scale: Util.fitScale(width, height, parent.width, parent.height)
         color: editor.__page && editor.__page.backgroundColor !== "" ? editor.__page.backgroundColor : "white"
         border.color: Gui.Style.frameColor
+        border.width: 1 / scale
         visible: editor.__page !== null
 
         Image {
@@ -546,7 +552,7 @@ Item {
                     height: blockLayout.cellHeight
                     color: "transparent"
                     border.color: Gui.Style.gridLineColor
-                    border.width: 1
+                    border.width: 1 / sheet.scale
                 }
             }
         }
@@ -573,6 +579,9 @@ Item {
                     editable: true
                     selected: __block !== null && editor.selectedBlockId === __block.id
                     mediaFolder: editor.mediaFolder
+                    readonly property real __pageScale: sheet.scale
+                    on__PageScaleChanged: updateScale(__pageScale)
+                    Component.onCompleted: updateScale(__pageScale)
                     onSelectionRequested: {
                         editor.selectedBlockId = id
                         editor.forceActiveFocus()
@@ -611,11 +620,12 @@ Item {
         height: 0
         clip: true
 
+        // At the course's size, drawn into a smaller picture.
         Rectangle {
             id: previewSheet
             objectName: "previewSheet"
-            width: Gui.Style.previewSheetWidth
-            height: Math.round(Gui.Style.previewSheetWidth / sheet.ratio)
+            width: sheet.width
+            height: sheet.height
             color: "white"
 
             Rectangle {

@@ -72,7 +72,9 @@ Pane {
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
                         objectName: "pageLabel"
-                        text: page ? (page.name !== "" ? page.name : qsTr("Page %1").arg(index + 1)) : ""
+                        // Pages are numbered by their place: a course keeps
+                        // no page names, so a reopened course shows the same.
+                        text: page ? qsTr("Page %1").arg(index + 1) : ""
                         elide: Label.ElideRight
                     }
                 }

@@ -45,28 +45,56 @@ Popup {
     }
     onClosed: release()
 
-    Rectangle {
+    // The page at the course's size, scaled to fit, as the learner shows it.
+    Item {
+        id: previewFrame
         anchors.fill: parent
-        color: previewPopup.pageEditor.currentPage && previewPopup.pageEditor.currentPage.backgroundColor !== ""
-               ? previewPopup.pageEditor.currentPage.backgroundColor : "white"
-        Image {
-            anchors.fill: parent
-            fillMode: Image.PreserveAspectCrop
-            source: previewPopup.pageEditor.currentPage ? Util.toUrl(previewPopup.pageEditor.currentPage.backgroundImage) : ""
-            visible: source != ""
-        }
-        Gui.BlockLayout {
-            id: previewLayout
-            anchors.fill: parent
-            Repeater {
-                id: previewRepeater
-                model: 0
-                delegate: Gui.BlockItem {
-                    __block: index < previewPopup.blocks.length ? previewPopup.blocks[index] : null
-                    editable: false
+        clip: true
+        readonly property var packageModel: previewPopup.pageEditor ? previewPopup.pageEditor.packageModel : null
+        readonly property bool sized: packageModel !== null && packageModel.width > 0 && packageModel.height > 0
+
+        Rectangle {
+            id: previewSheet
+            objectName: "previewPageSheet"
+            anchors.centerIn: parent
+            width: previewFrame.sized ? previewFrame.packageModel.width : parent.width
+            height: previewFrame.sized ? previewFrame.packageModel.height : parent.height
+            scale: Util.fitScale(width, height, parent.width, parent.height)
+            color: previewPopup.pageEditor.currentPage && previewPopup.pageEditor.currentPage.backgroundColor !== ""
+                   ? previewPopup.pageEditor.currentPage.backgroundColor : "white"
+            Image {
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectCrop
+                source: previewPopup.pageEditor.currentPage ? Util.toUrl(previewPopup.pageEditor.currentPage.backgroundImage) : ""
+                visible: source != ""
+            }
+            Gui.BlockLayout {
+                id: previewLayout
+                anchors.fill: parent
+                Repeater {
+                    id: previewRepeater
+                    model: 0
+                    delegate: Gui.BlockItem {
+                        __block: index < previewPopup.blocks.length ? previewPopup.blocks[index] : null
+                        editable: false
+                        readonly property real __pageScale: previewSheet.scale
+                        on__PageScaleChanged: updateScale(__pageScale)
+                        Component.onCompleted: updateScale(__pageScale)
+                    }
+                    onItemAdded: previewLayout.scheduleRefresh()
                 }
-                onItemAdded: previewLayout.scheduleRefresh()
             }
         }
+    }
+
+    RoundButton {
+        objectName: "previewCloseButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: Gui.Style.spacingSmall
+        icon.source: "qrc:/images/navigation/close.svg"
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Close the preview")
+        onClicked: previewPopup.close()
     }
 }

@@ -26,12 +26,52 @@ Item {
     readonly property alias count: topicModel.count
     readonly property alias gridView: grid
 
+    // The cards the author has seen keep their places: a refresh puts the
+    // new topics first and the others in the order shown, so the card under
+    // the pointer stays. resort() orders them by date again.
+    property var __order: null
+
+    function resort() {
+        __order = null
+        refresh()
+    }
+
     function refresh() {
         var rows = Overview.rows(tesyraTopic.topicQmlList, searchText)
         rows.sort(function (a, b) { return b.dateValue - a.dateValue || a.name.localeCompare(b.name) })
+        var order = __order
+        if (order) {
+            // The new topics first, then the others in the order shown;
+            // one the search hides keeps its place for later.
+            var all = Overview.rows(tesyraTopic.topicQmlList, "")
+            all.sort(function (a, b) { return b.dateValue - a.dateValue || a.name.localeCompare(b.name) })
+            var known = {}
+            for (var k = 0; k < order.length; ++k)
+                known[order[k]] = true
+            var exists = {}
+            var ids = []
+            for (var j = 0; j < all.length; ++j) {
+                exists[all[j].id] = true
+                if (!known[all[j].id])
+                    ids.push(all[j].id)
+            }
+            order = ids.concat(order.filter(function (id) { return exists[id] === true }))
+            var place = {}
+            for (var m = 0; m < order.length; ++m)
+                place[order[m]] = m
+            rows.sort(function (a, b) { return place[a.id] - place[b.id] })
+        } else {
+            order = Overview.rows(tesyraTopic.topicQmlList, "").sort(function (a, b) {
+                return b.dateValue - a.dateValue || a.name.localeCompare(b.name)
+            }).map(function (r) { return r.id })
+        }
+        __order = order
+        var y = grid.contentY
         topicModel.clear()
         for (var i = 0; i < rows.length; ++i)
             topicModel.append(rows[i])
+        grid.forceLayout()
+        grid.contentY = Math.max(0, Math.min(y, grid.contentHeight - grid.height))
     }
 
     ListModel {

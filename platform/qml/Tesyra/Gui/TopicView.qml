@@ -403,22 +403,36 @@ Page {
                 undoStack: undoStack
             }
 
-            Label {
-                objectName: "pageNotice"
+            // The status line keeps its room, empty or not, so the page
+            // does not move when a notice comes and goes.
+            Column {
+                id: statusLine
+                objectName: "statusLine"
                 Layout.fillWidth: true
                 Layout.margins: Gui.Style.formSpacing
-                visible: pageEditor.notice !== ""
-                text: pageEditor.notice
-                wrapMode: Label.Wrap
-            }
+                Layout.preferredHeight: Math.max(lineMetrics.height, implicitHeight)
 
-            Label {
-                Layout.fillWidth: true
-                Layout.margins: Gui.Style.formSpacing
-                visible: topicView.errorText !== ""
-                text: topicView.errorText
-                color: Gui.Style.errorColor
-                wrapMode: Label.Wrap
+                FontMetrics {
+                    id: lineMetrics
+                    font: pageNotice.font
+                }
+
+                Label {
+                    id: pageNotice
+                    objectName: "pageNotice"
+                    width: statusLine.width
+                    visible: pageEditor.notice !== ""
+                    text: pageEditor.notice
+                    wrapMode: Label.Wrap
+                }
+
+                Label {
+                    width: statusLine.width
+                    visible: topicView.errorText !== ""
+                    text: topicView.errorText
+                    color: Gui.Style.errorColor
+                    wrapMode: Label.Wrap
+                }
             }
         }
     }

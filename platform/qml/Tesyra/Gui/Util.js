@@ -64,6 +64,15 @@ function isCourseVideoFile(path) {
     return parts.length >= 2 && parts[parts.length - 2] === "videos" && parts[parts.length - 1] !== ""
 }
 
+// The scale that shows a page of pageWidth by pageHeight whole in a view of
+// viewWidth by viewHeight: a page is laid out at its own size and scaled,
+// so that its texts and cells keep their proportions on every screen.
+function fitScale(pageWidth, pageHeight, viewWidth, viewHeight) {
+    if (!(pageWidth > 0 && pageHeight > 0 && viewWidth > 0 && viewHeight > 0))
+        return 1
+    return Math.min(viewWidth / pageWidth, viewHeight / pageHeight)
+}
+
 // The side of the square a picture is decoded into for an item of this
 // size: enough for any fill mode, in steps so a resize seldom reloads it.
 function decodeSide(width, height) {

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import "Util.js" as Util
 
 // Shows one content item (body) of contentItemWidth by contentItemHeight
 // content units, fitted to the view; zoom in and out by steps, with the
@@ -20,8 +21,7 @@ Rectangle {
     property bool interactive: true
     readonly property alias active: priv.active
     readonly property alias currentScale: priv.scale
-    readonly property real fitScale: (contentItemWidth > 0 && contentItemHeight > 0 && width > 0 && height > 0)
-                                     ? Math.min(width / contentItemWidth, height / contentItemHeight) : 1
+    readonly property real fitScale: Util.fitScale(contentItemWidth, contentItemHeight, width, height)
     readonly property alias flickable: flick
     readonly property alias contentHolder: holder
     // The program's pinch area when it registers one: it then takes pinch

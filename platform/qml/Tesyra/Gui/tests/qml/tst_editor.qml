@@ -2018,8 +2018,13 @@ Item {
             again.pageEditor.setCurrentIndex(0)
             verify(again.pageEditor.copyCurrentPage())
             verify(again.pageEditor.pastePage())
-            compare(pageLabels(again), ["Page 1", "Page 3", "Page 2"])
-            compare(again.undoStack.undoText, "add page Page 3")
+            // Numbered by place: the pasted second page is "Page 2".
+            compare(pageLabels(again), ["Page 1", "Page 2", "Page 3"])
+            compare(again.undoStack.undoText, "add page Page 2")
+            again.pageEditor.setCurrentIndex(0)
+            again.pageEditor.newPage()
+            compare(pageLabels(again), ["Page 1", "Page 2", "Page 3", "Page 4"])
+            compare(again.undoStack.undoText, "add page Page 2")
             if (testShotDir !== "") {
                 var revision = again.pageEditor.previewRevision
                 tryVerify(function() { return again.pageEditor.previewRevision > revision }, 30000)

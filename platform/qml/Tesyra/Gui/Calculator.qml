@@ -187,6 +187,9 @@ Pane {
                             highlighted: modelData.event === "EQUALS"
                             focusPolicy: Qt.NoFocus
                             onClicked: calculator.press(modelData.event)
+                            // The second tap of a quick pair comes as a
+                            // double click, without a click: it counts too.
+                            onDoubleClicked: calculator.press(modelData.event)
                         }
                     }
                 }

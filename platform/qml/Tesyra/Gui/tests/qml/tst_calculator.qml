@@ -101,6 +101,23 @@ Item {
             tryCompare(calculator, "display", "8", 30000)
         }
 
+        // Taps on one key as fast as a double click: the window's events
+        // (press, release, press, double click, release) count every tap.
+        function test_quick_taps_data() {
+            return [
+                { tag: "six ones", key: "DIGIT.1", pairs: 3, display: "111111" },
+                { tag: "ten nines", key: "DIGIT.9", pairs: 5, display: "9999999999" }
+            ]
+        }
+
+        function test_quick_taps(data) {
+            var key = findChild(calculator, "key_" + data.key)
+            verify(key)
+            for (var i = 0; i < data.pairs; ++i)
+                mouseDoubleClickSequence(key)
+            tryCompare(calculator, "display", data.display, 30000)
+        }
+
         function test_close() {
             closedSpy.clear()
             mouseClick(findChild(calculator, "closeButton"))

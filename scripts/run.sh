@@ -22,14 +22,62 @@ build=${RUN_BUILD_DIR:-$root/build-release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "run: first run: installing the packages and building $target in $build (several minutes)"
     bash "$root/scripts/install-deps.sh"
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTESYRA_BUILD_TESTS=OFF -DTESYRA_BUILD_BENCH=OFF
+    # Ninja's check of a built tree takes a fraction of a second, make's
+    # several seconds. A folder made before keeps its generator.
+    generator=()
+    if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja > /dev/null; then
+        generator=(-G Ninja)
+    fi
+    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTESYRA_BUILD_TESTS=OFF \
+        -DTESYRA_BUILD_BENCH=OFF
 fi
-echo "run: building $target"
-cmake --build "$build" --target "$target" tesyra-demo -j "$(nproc 2>/dev/null || echo 2)"
+
+# The last build of the target is still good when no file of the sources
+# (tracked or not, outside the build folders) is newer than the moment it
+# began and the tracked files are the same list: the stamp holds that list.
+stamp=$build/run-built-$target
+sources() {
+    git -C "$root" ls-files 2> /dev/null
+}
+up_to_date() {
+    [ -f "$stamp" ] && [ -x "$build/stage/bin/$target" ] && [ -x "$build/bin/tesyra-demo" ] || return 1
+    local listed
+    listed=$(sources) && [ -n "$listed" ] || return 1
+    [ "$listed" = "$(cat "$stamp")" ] || return 1
+    [ -z "$(find "$root" \( -path "$root/build" -o -path "$root/build-*" -o -path "$build" -o -path "$root/.git" \) \
+        -prune -o -newer "$stamp" -print -quit)" ]
+}
+if up_to_date; then
+    echo "run: $target is up to date (no source changed since its last build)"
+else
+    echo "run: building $target"
+    rm -f "$stamp"
+    sources > "$stamp.new" || true
+    cmake --build "$build" --target "$target" tesyra-demo -j "$(nproc 2>/dev/null || echo 2)"
+    mv -f "$stamp.new" "$stamp"
+fi
 
 stage=$build/stage
 demo=$build/demo
 demotool=$build/bin/tesyra-demo
+
+mkdir -p "$demo"
+if [ ! -f "$demo/seed.json" ]; then
+    "$demotool" seed "$demo/seed.json"
+fi
+# The service starts first: Python's start runs while the demo tree is laid
+# out. It reads its standard input, held open by this script's file
+# descriptor 3: it stops when the script ends, however it ends.
+urlfile=$demo/service.out
+rm -f "$urlfile"
+exec 3> >(exec python3 -B "$root/platform/webservice/server.py" --port 0 --seed "$demo/seed.json" \
+    --state "$demo/service-state.json" --exit-on-eof > "$urlfile")
+server=$!
+stop_service() {
+    exec 3>&- || true
+    kill "$server" 2>/dev/null || true
+}
+trap stop_service EXIT
 
 # The demo tree: the program beside links to the staged files, so its
 # portable home is demo/.tesyra, and a configuration of its own.
@@ -55,30 +103,14 @@ if [ ! -f "$demo/.tesyra/backup/default/tesyra.dat" ]; then
     echo "run: laying out the demo home in $demo"
     "$demotool" home "$demo"
 fi
-if [ ! -f "$demo/seed.json" ]; then
-    "$demotool" seed "$demo/seed.json"
-fi
-
-# The service reads its standard input, held open by this script's file
-# descriptor 3: it stops when the script ends, however it ends.
-urlfile=$demo/service.out
-rm -f "$urlfile"
-exec 3> >(exec python3 -B "$root/platform/webservice/server.py" --port 0 --seed "$demo/seed.json" \
-    --state "$demo/service-state.json" --exit-on-eof > "$urlfile")
-server=$!
-stop_service() {
-    exec 3>&- || true
-    kill "$server" 2>/dev/null || true
-}
-trap stop_service EXIT
 
 url=
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     if line=$(head -n 1 "$urlfile" 2>/dev/null) && [ "${line#LISTENING }" != "$line" ]; then
         url=${line#LISTENING }
         break
     fi
-    sleep 0.1
+    sleep 0.05
 done
 if [ -z "$url" ]; then
     echo "run: the content web service stand-in did not start" >&2

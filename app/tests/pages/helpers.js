@@ -2,19 +2,31 @@
 // items, filling the model of the test home and opening the program's main
 // window.
 
+// The object of that name below item: its child items first, then a
+// control's content item, then the objects it holds that are not items (a
+// popup, a timer).
 function findChild(item, name) {
     if (!item)
         return null;
     if (item.objectName === name)
         return item;
-    var kids = item.children;
+    var kids = item.children || [];
     for (var i = 0; i < kids.length; ++i) {
         var found = findChild(kids[i], name);
         if (found)
             return found;
     }
-    if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item)
-        return findChild(item.contentItem, name);
+    if (item.contentItem && item.contentItem !== item && item.contentItem.parent !== item) {
+        var inContent = findChild(item.contentItem, name);
+        if (inContent)
+            return inContent;
+    }
+    var held = item.resources || [];
+    for (var j = 0; j < held.length; ++j) {
+        var heldFound = findChild(held[j], name);
+        if (heldFound)
+            return heldFound;
+    }
     return null;
 }
 

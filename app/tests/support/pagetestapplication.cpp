@@ -12,6 +12,7 @@
 
 #include "datamodel/tesyrapath.h"
 #include "datamodel/version.h"
+#include "loadwarnings.h"
 
 PageTestApplication::PageTestApplication(int& argc, char** argv, const QString& applicationName,
                                          const QString& displayName)
@@ -27,6 +28,7 @@ PageTestApplication::PageTestApplication(int& argc, char** argv, const QString& 
     QGuiApplication::setApplicationDisplayName(displayName);
     QCoreApplication::setApplicationVersion(tesyra::datamodel::Version::cst_version);
     tesyra::datamodel::TesyraPath::makePath(false);
+    dropLoadedMachineWarnings();
 }
 
 PageTestApplication::~PageTestApplication() = default;

@@ -20,6 +20,7 @@
 #include "core/applicationinterface.h"
 #include "datamodel/tesyrapath.h"
 #include "helper_webservice.h"
+#include "loadwarnings.h"
 #include "qmltestsupport.h"
 
 class Setup : public QObject
@@ -30,6 +31,7 @@ public slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
         QCoreApplication::setApplicationName(QStringLiteral("gui-qml"));
+        dropLoadedMachineWarnings();
         if (!qEnvironmentVariableIsEmpty("TESYRA_QML_FACADE")) {
             tesyra::datamodel::TesyraPath::makePath(false);
             m_designer = true;

@@ -4,6 +4,7 @@ import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "../../../../../../app/tests/pages/helpers.js" as H
 
 Item {
     id: root
@@ -96,19 +97,6 @@ Item {
                 keyClick(text[i])
         }
 
-        function findChild(parent, name) {
-            if (!parent)
-                return null
-            if (parent.objectName === name)
-                return parent
-            for (var i = 0; i < parent.children.length; ++i) {
-                var found = findChild(parent.children[i], name)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
         // A page makes its block items without a size and lays them out
         // once all are made: the texts are shown at the size the blocks get.
         function test_texts_of_a_block_made_before_its_size_data() {
@@ -123,9 +111,9 @@ Item {
                   check: function (view) {
                       var labels = []
                       for (var i = 0; i < view.choiceRepeater.count; ++i)
-                          labels.push(findChild(view.choiceRepeater.itemAt(i), "choiceLabel").text)
+                          labels.push(H.findChild(view.choiceRepeater.itemAt(i), "choiceLabel").text)
                       compare(labels, ["Apple", "Carrot", "Pear"])
-                      var flick = findChild(view, "quizFlick")
+                      var flick = H.findChild(view, "quizFlick")
                       tryVerify(function () { return flick.contentHeight > 0 }, 30000)
                   } }
             ]
@@ -169,7 +157,7 @@ Item {
 
         function test_scroll_bar_for_content_taller_than_the_block(data) {
             show(data.component, data.setup)
-            var flick = findChild(item.kindItem, data.flick)
+            var flick = H.findChild(item.kindItem, data.flick)
             verify(flick)
             tryVerify(function () { return (flick.ScrollBar.vertical !== null) === data.bar }, 30000)
             // Nothing comes later.
@@ -185,7 +173,7 @@ Item {
         function test_long_typed_answer_scrolls_to_the_cursor() {
             show(inputBlock, function (b) { b.text = "" })
             var field = item.kindItem.field
-            var flick = findChild(item.kindItem, "inputFlick")
+            var flick = H.findChild(item.kindItem, "inputFlick")
             mouseClick(item, 50, 30)
             tryVerify(function () { return field.activeFocus }, 30000)
             for (var i = 0; i < 30; ++i) {
@@ -412,7 +400,7 @@ Item {
             verify(image.sourceSize.height > 0 && image.sourceSize.height <= 1024, String(image.sourceSize.height))
             // The full-screen button comes with the picture.
             tryVerify(function () {
-                var button = findChild(item.kindItem, "fullScreenButton")
+                var button = H.findChild(item.kindItem, "fullScreenButton")
                 return button !== null && button.visible
             }, 30000)
             cleanup()
@@ -421,7 +409,7 @@ Item {
             verify(item.kindItem.refused)
             compare(String(item.kindItem.image.source), "")
             verify(item.kindItem.refusedLabel.visible)
-            compare(findChild(item.kindItem, "fullScreenButton"), null)
+            compare(H.findChild(item.kindItem, "fullScreenButton"), null)
             shoot("image_refused")
             verify(!Gui.ContentSupport.imageFits(testDataDir + "/huge.png"))
             verify(!Gui.ContentSupport.imageFits("file://" + testDataDir + "/huge.png"))

@@ -79,27 +79,6 @@ Item {
             SignalSpy { }
         }
 
-        // The object of that name below object: its child items and the
-        // other objects it holds.
-        function findObjectNamed(object, name) {
-            if (!object)
-                return null
-            if (object.objectName === name)
-                return object
-            var lists = [object.children, object.resources]
-            for (var l = 0; l < lists.length; ++l) {
-                var list = lists[l]
-                if (!list)
-                    continue
-                for (var i = 0; i < list.length; ++i) {
-                    var found = findObjectNamed(list[i], name)
-                    if (found)
-                        return found
-                }
-            }
-            return null
-        }
-
         // Runs open, which opens the block's editor, with the editor's
         // popup opening and closing at once: its popup is made and opened
         // in one go, so it is taken when it joins the window's overlay.
@@ -107,7 +86,7 @@ Item {
         function openEditorAtOnce(item, open) {
             var overlay = item.Overlay.overlay
             var hook = function () {
-                var popup = findObjectNamed(item, "editorPopup")
+                var popup = H.findChild(item, "editorPopup")
                 if (popup)
                     H.withoutTransitions(popup)
             }

@@ -4,6 +4,7 @@ import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "../../../../../../app/tests/pages/helpers.js" as H
 
 // What a kid taps in a block is at least the style's touch size on the
 // screen at scale 1, and a tap near the edge of it still counts.
@@ -74,20 +75,6 @@ Item {
                 grabImage(item).save(testShotDir + "/touch_" + name + ".png")
         }
 
-        function findByName(parent, name) {
-            if (!parent)
-                return null
-            if (parent.objectName === name)
-                return parent
-            var kids = parent.children
-            for (var i = 0; i < kids.length; ++i) {
-                var found = findByName(kids[i], name)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
         // The side of an item on the screen, whatever scales it on the way.
         function screenSides(control) {
             var a = control.mapToItem(null, 0, 0)
@@ -147,8 +134,8 @@ Item {
             show(videoBlock, function (b) { b.video = testDataDir + "/videos/clip.ogv" })
             var player = item.kindItem.player
             verify(player)
-            var play = findByName(player, "playButton")
-            var slider = findByName(player, "positionSlider")
+            var play = H.findChild(player, "playButton")
+            var slider = H.findChild(player, "positionSlider")
             verifyTouchSize(play, "play button")
             verifyTouchSize(slider, "position slider")
             shoot("video")
@@ -159,7 +146,7 @@ Item {
             // The button is made once the picture is there.
             var button = null
             tryVerify(function () {
-                button = findByName(item.kindItem, "fullScreenButton")
+                button = H.findChild(item.kindItem, "fullScreenButton")
                 return button !== null && button.visible
             })
             verifyTouchSize(button, "full-screen button")
@@ -191,7 +178,7 @@ Item {
             item.updateScale(zoomed.scale)
             var button = null
             tryVerify(function () {
-                button = findByName(item.kindItem, data.button)
+                button = H.findChild(item.kindItem, data.button)
                 return button !== null && button.visible
             }, 30000)
             item.Window.window.update()

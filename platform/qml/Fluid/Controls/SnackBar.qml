@@ -40,6 +40,8 @@ Popup {
     contentItem: Label {
         id: label
         color: "white"
+        // The message may hold names from outside: never laid out as markup.
+        textFormat: Text.PlainText
         font.pixelSize: Units.fontSizes.small
         wrapMode: Text.WordWrap
         verticalAlignment: Text.AlignVCenter

@@ -408,6 +408,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.margins: Gui.Style.formSpacing
                 visible: pageEditor.notice !== ""
+                textFormat: Text.PlainText
                 text: pageEditor.notice
                 wrapMode: Label.Wrap
             }
@@ -416,6 +417,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.margins: Gui.Style.formSpacing
                 visible: topicView.errorText !== ""
+                textFormat: Text.PlainText
                 text: topicView.errorText
                 color: Gui.Style.errorColor
                 wrapMode: Label.Wrap

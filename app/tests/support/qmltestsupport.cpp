@@ -1,12 +1,14 @@
 #include "qmltestsupport.h"
 
 #include <QAbstractEventDispatcher>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +22,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -407,6 +411,52 @@ bool QmlTestSupport::roundTrip()
     reply->deleteLater();
     drainEvents();
     return answered;
+}
+
+QString QmlTestSupport::watchUrl()
+{
+    if (!m_watch) {
+        m_watch = new QTcpServer(this);
+        if (!m_watch->listen(QHostAddress::LocalHost, 0)) {
+            delete m_watch;
+            m_watch = nullptr;
+            return QString();
+        }
+        connect(m_watch, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_watch->nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->canReadLine())
+                        return;
+                    // "GET /path HTTP/1.1": the path is kept, the rest unread.
+                    const QList<QByteArray> words = socket->readLine().trimmed().split(' ');
+                    m_watched.append(QString::fromUtf8(words.value(1)));
+                    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+                    // A small picture: what asked shows it without a warning.
+                    QImage pixel(1, 1, QImage::Format_ARGB32);
+                    pixel.fill(Qt::transparent);
+                    QByteArray png;
+                    QBuffer buffer(&png);
+                    buffer.open(QIODevice::WriteOnly);
+                    pixel.save(&buffer, "PNG");
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(png.size()) + "\r\n\r\n" + png);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_watch->serverPort());
+}
+
+QStringList QmlTestSupport::watchedPaths() const
+{
+    return m_watched;
+}
+
+void QmlTestSupport::clearWatched()
+{
+    m_watched.clear();
 }
 
 QVariant QmlTestSupport::setting(const QString& key) const

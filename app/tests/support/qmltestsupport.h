@@ -9,6 +9,7 @@
 #include "pagetestapplication.h"
 
 class QNetworkAccessManager;
+class QTcpServer;
 class QQmlEngine;
 class WebService;
 
@@ -48,6 +49,15 @@ public:
     // The same requests as the service logged them (path, action, form,
     // answer, and "sent" once the whole answer went out).
     Q_INVOKABLE QVariantList requests(const QString& path, const QString& action = QString()) const;
+
+    // A loopback HTTP server of the test's own, which answers every request
+    // with a one-pixel picture and keeps the path asked for: what a view fetches on its own
+    // (a picture named in a text). Its address, "http://127.0.0.1:<port>";
+    // "" when it cannot listen.
+    Q_INVOKABLE QString watchUrl();
+    // The paths asked of it so far, in order, and their removal.
+    Q_INVOKABLE QStringList watchedPaths() const;
+    Q_INVOKABLE void clearWatched();
 
     // Files.
     Q_INVOKABLE bool exists(const QString& path) const;
@@ -128,6 +138,8 @@ private:
     WebService* m_service;
     QQmlEngine* m_engine = nullptr;
     QNetworkAccessManager* m_network = nullptr;
+    QTcpServer* m_watch = nullptr;
+    QStringList m_watched;
     PageTestLanguage m_language;
     mutable QString m_deadUrl;
 };

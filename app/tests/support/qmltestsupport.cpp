@@ -33,12 +33,14 @@
 
 #include <unistd.h>
 #include <utility>
+#include <zlib.h>
 
 #include "common/passwordtool.h"
 #include "common/testsupport.h"
 #include "core/packagewriter.h"
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
+#include "helper_residentmemory.h"
 #include "helper_webservice.h"
 
 QmlTestSupport::QmlTestSupport(WebService* service, QObject* parent)
@@ -411,6 +413,66 @@ bool QmlTestSupport::roundTrip()
     reply->deleteLater();
     drainEvents();
     return answered;
+}
+
+bool QmlTestSupport::writeSolidPng(const QString& path, int width, int height) const
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const auto chunk = [&file](const char* type, const QByteArray& data) {
+        QByteArray out;
+        const quint32 size = quint32(data.size());
+        out.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+        out.append(type, 4).append(data);
+        uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        out.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+        return file.write(out) == out.size();
+    };
+    // 8-bit RGB, one row after the other, each with filter byte 0.
+    QByteArray header;
+    for (const quint32 value : { quint32(width), quint32(height) })
+        header.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    if (file.write("\x89PNG\r\n\x1a\n", 8) != 8 || !chunk("IHDR", header))
+        return false;
+    QByteArray row(1 + 3 * width, char(0x40));
+    row[0] = 0;
+    z_stream stream {};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        return false;
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            const int result = deflate(&stream, flush);
+            ok = result != Z_STREAM_ERROR;
+            const int produced = out.size() - int(stream.avail_out);
+            if (ok && produced > 0)
+                ok = chunk("IDAT", out.left(produced));
+        } while (ok && stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return ok && chunk("IEND", QByteArray()) && file.flush();
+}
+
+double QmlTestSupport::restartMemoryPeak() const
+{
+    return double(residentmemory::restartPeak());
+}
+
+QString QmlTestSupport::memoryPeakProblem(double rest, double bound) const
+{
+    QString problem;
+    return residentmemory::peakWithin(qint64(rest), qint64(bound), &problem) ? QString() : problem;
 }
 
 QString QmlTestSupport::watchUrl()

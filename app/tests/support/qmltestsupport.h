@@ -86,6 +86,17 @@ public:
     // by another tool (the text need not be a valid package).
     Q_INVOKABLE bool makeArchive(const QString& path, const QString& dataJson) const;
 
+    // Writes a PNG of width x height pixels of one colour, compressed as it
+    // is written (a 20000 x 20000 one takes little room on disk, and the
+    // pixels are never held whole); false when it was not written whole.
+    Q_INVOKABLE bool writeSolidPng(const QString& path, int width, int height) const;
+    // Starts a new measure of the process's peak resident memory; the
+    // resident size in bytes at rest.
+    Q_INVOKABLE double restartMemoryPeak() const;
+    // "" when the peak since rest stayed below rest + bound bytes (always
+    // under AddressSanitizer), else by how much it grew.
+    Q_INVOKABLE QString memoryPeakProblem(double rest, double bound) const;
+
     // Objects.
     // An object below root by its object name, items or not.
     Q_INVOKABLE QObject* findObject(QObject* root, const QString& name) const;

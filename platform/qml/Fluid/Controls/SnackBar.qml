@@ -43,7 +43,8 @@ Popup {
         // The message may hold names from outside: never laid out as markup.
         textFormat: Text.PlainText
         font.pixelSize: Units.fontSizes.small
-        wrapMode: Text.WordWrap
+        // A word wider than the bar (a long name) is broken too.
+        wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
     }
 

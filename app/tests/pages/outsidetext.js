@@ -64,8 +64,3 @@ function transferShows(root, tag) {
     }, []).length > 0;
 }
 
-// The messages of the transfer panels below root, for a failure's message.
-function transferMessages(root) {
-    return H.findAll(root, function (item) { return item.client !== undefined && item.client !== null; }, [])
-        .map(function (item) { return item.visible + " " + item.client.message; }).join(" | ");
-}

@@ -93,7 +93,7 @@ Item {
                 mouseClick(findChild(component, "downloadButton"));
                 tryCompare(component, "downloading", true, 30000);
                 tryVerify(function () {  return Outside.transferShows(component, "topic"); }, 30000,
-                          "the download's message: " + Outside.transferMessages(component));
+                          "the download's message");
                 return component;
             }
             case "replaceQuestion": {
@@ -170,6 +170,14 @@ Item {
             for (var all of ["user", "topic", "desc", "cat"])
                 compare(Outside.check(window.contentItem.parent, all).wrong, [], all + " in the window");
             compare(Outside.requestsBefore(testCase, window.contentItem, data.tag), [], "pictures fetched");
+            shot("outside_" + data.tag);
+            if (data.tag === "notification") {
+                // The long name is broken into lines within the bar.
+                var label = snackBar.contentItem;
+                verify(label.contentWidth <= snackBar.availableWidth + 1,
+                       "the message " + label.contentWidth + " wide in " + snackBar.availableWidth);
+                verify(snackBar.width <= window.width);
+            }
             if (data.tag === "appBar") {
                 // The long name is cut: the page's title and the menu stay in the bar.
                 var title = findChild(window.appBar, "appBarTitle");

@@ -161,6 +161,7 @@ Item {
             for (var all of ["user", "kid", "room", "topic", "desc", "cat"])
                 compare(Outside.check(window.contentItem.parent, all).wrong, [], all + " in the window");
             compare(Outside.requestsBefore(testCase, window.contentItem, data.tag), [], "pictures fetched");
+            verify(testSupport.saveWindow(window, testShotDir + "/outside_" + data.tag + ".png"));
             close(data.tag);
         }
     }

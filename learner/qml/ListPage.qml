@@ -66,6 +66,7 @@ FluidControls.Page {
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: listPage.heading
             font.pixelSize: Gui.Style.fontSizeTitle
         }

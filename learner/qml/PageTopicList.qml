@@ -374,7 +374,9 @@ ListPage {
             Tesyra.BlockText {
                 id: warmText
                 position: [1]
-                text: "<h2>" + pageTopicList.heading + "</h2><p>" + pageTopicList.title + "</p>"
+                // Rich text: the kid's name in the title is escaped.
+                text: "<h2>" + Gui.ContentSupport.escaped(pageTopicList.heading) + "</h2><p>"
+                      + Gui.ContentSupport.escaped(pageTopicList.title) + "</p>"
             }
             Tesyra.BlockImage {
                 id: warmImage
@@ -383,7 +385,7 @@ ListPage {
             Tesyra.BlockQuiz {
                 id: warmQuiz
                 position: [3]
-                question: pageTopicList.title
+                question: Gui.ContentSupport.escaped(pageTopicList.title)
                 choices: [pageTopicList.title, pageTopicList.heading]
             }
             Tesyra.BlockInputText {

@@ -1,12 +1,14 @@
 #include "qmltestsupport.h"
 
 #include <QAbstractEventDispatcher>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +22,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -29,12 +33,14 @@
 
 #include <unistd.h>
 #include <utility>
+#include <zlib.h>
 
 #include "common/passwordtool.h"
 #include "common/testsupport.h"
 #include "core/packagewriter.h"
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
+#include "helper_residentmemory.h"
 #include "helper_webservice.h"
 
 QmlTestSupport::QmlTestSupport(WebService* service, QObject* parent)
@@ -407,6 +413,112 @@ bool QmlTestSupport::roundTrip()
     reply->deleteLater();
     drainEvents();
     return answered;
+}
+
+bool QmlTestSupport::writeSolidPng(const QString& path, int width, int height) const
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const auto chunk = [&file](const char* type, const QByteArray& data) {
+        QByteArray out;
+        const quint32 size = quint32(data.size());
+        out.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+        out.append(type, 4).append(data);
+        uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        out.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+        return file.write(out) == out.size();
+    };
+    // 8-bit RGB, one row after the other, each with filter byte 0.
+    QByteArray header;
+    for (const quint32 value : { quint32(width), quint32(height) })
+        header.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    if (file.write("\x89PNG\r\n\x1a\n", 8) != 8 || !chunk("IHDR", header))
+        return false;
+    QByteArray row(1 + 3 * width, char(0x40));
+    row[0] = 0;
+    z_stream stream {};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        return false;
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            const int result = deflate(&stream, flush);
+            ok = result != Z_STREAM_ERROR;
+            const int produced = out.size() - int(stream.avail_out);
+            if (ok && produced > 0)
+                ok = chunk("IDAT", out.left(produced));
+        } while (ok && stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return ok && chunk("IEND", QByteArray()) && file.flush();
+}
+
+double QmlTestSupport::restartMemoryPeak() const
+{
+    return double(residentmemory::restartPeak());
+}
+
+QString QmlTestSupport::memoryPeakProblem(double rest, double bound) const
+{
+    QString problem;
+    return residentmemory::peakWithin(qint64(rest), qint64(bound), &problem) ? QString() : problem;
+}
+
+QString QmlTestSupport::watchUrl()
+{
+    if (!m_watch) {
+        m_watch = new QTcpServer(this);
+        if (!m_watch->listen(QHostAddress::LocalHost, 0)) {
+            delete m_watch;
+            m_watch = nullptr;
+            return QString();
+        }
+        connect(m_watch, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_watch->nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->canReadLine())
+                        return;
+                    // "GET /path HTTP/1.1": the path is kept, the rest unread.
+                    const QList<QByteArray> words = socket->readLine().trimmed().split(' ');
+                    m_watched.append(QString::fromUtf8(words.value(1)));
+                    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+                    // A small picture: what asked shows it without a warning.
+                    QImage pixel(1, 1, QImage::Format_ARGB32);
+                    pixel.fill(Qt::transparent);
+                    QByteArray png;
+                    QBuffer buffer(&png);
+                    buffer.open(QIODevice::WriteOnly);
+                    pixel.save(&buffer, "PNG");
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(png.size()) + "\r\n\r\n" + png);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_watch->serverPort());
+}
+
+QStringList QmlTestSupport::watchedPaths() const
+{
+    return m_watched;
+}
+
+void QmlTestSupport::clearWatched()
+{
+    m_watched.clear();
 }
 
 QVariant QmlTestSupport::setting(const QString& key) const

@@ -9,6 +9,7 @@
 #include "pagetestapplication.h"
 
 class QNetworkAccessManager;
+class QTcpServer;
 class QQmlEngine;
 class WebService;
 
@@ -49,6 +50,15 @@ public:
     // answer, and "sent" once the whole answer went out).
     Q_INVOKABLE QVariantList requests(const QString& path, const QString& action = QString()) const;
 
+    // A loopback HTTP server of the test's own, which answers every request
+    // with a one-pixel picture and keeps the path asked for: what a view fetches on its own
+    // (a picture named in a text). Its address, "http://127.0.0.1:<port>";
+    // "" when it cannot listen.
+    Q_INVOKABLE QString watchUrl();
+    // The paths asked of it so far, in order, and their removal.
+    Q_INVOKABLE QStringList watchedPaths() const;
+    Q_INVOKABLE void clearWatched();
+
     // Files.
     Q_INVOKABLE bool exists(const QString& path) const;
     Q_INVOKABLE bool isFile(const QString& path) const;
@@ -75,6 +85,17 @@ public:
     // A zip archive holding only "data.json" with the given text, as written
     // by another tool (the text need not be a valid package).
     Q_INVOKABLE bool makeArchive(const QString& path, const QString& dataJson) const;
+
+    // Writes a PNG of width x height pixels of one colour, compressed as it
+    // is written (a 20000 x 20000 one takes little room on disk, and the
+    // pixels are never held whole); false when it was not written whole.
+    Q_INVOKABLE bool writeSolidPng(const QString& path, int width, int height) const;
+    // Starts a new measure of the process's peak resident memory; the
+    // resident size in bytes at rest.
+    Q_INVOKABLE double restartMemoryPeak() const;
+    // "" when the peak since rest stayed below rest + bound bytes (always
+    // under AddressSanitizer), else by how much it grew.
+    Q_INVOKABLE QString memoryPeakProblem(double rest, double bound) const;
 
     // Objects.
     // An object below root by its object name, items or not.
@@ -128,6 +149,8 @@ private:
     WebService* m_service;
     QQmlEngine* m_engine = nullptr;
     QNetworkAccessManager* m_network = nullptr;
+    QTcpServer* m_watch = nullptr;
+    QStringList m_watched;
     PageTestLanguage m_language;
     mutable QString m_deadUrl;
 };

@@ -17,6 +17,8 @@ ToolBar {
     property StackView stack: null
     // Buttons shown when the page does not ask for another count.
     property int maxActionCount: 3
+    // The widest an action's text is shown in the bar or its menu.
+    readonly property real maxActionTextWidth: Math.max(Units.iconSizes.huge, width / 5)
 
     readonly property int actionCount: page && page.appBar && page.appBar.maxActionCount >= 0
                                        ? page.appBar.maxActionCount : maxActionCount
@@ -139,6 +141,9 @@ ToolBar {
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: text !== ""
+                        // A long name is cut: the title and the other buttons keep their room.
+                        width: Math.min(implicitWidth, appBar.maxActionTextWidth)
+                        elide: Text.ElideRight
                         text: actionButton.text
                         textFormat: Text.PlainText
                         font: actionButton.font
@@ -204,6 +209,27 @@ ToolBar {
                             objectName: "appBarMenuAction_" + index
                             width: parent.width
                             text: fluidAction.text !== "" ? fluidAction.text : fluidAction.toolTip
+                            // As in the bar: plain text, a long one cut.
+                            contentItem: Row {
+                                spacing: menuItem.spacing
+                                leftPadding: menuItem.checkable && !menuItem.mirrored && menuItem.indicator
+                                             ? menuItem.indicator.width + menuItem.spacing : 0
+                                IconLabel {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: String(menuItem.icon.source) !== ""
+                                    icon: menuItem.icon
+                                    display: AbstractButton.IconOnly
+                                }
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, appBar.maxActionTextWidth * 2)
+                                    elide: Text.ElideRight
+                                    text: menuItem.text
+                                    textFormat: Text.PlainText
+                                    font: menuItem.font
+                                    color: menuItem.enabled ? menuItem.Material.foreground : menuItem.Material.hintTextColor
+                                }
+                            }
                             icon.source: fluidAction.icon.source
                             icon.color: fluidAction.icon.color !== undefined ? fluidAction.icon.color : Material.foreground
                             enabled: fluidAction.enabled

@@ -21,12 +21,14 @@ Item {
         id: textMeasure
         visible: false
         font: textLabel.font
+        textFormat: Text.PlainText
         text: placeholder.text
     }
     Label {
         id: subTextMeasure
         visible: false
         font: subTextLabel.font
+        textFormat: Text.PlainText
         text: placeholder.subText
     }
 
@@ -52,6 +54,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             font.pixelSize: Units.fontSizes.headline
+            textFormat: Text.PlainText
             text: placeholder.text
             visible: text !== ""
         }
@@ -62,6 +65,7 @@ Item {
             wrapMode: Text.WordWrap
             font.pixelSize: Units.fontSizes.body
             color: Material.secondaryTextColor
+            textFormat: Text.PlainText
             text: placeholder.subText
             visible: text !== ""
         }

@@ -40,8 +40,11 @@ Popup {
     contentItem: Label {
         id: label
         color: "white"
+        // The message may hold names from outside: never laid out as markup.
+        textFormat: Text.PlainText
         font.pixelSize: Units.fontSizes.small
-        wrapMode: Text.WordWrap
+        // A word wider than the bar (a long name) is broken too.
+        wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
     }
 

@@ -28,7 +28,7 @@ RowLayout {
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             sourceSize: Qt.size(2 * Gui.Style.thumbnailWidth, 2 * Gui.Style.thumbnailHeight)
-            source: chooser.__path !== "" ? Util.toUrl(chooser.__path) : ""
+            source: chooser.__path !== "" && Gui.ContentSupport.imageFits(chooser.__path) ? Util.toUrl(chooser.__path) : ""
         }
     }
     Label {

@@ -71,6 +71,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: view.isWeb ? view.source
                              : (view.source === "" ? qsTr("No video") : qsTr("This video cannot be played"))
         }

@@ -46,6 +46,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     wrapMode: Text.Wrap
                     font.pixelSize: Gui.Style.fontSizeMedium
+                    textFormat: Text.PlainText
                     text: overlay.label
                 }
             }

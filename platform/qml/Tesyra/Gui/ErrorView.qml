@@ -43,6 +43,7 @@ Rectangle {
                             wrapMode: Text.Wrap
                             font.pixelSize: Gui.Style.fontSizeMedium
                             color: Gui.Style.errorColor
+                            textFormat: Text.PlainText
                             text: errorView.label
                         }
                         Row {

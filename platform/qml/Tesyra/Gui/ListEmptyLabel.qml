@@ -9,4 +9,6 @@ Label {
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.Wrap
     font.pixelSize: Gui.Style.fontSizeMedium
+    // The text may hold names from the service: never read as markup.
+    textFormat: Text.PlainText
 }

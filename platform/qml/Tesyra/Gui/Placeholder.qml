@@ -54,6 +54,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Gui.Style.fontSizeHeadline
+            textFormat: Text.PlainText
             text: placeholder.text
             visible: text !== ""
         }
@@ -65,6 +66,7 @@ Item {
             wrapMode: Text.Wrap
             font.pixelSize: Gui.Style.fontSizeMedium
             opacity: 0.7
+            textFormat: Text.PlainText
             text: placeholder.subText
             visible: text !== ""
         }

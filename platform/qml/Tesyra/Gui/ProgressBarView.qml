@@ -37,6 +37,7 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.Wrap
                 font.pixelSize: Gui.Style.fontSizeMedium
+                textFormat: Text.PlainText
                 text: progressView.text
             }
             ProgressBar {

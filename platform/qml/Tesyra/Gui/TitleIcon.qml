@@ -49,6 +49,7 @@ Item {
         Label {
             id: label
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: title.text
             color: title.color
             font.pixelSize: Gui.Style.fontSizeMedium

@@ -112,6 +112,7 @@ Item {
                 objectName: "replaceText"
                 width: parent.width
                 wrapMode: Text.Wrap
+                textFormat: Text.PlainText
                 text: qsTr("Already on this computer: %1. Downloading replaces them and their course archives; edits not uploaded yet are lost.")
                       .arg(replaceDialog.names.join(", "))
             }

@@ -14,6 +14,7 @@ Column {
     Label {
         width: parent.width
         wrapMode: Text.Wrap
+        textFormat: Text.PlainText
         text: transfer.client ? transfer.client.message : ""
     }
     ProgressBar {

@@ -59,6 +59,7 @@ Pane {
                             // revision makes the image read it again.
                             source: page && pagePane.pageEditor.previewRevision >= 0 && page.preview !== ""
                                     && Gui.EditorSupport.fileExists(page.preview)
+                                    && Gui.ContentSupport.imageFits(page.preview)
                                     ? Util.toUrl(page.preview) + "?" + pagePane.pageEditor.previewRevision : ""
                             visible: status === Image.Ready
                         }

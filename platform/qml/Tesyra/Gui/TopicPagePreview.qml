@@ -65,7 +65,9 @@ Popup {
             Image {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
-                source: previewPopup.pageEditor.currentPage ? Util.toUrl(previewPopup.pageEditor.currentPage.backgroundImage) : ""
+                source: previewPopup.pageEditor.currentPage
+                        && Gui.ContentSupport.imageFits(previewPopup.pageEditor.currentPage.backgroundImage)
+                        ? Util.toUrl(previewPopup.pageEditor.currentPage.backgroundImage) : ""
                 visible: source != ""
             }
             Gui.BlockLayout {

@@ -422,6 +422,7 @@ Page {
                     objectName: "pageNotice"
                     width: statusLine.width
                     visible: pageEditor.notice !== ""
+                    textFormat: Text.PlainText
                     text: pageEditor.notice
                     wrapMode: Label.Wrap
                 }
@@ -429,6 +430,7 @@ Page {
                 Label {
                     width: statusLine.width
                     visible: topicView.errorText !== ""
+                    textFormat: Text.PlainText
                     text: topicView.errorText
                     color: Gui.Style.errorColor
                     wrapMode: Label.Wrap

@@ -88,6 +88,7 @@ Dialog {
                 width: parent.width
                 wrapMode: Text.Wrap
                 font.pixelSize: Gui.Style.fontSizeBody
+                textFormat: Text.PlainText
                 text: priv.message
             }
             Label {

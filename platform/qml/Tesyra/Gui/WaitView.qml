@@ -121,6 +121,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 color: "white"
                 font.pixelSize: Gui.Style.fontSizeLarge
+                textFormat: Text.PlainText
                 text: wait.label
             }
         }

@@ -70,6 +70,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Gui.Style.fontSizeLarge
+            textFormat: Text.PlainText
             text: priv.errorText
         }
     }

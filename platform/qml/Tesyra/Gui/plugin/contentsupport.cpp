@@ -3,7 +3,6 @@
 #include <QAudioDeviceInfo>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVector>
@@ -11,6 +10,7 @@
 #include <cstdio>
 
 #include "common/translator.h"
+#include "datamodel/imagebounds.h"
 #include "datamodel/richtextbounds.h"
 
 namespace tesyra::gui::qml {
@@ -281,11 +281,12 @@ bool ContentSupport::imageFits(const QString& source) const
     } else {
         return true;
     }
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return true;
-    return qint64(size.width()) * qint64(size.height()) <= maxImagePixels;
+    return datamodel::imageFileFits(path);
+}
+
+QString ContentSupport::escaped(const QString& text) const
+{
+    return escapeValue(text);
 }
 
 QString ContentSupport::safeHtml(const QString& html, const QString& folder) const
@@ -344,7 +345,11 @@ QString ContentSupport::rewriteHtml(const QString& html, const QString& folder, 
             for (const Attribute& attribute : qAsConst(attributes)) {
                 QString value = attribute.value;
                 if (attribute.name == QLatin1String("src") || attribute.name == QLatin1String("background")) {
-                    value = safeImageUrl(value, folder, keepRelative);
+                    // A picture on disk too large to decode is left out too.
+                    const QString absolute = safeImageUrl(value, folder, false);
+                    if (absolute.isEmpty() || !imageFits(absolute))
+                        continue;
+                    value = keepRelative ? safeImageUrl(value, folder, true) : absolute;
                     if (value.isEmpty())
                         continue;
                     hasSource = hasSource || attribute.name == QLatin1String("src");

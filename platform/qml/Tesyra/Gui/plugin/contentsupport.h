@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "datamodel/imagebounds.h"
+
 class QJSEngine;
 class QQmlEngine;
 
@@ -29,7 +31,8 @@ public:
     // The HTML with every tag rewritten: attribute values decoded and
     // written back escaped, "src" and "background" kept only when they
     // resolve inside folder (made absolute file URLs) or are http/https
-    // addresses (a picture whose address is refused is left out), style
+    // addresses (a picture whose address is refused, or whose header gives
+    // more than maxImagePixels pixels, is left out), style
     // attributes and style sheets that could load anything, comments and
     // link/base tags removed. With an empty folder only web addresses stay.
     // A text beyond the bounds of textFits gives the notice instead.
@@ -50,7 +53,11 @@ public:
     // Other addresses and unreadable headers are left to the image item.
     Q_INVOKABLE bool imageFits(const QString& source) const;
 
-    static constexpr qint64 maxImagePixels = 40LL * 1000 * 1000;
+    static constexpr qint64 maxImagePixels = datamodel::cst_maxImagePixels;
+
+    // The text with the characters that mean markup written as references,
+    // for outside text (a name) joined into rich text.
+    Q_INVOKABLE QString escaped(const QString& text) const;
 
     // Whether a rich text is within the bounds a page can lay out in time;
     // one beyond them is shown as a notice, never laid out.

@@ -19,6 +19,7 @@
 #include "datamodel/blockquiz.h"
 #include "datamodel/blocktext.h"
 #include "datamodel/blockvideo.h"
+#include "datamodel/imagebounds.h"
 #include "datamodel/page.h"
 #include "datamodel/tesyrapath.h"
 #include "gui/undostack.h"
@@ -136,8 +137,7 @@ QString EditorSupport::imageProblem(const QString& source) const
     QImageReader reader(file.absoluteFilePath());
     if (!reader.canRead())
         return QStringLiteral("format");
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * qint64(size.height()) > ContentSupport::maxImagePixels)
+    if (!datamodel::imageSizeFits(reader.size()))
         return QStringLiteral("large");
     if (reader.read().isNull())
         return QStringLiteral("damaged");

@@ -416,6 +416,78 @@ Item {
             verify(Gui.ContentSupport.imageFits(testDataDir + "/picture.png"))
         }
 
+        // A course folder with a 20000 x 20000 picture (a few megabytes of
+        // pixels compressed) and a small one; made once.
+        property string hugeFolder: ""
+        function hugeCourse() {
+            if (hugeFolder === "") {
+                var folder = testSupport.tempDir() + "/huge_course"
+                verify(testSupport.writeSolidPng(folder + "/images/big.png", 20000, 20000))
+                verify(testSupport.copySourceFile("platform/qml/Tesyra/Gui/tests/data/picture.png",
+                                                  folder + "/images/small.png"))
+                hugeFolder = folder
+            }
+            return hugeFolder
+        }
+
+        // The pictures that show below item: rich texts and image items.
+        function shownPictures(root) {
+            var found = []
+            var walk = function (node) {
+                if (typeof node.text === "string" && node.textFormat === Text.RichText)
+                    found.push(node.text)
+                if (node.source !== undefined && node.sourceSize !== undefined && node.status !== undefined)
+                    found.push(String(node.source))
+                for (var i = 0; i < node.children.length; ++i)
+                    walk(node.children[i])
+            }
+            walk(root)
+            return found.join("\n")
+        }
+
+        // A picture whose header gives more pixels than the bound is never
+        // decoded, whichever way a block shows it: the page goes on drawing,
+        // the memory stays low, and what is shown leaves it out.
+        function test_huge_picture_never_decoded_data() {
+            var text = "<p><img src=\"images/big.png\" width=20 height=20></p>"
+                       + "<p><img src=\"images/small.png\" width=20 height=20></p>"
+            return [
+                { tag: "text", component: textBlock, setup: function (b) { b.text = text } },
+                { tag: "quiz question", component: quizBlock, setup: function (b) { b.question = text } },
+                { tag: "quiz description", component: quizBlock,
+                  setup: function (b) { b.question = "Which?"; b.description = text } },
+                { tag: "quiz picture", component: quizBlock,
+                  setup: function (b) { b.question = "Which?"; b.image = hugeFolder + "/images/big.png" } },
+                { tag: "image block", component: imageBlock,
+                  setup: function (b) { b.image = hugeFolder + "/images/big.png" } }
+            ]
+        }
+
+        function test_huge_picture_never_decoded(data) {
+            coursePackage.directory = hugeCourse()
+            testSupport.drainEvents()
+            var rest = testSupport.restartMemoryPeak()
+            show(data.component, data.setup)
+            // The asynchronous loads of the shown pictures have their turn.
+            for (var i = 0; i < 3; ++i) {
+                item.Window.window.update()
+                verify(testSupport.waitForFrame(item, 10000), "a frame within 10 s")
+                testSupport.drainEvents()
+            }
+            compare(testSupport.memoryPeakProblem(rest, 400 * 1024 * 1024), "")
+            var shown = shownPictures(item)
+            verify(shown.indexOf("big.png") < 0, shown)
+            if (data.tag.indexOf("picture") < 0 && data.tag.indexOf("image") < 0)
+                verify(shown.indexOf("small.png") >= 0, shown)
+            if (data.tag === "text") {
+                // The designer's editor is given the text the same way.
+                var edited = Gui.ContentSupport.safeEditorHtml(block.text, hugeFolder)
+                verify(edited.indexOf("big.png") < 0, edited)
+                verify(edited.indexOf("src=\"images/small.png\"") >= 0, edited)
+            }
+            coursePackage.directory = ""
+        }
+
         function test_image_full_screen_request() {
             show(imageBlock, function (b) { b.image = testDataDir + "/picture.png" })
             var spy = createTemporaryObject(signalSpyComponent, testCase, { target: item, signalName: "fullscreenRequested" })

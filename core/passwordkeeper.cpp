@@ -31,10 +31,12 @@ bool PasswordKeeper::noteAnswer(const QKeychain::Job* job)
     const QKeychain::Error error = job->error();
     // A missing entry is an answer of the store.
     const bool answered = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
-    if (!answered)
-        common::LogManager::GetInstance().warningLog(
-            QStringLiteral("The secret store did not answer: %1").arg(job->errorString()));
     if (m_available != answered || !m_checked) {
+        // A machine without a store is a usual case: said once, not warned.
+        if (!answered)
+            common::LogManager::GetInstance().infoLog(
+                QStringLiteral("No secret store answers: remembered passwords are not kept (%1)")
+                    .arg(job->errorString()));
         m_available = answered;
         m_checked = true;
         emit availableChanged();

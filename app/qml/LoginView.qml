@@ -27,7 +27,9 @@ FluidControls.OverlayView {
     // A refusal's message gets room of its own: the view grows by it and
     // the rest keeps its size.
     readonly property real __warningRoom: content.item ? content.item.warningRoom : 0
-    readonly property int __wantedHeight: (distant ? 450 : 400) + Math.ceil(__warningRoom)
+    // The same for the notice that Remember keeps the e-mail only.
+    readonly property real __noticeRoom: content.item ? content.item.noticeRoom : 0
+    readonly property int __wantedHeight: (distant ? 450 : 400) + Math.ceil(__warningRoom) + Math.ceil(__noticeRoom)
 
     width: window.width < 650 ? window.width * narrowWidthRatio : 600
     height: window.height < __wantedHeight ? window.height * lowHeightRatio : __wantedHeight
@@ -110,7 +112,35 @@ FluidControls.OverlayView {
                 id: loginSettings
                 property alias remember: rememberSwitch.checked
                 property string username: ""
+                // Written by older versions only (the password scrambled):
+                // read once, then emptied.
                 property string password: ""
+            }
+
+            // Remembered passwords live in the desktop's secret store only.
+            PasswordKeeper {
+                id: passwordKeeper
+                objectName: "passwordKeeper"
+                onRecalled: {
+                    // Into the field of the login it was kept for, never over typing.
+                    if (login !== "" && password !== "" && rememberSwitch.checked
+                            && __typedLogin() === login && passwordTextArea.text === "")
+                        passwordTextArea.text = password;
+                }
+            }
+
+            // Remember keeps only the e-mail while no secret store answers.
+            readonly property bool __emailOnly: rememberSwitch.checked && passwordKeeper.checked
+                                                && !passwordKeeper.available
+
+            // The sign-in this view sent, until its answer; the login signed in.
+            property string __attemptLogin: ""
+            property string __attemptPassword: ""
+            property string __signedInLogin: ""
+
+            Connections {
+                target: managerConnection
+                function onConnectedChanged() { __signInEnded(managerConnection.connected); }
             }
 
             // The login the window fixed for a renewed sign-in.
@@ -119,6 +149,17 @@ FluidControls.OverlayView {
             // the message, so that the room does not wait on the layout.
             readonly property real warningRoom: warningView.visible
                 ? Math.max(warningIcon.Layout.preferredHeight, warningMeasure.implicitHeight) + column.spacing : 0
+            readonly property real noticeRoom: secretStoreNotice.visible
+                ? noticeMeasure.implicitHeight + column.spacing : 0
+
+            Label {
+                id: noticeMeasure
+                visible: false
+                width: Math.min(column.width, root.maximum_width)
+                text: secretStoreNotice.text
+                font: secretStoreNotice.font
+                wrapMode: secretStoreNotice.wrapMode
+            }
 
             Label {
                 id: warningMeasure
@@ -174,33 +215,91 @@ FluidControls.OverlayView {
                     passwordTextArea.forceActiveFocus();
             }
 
-            function __login() {
-                hideWrongCredentials();
+            function __typedLogin() {
                 var login = loginTextArea.editText;
                 if (login === "")
                     login = loginTextArea.currentText;
                 if (!loginTextArea.enabled && __forcedName !== "")
                     login = __forcedName;
+                return login;
+            }
+
+            function __login() {
+                hideWrongCredentials();
+                var login = __typedLogin();
                 var password = passwordTextArea.text;
                 if (login === "" || password === "") {
                     showWrongCredentials(qsTr("You are using wrong credentials"));
                 } else {
                     waitView.show(qsTr("Connection ..."));
-                    appInterface.addUser(login);
-                    var shown = loginTextArea.editText;
-                    root.__userList = appInterface.getUserList();
-                    __selectLogin(shown !== "" ? shown : login);
+                    // A login joins the known ones once it has signed in.
+                    __attemptLogin = login;
+                    __attemptPassword = password;
                     managerConnection.connection(login, password);
                 }
                 __releaseFocus();
+            }
+
+            // The answer to a sign-in of this view, or a sign-out.
+            function __signInEnded(connected) {
+                var login = __attemptLogin;
+                var password = __attemptPassword;
+                if (login !== "") {
+                    __attemptLogin = "";
+                    __attemptPassword = "";
+                    if (connected) {
+                        __signedIn(login, password);
+                    } else if (!managerConnection.unreachable) {
+                        // Refused: what was kept for that login goes. A
+                        // service out of reach checked nothing: it stays.
+                        __forget(login);
+                        if (loginSettings.username === login)
+                            loginSettings.username = "";
+                    }
+                } else if (!connected && __signedInLogin !== "") {
+                    // Signed out: the kept password goes.
+                    __forget(__signedInLogin);
+                }
+                __signedInLogin = connected ? (login !== "" ? login : managerConnection.getLogin()) : "";
+            }
+
+            function __signedIn(login, password) {
+                var shown = loginTextArea.editText;
+                appInterface.addUser(login);
+                root.__userList = appInterface.getUserList();
+                __selectLogin(shown !== "" ? shown : login);
+                loginSettings.password = "";
+                if (rememberSwitch.checked) {
+                    if (loginSettings.username !== login)
+                        passwordKeeper.forget(loginSettings.username);
+                    loginSettings.username = login;
+                    passwordKeeper.keep(login, password);
+                }
+            }
+
+            // The store is asked only while Remember is on: with it off
+            // nothing was kept there.
+            function __forget(login) {
+                loginSettings.password = "";
+                if (rememberSwitch.checked)
+                    passwordKeeper.forget(login);
             }
 
             function __opened() {
                 // A fixed login is not replaced by the remembered one.
                 if (rememberSwitch.checked && loginTextArea.enabled) {
                     __selectLogin(loginSettings.username);
-                    passwordTextArea.text = PasswordTool.decrypt(loginSettings.password);
+                    // The scrambled password of an older version is read
+                    // once; the next sign-in replaces it.
+                    if (loginSettings.password !== "")
+                        passwordTextArea.text = PasswordTool.decrypt(loginSettings.password);
                 }
+                if (!rememberSwitch.checked)
+                    loginSettings.password = "";
+                else if (passwordTextArea.text === "")
+                    passwordKeeper.recall(__typedLogin());
+                else
+                    passwordKeeper.check();
                 var shown = loginTextArea.editText;
                 __releaseFocus();
                 root.__userList = appInterface.getUserList();
@@ -220,15 +319,11 @@ FluidControls.OverlayView {
             // as the view starts to close: a view opened again before its
             // closing ends keeps what is typed into it.
             function __closing() {
-                if (!rememberSwitch.checked && !root.keepsPassword)
+                if ((!rememberSwitch.checked || !passwordKeeper.available) && !root.keepsPassword)
                     passwordTextArea.clear();
             }
 
             function __closed() {
-                if (rememberSwitch.checked) {
-                    loginSettings.username = loginTextArea.editText;
-                    loginSettings.password = PasswordTool.encrypt(passwordTextArea.text);
-                }
                 root.distant = false;
                 __releaseFocus();
             }
@@ -388,6 +483,32 @@ FluidControls.OverlayView {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.maximumWidth: root.maximum_width
                         text: qsTr("Remember")
+                        onToggled: {
+                            if (checked) {
+                                passwordKeeper.check();
+                            } else {
+                                // Off: what was kept goes.
+                                loginSettings.password = "";
+                                passwordKeeper.forget(loginSettings.username);
+                                if (__typedLogin() !== loginSettings.username)
+                                    passwordKeeper.forget(__typedLogin());
+                                loginSettings.username = "";
+                            }
+                        }
+                    }
+
+                    Label {
+                        id: secretStoreNotice
+                        objectName: "secretStoreNotice"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: root.maximum_width
+                        visible: __emailOnly
+                        text: qsTr("No secret store answers on this computer: Remember keeps the e-mail only, the password is typed at each sign-in.")
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        font.pointSize: 10
+                        color: root.Material.hintTextColor
                     }
 
                     RowLayout {

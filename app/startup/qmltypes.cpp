@@ -21,6 +21,7 @@
 #include "core/managertopic.h"
 #include "core/managertopiclist.h"
 #include "core/managerupload.h"
+#include "core/passwordkeeper.h"
 #include "core/textspeech.h"
 #include "core/topicstatus.h"
 #include "datamodel/block.h"
@@ -170,6 +171,7 @@ void registerQmlTypes(Program program)
     singleton<common::PathTool>("PathTool", &common::PathTool::qmlInstance);
     singleton<common::Geometry>("Geometry", &common::Geometry::qmlInstance);
     singleton<gui::Clipboard>("Clipboard", &gui::Clipboard::qmlInstance);
+    creatable<core::PasswordKeeper>("PasswordKeeper");
 }
 
 void registerAllQmlTypes(Program program)

@@ -570,6 +570,10 @@
         <source>E-mail</source>
         <translation>Adresse e-mail</translation>
     </message>
+    <message>
+        <source>No secret store answers on this computer: Remember keeps the e-mail only, the password is typed at each sign-in.</source>
+        <translation>Aucun trousseau de secrets ne répond sur cet ordinateur : « Se souvenir » garde seulement l'adresse e-mail, le mot de passe est à saisir à chaque connexion.</translation>
+    </message>
 </context>
 <context>
     <name>PackageStatusBar</name>

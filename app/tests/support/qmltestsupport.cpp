@@ -37,6 +37,7 @@
 
 #include "common/passwordtool.h"
 #include "common/testsupport.h"
+#include "core/managerconnection.h"
 #include "core/packagewriter.h"
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
@@ -548,6 +549,17 @@ QString QmlTestSupport::backupPath() const
 QString QmlTestSupport::encrypt(const QString& text) const
 {
     return tesyra::common::PasswordTool().encrypt(text);
+}
+
+QStringList QmlTestSupport::filesWithPassword(const QString& password) const
+{
+    const QString hash =
+        tesyra::core::ManagerConnection::passwordHash(password, tesyra::core::ManagerConnection::loginSalt());
+    QSettings settings;
+    settings.sync();
+    return tesyra::test::filesHoldingSecret(
+        { QDir::homePath(), QDir::tempPath(), QFileInfo(settings.fileName()).absolutePath() }, password,
+        { hash, hash.toUpper() });
 }
 
 QStringList QmlTestSupport::translatedSources() const

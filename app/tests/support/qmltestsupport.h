@@ -136,6 +136,10 @@ public:
     Q_INVOKABLE void removeSetting(const QString& key) const;
     Q_INVOKABLE QString backupPath() const;
     Q_INVOKABLE QString encrypt(const QString& text) const;
+    // The files of the home, the temporary folder and the settings store's
+    // folder that hold password, the hash sent for it at sign-in, or a text
+    // that the program's key decrypts to it.
+    Q_INVOKABLE QStringList filesWithPassword(const QString& password) const;
 
     // Languages.
     Q_INVOKABLE QStringList translatedSources() const;

@@ -353,27 +353,179 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
-        function test_rememberKeepsThePassword() {
-            window.connection("");
+        function keeperOf(view) {
+            return testSupport.findObject(view, "passwordKeeper");
+        }
+
+        // Runs fn(window, view) on a window of its own, made after the
+        // settings were written (the view reads them as it is made).
+        function withOwnWindow(fn) {
+            var shared = window;
+            var made = H.openWindow(testCase);
+            try {
+                var view = H.loginViewOf(made);
+                fn(made, view);
+            } finally {
+                made.disconnection();
+                tryCompare(H.connectionOf(made), "connected", false, 30000);
+                H.closeWindow(testCase, made, root);
+                testSupport.setSetting("remember", false);
+                testSupport.removeSetting("username");
+                testSupport.removeSetting("password");
+                testCase.parent = shared.contentItem;
+                shared.requestActivate();
+                tryCompare(shared, "active", true, 30000);
+            }
+        }
+
+        // Remember keeps the e-mail; the password only in a secret store,
+        // and where none answers the view says so. No file holds it.
+        function test_rememberKeepsTheEmailAndNoPasswordInAFile() {
+            window.connection(target, 1);
             tryCompare(loginView, "opened", true, 30000);
             var remember = H.findChild(loginView.contentItem, "rememberSwitch");
+            var keeper = keeperOf(loginView);
+            var notice = H.findChild(loginView.contentItem, "secretStoreNotice");
+            verify(keeper && notice);
+            compare(notice.visible, false, "no notice while Remember is off");
             mouseClick(remember);
             verify(remember.checked);
-            var field = H.findChild(loginView.contentItem, "passwordTextArea");
-            mouseClick(field);
-            field.text = "";
-            H.typeText(testCase, "Teacher-Pass-1");
-            mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
-            tryCompare(loginView, "visible", false, 30000);
-            H.waitForPage(testCase, window, "home");
-            window.connection("");
+            tryCompare(keeper, "checked", true, 30000);
+            compare(notice.visible, !keeper.available);
+            if (!keeper.available) {
+                compare(notice.text, "No secret store answers on this computer: Remember keeps the e-mail only, the password is typed at each sign-in.");
+                verify(H.warningOutside(loginView) === "");
+                var place = notice.mapToItem(loginView.contentItem, 0, 0);
+                verify(place.y >= 0 && place.y + notice.height <= loginView.contentItem.height, "the notice in the view");
+            }
+            signIn("author@tesyra.test", "Author-Pass-3", true);
+            H.waitForPage(testCase, window, "target");
+            tryVerify(function () { return testSupport.setting("username") === "author@tesyra.test"; }, 30000);
+            var kept = testSupport.setting("password");
+            verify(kept === undefined || kept === "", "no password in the view's settings");
+            compare(testSupport.filesWithPassword("Author-Pass-3"), []);
+
+            window.disconnection();
+            tryCompare(managerConnection, "connected", false, 30000);
+            H.leaveToHome(testCase, window, StackView.Immediate);
+            window.connection(target, 1);
             tryCompare(loginView, "opened", true, 30000);
-            compare(field.text, "Teacher-Pass-1");
+            compare(H.findChild(loginView.contentItem, "loginTextArea").editText, "author@tesyra.test");
+            // Signing out took the kept password away.
+            compare(H.findChild(loginView.contentItem, "passwordTextArea").text, "");
+            compare(testSupport.filesWithPassword("Author-Pass-3"), []);
+
+            // Remember off: the e-mail goes too.
             mouseClick(remember);
             verify(!remember.checked);
+            tryVerify(function () { return !testSupport.setting("username"); }, 30000);
+            compare(notice.visible, false);
             mouseClick(H.findChild(loginView.contentItem, "cancelButton"));
             tryCompare(loginView, "visible", false, 30000);
-            compare(field.text, "");
+        }
+
+        // Switching Remember off, signing out and a refused sign-in each
+        // remove what was kept for the login.
+        function test_whatWasKeptGoes_data() {
+            return [
+                { tag: "Remember off", how: "off" },
+                { tag: "signed out", how: "signOut" },
+                { tag: "refused", how: "refused" }
+            ];
+        }
+
+        function test_whatWasKeptGoes(data) {
+            testSupport.setSetting("remember", true);
+            testSupport.setSetting("username", "teacher@tesyra.test");
+            testSupport.removeSetting("password");
+            withOwnWindow(function (made, view) {
+                made.connection(target, 1);
+                tryCompare(view, "opened", true, 30000);
+                var keeper = keeperOf(view);
+                var forgotten = [];
+                var note = function (login) { forgotten.push(login); };
+                keeper.forgotten.connect(note);
+                try {
+                    if (data.how === "off") {
+                        mouseClick(H.findChild(view.contentItem, "rememberSwitch"));
+                    } else {
+                        var field = H.findChild(view.contentItem, "passwordTextArea");
+                        field.text = data.how === "refused" ? "not-the-password" : "Teacher-Pass-1";
+                        mouseClick(H.findChild(view.contentItem, "loginButton"));
+                        if (data.how === "refused") {
+                            tryCompare(H.findChild(view.contentItem, "warningView"), "visible", true, 30000);
+                        } else {
+                            tryCompare(H.connectionOf(made), "connected", true, 30000);
+                            forgotten = [];
+                            made.disconnection();
+                            tryCompare(H.connectionOf(made), "connected", false, 30000);
+                        }
+                    }
+                    tryVerify(function () { return forgotten.indexOf("teacher@tesyra.test") >= 0; }, 30000,
+                              "the kept password removed");
+                    if (data.how !== "signOut")
+                        tryVerify(function () { return !testSupport.setting("username"); }, 30000, "the e-mail removed");
+                } finally {
+                    keeper.forgotten.disconnect(note);
+                }
+            });
+            compare(testSupport.filesWithPassword("Teacher-Pass-1"), []);
+        }
+
+        // A password remembered by an older version (scrambled in the
+        // settings) is read once into the field and removed afterwards.
+        function test_olderRememberedPasswordIsReadOnce_data() {
+            return [
+                { tag: "signed in", how: "signIn" },
+                { tag: "Remember off", how: "off" },
+                { tag: "refused", how: "refused" }
+            ];
+        }
+
+        function test_olderRememberedPasswordIsReadOnce(data) {
+            testSupport.setSetting("remember", true);
+            testSupport.setSetting("username", "teacher@tesyra.test");
+            testSupport.setSetting("password", testSupport.encrypt("Teacher-Pass-1"));
+            verify(testSupport.filesWithPassword("Teacher-Pass-1").length > 0);
+            withOwnWindow(function (made, view) {
+                made.connection(target, 1);
+                tryCompare(view, "opened", true, 30000);
+                var field = H.findChild(view.contentItem, "passwordTextArea");
+                compare(H.findChild(view.contentItem, "loginTextArea").editText, "teacher@tesyra.test");
+                compare(field.text, "Teacher-Pass-1");
+                if (data.how === "off") {
+                    mouseClick(H.findChild(view.contentItem, "rememberSwitch"));
+                } else {
+                    if (data.how === "refused")
+                        field.text = "not-the-password";
+                    mouseClick(H.findChild(view.contentItem, "loginButton"));
+                    if (data.how === "refused")
+                        tryCompare(H.findChild(view.contentItem, "warningView"), "visible", true, 30000);
+                    else
+                        tryCompare(H.connectionOf(made), "connected", true, 30000);
+                }
+                tryVerify(function () { return !testSupport.setting("password"); }, 30000, "the older form removed");
+                tryVerify(function () { return testSupport.filesWithPassword("Teacher-Pass-1").length === 0; }, 30000,
+                          "no file holds the password");
+            });
+        }
+
+        // A login the service refused is not added to the known ones; one
+        // that signed in is.
+        function test_refusedLoginIsNotKnown() {
+            window.connection(target, 1);
+            signIn("autor@tesyra.test", "Author-Pass-3", true);
+            tryCompare(H.findChild(loginView.contentItem, "warningView"), "visible", true, 30000);
+            verify(appInterface.getUserList().indexOf("autor@tesyra.test") < 0);
+            var name = H.findChild(loginView.contentItem, "loginTextArea");
+            verify(name.find("autor@tesyra.test") < 0);
+            signIn("moderator@tesyra.test", "Nope-0", true);
+            tryCompare(H.findChild(loginView.contentItem, "warningView"), "visible", true, 30000);
+            verify(appInterface.getUserList().indexOf("moderator@tesyra.test") < 0);
+            signIn("admin@tesyra.test", "Admin-Pass-2", true);
+            H.waitForPage(testCase, window, "target");
+            verify(appInterface.getUserList().indexOf("admin@tesyra.test") >= 0);
+            verify(appInterface.getUserList().indexOf("autor@tesyra.test") < 0);
         }
 
         function test_serverBannerIconInThePrimaryColour() {

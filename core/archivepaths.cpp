@@ -1,6 +1,8 @@
 #include "core/archivepaths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
 
@@ -76,6 +78,37 @@ QString ArchivePaths::kidResult(int kidDatabaseId, const QString& name)
         return QString();
     }
     return kidFolder(kidDatabaseId) + separator() + base + QStringLiteral(".json");
+}
+
+int ArchivePaths::removeSaveLeftovers(const QDateTime& archivesBefore, const QDateTime& resultsBefore)
+{
+    // A save file's temporary name: the file's name and six letters or digits.
+    static const QRegularExpression archive(QStringLiteral("^[^/]+\\.zip\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression result(QStringLiteral("^[^/]+\\.json\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression kid(QStringLiteral("^student_-?\\d+$"));
+    int removed = 0;
+    const QDir backup(TesyraPath::getBackupPath());
+    const QFileInfoList folders = backup.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        const bool results = kid.match(folder.fileName()).hasMatch();
+        const QRegularExpression& leftover = results ? result : archive;
+        const QDateTime& before = results ? resultsBefore : archivesBefore;
+        if (!before.isValid())
+            continue;
+        const QFileInfoList files =
+            QDir(folder.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo& file : files) {
+            if (!leftover.match(file.fileName()).hasMatch() || file.lastModified() >= before)
+                continue;
+            if (QFile::remove(file.filePath())) {
+                ++removed;
+                LogManager::GetInstance().infoLog(
+                    QStringLiteral("Removed %1, left by an interrupted save").arg(file.filePath()),
+                    LogManager::cst_log_app_name);
+            }
+        }
+    }
+    return removed;
 }
 
 QString ArchivePaths::newPackageName()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include "core/core_global.h"
@@ -24,6 +25,13 @@ public:
     // name without its trailing ".zip" (and ".json" with results) suffixes:
     // "abc.zip.zip" gives "abc", "a.zipb" stays as it is.
     static QString packageName(const QString& name, bool result);
+    // Removes what a save killed between its last write and its rename
+    // left beside the files of these folders: "<package>.zip.XXXXXX" in a
+    // login's folder last written before archivesBefore, and
+    // "<package>.json.XXXXXX" in a kid's last written before resultsBefore
+    // (an invalid time: none of them). Nothing else is touched. The number
+    // of files removed.
+    static int removeSaveLeftovers(const QDateTime& archivesBefore, const QDateTime& resultsBefore);
 };
 
 } // namespace tesyra::core

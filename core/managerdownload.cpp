@@ -109,6 +109,13 @@ void ManagerDownload::run()
         client->set_password(password);
     }
     setClients(clients);
+    // Set when a request failed because the service could not be reached.
+    bool unreachable = false;
+    for (WebApiManager* client : clients)
+        QObject::connect(client, &WebApiManager::unreachableChanged, client, [&unreachable](bool value) {
+            if (value)
+                unreachable = true;
+        });
 
     updateMessage(QString());
     updateProgression(-1);
@@ -151,7 +158,8 @@ void ManagerDownload::run()
         updateProgression(i * 100 / topicCount);
         updateSubProgression(0);
 
-        bool topicFetched = false;
+        // The topic joins the results only once all its courses came whole.
+        std::unique_ptr<Topic> fetched;
         if (topicClient->download(queued.databaseId())) {
             if (batch.wait(topicClient.get()) == BatchRequest::ENDED) {
                 std::unique_ptr<Topic> answer(topicClient->getTopic());
@@ -159,13 +167,12 @@ void ManagerDownload::run()
                 if (answer && answer->databaseId() >= 0) {
                     if (categories.existsFromDatabaseId(answer->categoryId()))
                         answer->setCategory(categories.getFromDatabaseId(answer->categoryId()).get_name());
-                    QMutexLocker locker(&m_mutex);
-                    m_topicDownloadedList.push_back(*answer);
-                    topicFetched = true;
+                    fetched = std::move(answer);
                 }
             }
         }
-        if (!topicFetched && !isStopped())
+        bool coursesWhole = true;
+        if (!fetched && !isStopped())
             missing << Translator::tr("topic %1").arg(queued.name());
         log.benchmarkLog(
             QStringLiteral("... download topic %1 in %2 ms").arg(queued.databaseId()).arg(stepTimer.elapsed()),
@@ -189,6 +196,7 @@ void ManagerDownload::run()
                 log.errorLog(text, LogManager::cst_log_app_name);
                 updateError(text);
                 missing << Translator::tr("version %1 of topic %2").arg(course.version()).arg(queued.name());
+                coursesWhole = false;
                 continue;
             }
             // The save file needs its folder (a login's first download).
@@ -212,18 +220,28 @@ void ManagerDownload::run()
                     }
                 });
             }
-            if (outcome == BatchRequest::STOPPED)
+            if (outcome == BatchRequest::STOPPED) {
+                coursesWhole = false;
                 break;
+            }
             if (outcome == BatchRequest::TIMED_OUT)
                 updateError(Translator::tr("Cannot download version %1 of topic %2 : %3")
                                 .arg(course.version())
                                 .arg(queued.name(), batch.timeoutText()));
-            if (!started || outcome != BatchRequest::ENDED || !packageDone || !clientError.isEmpty())
+            if (!started || outcome != BatchRequest::ENDED || !packageDone || !clientError.isEmpty()) {
                 missing << Translator::tr("version %1 of topic %2").arg(course.version()).arg(queued.name());
+                coursesWhole = false;
+            }
             log.benchmarkLog(QStringLiteral("Download package %1 in %2 ms")
                                  .arg(QFileInfo(path).completeBaseName())
                                  .arg(stepTimer.elapsed()),
                              LogManager::cst_log_app_name);
+        }
+        // A topic without one of its courses would be listed as on this
+        // computer and fail to open.
+        if (fetched && coursesWhole && !isStopped()) {
+            QMutexLocker locker(&m_mutex);
+            m_topicDownloadedList.push_back(*fetched);
         }
     }
 
@@ -243,8 +261,13 @@ void ManagerDownload::run()
             downloaded = m_topicDownloadedList.size();
         }
         if (!missing.isEmpty()) {
+            const QString names = missing.join(QStringLiteral(", "));
             const QString text =
-                Translator::tr("Download incomplete, missing : %1").arg(missing.join(QStringLiteral(", ")));
+                unreachable ? Translator::tr("The content service cannot be reached, so %1 could not be downloaded. "
+                                             "Check the connection and try again; the topics on this computer are "
+                                             "not affected.")
+                                  .arg(names)
+                            : Translator::tr("Download incomplete, missing : %1").arg(names);
             log.errorLog(text, LogManager::cst_log_app_name);
             updateError(text);
         } else if (!saved && !isStopped()) {

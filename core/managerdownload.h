@@ -48,8 +48,9 @@ private:
     static int count_topicQmlList(QQmlListProperty<datamodel::Topic>* property);
     static datamodel::Topic* at_topicQmlList(QQmlListProperty<datamodel::Topic>* property, int index);
 
-    // The topics as the service returned them, in queue order; guarded by
-    // the mutex like the progress members.
+    // The topics as the service returned them, in queue order, each only
+    // once all its course archives came whole; guarded by the mutex like
+    // the progress members.
     datamodel::TopicList m_topicDownloadedList;
 };
 

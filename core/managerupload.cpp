@@ -11,6 +11,7 @@
 #include "core/batchrequest.h"
 #include "core/managercourse.h"
 #include "core/managertopic.h"
+#include "core/webserviceprotocol.h"
 #include "datamodel/course.h"
 
 namespace tesyra::core {
@@ -63,13 +64,33 @@ void ManagerUpload::run()
     updateMessage(Translator::tr("Initialize upload process ..."));
 
     // The service's current version of the queued topics that are still
-    // there under the same name.
+    // there under the same name. Add or update is decided from them: a fetch
+    // that fails (other than the service holding no such topic) ends the
+    // batch, else a topic the service holds would be added a second time.
+    QString failure;
+    bool fetched = false;
+    const auto fetchedTopic = [&fetched]() { fetched = true; };
+    QObject::connect(topicClient.get(), &ManagerTopic::topicDownloaded, topicClient.get(), fetchedTopic);
     for (int i = 0; i < m_topicList.size() && !isStopped(); ++i) {
         const Topic& queued = m_topicList.at(i);
-        if (queued.databaseId() < 0 || !topicClient->download(queued.databaseId()))
+        if (queued.databaseId() < 0)
             continue;
-        if (batch.wait(topicClient.get()) != BatchRequest::ENDED)
-            continue;
+        fetched = false;
+        const bool started = topicClient->download(queued.databaseId());
+        const BatchRequest::Outcome outcome = started ? batch.wait(topicClient.get()) : BatchRequest::ENDED;
+        if (outcome == BatchRequest::STOPPED || isStopped())
+            break;
+        if (!fetched) {
+            if (started && outcome == BatchRequest::ENDED
+                && topicClient->get_answerStatus() == WebServiceProtocol::cst_status_not_found)
+                continue;
+            const QString reason = outcome == BatchRequest::TIMED_OUT ? batch.timeoutText()
+                                   : topicClient->get_error().isEmpty()
+                                       ? Translator::tr("its copy on the service could not be read")
+                                       : topicClient->get_error();
+            failure = Translator::tr("Cannot upload topic %1 : %2").arg(queued.name(), reason);
+            break;
+        }
         // A failed request leaves an empty topic.
         std::unique_ptr<Topic> copy(topicClient->getTopic());
         if (copy && copy->databaseId() >= 0 && copy->name() == queued.name())
@@ -96,7 +117,6 @@ void ManagerUpload::run()
     QObject::connect(courseClient.get(), &ManagerCourse::courseUpdated, courseClient.get(), success);
     QObject::connect(courseClient.get(), &ManagerCourse::courseRemoved, courseClient.get(), success);
 
-    QString failure;
     // Set once a service identifier reached the user model: the model is
     // then saved whatever happens to the rest of the batch.
     bool merged = false;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -36,6 +37,7 @@ const QString WebApiManager::cst_setting_request_timeout = settings::cst_request
 const int WebApiManager::cst_request_timeout = settings::cst_request_timeout_default;
 const qint64 WebApiManager::cst_read_buffer_size = 1024 * 1024;
 const int WebApiManager::cst_read_chunk_size = 256 * 1024;
+const qint64 WebApiManager::cst_max_answer_size = 16 * 1024 * 1024;
 
 namespace {
 
@@ -166,6 +168,9 @@ void WebApiManager::reset()
     m_answerBuffer.clear();
     m_fileHead.clear();
     m_fileSize = 0;
+    m_transferError.clear();
+    m_transferErrorReported = false;
+    m_answerStatus = 0;
 }
 
 void WebApiManager::start()
@@ -177,6 +182,9 @@ void WebApiManager::start()
     setUnreachable(false);
     m_fileHead.clear();
     m_fileSize = 0;
+    m_transferError.clear();
+    m_transferErrorReported = false;
+    m_answerStatus = 0;
 
     if (!m_destination.isEmpty()) {
         m_saveFile = new QSaveFile(m_destination);
@@ -281,6 +289,10 @@ void WebApiManager::setUnreachable(bool unreachable)
 
 void WebApiManager::reportReplyError()
 {
+    if (!m_transferError.isEmpty()) {
+        reportTransferError();
+        return;
+    }
     // Set before the error, so a handler of errorChanged reads it.
     if (m_timedOut) {
         setUnreachable(true);
@@ -309,12 +321,68 @@ void WebApiManager::reportReplyError()
     reportError(m_reply ? m_reply->errorString() : QString());
 }
 
+void WebApiManager::reportTransferError()
+{
+    if (m_transferErrorReported)
+        return;
+    m_transferErrorReported = true;
+    reportError(m_transferError);
+}
+
+void WebApiManager::abortTransfer(const QString& text)
+{
+    m_transferError = text;
+    m_answerBuffer.clear();
+    m_answerBuffer.squeeze();
+    // The abort ends the reply at once and runs the answer handler, which
+    // reports the error.
+    if (m_reply && m_reply->isRunning())
+        m_reply->abort();
+}
+
+QString WebApiManager::writeFailureText(const QString& reason) const
+{
+    const QStorageInfo storage(QFileInfo(m_destination).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < cst_read_chunk_size)
+        return Translator::tr("Cannot write %1 : the disk is full").arg(m_destination);
+    return Translator::tr("Cannot write %1 : %2").arg(m_destination, reason);
+}
+
+bool WebApiManager::writeToSaveFile(const char* data, qint64 count)
+{
+    // A write that takes only part of the bytes (the disk filled up) is
+    // tried again with the rest, which then gives the error.
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 written = m_saveFile->write(data + done, count - done);
+        if (written <= 0) {
+            m_transferError = writeFailureText(m_saveFile->errorString());
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
 void WebApiManager::onReadyRead()
 {
     if (!m_reply)
         return;
     touch();
+    if (!m_transferError.isEmpty()) {
+        // Given up: what still comes is dropped.
+        m_reply->skip(m_reply->bytesAvailable());
+        return;
+    }
     if (!m_saveFile) {
+        const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (m_answerBuffer.size() + m_reply->bytesAvailable() > cst_max_answer_size
+            || (announced.isValid() && announced.toLongLong() > cst_max_answer_size)) {
+            abortTransfer(Translator::tr("Cannot call %1\nThe answer is larger than %2 MB")
+                              .arg(getReplyUrl())
+                              .arg(cst_max_answer_size / (1024 * 1024)));
+            return;
+        }
         m_answerBuffer += m_reply->readAll();
         return;
     }
@@ -326,7 +394,13 @@ void WebApiManager::onReadyRead()
         const qint64 count = m_reply->read(m_chunk.data(), m_chunk.size());
         if (count <= 0)
             break;
-        m_saveFile->write(m_chunk.constData(), count);
+        if (!writeToSaveFile(m_chunk.constData(), count)) {
+            // No more of the answer is fetched; the partial file goes when
+            // the request ends.
+            m_reply->skip(m_reply->bytesAvailable());
+            abortTransfer(m_transferError);
+            return;
+        }
         if (m_fileHead.size() < cst_file_head_size)
             m_fileHead.append(m_chunk.constData(), int(qMin<qint64>(count, cst_file_head_size - m_fileHead.size())));
         m_fileSize += count;
@@ -351,6 +425,17 @@ bool WebApiManager::commitSaveFile()
         return false;
     if (m_reply && m_reply->bytesAvailable() > 0)
         onReadyRead();
+    // The last bytes still buffered reach the disk before the commit, so
+    // that a full disk is seen here and the old file stays.
+    if (m_transferError.isEmpty() && !m_saveFile->flush())
+        m_transferError = writeFailureText(m_saveFile->errorString());
+    if (!m_transferError.isEmpty()) {
+        reportTransferError();
+        m_saveFile->cancelWriting();
+        m_saveFile->commit();
+        shutdownSaveFile();
+        return false;
+    }
 
     const int status = replyHttpStatus();
     bool ok = m_running && !m_stopRequested && m_reply && m_reply->error() == QNetworkReply::NoError && status >= 200
@@ -394,7 +479,7 @@ bool WebApiManager::commitSaveFile()
     const QString fileError = m_saveFile->errorString();
     shutdownSaveFile();
     if (!committed)
-        reportError(Translator::tr("Cannot write %1 : %2").arg(m_destination, fileError));
+        reportError(writeFailureText(fileError));
     return committed;
 }
 
@@ -573,8 +658,19 @@ QJsonValue WebApiManager::processData(int* status, QString* message)
 {
     QJsonValue result;
     m_answerError.clear();
-    if (m_reply && !m_saveFile && m_reply->bytesAvailable() > 0)
+    if (m_reply && !m_saveFile && m_reply->bytesAvailable() > 0) {
+        if (m_answerBuffer.size() + m_reply->bytesAvailable() > cst_max_answer_size) {
+            m_answerBuffer.clear();
+            m_answerBuffer.squeeze();
+            m_reply->skip(m_reply->bytesAvailable());
+            reportError(Translator::tr("Cannot call %1\nThe answer is larger than %2 MB")
+                            .arg(getReplyUrl())
+                            .arg(cst_max_answer_size / (1024 * 1024)));
+            m_answerError = m_error;
+            return result;
+        }
         m_answerBuffer += m_reply->readAll();
+    }
     const int brace = m_answerBuffer.indexOf('{');
     if (brace > 0)
         m_answerBuffer.remove(0, brace);
@@ -594,6 +690,7 @@ QJsonValue WebApiManager::processData(int* status, QString* message)
     }
     const QJsonObject root = document.object();
     if (document.isObject() && root.contains(QStringLiteral("status"))) {
+        m_answerStatus = root.value(QStringLiteral("status")).toInt(0);
         if (status)
             *status = root.value(QStringLiteral("status")).toInt(0);
         if (message)

@@ -63,6 +63,9 @@ public:
     // the size of the pieces it is read and written in.
     static const qint64 cst_read_buffer_size;
     static const int cst_read_chunk_size;
+    // Bytes of an answer read into memory (a JSON envelope) at most: a
+    // larger one ends the request with an error.
+    static const qint64 cst_max_answer_size;
 
     // The time-out setting, or its default when unset or below 100 ms.
     static int requestTimeout();
@@ -83,6 +86,8 @@ public:
     const QString& get_progressText() const { return m_progressText; }
     bool get_networkAvailable() const { return m_networkAvailable; }
     bool get_unreachable() const { return m_unreachable; }
+    // The status of the last answer envelope read, 0 when none was.
+    int get_answerStatus() const { return m_answerStatus; }
 
     // A request is in flight (or a client's background work goes on).
     virtual bool isRunning() const;
@@ -218,12 +223,26 @@ private:
     // was streaming into and tells that nothing runs.
     void endRunning(bool disconnectReply);
     void setUnreachable(bool unreachable);
+    // Writes the bytes into the save file whole; false, with the transfer
+    // error set, when they cannot be written.
+    bool writeToSaveFile(const char* data, qint64 count);
+    // Gives the transfer up with text as its error.
+    void abortTransfer(const QString& text);
+    // Reports the transfer error once.
+    void reportTransferError();
+    // Why the save file cannot take the answer: a full disk is said so.
+    QString writeFailureText(const QString& reason) const;
 
     QTimer* m_idleTimer = nullptr;
     // Why the last answer could not be read, empty when it could.
     QString m_answerError;
+    // Why the transfer was given up on this side (the answer could not be
+    // written, or was too large), empty when it was not.
+    QString m_transferError;
+    bool m_transferErrorReported = false;
     bool m_timedOut = false;
     bool m_unreachable = false;
+    int m_answerStatus = 0;
     // Counts the requests begun, so a refresh learns of a newer one.
     quint64 m_requestSerial = 0;
 

@@ -23,6 +23,7 @@ const QString WebServiceProtocol::cst_app_update_check = QStringLiteral("/appUpd
 const int WebServiceProtocol::cst_status_ok = 200;
 const int WebServiceProtocol::cst_status_token_invalid = 320;
 const int WebServiceProtocol::cst_status_empty_list = 600;
+const int WebServiceProtocol::cst_status_not_found = 404;
 
 namespace {
 

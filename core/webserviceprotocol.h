@@ -37,6 +37,8 @@ public:
     static const int cst_status_ok;
     static const int cst_status_token_invalid;
     static const int cst_status_empty_list;
+    // The service holds nothing with the identifier asked for.
+    static const int cst_status_not_found;
 
     static QJsonObject login(const QString& email, const QString& passwordHash);
 

@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include "common/translator.h"
 #include "core/application.h"
 #include "core/applicationinterface.h"
+#include "core/archivepaths.h"
 #include "core/googleanalytics.h"
 #include "datamodel/configuration.h"
 #include "datamodel/tesyramodel.h"
@@ -44,6 +46,9 @@ const QString cst_setting_organization_domain = QStringLiteral("organization_dom
 const QString cst_organization_domain = QStringLiteral("tesyra.invalid");
 // Calls of a script function before the engine compiles it to machine code.
 const int cst_jit_call_threshold = 30;
+// A course archive's save file left with this age or more is no save of the
+// other program still under way.
+const int cst_save_leftover_age = 600;
 
 ProgramSettings ProgramSettings::learner()
 {
@@ -301,6 +306,12 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     } else {
         datamodel::TesyraPath::makePath(false);
     }
+    // What saves killed before their rename left. Kids' results are written
+    // by the learner alone, one per home; archives by both programs.
+    const QDateTime now = QDateTime::currentDateTime();
+    core::ArchivePaths::removeSaveLeftovers(
+        now.addSecs(-cst_save_leftover_age),
+        settings.types == Program::Learner && settings.singleInstance ? now : QDateTime());
 
     auto facade = std::make_unique<core::ApplicationInterface>();
     if (portable && !facade->get_portable())

@@ -11,6 +11,7 @@
 #include "common/passwordverifier.h"
 #include "common/testsupport.h"
 #include "core/managerconnection.h"
+#include "helper_residentmemory.h"
 #include "helper_webservice.h"
 
 using tesyra::common::LogManager;
@@ -237,6 +238,17 @@ private slots:
                                     << cst_teacher_password << "Service Unavailable" << false;
         QTest::newRow("no server") << WebService::deadUrl() << QJsonObject() << cst_teacher_password
                                    << "Connection refused" << true;
+        // 3 GB of answer, its length told up front or not: the request ends
+        // at the bound, whatever the service would still send.
+        for (const bool announce : { true, false }) {
+            QTest::addRow("huge answer, %s", announce ? "announced" : "not announced")
+                << QString()
+                << QJsonObject { { "path", "/user.php" },
+                                 { "kind", "huge" },
+                                 { "size", 3.0 * 1024 * 1024 * 1024 },
+                                 { "announce", announce } }
+                << cst_teacher_password << "\\nThe answer is larger than 16 MB$" << false;
+        }
     }
 
     void failedRemoteSignIn()
@@ -257,9 +269,13 @@ private slots:
         auto c = connect(&LogManager::GetInstance(), &LogManager::error,
                          [&errors](const QString& m, const QString&) { errors << m; });
         const QString mail = password.isEmpty() ? QStringLiteral("nobody@tesyra.test") : cst_teacher;
+        const qint64 rest = residentmemory::restartPeak();
         QVERIFY(client.connection(mail, password.isEmpty() ? QStringLiteral("x") : password));
-        QVERIFY(connected.wait(10000));
+        QVERIFY(connected.wait(20000));
         disconnect(c);
+        // Far less than the largest answer, which is never held whole.
+        QString problem;
+        QVERIFY2(residentmemory::peakWithin(rest, 96LL * 1024 * 1024, &problem), qPrintable(problem));
 
         QCOMPARE(connected.size(), 1);
         QCOMPARE(connected.at(0).at(0).toBool(), false);

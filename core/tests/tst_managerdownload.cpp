@@ -218,17 +218,29 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("reported");
-        QTest::newRow("http 500") << QJsonObject { { "kind", "http" }, { "code", 500 } } << QString();
-        QTest::newRow("envelope") << QJsonObject {
-            { "kind", "status" }, { "status", 404 }, { "message", "Unknown course 4" }
-        } << QStringLiteral("Unknown course 4");
-        QTest::newRow("not json") << QJsonObject { { "kind", "malformed" } } << QStringLiteral("json data malformed");
+        QTest::addColumn<QString>("summary");
+        const QString incomplete = QStringLiteral("Download incomplete, missing : version 1 of topic The water cycle");
+        QTest::newRow("http 500") << QJsonObject { { "kind", "http" }, { "code", 500 } } << QString() << incomplete;
+        QTest::newRow("envelope") << QJsonObject { { "kind", "status" },
+                                                   { "status", 404 },
+                                                   { "message", "Unknown course 4" } }
+                                  << QStringLiteral("Unknown course 4") << incomplete;
+        QTest::newRow("not json") << QJsonObject { { "kind", "malformed" } } << QStringLiteral("json data malformed")
+                                  << incomplete;
+        // The connection closes after a part of the announced length: the
+        // service went away.
+        QTest::newRow("cut") << QJsonObject { { "kind", "hang" }, { "sendBytes", 1000 }, { "timeout", 0 } }
+                             << QStringLiteral("Connection closed")
+                             << QStringLiteral("The content service cannot be reached, so version 1 of topic The "
+                                               "water cycle could not be downloaded. Check the connection and try "
+                                               "again; the topics on this computer are not affected.");
     }
 
     void failedArchiveIsReportedAndKeepsTheOldFile()
     {
         QFETCH(QJsonObject, fault);
         QFETCH(QString, reported);
+        QFETCH(QString, summary);
         // The first archive goes through, the second fails.
         QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=getPackage" },
                                                  { "kind", "slow" },
@@ -255,10 +267,16 @@ private slots:
         // The batch went on.
         QCOMPARE(readFile(archive(3)), m_archives.value(3));
         QCOMPARE(readFile(archive(5)), m_archives.value(5));
-        QCOMPARE(worker.get_topicDownloadedList().size(), 3);
+        // The topic whose archive failed is no result: it would be listed as
+        // on this computer and could not be opened.
+        const TopicList downloaded = worker.get_topicDownloadedList();
+        QCOMPARE(downloaded.size(), 2);
+        QCOMPARE(downloaded.at(0).databaseId(), 2);
+        QCOMPARE(downloaded.at(1).databaseId(), 4);
+        QQmlListProperty<Topic> list = worker.topicQmlList();
+        QCOMPARE(list.count(&list), 2);
         QCOMPARE(recorder.progression, QList<int>({ -1, 0, 33, 33, 66, 66, 100, 100 }));
 
-        const QString summary = QStringLiteral("Download incomplete, missing : version 1 of topic The water cycle");
         QCOMPARE(worker.get_error(), summary);
         QCOMPARE(recorder.errors.last(), summary);
         QVERIFY(recorder.errorLines.contains(summary));
@@ -266,7 +284,7 @@ private slots:
             QVERIFY2(std::any_of(recorder.errors.begin(), recorder.errors.end(),
                                  [&](const QString& e) { return e.contains(reported); }),
                      qPrintable(recorder.errors.join(" | ")));
-        QVERIFY(!batchLines(recorder.benchmarks).filter(QRegularExpression("^Download 3 topic")).isEmpty());
+        QVERIFY(!batchLines(recorder.benchmarks).filter(QRegularExpression("^Download 2 topic")).isEmpty());
     }
 
     void failedTopicIsLeftOut()
@@ -285,6 +303,28 @@ private slots:
         // Its archive still came.
         QCOMPARE(readFile(archive(4)), m_archives.value(4));
         QCOMPARE(worker.get_error(), QStringLiteral("Download incomplete, missing : topic The water cycle"));
+    }
+
+    // With the service down, the batch says so rather than listing what is
+    // missing as if the service had refused it.
+    void unreachableServiceIsSaidSo()
+    {
+        ManagerDownload worker;
+        configure(worker);
+        queue(worker, { 2, 3 });
+        worker.set_baserUrl(WebService::deadUrl());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+
+        QVERIFY(!worker.get_result());
+        QCOMPARE(worker.get_topicDownloadedList().size(), 0);
+        const QString error = worker.get_error();
+        QVERIFY2(error.startsWith(QStringLiteral("The content service cannot be reached")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("topic The water cycle")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("Download incomplete")), qPrintable(error));
+        QVERIFY(recorder.errorLines.contains(error));
     }
 
     void stopDuringATransfer()

@@ -288,6 +288,82 @@ private slots:
         QCOMPARE(coursesOf(data, 5).size(), courseCount);
     }
 
+    // The service's copy decides between update and add: when it cannot be
+    // read, nothing is sent (an add would make a second copy of the topic).
+    void failedFetchOfTheServiceCopyEndsTheBatch_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("http 500") << QJsonObject { { "kind", "http" }, { "code", 500 } }
+                                  << "Cannot upload topic Les planètes : ";
+        QTest::newRow("status 600") << QJsonObject { { "kind", "status" }, { "status", 600 } }
+                                    << "Cannot upload topic Les planètes : Cannot call <topic.php/action=get>\n"
+                                       "Injected status 600";
+    }
+
+    void failedFetchOfTheServiceCopyEndsTheBatch()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, error);
+        ManagerUpload worker;
+        configure(worker);
+        Topic topic = fetchTopic(m_service.baseUrl(), 1);
+        QCOMPARE(topic.databaseId(), 1);
+        for (const Course& course : topic.courseList().ref())
+            QVERIFY(writeFile(archive(course.package()), m_archives.value(course.databaseId())));
+        queue(worker, topic);
+        fault.insert("path", "/topic.php?action=get");
+        fault.insert("count", 1);
+        QVERIFY(m_service.addFault(fault));
+        const int topicsBefore = m_service.data().value("topics").toArray().size();
+        QVERIFY(m_service.clearLog());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+
+        QVERIFY(!worker.get_result());
+        QVERIFY2(worker.get_error().startsWith(error), qPrintable(worker.get_error()));
+        QVERIFY(recorder.errorLines.contains(worker.get_error()));
+        QCOMPARE(requestOrder(m_service.log()), QStringList({ R"(/topic.php?get {"id":1})" }));
+        QCOMPARE(m_service.data().value("topics").toArray().size(), topicsBefore);
+        QVERIFY(batchLines(recorder.benchmarks).isEmpty());
+        QCOMPARE(stored(topic).databaseId(), 1);
+
+        // With the service answering again, the same batch updates the topic.
+        BatchRecorder again(&worker);
+        worker.start();
+        QVERIFY(again.waitFinished());
+        QVERIFY2(worker.get_result(), qPrintable(worker.get_error()));
+        QCOMPARE(m_service.requests("/topic.php", "add").size(), 0);
+        QCOMPARE(m_service.requests("/topic.php", "update").size(), 1);
+        QCOMPARE(m_service.data().value("topics").toArray().size(), topicsBefore);
+    }
+
+    // A topic the service no longer holds is sent as a new one.
+    void topicGoneFromTheServiceIsAdded()
+    {
+        ManagerUpload worker;
+        configure(worker);
+        Topic topic = fetchTopic(m_service.baseUrl(), 1);
+        for (const Course& course : topic.courseList().ref())
+            QVERIFY(writeFile(archive(course.package()), m_archives.value(course.databaseId())));
+        queue(worker, topic);
+        QVERIFY(m_service.addFault(QJsonObject { { "path", "/topic.php?action=get" },
+                                                 { "kind", "status" },
+                                                 { "status", 404 },
+                                                 { "message", "Unknown topic" },
+                                                 { "count", 1 } }));
+        QVERIFY(m_service.clearLog());
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+        QVERIFY2(worker.get_result(), qPrintable(worker.get_error()));
+        QCOMPARE(m_service.requests("/topic.php", "add").size(), 1);
+        QVERIFY(m_service.requests("/topic.php", "update").isEmpty());
+    }
+
     void firstFailureEndsTheBatch_data()
     {
         QTest::addColumn<QString>("path");

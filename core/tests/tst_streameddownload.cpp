@@ -4,15 +4,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 #include "common/pathtool.h"
+#include "common/testsupport.h"
 #include "core/applicationupdater.h"
 #include "core/managerdownload.h"
 #include "core/managerpackage.h"
@@ -81,6 +85,60 @@ void slowDown(WebApiManager& client)
 {
     QObject::connect(&client, &WebApiManager::progressChanged, &client, [] { QThread::msleep(40); });
 }
+
+// While it lives, no file of this process grows beyond limit bytes: a write
+// past it fails with EFBIG (the signal that would end the process is
+// ignored meanwhile).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &m_old) != 0)
+            return;
+        rlimit next = m_old;
+        next.rlim_cur = limit;
+        m_set = setrlimit(RLIMIT_FSIZE, &next) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old {};
+    bool m_set = false;
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+// A small tmpfs mounted over a folder while it lives (needs the right to
+// mount).
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& folder, const QString& size)
+        : m_folder(folder)
+    {
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                        QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder })
+                    == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), { m_folder });
+    }
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -213,6 +271,91 @@ private slots:
             return;
         }
         // The file alone, nothing beside it.
+        QCOMPARE(entries(m_work), QStringList { QFileInfo(path).fileName() });
+    }
+
+    // A folder that stops taking bytes partway: the old archive stays, no
+    // part of the new one is left, and the failure is said, never shown as
+    // a download.
+    void writeFailureKeepsTheOldArchive_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("course archive, file size limit") << "package"
+                                                         << "rlimit"
+                                                         << "File too large";
+        QTest::newRow("course archive of a batch, file size limit") << "batch"
+                                                                    << "rlimit"
+                                                                    << "File too large";
+        QTest::newRow("course archive, full disk") << "package"
+                                                   << "tmpfs"
+                                                   << "the disk is full";
+        QTest::newRow("course archive of a batch, full disk") << "batch"
+                                                              << "tmpfs"
+                                                              << "the disk is full";
+    }
+
+    void writeFailureKeepsTheOldArchive()
+    {
+        QFETCH(QString, client);
+        QFETCH(QString, limit);
+        QFETCH(QString, reason);
+        std::unique_ptr<SmallDisk> disk;
+        if (limit == QLatin1String("tmpfs")) {
+            disk = std::make_unique<SmallDisk>(m_work, QStringLiteral("4m"));
+            if (!disk->isMounted())
+                QSKIP("no tmpfs can be mounted here");
+        }
+        const bool package = client == QLatin1String("package");
+        const QString path =
+            m_work + (package ? QStringLiteral("/course.zip") : QLatin1Char('/') + m_package + QStringLiteral(".zip"));
+        const QByteArray old("an archive the kid already has");
+        QVERIFY(tesyra::test::writeFile(path, old));
+
+        QString error;
+        if (package) {
+            ManagerPackage manager;
+            signIn(manager, m_service.baseUrl());
+            QSignalSpy downloaded(&manager, &ManagerPackage::packageDownloaded);
+            QSignalSpy finished(&manager, &WebApiManager::finished);
+            {
+                std::unique_ptr<FileSizeLimit> files;
+                if (!disk) {
+                    files = std::make_unique<FileSizeLimit>(4 * 1024 * 1024);
+                    QVERIFY(files->isSet());
+                }
+                QVERIFY(manager.download(cst_course, false, path));
+                QVERIFY(waitIdle(manager, 240000));
+            }
+            QCOMPARE(downloaded.size(), 0);
+            QCOMPARE(finished.size(), 0);
+            error = manager.get_error();
+        } else {
+            Topic topic = fetchTopic(m_service.baseUrl(), cst_topic);
+            QCOMPARE(topic.databaseId(), cst_topic);
+            ManagerDownload worker;
+            signIn(worker, m_service.baseUrl());
+            worker.set_packagePath(m_work);
+            worker.addTopic(&topic);
+            BatchRecorder recorder(&worker);
+            {
+                std::unique_ptr<FileSizeLimit> files;
+                if (!disk) {
+                    files = std::make_unique<FileSizeLimit>(4 * 1024 * 1024);
+                    QVERIFY(files->isSet());
+                }
+                worker.start();
+                QVERIFY(recorder.waitFinished(240000));
+            }
+            QVERIFY(!worker.get_result());
+            QCOMPARE(worker.get_topicDownloadedList().size(), 0);
+            QVERIFY2(worker.get_error().startsWith(QStringLiteral("Download incomplete, missing : version")),
+                     qPrintable(worker.get_error()));
+            error = recorder.errors.join(QStringLiteral(" | "));
+        }
+        QVERIFY2(error.contains(QStringLiteral("Cannot write %1 : %2").arg(path, reason)), qPrintable(error));
+        QCOMPARE(tesyra::test::readFile(path), old);
         QCOMPARE(entries(m_work), QStringList { QFileInfo(path).fileName() });
     }
 

@@ -1673,6 +1673,16 @@ La version reçue « %2 » n'est pas un numéro de version</translation>
         <translation>Impossible d'écrire %1 : %2</translation>
     </message>
     <message>
+        <source>Cannot write %1 : the disk is full</source>
+        <translation>Impossible d'écrire %1 : le disque est plein</translation>
+    </message>
+    <message>
+        <source>Cannot call %1
+The answer is larger than %2 MB</source>
+        <translation>Impossible d'appeler %1
+La réponse dépasse %2 Mo</translation>
+    </message>
+    <message>
         <source>%1 is not the file downloaded for version %2: download it again</source>
         <translation>%1 n'est pas le fichier téléchargé pour la version %2 : téléchargez-le à nouveau</translation>
     </message>
@@ -1743,8 +1753,16 @@ Impossible d'ouvrir le fichier %2</translation>
         <translation>Impossible de télécharger la version %1 du sujet %2 : %3</translation>
     </message>
     <message>
+        <source>its copy on the service could not be read</source>
+        <translation>sa copie sur le service n'a pas pu être lue</translation>
+    </message>
+    <message>
         <source>Download incomplete, missing : %1</source>
         <translation>Téléchargement incomplet, il manque : %1</translation>
+    </message>
+    <message>
+        <source>The content service cannot be reached, so %1 could not be downloaded. Check the connection and try again; the topics on this computer are not affected.</source>
+        <translation>Le service de contenus est injoignable, ceci n'a pas pu être téléchargé : %1. Vérifiez la connexion et réessayez ; les sujets de cet ordinateur ne sont pas touchés.</translation>
     </message>
     <message>
         <source>Cannot save the user model after the download</source>

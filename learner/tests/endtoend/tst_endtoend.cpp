@@ -306,6 +306,8 @@ private slots:
         // Shutdown and logout end the program from outside.
         QTest::newRow("SIGTERM") << QStringLiteral("sigterm");
         QTest::newRow("SIGHUP") << QStringLiteral("sighup");
+        // Ctrl+C in the terminal that started it.
+        QTest::newRow("SIGINT") << QStringLiteral("sigint");
     }
 
     void waysOutKeepTheAnswers()
@@ -328,7 +330,10 @@ private slots:
             return;
         }
         if (way.startsWith(QLatin1String("sig"))) {
-            QCOMPARE(::kill(pid_t(driver.pid()), way == QLatin1String("sigterm") ? SIGTERM : SIGHUP), 0);
+            const int signal = way == QLatin1String("sigterm")  ? SIGTERM
+                               : way == QLatin1String("sighup") ? SIGHUP
+                                                                : SIGINT;
+            QCOMPARE(::kill(pid_t(driver.pid()), signal), 0);
             const int code = driver.waitForEnd(60000);
             QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(driver.log().right(6000))));
             QVERIFY(answersKept(results));

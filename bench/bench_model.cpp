@@ -198,8 +198,9 @@ int main(int argc, char** argv)
             if (encrypted) {
                 // A text of its own, as the load reads it from the file.
                 QByteArray text(stored.constData(), stored.size());
-                timed([&] { ok = ok && core::ModelStore::decrypt(std::move(text)).size() == plain.size(); },
-                      decryptsCpu);
+                // A text of whole cipher blocks was saved with a blank after it.
+                const int expected = plain.size() + (plain.size() % 16 == 0 ? 1 : 0);
+                timed([&] { ok = ok && core::ModelStore::decrypt(std::move(text)).size() == expected; }, decryptsCpu);
             }
             parses[encrypted].push_back(timed(parseOnce, parsesCpu[encrypted]));
             loads[encrypted].push_back(timed(

@@ -1,6 +1,7 @@
 // Loading the learner's model at start-up against the bare parse of the same
 // text: a model of 100 kids, 500 topics of 3 courses and 20 categories,
-// saved plain and encrypted, then loaded through the facade.
+// saved plain and encrypted, then loaded through the facade; last, a save
+// with nothing changed against one with a change.
 //
 //   bench_model [rounds] [scale]
 //
@@ -197,8 +198,9 @@ int main(int argc, char** argv)
             if (encrypted) {
                 // A text of its own, as the load reads it from the file.
                 QByteArray text(stored.constData(), stored.size());
-                timed([&] { ok = ok && core::ModelStore::decrypt(std::move(text)).size() == plain.size(); },
-                      decryptsCpu);
+                // A text of whole cipher blocks was saved with a blank after it.
+                const int expected = plain.size() + (plain.size() % 16 == 0 ? 1 : 0);
+                timed([&] { ok = ok && core::ModelStore::decrypt(std::move(text)).size() == expected; }, decryptsCpu);
             }
             parses[encrypted].push_back(timed(parseOnce, parsesCpu[encrypted]));
             loads[encrypted].push_back(timed(
@@ -230,5 +232,23 @@ int main(int argc, char** argv)
         out << kind << ": loadTesyraModel " << figure(loads[encrypted]) << ", ratio "
             << sorted(loads[encrypted]).at(rounds / 2) / sorted(parses[encrypted]).at(rounds / 2) << '\n';
     }
+
+    // A save as at a quit: nothing changed (the file is left alone), and
+    // with one change (the whole file written).
+    std::vector<double> unchanged;
+    std::vector<double> changed;
+    std::vector<double> cpu;
+    bool saved = writer.saveTesyraModel(false);
+    for (int r = 0; r < rounds && saved; ++r) {
+        unchanged.push_back(timed([&] { saved = saved && writer.saveTesyraModel(false); }, cpu));
+        writer.get_tesyraModel().setDescription(QStringLiteral("bench %1").arg(r));
+        changed.push_back(timed([&] { saved = saved && writer.saveTesyraModel(false); }, cpu));
+    }
+    if (!saved) {
+        out << "error: cannot save the model\n";
+        return 1;
+    }
+    out << "plain: saveTesyraModel, nothing changed " << figure(unchanged) << '\n';
+    out << "plain: saveTesyraModel, one change " << figure(changed) << '\n';
     return 0;
 }

@@ -621,6 +621,16 @@ QString ApplicationInterface::importCourseArchive(QString path)
     return QString();
 }
 
+bool ApplicationInterface::dropImportedCourseArchive(QString target, QString source)
+{
+    const QFileInfo copy(target);
+    const QString name = copy.baseName();
+    if (!copy.isFile() || copy.absoluteFilePath() == QFileInfo(source).absoluteFilePath() || isPackageInUse(name)
+        || QFileInfo(getCourseOutputArchivePath(name)).absoluteFilePath() != copy.absoluteFilePath())
+        return false;
+    return QFile::remove(target);
+}
+
 // Whether a course of a topic of the model has this package name.
 bool ApplicationInterface::isPackageInUse(const QString& name) const
 {

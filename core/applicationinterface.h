@@ -165,6 +165,10 @@ public:
     // course has that name. "" with an error log when path is no file or
     // the copy fails. No file is overwritten.
     Q_INVOKABLE QString importCourseArchive(QString path);
+    // Takes back a copy importCourseArchive made of source: removes target
+    // when it is another file than source, in the author's folder, and no
+    // course of the model uses it.
+    Q_INVOKABLE bool dropImportedCourseArchive(QString target, QString source);
     Q_INVOKABLE bool updateTopicData(int lastId, tesyra::datamodel::Topic* topic);
     Q_INVOKABLE bool updateCourseData(int topicId, int lastId, tesyra::datamodel::Course* course);
 

@@ -207,7 +207,8 @@ FluidControls.Page {
     // An archive outside the author's folder, or one that another topic
     // already uses, is copied into the folder first, under a name no other
     // topic uses: the model never points at a file that may go away, and
-    // no two topics share an archive.
+    // no two topics share an archive. The model naming it is written at
+    // once; when it cannot be, the import is taken back whole.
     function addTopicFromArchive(path) {
         if (path === "")
             return false;
@@ -218,6 +219,14 @@ FluidControls.Page {
             return false;
         }
         tesyraTopic.addTopicFromArchive(target);
+        if (!appInterface.saveTesyraModel(false)) {
+            var added = tesyraTopic.topicQmlList[tesyraTopic.topicCount() - 1];
+            tesyraTopic.removeTopic(added.id);
+            appInterface.dropImportedCourseArchive(target, path);
+            errorPlaceholder.label = qsTr("Cannot load topic archive");
+            refresh();
+            return false;
+        }
         refresh();
         return true;
     }

@@ -386,7 +386,10 @@ void TestStartup::signalEndsLikeAWindowClose_data()
     QTest::addColumn<QString>("program");
     QTest::newRow("SIGTERM") << int(SIGTERM) << QString();
     QTest::newRow("SIGHUP") << int(SIGHUP) << QString();
+    // Ctrl+C in the terminal that started it.
+    QTest::newRow("SIGINT") << int(SIGINT) << QString();
     QTest::newRow("designer, SIGTERM") << int(SIGTERM) << QStringLiteral("designer");
+    QTest::newRow("designer, SIGINT") << int(SIGINT) << QStringLiteral("designer");
 }
 
 void TestStartup::signalEndsLikeAWindowClose()

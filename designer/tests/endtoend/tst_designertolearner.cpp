@@ -4,6 +4,9 @@
 // second version), closes the window with the last paste not saved, finds
 // the pages written on reopening and uploads them; then in the learner an
 // adult downloads the topic and a kid picks a version, reads it and answers.
+// Another author picks a picture, a page background, a video and a topic file
+// through the file dialog a plain X session shows, and ends the designer with
+// Ctrl+C (SIGINT) with an edit not saved.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -22,6 +25,9 @@
 #include <QtTest>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+#include <csignal>
+#include <functional>
 
 #include "app/tests/endtoend/driver.h"
 #include "app/tests/helper_stagetree.h"
@@ -61,6 +67,18 @@ const Item kNewVersion = Item::text(QStringLiteral("New version"));
 const Item kSecondVersionButton = Item::text(QStringLiteral("Version 2 ▾"));
 // A block of the page shown in the editor (none while a course is read).
 const Item kBlockArea = Item::named(QStringLiteral("editArea"));
+const Item kAddImage = Item::text(QStringLiteral("+ Image"));
+const Item kAddVideo = Item::text(QStringLiteral("+ Video"));
+const Item kChooseImage = Item::named(QStringLiteral("chooseImageButton"));
+const Item kChooseVideo = Item::text(QStringLiteral("Choose a video"));
+const Item kPageImageButton = Item::named(QStringLiteral("pageImageButton"));
+const Item kPageBackground = Item::named(QStringLiteral("pageBackgroundImage"));
+const Item kLoadAction = Item::named(QStringLiteral("loadAction"));
+// Qt's own file dialog, the one of a plain X session: its file name field
+// and its buttons.
+const Item kDialogFileName = Item::named(QStringLiteral("fileNameEdit"));
+const Item kDialogOpen = Item::text(QStringLiteral("Open"));
+const Item kDialogCancel = Item::text(QStringLiteral("Cancel"));
 
 // Areas of the designer's window (900 x 800 at the top left of a display
 // without window manager) that show what the test waits for.
@@ -190,6 +208,34 @@ QJsonObject blockOf(const QJsonObject& page, const QString& type)
     return QJsonObject();
 }
 
+// The names of the files a course archive holds.
+QStringList archiveEntries(const QString& path)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return QStringList();
+    const QStringList names = zip.getFileNameList();
+    zip.close();
+    return names;
+}
+
+// Whether one of names ends with "/" + file (or is file).
+bool holdsFile(const QStringList& names, const QString& file)
+{
+    for (const QString& name : names)
+        if (name == file || name.endsWith(QLatin1Char('/') + file))
+            return true;
+    return false;
+}
+
+// A picture of one colour, written as a PNG file.
+bool writePicture(const QString& path, const QColor& colour)
+{
+    QImage picture(240, 180, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(path, "PNG");
+}
+
 // The first row of area whose ink reads as text, searched from the top; -1 if none.
 int firstInkRow(const QImage& image, const QRect& area)
 {
@@ -269,9 +315,68 @@ private:
         return signedIn;
     }
 
+    // A fresh author's designer, signed in, on its workspace.
+    bool startSignedIn(Driver& designer, StageTree& author)
+    {
+        if (!designer.start(author.program(), { QStringLiteral("-p") }) || !designer.waitForWindow(120000)
+            || !waitForInk(designer, kSignInTitle, 120000))
+            return false;
+        const int at = designer.mark();
+        if (!signIn(designer, kSignInLogin, QStringLiteral("author@demo.test"), QStringLiteral("Demo-Author-2"),
+                    QStringLiteral("Current user changed => 2"))
+            || designer.waitForLog(QStringLiteral("Refresh home page in"), at, 60000) < 0)
+            return false;
+        // Every sign-in checks for an update; the answer is a dialog.
+        if (!waitForInk(designer, kUpdateText) || !designer.clickItem(kUpdateClose))
+            return false;
+        designer.moveAway();
+        return waitUntil([&] { return inkIn(designer.grab(), kUpdateText) == 0; }, 30000);
+    }
+
+    // Picks file in the file dialog that open() shows, as an author does:
+    // first closed with Cancel, then the path typed into its file name field
+    // and Open pressed. Neither close ends the designer. False, with a
+    // screenshot named after shot, when a step does not come.
+    static bool pickInDialog(Driver& designer, const std::function<void()>& open, const QString& file,
+                             const QString& shot)
+    {
+        for (const bool cancel : { true, false }) {
+            open();
+            if (designer.waitFor(kDialogFileName, 60000).isEmpty()) {
+                designer.screenshot(shot + QStringLiteral("-no-dialog"));
+                return false;
+            }
+            if (!cancel) {
+                designer.clickItem(kDialogFileName);
+                designer.keyToFocus(QStringLiteral("ctrl+a"));
+                designer.type(file);
+                designer.screenshot(shot);
+            }
+            // A click that only closes the name field's completion list is
+            // made again.
+            const bool closed = waitUntil(
+                [&] {
+                    designer.clickItem(cancel ? kDialogCancel : kDialogOpen, 10000);
+                    return waitUntil([&] { return designer.find(kDialogFileName).isEmpty(); }, 5000);
+                },
+                60000, 0);
+            if (!closed || !designer.running()) {
+                designer.screenshot(shot + QStringLiteral("-not-closed"));
+                return false;
+            }
+        }
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
+        // A plain X session: no desktop whose theme brings a file dialog of
+        // its own, so Qt's file dialog shows, as for most users of such a
+        // session.
+        qunsetenv("QT_QPA_PLATFORMTHEME");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("DESKTOP_SESSION");
         m_tool = QStringLiteral(TESYRA_DEMO_TOOL);
         QVERIFY(QFileInfo(m_tool).isExecutable());
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is not installed");
@@ -674,6 +779,166 @@ private slots:
         QCOMPARE(ticks.at(0).toBool(), false);
         QCOMPARE(ticks.at(1).toBool(), true);
         QVERIFY(blockOf(page, QStringLiteral("text")).value(QStringLiteral("text")).toString().contains(kText));
+    }
+
+    // A picture, a page background, a video and a topic file chosen through
+    // the file dialog: the designer stays after each close of the dialog
+    // (Cancel or Open), the block and the page show the pictures, the saved
+    // archive holds them; the video, not saved yet, is written at Ctrl+C;
+    // a topic file loaded is named by the model at once.
+    void authorPicksMediaThroughTheDialog()
+    {
+        StageTree author;
+        QVERIFY(layOut(author, QStringLiteral("media"), QStringLiteral("tesyra-designer")));
+        QCOMPARE(QProcess::execute(
+                     m_tool, { QStringLiteral("defaults"), author.root + QStringLiteral("/data/tesyra_default.dat") }),
+                 0);
+        const QString media = m_folder.path() + QStringLiteral("/media");
+        QVERIFY(QDir().mkpath(media));
+        const QColor lava(0xff, 0x98, 0x00);
+        const QColor sky(0x03, 0xa9, 0xf4);
+        QVERIFY(writePicture(media + QStringLiteral("/lava.png"), lava));
+        QVERIFY(writePicture(media + QStringLiteral("/sky.png"), sky));
+        QVERIFY(QFile::copy(qEnvironmentVariable("TESYRA_SOURCE_DIR")
+                                + QStringLiteral("/platform/qml/Tesyra/Gui/tests/data/videos/clip.ogv"),
+                            media + QStringLiteral("/eruption.ogv")));
+        const QString authorHome = author.root + QStringLiteral("/.tesyra/backup/author@demo.test");
+
+        Driver designer;
+        QVERIFY2(startSignedIn(designer, author), qPrintable(designer.log()));
+        VERIFY_OR_SHOT(clickUntilInk(designer, kAddAction, kDialogTitle), designer, "media-no-topic-dialog");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer,
+                       "media-dialog-moving");
+        designer.type(QStringLiteral("Volcanoes"));
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               const QRect box = designer.waitFor(kCategoryBox, 15000);
+                               if (!box.isEmpty())
+                                   designer.click(QPoint(box.right() - box.height() / 2, box.center().y()));
+                               return !designer.waitFor(kFirstCategoryRow, 15000).isEmpty();
+                           },
+                           120000, 0),
+                       designer, "media-no-categories");
+        VERIFY_OR_SHOT(designer.clickItem(kFirstCategoryRow), designer, "media-no-category-row");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kDialogOk, kTextAction), designer, "media-no-editor");
+
+        // An image block, its picture chosen in the dialog.
+        VERIFY_OR_SHOT(designer.clickItem(kAddImage), designer, "media-no-add-image");
+        VERIFY_OR_SHOT(waitForInk(designer, kFirstCellPencil), designer, "media-no-image-block");
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               designer.clickItem(kCellEdit, 10000);
+                               return !designer.waitFor(kChooseImage, 10000).isEmpty();
+                           },
+                           120000, 0),
+                       designer, "media-no-image-editor");
+        QVERIFY(pickInDialog(
+            designer, [&] { designer.clickItem(kChooseImage); }, media + QStringLiteral("/lava.png"),
+            QStringLiteral("media-01-image-dialog")));
+        VERIFY_OR_SHOT(!designer.waitFor(Item::text(QStringLiteral("lava.png")), 30000).isEmpty(), designer,
+                       "media-no-image-chosen");
+        designer.screenshot(QStringLiteral("media-02-image-editor"));
+        VERIFY_OR_SHOT(designer.clickItem(kEditorOk), designer, "media-no-image-ok");
+        designer.moveAway();
+        // The block shows the picture.
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               const QRect block = designer.find(kBlockArea);
+                               return !block.isEmpty() && colourNear(designer.grab(), block.center(), lava);
+                           },
+                           60000),
+                       designer, "media-block-without-picture");
+        designer.screenshot(QStringLiteral("media-03-image-block"));
+
+        // The page background, chosen in the dialog.
+        QVERIFY(pickInDialog(
+            designer, [&] { designer.clickItem(kPageImageButton); }, media + QStringLiteral("/sky.png"),
+            QStringLiteral("media-04-background-dialog")));
+        designer.moveAway();
+        VERIFY_OR_SHOT(
+            waitUntil(
+                [&] {
+                    const QRect page = designer.find(kPageBackground);
+                    return !page.isEmpty()
+                           && colourNear(designer.grab(),
+                                         QPoint(page.left() + page.width() * 5 / 6, page.top() + page.height() * 5 / 6),
+                                         sky);
+                },
+                60000),
+            designer, "media-page-without-background");
+        designer.screenshot(QStringLiteral("media-05-background"));
+
+        // Saved: the archive holds both pictures, and its pages name them.
+        VERIFY_OR_SHOT(designer.clickItem(kSaveButton), designer, "media-no-save");
+        VERIFY_OR_SHOT(waitUntil([&] { return archivePages(authorHome).values() == QList<int> { 1 }; }, 60000),
+                       designer, "media-no-archive");
+        const QString archive = authorHome + QLatin1Char('/') + archivePages(authorHome).firstKey();
+        QVERIFY(waitUntil(
+            [&] {
+                const QStringList names = archiveEntries(archive);
+                return holdsFile(names, QStringLiteral("lava.png")) && holdsFile(names, QStringLiteral("sky.png"));
+            },
+            30000));
+        {
+            const QByteArray data = archiveFile(archive, QStringLiteral("data.json"));
+            QVERIFY2(data.contains("lava.png") && data.contains("sky.png"), data.left(3000).constData());
+        }
+
+        // A video block, its file chosen in the dialog and not saved.
+        VERIFY_OR_SHOT(designer.clickItem(kAddVideo), designer, "media-no-add-video");
+        VERIFY_OR_SHOT(!designer.waitFor(Item::text(QStringLiteral("No video"))).isEmpty(), designer,
+                       "media-no-video-block");
+        VERIFY_OR_SHOT(waitUntil(
+                           [&] {
+                               designer.clickItem(kCellEdit, 10000);
+                               return !designer.waitFor(kChooseVideo, 10000).isEmpty();
+                           },
+                           120000, 0),
+                       designer, "media-no-video-editor");
+        QVERIFY(pickInDialog(
+            designer, [&] { designer.clickItem(kChooseVideo); }, media + QStringLiteral("/eruption.ogv"),
+            QStringLiteral("media-06-video-dialog")));
+        VERIFY_OR_SHOT(!designer.waitFor(Item::containing(QStringLiteral("eruption.ogv")), 30000).isEmpty(), designer,
+                       "media-no-video-chosen");
+        VERIFY_OR_SHOT(designer.clickItem(kEditorOk), designer, "media-no-video-ok");
+        designer.moveAway();
+        VERIFY_OR_SHOT(!designer.waitFor(Item::containing(QStringLiteral("Volcanoes *")), 30000).isEmpty(), designer,
+                       "media-video-not-modified");
+        designer.screenshot(QStringLiteral("media-07-video-block"));
+        QVERIFY(!holdsFile(archiveEntries(archive), QStringLiteral("eruption.ogv")));
+        QVERIFY2(!designer.log().contains(QStringLiteral("Write user configuration")), qPrintable(designer.log()));
+
+        // Ctrl+C in the terminal: the designer writes the course and ends.
+        QCOMPARE(::kill(pid_t(designer.pid()), SIGINT), 0);
+        const int code = designer.waitForEnd(60000);
+        QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(designer.log().right(6000))));
+        QVERIFY(holdsFile(archiveEntries(archive), QStringLiteral("eruption.ogv")));
+        QVERIFY(archiveFile(archive, QStringLiteral("data.json")).contains("eruption.ogv"));
+        const QString model = authorHome + QStringLiteral("/tesyra.dat");
+        QVERIFY(readFile(model).contains("Volcanoes"));
+
+        // Reopened, a copy of the archive loaded as a topic: the model names
+        // it at once, before any other save.
+        const QString copy = m_folder.path() + QStringLiteral("/import/Eruptions.zip");
+        QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        QVERIFY(QFile::copy(archive, copy));
+        Driver reopened;
+        QVERIFY2(startSignedIn(reopened, author), qPrintable(reopened.log()));
+        VERIFY_OR_SHOT(waitForInk(reopened, kFirstCardTitle), reopened, "media-no-topic-card");
+        QVERIFY(pickInDialog(
+            reopened, [&] { reopened.clickItem(kLoadAction); }, copy, QStringLiteral("media-08-topic-dialog")));
+        reopened.moveAway();
+        VERIFY_OR_SHOT(!reopened.waitFor(Item::text(QStringLiteral("New Topic")), 60000).isEmpty(), reopened,
+                       "media-no-loaded-topic");
+        reopened.screenshot(QStringLiteral("media-09-loaded-topic"));
+        VERIFY_OR_SHOT(waitUntil([&] { return readFile(model).contains("Eruptions"); }, 30000), reopened,
+                       "media-loaded-topic-not-in-model");
+        QVERIFY(reopened.running());
+        COMPARE_CLOSED(reopened);
+        const QByteArray named = readFile(model);
+        for (const QFileInfo& file : QDir(authorHome).entryInfoList({ QStringLiteral("*.zip") }, QDir::Files))
+            QVERIFY2(named.contains(file.baseName().toUtf8()), qPrintable(file.fileName()));
+        QCOMPARE(archivePages(authorHome).size(), 2);
     }
 };
 

@@ -407,6 +407,28 @@ Item {
             verify(!overlay.visible);
         }
 
+        // An import whose model cannot be written is taken back whole: no
+        // topic, no copy left in the author's folder, and it says so.
+        function test_archive_loading_not_saved() {
+            var name = "unsaved_" + Math.floor(Math.random() * 1000000);
+            var path = testSupport.tempDir() + "/import/" + name + ".zip";
+            verify(testSupport.makeArchive(path, "{\"name\": \"new\"}"));
+            // The model file's place is taken (the model is empty).
+            verify(testSupport.removeFile(modelFile()));
+            verify(testSupport.blockWrites(modelFile(), true));
+            var added = home.addTopicFromArchive(path);
+            verify(testSupport.blockWrites(modelFile(), false));
+            verify(!added);
+            compare(tesyraTopic.topicCount(), 0);
+            verify(!testSupport.exists(folder() + "/" + name + ".zip"));
+            verify(testSupport.isFile(path));
+            var overlay = findChild(home, "errorPlaceholder");
+            compare(overlay.label, "Cannot load topic archive");
+            verify(overlay.visible);
+            mouseClick(findChild(overlay, "errorOverlayClose"));
+            verify(!overlay.visible);
+        }
+
         // The editor opened from the page on a topic loaded from an archive.
         function openEditor(id) {
             var editor = home.openTopicById(id);

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include "app/tests/endtoend/driver.h"
 #include "app/tests/helper_stagetree.h"
@@ -306,6 +307,8 @@ private slots:
         // Shutdown and logout end the program from outside.
         QTest::newRow("SIGTERM") << QStringLiteral("sigterm");
         QTest::newRow("SIGHUP") << QStringLiteral("sighup");
+        // Ctrl+C in the terminal that started it.
+        QTest::newRow("SIGINT") << QStringLiteral("sigint");
     }
 
     void waysOutKeepTheAnswers()
@@ -328,7 +331,10 @@ private slots:
             return;
         }
         if (way.startsWith(QLatin1String("sig"))) {
-            QCOMPARE(::kill(pid_t(driver.pid()), way == QLatin1String("sigterm") ? SIGTERM : SIGHUP), 0);
+            const int signal = way == QLatin1String("sigterm")  ? SIGTERM
+                               : way == QLatin1String("sighup") ? SIGHUP
+                                                                : SIGINT;
+            QCOMPARE(::kill(pid_t(driver.pid()), signal), 0);
             const int code = driver.waitForEnd(60000);
             QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(driver.log().right(6000))));
             QVERIFY(answersKept(results));
@@ -354,6 +360,46 @@ private slots:
         VERIFY_OR_SHOT(driver.clickItem(kExitAction), driver, "ways-no-exit-action");
         QCOMPARE(driver.waitForEnd(60000), 0);
         QVERIFY(answersKept(results));
+    }
+
+    // A quit with nothing changed leaves the model file as it was (the same
+    // file, not touched): a large model is not written again for nothing
+    // while the window is gone. The first start may bring the home's file
+    // to this version's form; the next one changes nothing.
+    void quitWithNothingChangedLeavesTheModel()
+    {
+        StageTree tree;
+        QVERIFY(layOut(tree, QStringLiteral("unchanged")));
+        const QString model = tree.root + QStringLiteral("/.tesyra/backup/default/tesyra.dat");
+        const auto identity = [&model] {
+            struct stat status
+            {
+            };
+            if (::stat(QFile::encodeName(model).constData(), &status) != 0)
+                return QString();
+            return QStringLiteral("%1 %2.%3").arg(status.st_ino).arg(status.st_mtim.tv_sec).arg(status.st_mtim.tv_nsec);
+        };
+        {
+            Driver first;
+            startLearner(first, tree);
+            VERIFY_OR_SHOT(!first.waitFor(kLeaRow, 120000).isEmpty(), first, "unchanged-no-home-page");
+            COMPARE_CLOSED(first);
+        }
+        const QString before = identity();
+        QVERIFY(!before.isEmpty());
+        const QByteArray content = readFile(model);
+
+        Driver driver;
+        startLearner(driver, tree);
+        openFirstKid(driver);
+        if (QTest::currentTestFailed())
+            return;
+        COMPARE_CLOSED(driver);
+        QVERIFY2(driver.log().contains(QStringLiteral("Tesyra model %1 unchanged, not written").arg(model)),
+                 qPrintable(driver.log().right(6000)));
+        QVERIFY(!driver.log().contains(QStringLiteral("Write tesyra model into")));
+        QCOMPARE(identity(), before);
+        QCOMPARE(readFile(model), content);
     }
 
     // A second start while a kid answers (a double click on the launcher)

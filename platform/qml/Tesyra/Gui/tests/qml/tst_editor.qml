@@ -1183,6 +1183,53 @@ Item {
             opened.item.closeEditor(false)
         }
 
+        // After a colour is picked from the swatches the keys are the text's
+        // again, at the caret, and what is typed next has the colour.
+        function test_colour_gives_the_keys_back_data() {
+            return [
+                { tag: "after a blank", before: "Lava ", typed: "red ", text: "Lava red ", coloured: [5, 8],
+                  plain: [0, 4] },
+                { tag: "at a word's end", before: "Lava", typed: "red ", text: "Lavared ", coloured: [0, 7],
+                  plain: null }
+            ]
+        }
+
+        function test_colour_gives_the_keys_back(data) {
+            var view = openEditor("colour " + data.tag)
+            var opened = openTextEditor(view)
+            var area = opened.editor.textArea
+            mouseClick(area, 10, 10)
+            tryVerify(function () { return area.activeFocus }, 30000)
+            typeText(data.before)
+            var picker = findChild(opened.editor, "textColourButton")
+            verify(picker)
+            mouseClick(picker)
+            verify(!area.activeFocus, "the swatch button takes the click")
+            var palette = findChild(picker, "colourPalette")
+            verify(palette)
+            tryCompare(palette, "opened", true, 30000)
+            var red = H.findAll(palette.contentItem, function (i) { return i.objectName === "colourSwatch2" })[0]
+            verify(red)
+            compare(String(red.color), "#f44336")
+            mouseClick(red)
+            tryCompare(palette, "visible", false, 30000)
+            tryVerify(function () { return area.activeFocus }, 30000, "keys back in the text")
+            compare(area.cursorPosition, data.before.length)
+            typeText(data.typed)
+            tryCompare(area, "cursorPosition", data.text.length)
+            compare(area.getText(0, area.length), data.text)
+            var handler = opened.editor.documentHandler
+            tryVerify(function () {
+                area.select(data.coloured[0], data.coloured[1])
+                return String(handler.textColor) === "#f44336"
+            }, 30000, "typed text has the colour")
+            if (data.plain) {
+                area.select(data.plain[0], data.plain[1])
+                verify(String(handler.textColor) !== "#f44336", "text before the caret keeps its colour")
+            }
+            opened.item.closeEditor(false)
+        }
+
         // A long text's editor opens on its first lines, the caret before them.
         function test_text_editor_opens_at_the_top() {
             var view = openEditor("top")

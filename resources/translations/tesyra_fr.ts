@@ -1276,6 +1276,10 @@
         <translation>Question</translation>
     </message>
     <message>
+        <source>The cells there are taken by other blocks: the block stays where it was.</source>
+        <translation>Les cases à cet endroit sont prises par d'autres blocs : le bloc reste à sa place.</translation>
+    </message>
+    <message>
         <source>There is no free cell on this page for a new block.</source>
         <translation>Il n'y a pas de case libre sur cette page pour un nouveau bloc.</translation>
     </message>

@@ -591,6 +591,82 @@ Item {
                 grabImage(view).save(testShotDir + "/editor_page.png")
         }
 
+        // A block dragged onto cells other blocks hold goes to the nearest
+        // free place of its size, as one step; with none but its own it stays
+        // where it was, the editor says so and no step is made. Blocks never
+        // share a cell. blocks: [row, column, rowSpan, columnSpan] on a 3x3
+        // page; the first is dragged by its top left cell to [row, column].
+        function test_drag_onto_taken_cells_data() {
+            return [
+                { tag: "nearest free cell", blocks: [[0, 0, 1, 1], [1, 1, 1, 1], [1, 0, 1, 1]], to: [1, 1],
+                  expected: [2] },
+                { tag: "nearest free place of two cells", blocks: [[0, 0, 1, 2], [2, 1, 1, 1]], to: [2, 0],
+                  expected: [4, 5] },
+                { tag: "onto a neighbour on a full page",
+                  blocks: [[0, 0, 1, 1], [0, 1, 1, 1], [0, 2, 1, 1], [1, 0, 1, 1], [1, 1, 1, 1], [1, 2, 1, 1],
+                           [2, 0, 1, 1], [2, 1, 1, 1], [2, 2, 1, 1]], to: [1, 1], expected: null },
+                { tag: "no other free place of its size", blocks: [[0, 0, 2, 2], [1, 2, 1, 1], [2, 0, 1, 1]],
+                  to: [1, 1], expected: null }
+            ]
+        }
+
+        function test_drag_onto_taken_cells(data) {
+            var view = openEditor("drag taken " + data.tag)
+            var editor = view.pageEditor
+            var ids = []
+            for (var i = 0; i < data.blocks.length; ++i) {
+                var b = data.blocks[i]
+                var id = editor.newBlock(i === 0 ? "link" : "input_text")
+                verify(id !== -1)
+                editor.placeBlock(id, b[0], b[1], b[2], b[3])
+                ids.push(id)
+            }
+            var kept = ids.map(function (id) { return positionOf(view, id) })
+            view.Window.window.update()
+            testSupport.waitForFrame(view)
+            var grid = editor.layout
+            var from = data.blocks[0]
+            tryVerify(function () {
+                var item = editor.blockItem(ids[0])
+                return item && Math.abs(item.x - from[1] * grid.cellWidth) < 1
+                        && Math.abs(item.width - from[3] * grid.cellWidth) < 1
+            }, 30000)
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+            var notice = findChild(view, "pageNotice")
+            // Pressed in the middle of the block's top left cell.
+            mouseDrag(grid, (from[1] + 0.5) * grid.cellWidth, (from[0] + 0.5) * grid.cellHeight,
+                      (data.to[1] - from[1]) * grid.cellWidth + 5, (data.to[0] - from[0]) * grid.cellHeight + 5)
+            if (data.expected === null) {
+                tryVerify(function () { return notice.visible }, 30000, "the author is told")
+                compare(notice.text, "The cells there are taken by other blocks: the block stays where it was.")
+                compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+                for (var k = 0; k < ids.length; ++k)
+                    compare(positionOf(view, ids[k]), kept[k])
+                var item = editor.blockItem(ids[0])
+                tryVerify(function () {
+                    return Math.abs(item.x - from[1] * grid.cellWidth) < 1 && Math.abs(item.y - from[0] * grid.cellHeight) < 1
+                }, 30000, "the block is drawn back in its place")
+                return
+            }
+            tryVerify(function () { return JSON.stringify(positionOf(view, ids[0])) === JSON.stringify(data.expected) },
+                      30000, "moved to the nearest free place")
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps + 1)
+            verify(!notice.visible)
+            for (var o = 1; o < ids.length; ++o)
+                compare(positionOf(view, ids[o]), kept[o])
+            var used = {}
+            var blocks = page(view).blockQmlList
+            for (var n = 0; n < blocks.length; ++n) {
+                for (var c = 0; c < blocks[n].position.length; ++c) {
+                    var cell = blocks[n].position[c]
+                    verify(!used[cell], "two blocks on cell " + cell)
+                    used[cell] = true
+                }
+            }
+            view.undo()
+            compare(positionOf(view, ids[0]), kept[0])
+        }
+
         // The item drawn topmost at (x, y) of root, in root's coordinates.
         function itemAt(root, x, y) {
             var kids = []

@@ -1709,6 +1709,63 @@ Item {
             compare(Gui.EditorSupport.fileExists(view.packageModel.directory + "/images/" + data.file), false)
         }
 
+        // A local video typed over a working one that cannot be added is
+        // refused when OK is pressed, naming the path and why: the editor
+        // stays open and the block keeps its video, in video and quiz blocks.
+        function test_refused_typed_videos_data() {
+            var rows = []
+            var kinds = ["video", "quiz"]
+            for (var k = 0; k < kinds.length; ++k) {
+                rows.push({ tag: kinds[k] + ", missing file", kind: kinds[k], typed: "/videos/missing-clip.ogv",
+                            reason: "there is no such file" })
+                rows.push({ tag: kinds[k] + ", a folder", kind: kinds[k], typed: "/videos", reason: "it is not a file" })
+            }
+            return rows
+        }
+
+        function test_refused_typed_videos(data) {
+            var view = openEditor("refused video " + data.tag)
+            var id = view.pageEditor.newBlock(data.kind)
+            var item = openBlockEditor(view, id)
+            verify(item.blockEditor.chooseVideo(testDataDir + "/videos/clip.ogv") !== "")
+            item.closeEditor(true)
+            var working = storedBlock(view, id).video
+            verify(working.indexOf(view.packageModel.directory + "/videos/clip") === 0, working)
+            tryVerify(function () { return !item.editing }, 30000)
+
+            item = openBlockEditor(view, id)
+            // The shown one of that name (each kind's editor has a video
+            // field, and the closed editor may not be gone yet).
+            var shown = function (root, name) {
+                return H.findAll(root, function (i) { return i.objectName === name && i.visible })[0]
+            }
+            var field = shown(item.blockEditor, "videoField")
+            verify(field)
+            compare(field.text, Tesyra.PathTool.getFileName(working))
+            mouseClick(field)
+            tryVerify(function () { return field.activeFocus }, 30000)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            var typed = testDataDir + data.typed
+            typeText(typed)
+            compare(field.text, typed)
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+            var apply = shown(item.blockEditor.Window.window.contentItem, "applyButton")
+            verify(apply)
+            mouseClick(apply)
+            verify(item.editorOpened, "the editor stays open")
+            var error = shown(item.blockEditor, "mediaError")
+            verify(error.visible)
+            verify(error.text.indexOf(typed) >= 0, error.text)
+            verify(error.text.indexOf(data.reason) >= 0, error.text)
+            compare(storedBlock(view, id).video, working)
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+            if (testShotDir !== "" && data.tag === "video, missing file")
+                grabImage(view).save(testShotDir + "/editor_video_refused.png")
+            item.closeEditor(false)
+            compare(storedBlock(view, id).video, working)
+            compare(Gui.EditorSupport.fileExists(view.packageModel.directory + "/videos/missing-clip.ogv"), false)
+        }
+
         // The background's dialog opens where media were last chosen from,
         // as the block editors' do, and a picked background is remembered.
         function test_page_image_dialog_folder() {

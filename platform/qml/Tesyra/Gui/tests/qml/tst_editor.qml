@@ -435,6 +435,76 @@ Item {
             compare(page(second).blockCount(), cells)
         }
 
+        // Undo and redo of a large paste, through the buttons, give the page
+        // back as it was before and after the paste, block for block, and
+        // show it once each (never block by block).
+        function test_undo_redo_large_paste() {
+            var view = openEditor("large paste")
+            var editor = view.pageEditor
+            editor.regrid(12, 12)
+            var kinds = ["text", "link", "input_text", "quiz"]
+            Tesyra.Clipboard.clear()
+            for (var i = 0; i < 140; ++i) {
+                var block = Gui.EditorSupport.newBlock(kinds[i % kinds.length])
+                var row = Math.floor(i / 12), column = i % 12
+                block.setPositionFromCorner(12, row, row, column, column)
+                if (block.type === "text")
+                    block.text = "<p>Block <b>" + i + "</b></p>"
+                else if (block.type === "link")
+                    block.link = "https://www.example.org/" + i
+                Tesyra.Clipboard.addBlock(block)
+                block.destroy()
+            }
+            Tesyra.Clipboard.writeBlockData()
+            var kept = editor.newBlock("image")
+            verify(kept !== -1)
+            var before = page(view).clone()
+            compare(editor.pasteBlocks(), 140)
+            var after = page(view).clone()
+            compare(after.blockCount(), 141)
+            var undoButton = findChild(view, "undoButton")
+            var redoButton = findChild(view, "redoButton")
+            view.Window.window.update()
+            testSupport.waitForFrame(view)
+            var made = 0
+            var count = function () { ++made }
+            editor.blockRepeater.itemAdded.connect(count)
+            var editedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: editor, signalName: "edited" })
+            try {
+                for (var round = 0; round < 2; ++round) {
+                    made = 0
+                    editedSpy.clear()
+                    mouseClick(undoButton)
+                    samePage(before)
+                    compare(made, 1, "the page is shown once")
+                    compare(editedSpy.count, 1)
+                    made = 0
+                    editedSpy.clear()
+                    mouseClick(redoButton)
+                    samePage(after)
+                    compare(made, 141, "the page is shown once")
+                    compare(editedSpy.count, 1)
+                }
+            } finally {
+                editor.blockRepeater.itemAdded.disconnect(count)
+                before.destroy()
+                after.destroy()
+            }
+
+            function samePage(expected) {
+                var current = page(view)
+                var blocks = current.blockQmlList
+                var wanted = expected.blockQmlList
+                compare(blocks.length, wanted.length)
+                for (var b = 0; b < blocks.length; ++b) {
+                    compare(blocks[b].id, wanted[b].id)
+                    verify(blocks[b].compare(wanted[b]), "block " + b + " as it was")
+                }
+                compare(editor.blockRepeater.count, wanted.length)
+                compare(current.columnNumber, expected.columnNumber)
+            }
+        }
+
         // A full page takes no new block: it says so and changes nothing.
         function test_new_block_on_full_page() {
             var view = openEditor("full page new block")

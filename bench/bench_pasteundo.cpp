@@ -12,7 +12,7 @@
 // another staged QML folder to compare with). Each step is checked after it,
 // outside the timing: the undo leaves the page empty and the redo brings
 // back every block on its cells. Prints the median and min-max of the
-// rounds (at least 3) and the memory figures; exits with 1 when a check
+// rounds (5 by default) and the memory figures; exits with 1 when a check
 // fails.
 
 #include <QCoreApplication>
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tesyra-bench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench-pasteundo"));
-    const int rounds = std::max(3, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5);
+    const int rounds = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5);
     const int count = std::min(cst_columns * cst_rows, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 300);
 
     datamodel::TesyraPath::makePath(false);

@@ -7,10 +7,14 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QThread>
 #include <QTranslator>
 #include <QWindow>
+
+#include <functional>
 
 #include "common/loglevel.h"
 #include "common/logmanager.h"
@@ -24,6 +28,8 @@
 #include "core/settingskeys.h"
 #include "core/versionhelper.h"
 #include "core/webaddress.h"
+#include "datamodel/category.h"
+#include "datamodel/categorylist.h"
 #include "datamodel/tesyrapath.h"
 
 namespace tesyra::core {
@@ -188,7 +194,9 @@ bool ApplicationInterface::loadTesyraModel()
 
 bool ApplicationInterface::loadTesyraModel(bool decrypt)
 {
-    return m_modelStore.load(m_login, m_tesyraModel, decrypt);
+    const bool loaded = m_modelStore.load(m_login, m_tesyraModel, decrypt);
+    m_loadedLogin = loaded ? m_login : QString();
+    return loaded;
 }
 
 bool ApplicationInterface::onOwnThread() const
@@ -643,6 +651,88 @@ bool ApplicationInterface::isPackageInUse(const QString& name) const
         }
     }
     return false;
+}
+
+int ApplicationInterface::removeCourseArchives(QStringList packages)
+{
+    QStringList files;
+    for (const QString& package : qAsConst(packages)) {
+        const QString path = getCourseOutputArchivePath(package);
+        if (!path.isEmpty())
+            files.append(path);
+    }
+    return removeArchives(files, false);
+}
+
+int ApplicationInterface::removeUnnamedCourseArchives()
+{
+    QStringList files;
+    if (!m_login.isEmpty())
+        for (const QFileInfo& file : QDir(ModelStore::folder(m_login)).entryInfoList(QDir::Files | QDir::NoSymLinks))
+            files.append(file.absoluteFilePath());
+    return removeArchives(files, true);
+}
+
+// Of files, removes those of the author's folder named as new archives that
+// no course names. A sweep of the folder also needs the model read from its
+// file with some topic: an empty model, or one that was not read, says
+// nothing of the archives there.
+int ApplicationInterface::removeArchives(const QStringList& files, bool sweep)
+{
+    if (!onOwnThread()) {
+        int result = 0;
+        QMetaObject::invokeMethod(
+            this, [this, &files, sweep, &result] { result = removeArchives(files, sweep); },
+            Qt::BlockingQueuedConnection);
+        return result;
+    }
+    if (files.isEmpty() || m_login.isEmpty())
+        return 0;
+    if (sweep && (m_loadedLogin != m_login || m_tesyraModel.get_topicModel().topicList().size() == 0))
+        return 0;
+    const QDir folder(ModelStore::folder(m_login));
+    const QStringList setAside = folder.entryList({ ModelStore::cst_file_name + QStringLiteral(".unreadable-*") },
+                                                  QDir::Files | QDir::Hidden | QDir::System);
+    if (!setAside.isEmpty()) {
+        logger().errorLog(QStringLiteral("Course archives of %1 kept: an unreadable model is set aside there (%2)")
+                              .arg(folder.path(), setAside.join(QStringLiteral(", "))));
+        return 0;
+    }
+    static const QRegularExpression ownName(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.zip$"));
+    QSet<QString> named;
+    const auto nameCourses = [this, &named](const datamodel::TopicList& topics) {
+        for (int i = 0; i < topics.size(); ++i) {
+            const datamodel::CourseList& courses = topics.at(i).courseList();
+            for (int j = 0; j < courses.size(); ++j)
+                named.insert(QFileInfo(getCourseOutputArchivePath(courses.at(j).package())).fileName());
+        }
+    };
+    nameCourses(m_tesyraModel.get_topicModel().topicList());
+    std::function<void(const datamodel::Category&)> nameCategory = [&](const datamodel::Category& category) {
+        nameCourses(category.get_topicList());
+        for (int i = 0; i < category.children().size(); ++i)
+            nameCategory(*category.children().at(i));
+    };
+    const datamodel::CategoryList& categories = m_tesyraModel.get_categoryModel().categoryList();
+    for (int i = 0; i < categories.size(); ++i)
+        nameCategory(categories.at(i));
+
+    int removed = 0;
+    for (const QString& path : files) {
+        const QFileInfo file(path);
+        if (QDir(file.absolutePath()) != folder || !ownName.match(file.fileName()).hasMatch()
+            || named.contains(file.fileName()) || file.isSymLink() || !file.isFile())
+            continue;
+        if (QFile::remove(file.absoluteFilePath())) {
+            logger().infoLog(
+                QStringLiteral("Removed course archive %1: no topic uses it").arg(file.absoluteFilePath()));
+            ++removed;
+        } else {
+            logger().errorLog(QStringLiteral("Cannot remove course archive %1").arg(file.absoluteFilePath()));
+        }
+    }
+    return removed;
 }
 
 bool ApplicationInterface::updateTopicData(int lastId, Topic* topic)

@@ -169,6 +169,16 @@ public:
     // when it is another file than source, in the author's folder, and no
     // course of the model uses it.
     Q_INVOKABLE bool dropImportedCourseArchive(QString target, QString source);
+    // Remove course archives of the author's folder that no course of the
+    // model names: only files named as the program names new archives
+    // ("<package>.zip", the package a name of getNewPackageName), never
+    // another file, and nothing while an unreadable model is set aside
+    // there (its courses are not known). removeCourseArchives takes the
+    // archives of these packages; removeUnnamedCourseArchives every one of
+    // the folder, once the model was read from its file and holds a topic.
+    // Both return the number of archives removed.
+    Q_INVOKABLE int removeCourseArchives(QStringList packages);
+    Q_INVOKABLE int removeUnnamedCourseArchives();
     Q_INVOKABLE bool updateTopicData(int lastId, tesyra::datamodel::Topic* topic);
     Q_INVOKABLE bool updateCourseData(int topicId, int lastId, tesyra::datamodel::Course* course);
 
@@ -193,6 +203,7 @@ private:
     bool onOwnThread() const;
     const datamodel::Kid* findKid(int kidId) const;
     bool isPackageInUse(const QString& name) const;
+    int removeArchives(const QStringList& files, bool sweep);
 
     bool m_portable = false;
     QString m_language;
@@ -210,6 +221,8 @@ private:
     // a new local id, the database id finds it again.
     int m_currentKidDatabaseId = -1;
     ModelStore m_modelStore;
+    // The login whose model was read from its file, "" when none was.
+    QString m_loadedLogin;
 };
 
 } // namespace tesyra::core

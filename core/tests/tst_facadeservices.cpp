@@ -21,6 +21,7 @@
 #include "core/mediafiles.h"
 #include "core/settingskeys.h"
 #include "core/webaddress.h"
+#include "datamodel/category.h"
 #include "datamodel/configurationweb.h"
 #include "datamodel/item.h"
 #include "datamodel/kid.h"
@@ -629,6 +630,108 @@ private slots:
             QCOMPARE(readFile(path), bytes);
         if (clash)
             QCOMPARE(readFile(named), other);
+    }
+
+    // The course archives no topic names any more are removed: only those
+    // of the author's folder named as the program names new archives, never
+    // while the model's topics are not known.
+    void removeUnnamedCourseArchives_data()
+    {
+        // How the model came: "read" from its file, "not read" (never
+        // loaded), "read for another login", read "with an unreadable model
+        // set aside" in the folder, or read "without topics".
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("removed"); // the unnamed archives go
+        QTest::newRow("read") << "read" << true;
+        QTest::newRow("not read") << "not read" << false;
+        QTest::newRow("read for another login") << "read for another login" << false;
+        QTest::newRow("unreadable model set aside") << "with an unreadable model set aside" << false;
+        QTest::newRow("model without topics") << "without topics" << false;
+    }
+
+    void removeUnnamedCourseArchives()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, removed);
+        const QString login = QStringLiteral("sweep%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
+        const QString folder = backup() + QLatin1Char('/') + login;
+        const QStringList ids = { "0c4e1f6a-3b2d-4e5f-8a9b-1c2d3e4f5a6b", "1d5f2a7b-4c3e-4f6a-9b0c-2d3e4f5a6b7c",
+                                  "2e6a3b8c-5d4f-4a7b-8c1d-3e4f5a6b7c8d", "3f7b4c9d-6e5a-4b8c-9d2e-4f5a6b7c8d9e" };
+        // Named by a topic, by a topic of a category, and by nothing.
+        const QString named = ids[0], inCategory = ids[1], unnamed = ids[2], alsoUnnamed = ids[3];
+        const QStringList kept = { named + ".zip",         inCategory + ".zip",
+                                   "lesson.zip",           ids[2].toUpper() + ".zip",
+                                   "{" + ids[3] + "}.zip", ids[2] + ".zip.part",
+                                   ids[2] + ".json" };
+        for (const QString& name : kept + QStringList { unnamed + ".zip", alsoUnnamed + ".zip" })
+            QVERIFY(writeFile(folder + QLatin1Char('/') + name, name.toUtf8()));
+        // A folder and a link of an archive's name, the link to an archive
+        // outside.
+        const QString outside = QDir::tempPath() + QStringLiteral("/sweep-outside/") + unnamed + ".zip";
+        QVERIFY(writeFile(outside, "outside"));
+        QVERIFY(QDir().mkpath(folder + "/5a9d6e1f-8a7c-4d0e-9f4a-6b7c8d9e0f1a.zip"));
+        QVERIFY(QFile::link(outside, folder + "/6b0e7f2a-9b8d-4e1f-8a5b-7c8d9e0f1a2b.zip"));
+
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        Topic topic = makeTopic({ named });
+        if (model != QLatin1String("without topics"))
+            QVERIFY(facade.get_tesyraModel().get_topicModel().addTopic(&topic));
+        const bool another = model == QLatin1String("read for another login");
+        if (another)
+            facade.setLogin(login + QStringLiteral("other"));
+        QVERIFY(facade.saveTesyraModel(false));
+        if (model != QLatin1String("not read"))
+            QVERIFY(facade.loadTesyraModel(false));
+        facade.setLogin(login);
+        if (model.startsWith(QLatin1String("with an unreadable")))
+            QVERIFY(writeFile(folder + "/tesyra.dat.unreadable-20240101-101010", "?"));
+        tesyra::datamodel::Category category;
+        category.set_name(QStringLiteral("Sciences"));
+        Topic listed = makeTopic({ inCategory });
+        QVERIFY(category.addTopic(&listed));
+        facade.get_tesyraModel().get_categoryModel().categoryList().push_back(category);
+        const QStringList before = treeOf(folder);
+
+        QCOMPARE(facade.removeUnnamedCourseArchives(), removed ? 2 : 0);
+        QStringList expected = before;
+        if (removed) {
+            expected.removeAll(unnamed + ".zip");
+            expected.removeAll(alsoUnnamed + ".zip");
+        }
+        QCOMPARE(treeOf(folder), expected);
+        for (const QString& name : kept)
+            QCOMPARE(readFile(folder + QLatin1Char('/') + name), name.toUtf8());
+        QCOMPARE(readFile(outside), QByteArray("outside"));
+    }
+
+    // At a topic's removal the archives of its courses go, when no other
+    // course names them; other files stay.
+    void removeCourseArchives()
+    {
+        const QString login = QStringLiteral("removal");
+        const QString folder = backup() + QLatin1Char('/') + login;
+        const QString gone = QStringLiteral("7c1f8a3b-0c9e-4f2a-9b6c-8d9e0f1a2b3c");
+        const QString shared = QStringLiteral("8d2a9b4c-1d0f-4a3b-8c7d-9e0f1a2b3c4d");
+        const QString other = QStringLiteral("9e3b0c5d-2e1a-4b4c-9d8e-0f1a2b3c4d5e");
+        for (const QString& name : { gone, shared, other, QStringLiteral("lesson") })
+            QVERIFY(writeFile(folder + QLatin1Char('/') + name + ".zip", name.toUtf8()));
+        QVERIFY(writeFile(backup() + QLatin1Char('/') + other + ".zip", "beside the folder"));
+        ApplicationInterface facade;
+        facade.setLogin(login);
+        Topic owner = makeTopic({ shared });
+        QVERIFY(facade.get_tesyraModel().get_topicModel().addTopic(&owner));
+
+        QCOMPARE(facade.removeCourseArchives({ gone, shared, QStringLiteral("lesson"), "../" + other, QString() }), 1);
+        QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + gone + ".zip"));
+        for (const QString& name : { shared, other, QStringLiteral("lesson") })
+            QCOMPARE(readFile(folder + QLatin1Char('/') + name + ".zip"), name.toUtf8());
+        QCOMPARE(readFile(backup() + QLatin1Char('/') + other + ".zip"), QByteArray("beside the folder"));
+        // Nothing while an unreadable model is set aside.
+        QVERIFY(writeFile(folder + QLatin1Char('/') + gone + ".zip", "again"));
+        QVERIFY(writeFile(folder + "/tesyra.dat.unreadable-20240101-101010", "?"));
+        QCOMPARE(facade.removeCourseArchives({ gone }), 0);
+        QCOMPARE(readFile(folder + QLatin1Char('/') + gone + ".zip"), QByteArray("again"));
     }
 
     void updateTopicData()

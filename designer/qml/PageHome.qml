@@ -342,8 +342,18 @@ FluidControls.Page {
         dialog.title = qsTr("Remove Topic");
         dialog.text = qsTr("Do you want to remove '%1' ?").arg(topic.name);
         dialog.accepted.connect(function () {
+            var packages = [];
+            var removed = tesyraTopic.existsTopic(id) ? tesyraTopic.getTopic(id) : null;
+            if (removed) {
+                var courses = removed.courseQmlList;
+                for (var i = 0; i < courses.length; ++i)
+                    packages.push(courses[i].package);
+                removed.destroy();
+            }
             tesyraTopic.removeTopic(id);
-            appInterface.saveTesyraModel(false);
+            // Its archives go once the model without it is written.
+            if (appInterface.saveTesyraModel(false))
+                appInterface.removeCourseArchives(packages);
             refreshNow();
         });
         dialog.visible = true;

@@ -104,6 +104,8 @@ ProgramWindow {
             loginView.visible = false;
             if (!__reconnection_mode) {
                 appInterface.loadTesyraModel();
+                // Archives of topics removed before are not kept for ever.
+                appInterface.removeUnnamedCourseArchives();
                 appInterface.loadKidSettings(0);
                 appInterface.sendScreenView("Designer/Home");
                 pageStack.push("qrc:/PageHome.qml");

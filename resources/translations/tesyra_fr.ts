@@ -49,6 +49,18 @@
         <translation>Ce fichier ne peut pas être ajouté au cours</translation>
     </message>
     <message>
+        <source>The video %1 cannot be added: it is not a file.</source>
+        <translation>La vidéo %1 ne peut pas être ajoutée : ce n'est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>The video %1 cannot be added: the file cannot be read or copied into the course.</source>
+        <translation>La vidéo %1 ne peut pas être ajoutée : le fichier ne peut pas être lu ni copié dans le cours.</translation>
+    </message>
+    <message>
+        <source>The video %1 cannot be added: there is no such file.</source>
+        <translation>La vidéo %1 ne peut pas être ajoutée : ce fichier n'existe pas.</translation>
+    </message>
+    <message>
         <source>Videos (*.mp4 *.webm *.ogv *.avi *.mkv *.mov)</source>
         <translation>Vidéos (*.mp4 *.webm *.ogv *.avi *.mkv *.mov)</translation>
     </message>
@@ -1278,6 +1290,10 @@
     <message>
         <source>Question</source>
         <translation>Question</translation>
+    </message>
+    <message>
+        <source>The cells there are taken by other blocks: the block stays where it was.</source>
+        <translation>Les cases à cet endroit sont prises par d'autres blocs : le bloc reste à sa place.</translation>
     </message>
     <message>
         <source>There is no free cell on this page for a new block.</source>

@@ -278,6 +278,44 @@ Item {
             verify(testSupport.readFile(modelFile()).indexOf("Garder") >= 0);
         }
 
+        // Removing a topic takes its course archives from the author's folder;
+        // the other topics' archives and files the program did not name stay.
+        function test_remove_takes_its_archives() {
+            var kept = appInterface.getNewPackageName();
+            var first = appInterface.getNewPackageName();
+            var second = appInterface.getNewPackageName();
+            addTopic("Garder", [kept]);
+            var topic = addTopic("Jeter", [first, second]);
+            verify(testSupport.makeArchive(folder() + "/notes.zip", "{}"));
+            home.refreshNow();
+            var dialog = home.removeTopic(topic);
+            tryCompare(dialog, "opened", true, 30000);
+            dialog.accept();
+            compare(topicNames(), ["Garder"]);
+            verify(!testSupport.exists(folder() + "/" + first + ".zip"));
+            verify(!testSupport.exists(folder() + "/" + second + ".zip"));
+            verify(testSupport.isFile(folder() + "/" + kept + ".zip"));
+            verify(testSupport.isFile(folder() + "/notes.zip"));
+        }
+
+        // At the sign-in, archives left by topics removed before go; those of
+        // the model's topics and other files stay.
+        function test_start_removes_archives_left_before() {
+            var kept = appInterface.getNewPackageName();
+            var left = appInterface.getNewPackageName();
+            addTopic("Garder", [kept]);
+            verify(appInterface.saveTesyraModel(false));
+            verify(testSupport.makeArchive(folder() + "/" + left + ".zip", "{}"));
+            verify(testSupport.makeArchive(folder() + "/notes.zip", "{}"));
+            closeWindow(window);
+            window = createWindow();
+            home = signInToWorkspace();
+            compare(topicNames(), ["Garder"]);
+            verify(!testSupport.exists(folder() + "/" + left + ".zip"));
+            verify(testSupport.isFile(folder() + "/" + kept + ".zip"));
+            verify(testSupport.isFile(folder() + "/notes.zip"));
+        }
+
         // The shown item of root whose text is text, or null.
         function shownText(item, text) {
             if (!item)

@@ -149,6 +149,27 @@ Item {
         return Tesyra.PathTool.getFileName(path)
     }
 
+    // Why the video field's address cannot be stored, also shown under the
+    // fields; "" when it can. A local file typed in is copied into the
+    // course here, like a chosen one; one that cannot be is refused, naming
+    // the path and why, and the block keeps the video it had.
+    function videoRefusal() {
+        var typed = __videoField().text.trim()
+        if (typed === "" || Util.isWebUrl(typed)
+                || (videoPath !== "" && (typed === videoPath || typed === videoText(videoPath))))
+            return ""
+        var path = Gui.EditorSupport.localPath(typed)
+        var why = ""
+        if (!Tesyra.PathTool.exists(path))
+            why = qsTr("The video %1 cannot be added: there is no such file.").arg(typed)
+        else if (!Gui.EditorSupport.fileExists(path))
+            why = qsTr("The video %1 cannot be added: it is not a file.").arg(typed)
+        else if (chooseVideo(typed) === "")
+            why = qsTr("The video %1 cannot be added: the file cannot be read or copied into the course.").arg(typed)
+        errorLabel.text = why
+        return why
+    }
+
     // The video field's address; a local file typed in is copied into the
     // course like a chosen one (and dropped when it cannot be).
     function typedVideo() {
@@ -245,7 +266,13 @@ Item {
             id: errorLabel
             objectName: "mediaError"
             Layout.fillWidth: true
+            // Its width comes from the editor, never from its words, also
+            // while it is hidden: its text wraps the same when it shows.
+            width: blockEditor.width
+            Layout.preferredWidth: blockEditor.width
             visible: text !== ""
+            // It names files as they were typed or chosen.
+            textFormat: Label.PlainText
             color: Gui.Style.errorColor
             wrapMode: Label.Wrap
         }

@@ -33,6 +33,10 @@ ColumnLayout {
             choiceModel.append({ text: choices[i], right: block.getResult(i) })
     }
 
+    function refusal() {
+        return editor.videoRefusal()
+    }
+
     function apply(block) {
         block.kind = quizKindBox.currentIndex
         block.question = questionField.text

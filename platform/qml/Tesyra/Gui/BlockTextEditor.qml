@@ -163,11 +163,12 @@ ColumnLayout {
             onValueModified: documentHandler.fontSize = value
         }
         ColorPicker {
+            objectName: "textColourButton"
             allowNone: false
             color: String(documentHandler.textColor)
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Text colour")
-            onPicked: documentHandler.textColor = color
+            onPicked: textEditor.format("textColor", color)
         }
         ComboBox {
             id: familyBox

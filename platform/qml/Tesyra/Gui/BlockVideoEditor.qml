@@ -17,6 +17,10 @@ ColumnLayout {
         videoField.text = editor.videoText(editor.videoPath)
     }
 
+    function refusal() {
+        return editor.videoRefusal()
+    }
+
     function apply(block) {
         block.video = editor.typedVideo()
     }

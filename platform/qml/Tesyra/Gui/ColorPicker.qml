@@ -28,6 +28,7 @@ Button {
 
     Popup {
         id: paletteMenu
+        objectName: "colourPalette"
         y: picker.height
         padding: Gui.Style.formSpacing
         Grid {
@@ -36,6 +37,7 @@ Button {
             Repeater {
                 model: picker.colours
                 Rectangle {
+                    objectName: "colourSwatch" + index
                     width: Gui.Style.swatchSize
                     height: Gui.Style.swatchSize
                     radius: Gui.Style.smallRadius

@@ -222,21 +222,27 @@ QtObject {
 
     // Places a block on the cells row .. row + rowSpan - 1 and column ..
     // column + columnSpan - 1 of the current page (clipped to the grid).
+    // Blocks never overlap: when other blocks hold some of these cells it
+    // goes to the nearest free place of that size, as a paste does; with
+    // none but its own it stays, and the author is told. False when it
+    // did not move.
     function placeBlock(blockId, row, column, rowSpan, columnSpan) {
         var page = editor.currentPage
-        if (!page || !__stack)
+        if (!page || !__stack || !page.existsBlock(blockId))
             return false
-        var place = Grid.clampedPlace(page, row, column, rowSpan, columnSpan)
+        var want = Grid.clampedPlace(page, row, column, rowSpan, columnSpan)
+        var place = Grid.freePlace(page, want, blockId, true)
         var before = page.getBlock(blockId)
-        if (!before)
-            return false
         var after = page.getBlock(blockId)
-        var moved = after.setPositionFromCorner(page.columnNumber, place.row, place.row + place.rowSpan - 1,
-                                                place.column, place.column + place.columnSpan - 1)
+        var moved = place !== null
+                && after.setPositionFromCorner(page.columnNumber, place.row, place.row + place.rowSpan - 1,
+                                               place.column, place.column + place.columnSpan - 1)
         if (moved)
             __stack.resizeBlock(editor, page.id, before, after)
         before.destroy()
         after.destroy()
+        if (!moved && place !== want)
+            editor.notice = qsTr("The cells there are taken by other blocks: the block stays where it was.")
         return moved
     }
 

@@ -203,6 +203,7 @@ Item {
         __batching--
         if (__batching === 0) {
             __reloadPending = false
+            revision++
             reloadPage()
             edited()
         }
@@ -415,14 +416,15 @@ Item {
         notice = ""
         if (pageId !== -1)
             markStale(pageId)
+        if (__batching > 0) {
+            // The end of the batch shows everything once.
+            __reloadPending = true
+            return
+        }
         // Views of the page list follow the revision; a change inside one
         // block does not concern them.
         if (blockId === undefined)
             revision++
-        if (__batching > 0) {
-            __reloadPending = true
-            return
-        }
         var current = pageId === -1 || !__page || __page.id === pageId
         if (current && placeOnly) {
             // The item shows the stored block, whose cells changed.

@@ -46,11 +46,13 @@ function fitsGrid(block, page) {
 }
 
 // Whether the cells row .. row + rowSpan - 1, column .. column +
-// columnSpan - 1 hold no block of the page.
-function cellsFree(page, row, column, rowSpan, columnSpan) {
+// columnSpan - 1 hold no block of the page (the block skipId aside).
+function cellsFree(page, row, column, rowSpan, columnSpan, skipId) {
     var cols = page.columnNumber
     var blocks = page.blockQmlList
     for (var i = 0; i < blocks.length; ++i) {
+        if (skipId !== undefined && blocks[i].id === skipId)
+            continue
         var cells = blocks[i].position
         for (var j = 0; j < cells.length; ++j) {
             var r = Math.floor((cells[j] - 1) / cols), c = (cells[j] - 1) % cols
@@ -78,6 +80,33 @@ function hasFreeCell(page) {
     return count < page.columnNumber * page.rowNumber
 }
 
+// Where a block of the page goes when it wants the place want ({row,
+// column, rowSpan, columnSpan}, inside the grid; row -1 for none): that
+// place when its cells are free, else the free place of its size nearest
+// to it (nearest) or the first one row by row. The cells of the block
+// skipId count as free. Null when no place of that size is free.
+function freePlace(page, want, skipId, nearest) {
+    var cols = page.columnNumber, rows = page.rowNumber
+    var rowSpan = want.rowSpan, columnSpan = want.columnSpan
+    if (want.row >= 0 && cellsFree(page, want.row, want.column, rowSpan, columnSpan, skipId))
+        return want
+    var best = null, bestDistance = -1
+    for (var r = 0; r + rowSpan <= rows; ++r) {
+        for (var c = 0; c + columnSpan <= cols; ++c) {
+            if (!cellsFree(page, r, c, rowSpan, columnSpan, skipId))
+                continue
+            if (!nearest)
+                return { row: r, column: c, rowSpan: rowSpan, columnSpan: columnSpan }
+            var distance = (r - want.row) * (r - want.row) + (c - want.column) * (c - want.column)
+            if (!best || distance < bestDistance) {
+                best = { row: r, column: c, rowSpan: rowSpan, columnSpan: columnSpan }
+                bestDistance = distance
+            }
+        }
+    }
+    return best
+}
+
 // Places a pasted block on its own cells when they are free, else on the
 // first free place of the grid for its size (a block larger than the grid
 // is cut to it). False, with the block unchanged, when no place is free.
@@ -87,17 +116,13 @@ function placePasted(block, page) {
     var rowSpan = rect ? rect.rowSpan : 1, columnSpan = rect ? rect.columnSpan : 1
     rowSpan = Math.max(1, Math.min(rowSpan, rows))
     columnSpan = Math.max(1, Math.min(columnSpan, cols))
-    if (rect && cellsFree(page, rect.row, rect.column, rowSpan, columnSpan))
-        return true
-    for (var r = 0; r + rowSpan <= rows; ++r) {
-        for (var c = 0; c + columnSpan <= cols; ++c) {
-            if (cellsFree(page, r, c, rowSpan, columnSpan)) {
-                block.setPositionFromCorner(cols, r, r + rowSpan - 1, c, c + columnSpan - 1)
-                return true
-            }
-        }
-    }
-    return false
+    var want = { row: rect ? rect.row : -1, column: rect ? rect.column : -1, rowSpan: rowSpan, columnSpan: columnSpan }
+    var place = freePlace(page, want, undefined, false)
+    if (!place)
+        return false
+    if (place !== want)
+        block.setPositionFromCorner(cols, place.row, place.row + rowSpan - 1, place.column, place.column + columnSpan - 1)
+    return true
 }
 
 // A place of row .. row + rowSpan - 1 and column .. column + columnSpan - 1

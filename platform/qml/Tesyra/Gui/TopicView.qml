@@ -240,12 +240,26 @@ Page {
 
     function undo() {
         pageEditor.commitEdits()
-        undoStack.undo()
+        __step(undoStack.undo, Gui.EditorSupport.undoIndex(undoStack) - 1)
     }
 
     function redo() {
         pageEditor.commitEdits()
-        undoStack.redo()
+        __step(undoStack.redo, Gui.EditorSupport.undoIndex(undoStack))
+    }
+
+    // The edits of a macro step show the page once, when all are done.
+    function __step(go, index) {
+        if (!Gui.EditorSupport.isMacroStep(undoStack, index)) {
+            go()
+            return
+        }
+        pageEditor.beginBatch()
+        try {
+            go()
+        } finally {
+            pageEditor.endBatch()
+        }
     }
 
     function __nextVersionFree() {

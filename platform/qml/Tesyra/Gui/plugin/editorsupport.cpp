@@ -178,6 +178,13 @@ int EditorSupport::undoCount(QObject* stack) const
     return undo ? undo->count() : -1;
 }
 
+bool EditorSupport::isMacroStep(QObject* stack, int index) const
+{
+    auto* undo = qobject_cast<gui::UndoStack*>(stack);
+    const gui::UndoCommand* step = undo ? undo->command(index) : nullptr;
+    return step && step->childCount() > 0;
+}
+
 bool EditorSupport::fileExists(const QString& path) const
 {
     return !path.isEmpty() && QFileInfo(path).isFile();

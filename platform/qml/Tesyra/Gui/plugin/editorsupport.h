@@ -68,6 +68,8 @@ public:
     Q_INVOKABLE int undoLimit(QObject* stack) const;
     Q_INVOKABLE int undoIndex(QObject* stack) const;
     Q_INVOKABLE int undoCount(QObject* stack) const;
+    // Whether the stack's step at index is a macro of several edits.
+    Q_INVOKABLE bool isMacroStep(QObject* stack, int index) const;
 
     // Whether a file exists (used to tell a new course from a saved one).
     Q_INVOKABLE bool fileExists(const QString& path) const;

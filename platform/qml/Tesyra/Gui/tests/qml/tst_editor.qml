@@ -414,6 +414,76 @@ Item {
             compare(page(second).blockCount(), cells)
         }
 
+        // Undo and redo of a large paste, through the buttons, give the page
+        // back as it was before and after the paste, block for block, and
+        // show it once each (never block by block).
+        function test_undo_redo_large_paste() {
+            var view = openEditor("large paste")
+            var editor = view.pageEditor
+            editor.regrid(12, 12)
+            var kinds = ["text", "link", "input_text", "quiz"]
+            Tesyra.Clipboard.clear()
+            for (var i = 0; i < 140; ++i) {
+                var block = Gui.EditorSupport.newBlock(kinds[i % kinds.length])
+                var row = Math.floor(i / 12), column = i % 12
+                block.setPositionFromCorner(12, row, row, column, column)
+                if (block.type === "text")
+                    block.text = "<p>Block <b>" + i + "</b></p>"
+                else if (block.type === "link")
+                    block.link = "https://www.example.org/" + i
+                Tesyra.Clipboard.addBlock(block)
+                block.destroy()
+            }
+            Tesyra.Clipboard.writeBlockData()
+            var kept = editor.newBlock("image")
+            verify(kept !== -1)
+            var before = page(view).clone()
+            compare(editor.pasteBlocks(), 140)
+            var after = page(view).clone()
+            compare(after.blockCount(), 141)
+            var undoButton = findChild(view, "undoButton")
+            var redoButton = findChild(view, "redoButton")
+            view.Window.window.update()
+            testSupport.waitForFrame(view)
+            var made = 0
+            var count = function () { ++made }
+            editor.blockRepeater.itemAdded.connect(count)
+            var editedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: editor, signalName: "edited" })
+            try {
+                for (var round = 0; round < 2; ++round) {
+                    made = 0
+                    editedSpy.clear()
+                    mouseClick(undoButton)
+                    samePage(before)
+                    compare(made, 1, "the page is shown once")
+                    compare(editedSpy.count, 1)
+                    made = 0
+                    editedSpy.clear()
+                    mouseClick(redoButton)
+                    samePage(after)
+                    compare(made, 141, "the page is shown once")
+                    compare(editedSpy.count, 1)
+                }
+            } finally {
+                editor.blockRepeater.itemAdded.disconnect(count)
+                before.destroy()
+                after.destroy()
+            }
+
+            function samePage(expected) {
+                var current = page(view)
+                var blocks = current.blockQmlList
+                var wanted = expected.blockQmlList
+                compare(blocks.length, wanted.length)
+                for (var b = 0; b < blocks.length; ++b) {
+                    compare(blocks[b].id, wanted[b].id)
+                    verify(blocks[b].compare(wanted[b]), "block " + b + " as it was")
+                }
+                compare(editor.blockRepeater.count, wanted.length)
+                compare(current.columnNumber, expected.columnNumber)
+            }
+        }
+
         // A full page takes no new block: it says so and changes nothing.
         function test_new_block_on_full_page() {
             var view = openEditor("full page new block")
@@ -568,6 +638,84 @@ Item {
             compare(positionOf(view, id), [1])
             if (testShotDir !== "")
                 grabImage(view).save(testShotDir + "/editor_page.png")
+        }
+
+        // A block dragged onto cells other blocks hold goes to the nearest
+        // free place of its size, as one step; with none but its own it stays
+        // where it was, the editor says so and no step is made. Blocks never
+        // share a cell. blocks: [row, column, rowSpan, columnSpan] on a 3x3
+        // page; the first is dragged by its top left cell to [row, column].
+        function test_drag_onto_taken_cells_data() {
+            return [
+                { tag: "nearest free cell", blocks: [[0, 0, 1, 1], [1, 1, 1, 1], [1, 0, 1, 1]], to: [1, 1],
+                  expected: [2] },
+                { tag: "nearest free place of two cells", blocks: [[0, 0, 1, 2], [2, 1, 1, 1]], to: [2, 0],
+                  expected: [4, 5] },
+                { tag: "onto a neighbour on a full page",
+                  blocks: [[0, 0, 1, 1], [0, 1, 1, 1], [0, 2, 1, 1], [1, 0, 1, 1], [1, 1, 1, 1], [1, 2, 1, 1],
+                           [2, 0, 1, 1], [2, 1, 1, 1], [2, 2, 1, 1]], to: [1, 1], expected: null },
+                { tag: "no other free place of its size", blocks: [[0, 0, 2, 2], [1, 2, 1, 1], [2, 0, 1, 1]],
+                  to: [1, 1], expected: null }
+            ]
+        }
+
+        function test_drag_onto_taken_cells(data) {
+            var view = openEditor("drag taken " + data.tag)
+            var editor = view.pageEditor
+            var ids = []
+            for (var i = 0; i < data.blocks.length; ++i) {
+                var b = data.blocks[i]
+                var id = editor.newBlock(i === 0 ? "link" : "input_text")
+                verify(id !== -1)
+                editor.placeBlock(id, b[0], b[1], b[2], b[3])
+                ids.push(id)
+            }
+            var kept = ids.map(function (id) { return positionOf(view, id) })
+            view.Window.window.update()
+            testSupport.waitForFrame(view)
+            var grid = editor.layout
+            var from = data.blocks[0]
+            tryVerify(function () {
+                var item = editor.blockItem(ids[0])
+                return item && Math.abs(item.x - from[1] * grid.cellWidth) < 1
+                        && Math.abs(item.width - from[3] * grid.cellWidth) < 1
+            }, 30000)
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+            var notice = findChild(view, "pageNotice")
+            // Pressed in the middle of the block's top left cell.
+            mouseDrag(grid, (from[1] + 0.5) * grid.cellWidth, (from[0] + 0.5) * grid.cellHeight,
+                      (data.to[1] - from[1]) * grid.cellWidth + 5, (data.to[0] - from[0]) * grid.cellHeight + 5)
+            if (data.expected === null) {
+                tryVerify(function () { return notice.visible }, 30000, "the author is told")
+                if (testShotDir !== "" && data.tag === "onto a neighbour on a full page")
+                    grabImage(view).save(testShotDir + "/editor_drag_refused.png")
+                compare(notice.text, "The cells there are taken by other blocks: the block stays where it was.")
+                compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+                for (var k = 0; k < ids.length; ++k)
+                    compare(positionOf(view, ids[k]), kept[k])
+                var item = editor.blockItem(ids[0])
+                tryVerify(function () {
+                    return Math.abs(item.x - from[1] * grid.cellWidth) < 1 && Math.abs(item.y - from[0] * grid.cellHeight) < 1
+                }, 30000, "the block is drawn back in its place")
+                return
+            }
+            tryVerify(function () { return JSON.stringify(positionOf(view, ids[0])) === JSON.stringify(data.expected) },
+                      30000, "moved to the nearest free place")
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps + 1)
+            verify(!notice.visible)
+            for (var o = 1; o < ids.length; ++o)
+                compare(positionOf(view, ids[o]), kept[o])
+            var used = {}
+            var blocks = page(view).blockQmlList
+            for (var n = 0; n < blocks.length; ++n) {
+                for (var c = 0; c < blocks[n].position.length; ++c) {
+                    var cell = blocks[n].position[c]
+                    verify(!used[cell], "two blocks on cell " + cell)
+                    used[cell] = true
+                }
+            }
+            view.undo()
+            compare(positionOf(view, ids[0]), kept[0])
         }
 
         // The item drawn topmost at (x, y) of root, in root's coordinates.
@@ -1162,6 +1310,53 @@ Item {
             opened.item.closeEditor(false)
         }
 
+        // After a colour is picked from the swatches the keys are the text's
+        // again, at the caret, and what is typed next has the colour.
+        function test_colour_gives_the_keys_back_data() {
+            return [
+                { tag: "after a blank", before: "Lava ", typed: "red ", text: "Lava red ", coloured: [5, 8],
+                  plain: [0, 4] },
+                { tag: "at a word's end", before: "Lava", typed: "red ", text: "Lavared ", coloured: [0, 7],
+                  plain: null }
+            ]
+        }
+
+        function test_colour_gives_the_keys_back(data) {
+            var view = openEditor("colour " + data.tag)
+            var opened = openTextEditor(view)
+            var area = opened.editor.textArea
+            mouseClick(area, 10, 10)
+            tryVerify(function () { return area.activeFocus }, 30000)
+            typeText(data.before)
+            var picker = findChild(opened.editor, "textColourButton")
+            verify(picker)
+            mouseClick(picker)
+            verify(!area.activeFocus, "the swatch button takes the click")
+            var palette = findChild(picker, "colourPalette")
+            verify(palette)
+            tryCompare(palette, "opened", true, 30000)
+            var red = H.findAll(palette.contentItem, function (i) { return i.objectName === "colourSwatch2" })[0]
+            verify(red)
+            compare(String(red.color), "#f44336")
+            mouseClick(red)
+            tryCompare(palette, "visible", false, 30000)
+            tryVerify(function () { return area.activeFocus }, 30000, "keys back in the text")
+            compare(area.cursorPosition, data.before.length)
+            typeText(data.typed)
+            tryCompare(area, "cursorPosition", data.text.length)
+            compare(area.getText(0, area.length), data.text)
+            var handler = opened.editor.documentHandler
+            tryVerify(function () {
+                area.select(data.coloured[0], data.coloured[1])
+                return String(handler.textColor) === "#f44336"
+            }, 30000, "typed text has the colour")
+            if (data.plain) {
+                area.select(data.plain[0], data.plain[1])
+                verify(String(handler.textColor) !== "#f44336", "text before the caret keeps its colour")
+            }
+            opened.item.closeEditor(false)
+        }
+
         // A long text's editor opens on its first lines, the caret before them.
         function test_text_editor_opens_at_the_top() {
             var view = openEditor("top")
@@ -1563,6 +1758,63 @@ Item {
             compare(page(view).backgroundImage, background)
             // The course folder holds no copy of a refused file.
             compare(Gui.EditorSupport.fileExists(view.packageModel.directory + "/images/" + data.file), false)
+        }
+
+        // A local video typed over a working one that cannot be added is
+        // refused when OK is pressed, naming the path and why: the editor
+        // stays open and the block keeps its video, in video and quiz blocks.
+        function test_refused_typed_videos_data() {
+            var rows = []
+            var kinds = ["video", "quiz"]
+            for (var k = 0; k < kinds.length; ++k) {
+                rows.push({ tag: kinds[k] + ", missing file", kind: kinds[k], typed: "/videos/missing-clip.ogv",
+                            reason: "there is no such file" })
+                rows.push({ tag: kinds[k] + ", a folder", kind: kinds[k], typed: "/videos", reason: "it is not a file" })
+            }
+            return rows
+        }
+
+        function test_refused_typed_videos(data) {
+            var view = openEditor("refused video " + data.tag)
+            var id = view.pageEditor.newBlock(data.kind)
+            var item = openBlockEditor(view, id)
+            verify(item.blockEditor.chooseVideo(testDataDir + "/videos/clip.ogv") !== "")
+            item.closeEditor(true)
+            var working = storedBlock(view, id).video
+            verify(working.indexOf(view.packageModel.directory + "/videos/clip") === 0, working)
+            tryVerify(function () { return !item.editing }, 30000)
+
+            item = openBlockEditor(view, id)
+            // The shown one of that name (each kind's editor has a video
+            // field, and the closed editor may not be gone yet).
+            var shown = function (root, name) {
+                return H.findAll(root, function (i) { return i.objectName === name && i.visible })[0]
+            }
+            var field = shown(item.blockEditor, "videoField")
+            verify(field)
+            compare(field.text, Tesyra.PathTool.getFileName(working))
+            mouseClick(field)
+            tryVerify(function () { return field.activeFocus }, 30000)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            var typed = testDataDir + data.typed
+            typeText(typed)
+            compare(field.text, typed)
+            var steps = Gui.EditorSupport.undoCount(view.undoStack)
+            var apply = shown(item.blockEditor.Window.window.contentItem, "applyButton")
+            verify(apply)
+            mouseClick(apply)
+            verify(item.editorOpened, "the editor stays open")
+            var error = shown(item.blockEditor, "mediaError")
+            verify(error.visible)
+            if (testShotDir !== "" && data.tag === "video, missing file")
+                grabImage(view).save(testShotDir + "/editor_video_refused.png")
+            verify(error.text.indexOf(typed) >= 0, error.text)
+            verify(error.text.indexOf(data.reason) >= 0, error.text)
+            compare(storedBlock(view, id).video, working)
+            compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
+            item.closeEditor(false)
+            compare(storedBlock(view, id).video, working)
+            compare(Gui.EditorSupport.fileExists(view.packageModel.directory + "/videos/missing-clip.ogv"), false)
         }
 
         // The background's dialog opens where media were last chosen from,

@@ -309,7 +309,7 @@ Item {
         if (language === "")
             language = userLanguage
         if (!authoring)
-            return qsTr("Tesyra Cloud has no topic in %1, the language of your account: only the topics of that language are listed.").arg(language)
+            return qsTr("No topic is available")
         return qsTr("Tesyra Cloud has no topic in %1, the language of your account: only the topics of that language are listed. To offer one of yours, tick it in the tab \"On this computer\" and upload it.").arg(language)
     }
 

@@ -2359,5 +2359,24 @@ Item {
             tryCompare(box, "value", body)
             opened.item.closeEditor(false)
         }
+
+        // A notice in the status line leaves the page where it was.
+        function test_notice_does_not_move_the_page() {
+            var view = openEditor("steady")
+            var sheet = findChild(view.pageEditor, "pageSheet")
+            testSupport.waitForFrame(view)
+            var before = sheet.mapToItem(null, 0, 0, sheet.width, sheet.height)
+            view.pageEditor.notice = "No free place for this block on the page."
+            var notice = findChild(view, "pageNotice")
+            tryCompare(notice, "visible", true, 30000)
+            testSupport.waitForFrame(view)
+            var during = sheet.mapToItem(null, 0, 0, sheet.width, sheet.height)
+            compare(during.y, before.y)
+            compare(during.height, before.height)
+            view.pageEditor.notice = ""
+            view.errorText = "The topic could not be saved"
+            testSupport.waitForFrame(view)
+            compare(sheet.mapToItem(null, 0, 0, sheet.width, sheet.height).height, before.height)
+        }
     }
 }

@@ -29,8 +29,10 @@ FluidControls.ApplicationWindow {
     }
     readonly property Component definitionComponent: Gui.DefinitionPage {}
 
-    width: windowsSettings.width
-    height: windowsSettings.height
+    // Never larger than the screen: the stored size may come from another
+    // screen or scale.
+    width: Math.min(windowsSettings.width, Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : windowsSettings.width)
+    height: Math.min(windowsSettings.height, Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : windowsSettings.height)
     visible: true
     title: Qt.application.displayName
     appBar.maxActionCount: 10

@@ -286,13 +286,6 @@
     </message>
 </context>
 <context>
-    <name>BlockQuizSummary</name>
-    <message>
-        <source>Free answer: %1</source>
-        <translation>Réponse libre : %1</translation>
-    </message>
-</context>
-<context>
     <name>BlockQuizView</name>
     <message>
         <source>Write your answer here</source>
@@ -342,10 +335,6 @@
         <translation>Supprimer le lien</translation>
     </message>
     <message>
-        <source>Size</source>
-        <translation>Taille</translation>
-    </message>
-    <message>
         <source>Text colour</source>
         <translation>Couleur du texte</translation>
     </message>
@@ -368,6 +357,38 @@
     <message>
         <source>This text is too large to be shown or edited here. It is kept unchanged in the course.</source>
         <translation>Ce texte est trop grand pour être affiché ou modifié ici. Il est gardé tel quel dans le cours.</translation>
+    </message>
+    <message>
+        <source>Size (points)</source>
+        <translation>Taille (points)</translation>
+    </message>
+    <message>
+        <source>More formats</source>
+        <translation>Autres formats</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Police</translation>
+    </message>
+    <message>
+        <source>Default font</source>
+        <translation>Police par défaut</translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation>Couleur de fond</translation>
+    </message>
+    <message>
+        <source>Line height</source>
+        <translation>Hauteur de ligne</translation>
+    </message>
+    <message>
+        <source>Word spacing (pixels)</source>
+        <translation>Espace entre les mots (pixels)</translation>
+    </message>
+    <message>
+        <source>Letter spacing (pixels)</source>
+        <translation>Espace entre les lettres (pixels)</translation>
     </message>
 </context>
 <context>
@@ -793,6 +814,10 @@
         <source>Please choose a topic archive</source>
         <translation>Choisis une archive de sujet</translation>
     </message>
+    <message>
+        <source>Rename topic</source>
+        <translation>Renommer le sujet</translation>
+    </message>
 </context>
 <context>
     <name>PageSettings</name>
@@ -1143,6 +1168,10 @@
         <source>The content service cannot be reached. Check the connection, then use Refresh to try again; the topics on this computer are not affected.</source>
         <translation>Le service de contenu est injoignable. Vérifiez la connexion, puis utilisez Actualiser pour réessayer ; les sujets de cet ordinateur ne sont pas touchés.</translation>
     </message>
+    <message>
+        <source>Tesyra Cloud has no topic in %1, the language of your account: only the topics of that language are listed. To offer one of yours, tick it in the tab "On this computer" and upload it.</source>
+        <translation>Tesyra Cloud n'a aucun sujet en %1, la langue de votre compte : seuls les sujets de cette langue sont listés. Pour proposer l'un des vôtres, cochez-le dans l'onglet « Sur cet ordinateur » et envoyez-le.</translation>
+    </message>
 </context>
 <context>
     <name>TopicManagerActions</name>
@@ -1202,6 +1231,10 @@
     <message>
         <source>only on this computer</source>
         <translation>seulement sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>changed on this computer since it was sent to the service</source>
+        <translation>modifié sur cet ordinateur depuis son envoi au service</translation>
     </message>
 </context>
 <context>
@@ -1352,6 +1385,13 @@
     <message>
         <source>Remove page</source>
         <translation>Supprimer la page</translation>
+    </message>
+</context>
+<context>
+    <name>TopicPagePreview</name>
+    <message>
+        <source>Close the preview</source>
+        <translation>Fermer l'aperçu</translation>
     </message>
 </context>
 <context>

@@ -332,6 +332,25 @@ Item {
             component.setSelected(1, false);
         }
 
+        // The Cloud page's renewed sign-in looks for a newer version without
+        // reporting again: a failed check opens no dialog there.
+        function test_renewed_sign_in_checks_quietly() {
+            var page = openManagerPage();
+            var dialog = windowObject("updaterDialog");
+            verify(!dialog.visible);
+            verify(testSupport.addFault(JSON.stringify({ "path": "/appUpdate.php", "kind": "status", "status": 500, "count": 5 })));
+            window.reconnect(true);
+            var view = windowObject("loginView");
+            tryCompare(view, "visible", true, 30000);
+            signIn(authorMail, authorPassword, true);
+            tryCompare(view, "visible", false, 30000);
+            tryVerify(function () { return dialog.updater.error !== "" && !dialog.updater.running; }, 30000, "the check failed");
+            testSupport.drainEvents();
+            verify(!dialog.visible, dialog.message);
+            verify(testSupport.clearFaults());
+            tryCompare(findChild(page, "topicManagerComponent"), "loading", false, 30000);
+        }
+
         function test_invalid_token_asks_for_sign_in_again() {
             var page = openManagerPage();
             verify(testSupport.addFault(JSON.stringify({ "path": "/topic.php", "kind": "status", "status": 320, "count": 50 })));

@@ -211,6 +211,7 @@ Item {
             var dialog = withNewPopupsAtOnce(function () { return home.renameTopic(topic); });
             tryCompare(dialog, "opened", true, 30000);
             compare(dialog.text, "Planètes");
+            compare(dialog.title, "Rename topic");
             dialog.text = data.text;
             dialog.accept();
             compare(topicNames(), [data.expected]);
@@ -376,6 +377,50 @@ Item {
             window.pageStack.pop(window.pageStack.get(window.pageStack.depth - 2), StackView.Immediate);
             tryCompare(window.pageStack, "busy", false, 30000);
             compare(window.pageStack.depth, depth);
+        }
+
+        function cardNames() {
+            var view = findChild(home, "topicPageView");
+            var names = [];
+            for (var i = 0; i < view.count; ++i)
+                names.push(view.gridView.model.get(i).name);
+            return names;
+        }
+
+        // A save makes its topic the latest changed: the cards keep their
+        // places all the same (the card under the pointer stays), a new
+        // topic comes first, and the next sign-in orders them by date.
+        function test_cards_keep_their_places_after_a_save() {
+            var names = ["Lune", "Mars", "Soleil"];
+            for (var i = 0; i < names.length; ++i) {
+                var topic = addTopic(names[i], []);
+                var stored = tesyraTopic.getTopic(topic.id);
+                stored.updateDateTime = new Date(2020, 0, 1 + i);
+                verify(tesyraTopic.updateTopic(stored.id, stored));
+                stored.destroy();
+            }
+            home.load();
+            tryCompare(testSupport.findObject(home, "refreshTimer"), "running", false, 30000);
+            compare(cardNames(), ["Soleil", "Mars", "Lune"]);
+            var list = tesyraTopic.topicQmlList;
+            var lune = list[0].id;
+            var editor = home.openTopicById(lune);
+            verify(editor);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            tryCompare(editor, "loading", false, 30000);
+            editor.topic.updateDateTime = new Date();
+            editor.topicSaved();
+            addTopic("Vénus", []);
+            home.refresh();
+            if (!editor.close())
+                tryCompare(window.pageStack, "currentItem", home, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            tryCompare(testSupport.findObject(home, "refreshTimer"), "running", false, 30000);
+            compare(cardNames(), ["Vénus", "Soleil", "Mars", "Lune"]);
+            home.load();
+            tryCompare(testSupport.findObject(home, "refreshTimer"), "running", false, 30000);
+            var shown = cardNames();
+            verify(shown.indexOf("Lune") < shown.indexOf("Soleil"), shown);
         }
 
         function test_open_missing_topic_does_nothing() {

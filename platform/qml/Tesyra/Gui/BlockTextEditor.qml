@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
+import QtQuick.Window 2.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
 import "Util.js" as Util
@@ -98,6 +99,30 @@ ColumnLayout {
         textArea.cursorPosition = end
     }
 
+    // The body text's size in points, as the size field counts.
+    readonly property int bodyPointSize: Math.round(textArea.font.pixelSize * 72
+                                                    / (Screen.logicalPixelDensity * 25.4))
+
+    // The size of the text at the caret, in points. The handler reports 12
+    // as well for a text without a size of its own, drawn at the body's
+    // size: the caret's height tells the two apart.
+    function shownFontSize() {
+        var size = documentHandler.fontSize
+        if (size <= 0)
+            return bodyPointSize
+        if (size === 12 && textArea.length >= 0) {
+            var caret = textArea.positionToRectangle(textArea.cursorPosition)
+            if (Math.abs(caret.height - bodyMetrics.height) < 1)
+                return bodyPointSize
+        }
+        return size
+    }
+
+    FontMetrics {
+        id: bodyMetrics
+        font: textArea.font
+    }
+
     // Rich text of the selection or of the word under the cursor.
     function setLink(address) {
         documentHandler.anchorHref = address
@@ -154,12 +179,13 @@ ColumnLayout {
             onClicked: textEditor.format("underline", checked)
         }
         SpinBox {
+            objectName: "fontSizeBox"
             from: 6
             to: 96
-            value: documentHandler.fontSize > 0 ? documentHandler.fontSize : 12
+            value: textEditor.shownFontSize()
             editable: true
             ToolTip.visible: hovered
-            ToolTip.text: qsTr("Size")
+            ToolTip.text: qsTr("Size (points)")
             onValueModified: documentHandler.fontSize = value
         }
         ColorPicker {
@@ -169,65 +195,6 @@ ColumnLayout {
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Text colour")
             onPicked: textEditor.format("textColor", color)
-        }
-        ComboBox {
-            id: familyBox
-            objectName: "fontFamilyBox"
-            width: Gui.Style.fontFamilyBoxWidth
-            // The text's own font is the first entry.
-            model: [qsTr("Default font")].concat(Qt.fontFamilies())
-            currentIndex: Math.max(0, model.indexOf(documentHandler.fontFamily))
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Font")
-            onActivated: textEditor.format("fontFamily", index > 0 ? model[index] : textArea.font.family)
-        }
-        ColorPicker {
-            objectName: "backgroundColorPicker"
-            allowNone: true
-            color: documentHandler.backgroundColor.a > 0 ? String(documentHandler.backgroundColor) : ""
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Background colour")
-            onPicked: textEditor.format("backgroundColor", color !== "" ? color : "transparent")
-        }
-        ComboBox {
-            objectName: "lineHeightBox"
-            width: Gui.Style.spacingBoxWidth
-            readonly property var heights: [1, 1.15, 1.5, 2, 2.5, 3]
-            model: heights.map(function (h) { return Number(h).toLocaleString(Qt.locale(), "f", h * 100 % 10 ? 2 : 1) })
-            currentIndex: {
-                var best = 0
-                for (var i = 1; i < heights.length; ++i) {
-                    if (Math.abs(heights[i] - documentHandler.lineHeight) < Math.abs(heights[best] - documentHandler.lineHeight))
-                        best = i
-                }
-                return best
-            }
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Line height")
-            onActivated: {
-                documentHandler.lineHeight = heights[index]
-                textArea.forceActiveFocus()
-            }
-        }
-        SpinBox {
-            objectName: "wordSpacingBox"
-            from: -10
-            to: 50
-            value: Math.round(documentHandler.wordSpacing)
-            editable: true
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Word spacing (pixels)")
-            onValueModified: textEditor.format("wordSpacing", value)
-        }
-        SpinBox {
-            objectName: "letterSpacingBox"
-            from: -5
-            to: 30
-            value: Math.round(documentHandler.letterSpacing)
-            editable: true
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Letter spacing (pixels)")
-            onValueModified: textEditor.format("letterSpacing", value)
         }
         Gui.ToolButton {
             icon.source: "qrc:/images/editor/format_align_left.svg"
@@ -260,6 +227,13 @@ ColumnLayout {
                 linkAddress.text = documentHandler.anchorHref
                 linkPopup.open()
             }
+        }
+        Gui.ToolButton {
+            id: moreButton
+            objectName: "moreFormatsButton"
+            icon.source: "qrc:/images/navigation/more_vert.svg"
+            tooltip: qsTr("More formats")
+            onClicked: moreFormats.open()
         }
     }
     Rectangle {
@@ -311,6 +285,73 @@ ColumnLayout {
             wrapMode: Label.Wrap
             color: Gui.Style.errorColor
             background: Rectangle { color: Gui.Style.errorBackgroundColor; border.color: Gui.Style.errorColor }
+        }
+    }
+    // The other formats of the text: font, background colour, line height
+    // and spacings. Each gives the keys back to the text as the bar does.
+    Popup {
+        id: moreFormats
+        objectName: "moreFormats"
+        x: Math.max(0, Math.min(moreButton.x, textEditor.width - width))
+        y: moreButton.y + moreButton.height
+        padding: Gui.Style.popupPadding
+        GridLayout {
+            columns: 2
+            columnSpacing: Gui.Style.formSpacing
+            Label { text: qsTr("Font") }
+            ComboBox {
+                id: familyBox
+                objectName: "fontFamilyBox"
+                Layout.preferredWidth: Gui.Style.fontFamilyBoxWidth
+                // The text's own font is the first entry.
+                model: [qsTr("Default font")].concat(Qt.fontFamilies())
+                currentIndex: Math.max(0, model.indexOf(documentHandler.fontFamily))
+                onActivated: textEditor.format("fontFamily", index > 0 ? model[index] : textArea.font.family)
+            }
+            Label { text: qsTr("Background colour") }
+            ColorPicker {
+                objectName: "backgroundColorPicker"
+                allowNone: true
+                color: documentHandler.backgroundColor.a > 0 ? String(documentHandler.backgroundColor) : ""
+                onPicked: textEditor.format("backgroundColor", color !== "" ? color : "transparent")
+            }
+            Label { text: qsTr("Line height") }
+            ComboBox {
+                objectName: "lineHeightBox"
+                Layout.preferredWidth: Gui.Style.spacingBoxWidth
+                readonly property var heights: [1, 1.15, 1.5, 2, 2.5, 3]
+                model: heights.map(function (h) { return Number(h).toLocaleString(Qt.locale(), "f", h === 1.15 ? 2 : 1) })
+                currentIndex: {
+                    var best = 0
+                    for (var i = 1; i < heights.length; ++i) {
+                        if (Math.abs(heights[i] - documentHandler.lineHeight) < Math.abs(heights[best] - documentHandler.lineHeight))
+                            best = i
+                    }
+                    return best
+                }
+                onActivated: {
+                    documentHandler.lineHeight = heights[index]
+                    textArea.forceActiveFocus()
+                }
+            }
+            Label { text: qsTr("Word spacing (pixels)") }
+            SpinBox {
+                objectName: "wordSpacingBox"
+                from: -10
+                to: 50
+                value: Math.round(documentHandler.wordSpacing)
+                editable: true
+                onValueModified: textEditor.format("wordSpacing", value)
+            }
+            Label { text: qsTr("Letter spacing (pixels)") }
+            SpinBox {
+                objectName: "letterSpacingBox"
+                from: -5
+                to: 30
+                value: Math.round(documentHandler.letterSpacing)
+                editable: true
+                onValueModified: textEditor.format("letterSpacing", value)
+            }
         }
     }
     Popup {

@@ -47,6 +47,8 @@ Item {
     property bool __loading: false
     property bool __loadingCategories: false
     property bool __localFilter: false
+    // The service has answered a list since the page opened.
+    property bool __answered: false
     property string __textFilter: ""
     property string __error: ""
     property var __selected: ({})
@@ -303,13 +305,13 @@ Item {
             return __error
         if (__textFilter !== "" || __localFilter)
             return qsTr("No topic is available")
-        if (userLanguage === "")
+        if (userLanguage === "" || !__answered)
             return qsTr("No topic is available")
         var language = Qt.locale(userLanguage).nativeLanguageName
         if (language === "")
             language = userLanguage
         if (!authoring)
-            return qsTr("Tesyra Cloud has no topic in %1, the language of your account: only the topics of that language are listed.").arg(language)
+            return qsTr("No topic is available")
         return qsTr("Tesyra Cloud has no topic in %1, the language of your account: only the topics of that language are listed. To offer one of yours, tick it in the tab \"On this computer\" and upload it.").arg(language)
     }
 
@@ -353,6 +355,7 @@ Item {
         login: manager.login
         password: manager.password
         onTopicListDownloaded: {
+            __answered = true
             __loading = false
             __shownList = null
             if (typeof tesyraCategory !== "undefined" && tesyraCategory)
@@ -375,6 +378,7 @@ Item {
         // service has none to offer.
         onRunningChanged: {
             if (!running && __loading && __shownList !== null) {
+                __answered = true
                 __loading = false
                 __shownList = null
                 manager.refresh()

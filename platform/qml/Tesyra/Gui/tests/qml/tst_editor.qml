@@ -33,6 +33,43 @@ Item {
         Tesyra.ManagerPackage { }
     }
 
+    // A page as the learner shows it: laid out at the course's size in a
+    // zoom item of another size, the block items told its scale.
+    Component {
+        id: kidPageComponent
+        Gui.ZoomItem {
+            id: kidZoom
+            property var block: null
+            property int columns: 1
+            property int rows: 1
+            readonly property var blockItem: kidItem
+            width: 560
+            height: 420
+            body: Rectangle {
+                width: kidZoom.contentItemWidth
+                height: kidZoom.contentItemHeight
+                color: "white"
+                Gui.BlockLayout {
+                    id: kidLayout
+                    anchors.fill: parent
+                    columns: kidZoom.columns
+                    rows: kidZoom.rows
+                    Gui.BlockItem {
+                        id: kidItem
+                        __block: kidZoom.block
+                    }
+                }
+            }
+            onCurrentScaleChanged: kidItem.updateScale(currentScale)
+            Component.onCompleted: kidLayout.refresh()
+        }
+    }
+
+    Component {
+        id: handlerComponent
+        Tesyra.DocumentHandler { }
+    }
+
     Component {
         id: pictureComponent
         Image {
@@ -2291,6 +2328,286 @@ Item {
             compare(view.packageModel.pageCount(), 2)
             compare(view.pageEditor.currentIndex, 0)
             compare(states(), [false, true])
+        }
+
+        // --- The page as the kid sees it -----------------------------------
+
+        // The block's kind item shown by the preview popup, once laid out.
+        function previewItemOf(view, ready) {
+            var popup = view.previewPopup
+            var shown = null
+            tryVerify(function() {
+                var kids = popup.previewLayout.children
+                for (var i = 0; i < kids.length; ++i) {
+                    if (kids[i].kindItem && kids[i].width > 0)
+                        shown = kids[i]
+                }
+                return shown !== null && ready(shown.kindItem)
+            }, 30000, "the preview shows the block")
+            return shown
+        }
+
+        // The learner's page of the editor's current page with the block.
+        function kidPage(view, id) {
+            var stored = storedBlock(view, id)
+            var copy = Gui.EditorSupport.copyBlock(stored)
+            var kid = createTemporaryObject(kidPageComponent, root, {
+                "contentItemWidth": view.packageModel.width, "contentItemHeight": view.packageModel.height,
+                "columns": page(view).columnNumber, "rows": page(view).rowNumber, "block": copy })
+            verify(kid)
+            tryVerify(function () { return kid.blockItem.width > 0 && kid.blockItem.kindItem !== null }, 30000)
+            return kid
+        }
+
+        // Share of the page's width on the screen that a text item's text
+        // takes on the screen.
+        function textShare(label, sheet) {
+            var text = label.mapToItem(null, 0, 0, label.contentWidth, label.contentHeight)
+            var pageRect = sheet.mapToItem(null, 0, 0, sheet.width, sheet.height)
+            return text.width / pageRect.width
+        }
+
+        // "one two three" takes the same share of the page's width in the
+        // editor, its preview and the learner (whose page is shown at
+        // another size), and the thumbnails are drawn from the page at the
+        // course's size.
+        function test_texts_take_the_kids_share_of_the_page() {
+            var view = openEditor("share")
+            compare(view.packageModel.width, 1280)
+            var id = view.pageEditor.newBlock("text")
+            storedBlock(view, id).text = "<p>one two three</p>"
+            view.pageEditor.reloadPage()
+            var item = view.pageEditor.blockItem(id)
+            tryVerify(function () { return item.kindItem && item.kindItem.textItem.contentWidth > 0 }, 30000)
+            var sheet = findChild(view.pageEditor, "pageSheet")
+            var inEditor = textShare(item.kindItem.textItem, sheet)
+
+            var kid = kidPage(view, id)
+            var kidSheet = kid.body
+            tryVerify(function () { return kid.blockItem.kindItem.textItem.contentWidth > 0 }, 30000)
+            var inLearner = textShare(kid.blockItem.kindItem.textItem, kidSheet)
+            verify(inLearner > 0.02 && inLearner < 0.3, "share in the learner " + inLearner)
+            verify(Math.abs(inEditor - inLearner) < 0.1 * inLearner,
+                   "editor " + inEditor + " learner " + inLearner)
+            // The editor's page is drawn at its scale, not at the text's size.
+            verify(Math.abs(sheet.scale * sheet.width - sheet.mapToItem(null, 0, 0, sheet.width, 1).width) < 1)
+
+            mouseClick(findChild(view.header, "previewButton"))
+            tryCompare(view.previewPopup, "opened", true, 30000)
+            var shown = previewItemOf(view, function (k) { return k.textItem && k.textItem.contentWidth > 0 })
+            var inPreview = textShare(shown.kindItem.textItem, findChild(view.previewPopup.contentItem, "previewPageSheet"))
+            verify(Math.abs(inPreview - inLearner) < 0.1 * inLearner,
+                   "preview " + inPreview + " learner " + inLearner)
+            compare(findChild(view.pageEditor, "previewSheet").width, view.packageModel.width)
+            if (testShotDir !== "") {
+                grabImage(view.previewPopup.contentItem).save(testShotDir + "/editor_preview_share.png")
+                grabImage(view).save(testShotDir + "/editor_text_share.png")
+            }
+            view.previewPopup.close()
+        }
+
+        // The choices of a quiz in rows: how many in each row.
+        function choiceRows(quizView) {
+            var repeater = quizView.choiceRepeater
+            var rows = []
+            var lastY = null
+            for (var i = 0; i < repeater.count; ++i) {
+                var y = Math.round(repeater.itemAt(i).y)
+                if (lastY === null || Math.abs(y - lastY) > 1) {
+                    rows.push(0)
+                    lastY = y
+                }
+                rows[rows.length - 1]++
+            }
+            return rows
+        }
+
+        // A quiz with its choices side by side is laid out alike in the
+        // editor, its preview and the learner; the editor ticks the right
+        // answers.
+        function test_quiz_side_by_side_alike_everywhere() {
+            var view = openEditor("side by side")
+            var id = view.pageEditor.newBlock("quiz")
+            verify(id >= 0)
+            verify(view.pageEditor.placeBlock(id, 0, 0, 2, 2))
+            var quiz = storedBlock(view, id)
+            quiz.kind = 1
+            quiz.horizontal = true
+            quiz.question = "Which animal gives milk?"
+            quiz.cleanChoices()
+            quiz.cleanResults()
+            var choices = ["The cow in the meadow", "The hen in the yard", "The pig in the sty", "The fox in the wood"]
+            for (var i = 0; i < choices.length; ++i)
+                quiz.addChoice(choices[i], i === 0)
+            view.pageEditor.reloadPage()
+            var item = view.pageEditor.blockItem(id)
+            var laidOut = function (k) {
+                return k && k.choiceRepeater && k.choiceRepeater.count === choices.length
+                        && k.choiceRepeater.itemAt(choices.length - 1).width > 0
+            }
+            tryVerify(function () { return laidOut(item.kindItem) }, 30000, "the editor shows the choices")
+            waitForRendering(item)
+
+            var kid = kidPage(view, id)
+            tryVerify(function () { return laidOut(kid.blockItem.kindItem) }, 30000)
+            waitForRendering(kid)
+            var inLearner = choiceRows(kid.blockItem.kindItem)
+            verify(inLearner.length < choices.length, "side by side in the learner: " + inLearner)
+            compare(choiceRows(item.kindItem), inLearner, "the editor as the learner")
+            compare(item.kindItem.ticks, [true, false, false, false], "the right answer ticked")
+
+            mouseClick(findChild(view.header, "previewButton"))
+            tryCompare(view.previewPopup, "opened", true, 30000)
+            var shown = previewItemOf(view, laidOut)
+            waitForRendering(shown)
+            compare(choiceRows(shown.kindItem), inLearner, "the preview as the learner")
+            if (testShotDir !== "") {
+                grabImage(view.previewPopup.contentItem).save(testShotDir + "/editor_preview_quiz_rows.png")
+                view.previewPopup.close()
+                tryCompare(view.previewPopup, "visible", false, 30000)
+                grabImage(view).save(testShotDir + "/editor_quiz_rows.png")
+            }
+            view.previewPopup.close()
+        }
+
+        // The preview has a button that closes it.
+        function test_preview_close_button() {
+            var view = openEditor("close preview")
+            mouseClick(findChild(view.header, "previewButton"))
+            tryCompare(view.previewPopup, "opened", true, 30000)
+            var button = findChild(view.previewPopup.contentItem, "previewCloseButton")
+            verify(button && button.visible)
+            mouseClick(button)
+            tryCompare(view.previewPopup, "visible", false, 30000)
+        }
+
+        // The formats beyond the bar's, from the "more formats" popup: each
+        // reaches the selected word, is undone and redone in the text, is
+        // written into the block's HTML and is shown by the learner.
+        function test_more_formats_reach_the_learner() {
+            var view = openEditor("more formats")
+            var opened = openTextEditor(view)
+            var editor = opened.editor
+            var area = editor.textArea
+            var handler = editor.documentHandler
+            mouseClick(area, 10, 10)
+            tryVerify(function () { return area.activeFocus }, 30000)
+            typeText("Lava flows down")
+            var family = Qt.fontFamilies().filter(function (f) { return f !== area.font.family })[0]
+            verify(family !== undefined, "a second font")
+            var steps = [
+                { control: "fontFamilyBox", read: "fontFamily", set: function (c) {
+                    var at = c.model.indexOf(family); c.currentIndex = at; c.activated(at) }, value: family },
+                { control: "backgroundColorPicker", read: "backgroundColor", set: function (c) { c.picked("#ffeb3b") },
+                  value: "#ffeb3b" },
+                { control: "lineHeightBox", read: "lineHeight", set: function (c) { c.currentIndex = 2; c.activated(2) },
+                  value: 1.5 },
+                { control: "wordSpacingBox", read: "wordSpacing", set: function (c) { c.value = 6; c.valueModified() },
+                  value: 6 },
+                { control: "letterSpacingBox", read: "letterSpacing", set: function (c) { c.value = 3; c.valueModified() },
+                  value: 3 }
+            ]
+            var shown = function (name) {
+                var v = handler[name]
+                return name === "backgroundColor" ? String(v) : v
+            }
+            for (var i = 0; i < steps.length; ++i) {
+                var step = steps[i]
+                area.select(0, 4)
+                var before = shown(step.read)
+                mouseClick(findChild(editor, "moreFormatsButton"))
+                var popup = findObjectNamed(editor, "moreFormats")
+                tryCompare(popup, "opened", true, 30000)
+                var control = findChild(popup.contentItem, step.control)
+                verify(control, step.control)
+                step.set(control)
+                popup.close()
+                tryCompare(popup, "visible", false, 30000)
+                tryVerify(function () { return area.activeFocus }, 30000, "keys back in the text after " + step.read)
+                area.select(0, 4)
+                compare(shown(step.read), step.value, step.read)
+                // One step of the text's undo, and back.
+                area.undo()
+                area.select(0, 4)
+                compare(shown(step.read), before, step.read + " undone")
+                area.redo()
+                area.select(0, 4)
+                compare(shown(step.read), step.value, step.read + " redone")
+            }
+            area.select(5, 10)
+            compare(handler.letterSpacing, 0, "the next word keeps its spacing")
+            if (testShotDir !== "") {
+                mouseClick(findChild(editor, "moreFormatsButton"))
+                var shot = findObjectNamed(editor, "moreFormats")
+                tryCompare(shot, "opened", true, 30000)
+                testSupport.waitForFrame(view)
+                grabImage(view).save(testShotDir + "/editor_more_formats.png")
+                shot.close()
+            }
+            opened.item.closeEditor(true)
+            var html = storedBlock(view, opened.id).text
+            var written = ["font-family", "background-color", "line-height", "word-spacing", "letter-spacing"]
+            for (var w = 0; w < written.length; ++w)
+                verify(html.indexOf(written[w]) >= 0, written[w] + " in " + html)
+
+            // The learner's text item reads them from the HTML.
+            var kid = kidPage(view, opened.id)
+            var label = kid.blockItem.kindItem.textItem
+            tryVerify(function () { return label.length > 0 }, 30000)
+            var reader = createTemporaryObject(handlerComponent, testCase, { "document": label.textDocument })
+            reader.selectionStart = 0
+            reader.selectionEnd = 4
+            reader.cursorPosition = 4
+            compare(reader.fontFamily, family)
+            compare(String(reader.backgroundColor), "#ffeb3b")
+            compare(reader.lineHeight, 1.5)
+            compare(reader.wordSpacing, 6)
+            compare(reader.letterSpacing, 3)
+        }
+
+        // The size field shows the size of the text at the caret: the
+        // body's size for a text without one of its own.
+        function test_size_field_shows_the_text_size() {
+            var view = openEditor("size field")
+            var opened = openTextEditor(view)
+            var editor = opened.editor
+            var area = editor.textArea
+            mouseClick(area, 10, 10)
+            tryVerify(function () { return area.activeFocus }, 30000)
+            typeText("Lava flows")
+            keyClick(Qt.Key_Return)
+            typeText("down")
+            var box = findChild(editor, "fontSizeBox")
+            var body = Math.round(area.font.pixelSize * 72 / (Screen.logicalPixelDensity * 25.4))
+            verify(body !== 12, "a body of another size than 12 points")
+            area.cursorPosition = 2
+            tryCompare(box, "value", body)
+            area.select(0, 10)
+            editor.documentHandler.fontSize = 12
+            area.cursorPosition = 2
+            tryCompare(box, "value", 12)
+            area.cursorPosition = 13
+            tryCompare(box, "value", body)
+            opened.item.closeEditor(false)
+        }
+
+        // A notice in the status line leaves the page where it was.
+        function test_notice_does_not_move_the_page() {
+            var view = openEditor("steady")
+            var sheet = findChild(view.pageEditor, "pageSheet")
+            testSupport.waitForFrame(view)
+            var before = sheet.mapToItem(null, 0, 0, sheet.width, sheet.height)
+            view.pageEditor.notice = "No free place for this block on the page."
+            var notice = findChild(view, "pageNotice")
+            tryCompare(notice, "visible", true, 30000)
+            testSupport.waitForFrame(view)
+            var during = sheet.mapToItem(null, 0, 0, sheet.width, sheet.height)
+            compare(during.y, before.y)
+            compare(during.height, before.height)
+            view.pageEditor.notice = ""
+            view.errorText = "The topic could not be saved"
+            testSupport.waitForFrame(view)
+            compare(sheet.mapToItem(null, 0, 0, sheet.width, sheet.height).height, before.height)
         }
     }
 }

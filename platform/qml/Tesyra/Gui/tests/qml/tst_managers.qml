@@ -155,6 +155,88 @@ Item {
             }
         }
 
+        // A topic of the author's on this computer, for the tab of the
+        // machine's topics; answers its local id.
+        function addLocalTopic(name, databaseId, date) {
+            var topic = tesyraTopic.getNewTopic()
+            topic.name = name
+            topic.databaseId = databaseId
+            topic.authorId = topicManager.userId
+            topic.updateDateTime = date
+            verify(tesyraTopic.addTopic(topic))
+            var id = topic.id
+            topic.destroy()
+            return id
+        }
+
+        // In the designer, the service's list of no topic in the account's
+        // language says so and how to offer one; the machine's tab still
+        // lists the author's topics.
+        function test_no_topic_in_the_language_says_why_in_the_designer() {
+            var id = addLocalTopic("Ferme", -1, new Date())
+            topicManager.authoring = true
+            topicManager.userLanguage = "de"
+            try {
+                verify(topicManager.reload(false))
+                tryCompare(topicManager, "loading", false, 30000)
+                compare(topicManager.topicCount, 0)
+                var empty = findChild(topicManager, "topicListEmpty")
+                verify(empty && empty.visible)
+                verify(empty.text.indexOf(Qt.locale("de").nativeLanguageName) >= 0, empty.text)
+                verify(empty.text.indexOf("On this computer") >= 0, empty.text)
+                tryCompare(topicManager, "localCount", 1, 30000)
+                if (testShotDir !== "") {
+                    topicManager.Window.window.update()
+                    testSupport.waitForFrame(topicManager)
+                    grabImage(topicManager).save(testShotDir + "/topic_manager_no_language.png")
+                }
+            } finally {
+                topicManager.userLanguage = "fr"
+                topicManager.authoring = false
+                tesyraTopic.removeTopic(id)
+            }
+        }
+
+        // A topic of the service saved here since: the machine's tab says
+        // that its copy differs; one as on the service says it is there.
+        function test_local_copy_changed_since_sent() {
+            topicManager.authoring = true
+            var ids = []
+            try {
+                verify(topicManager.reload(false))
+                tryCompare(topicManager, "loading", false, 30000)
+                compare(topicManager.topicCount, 2)
+                var first = topicManager.listView.model.get(0).databaseId
+                var second = topicManager.listView.model.get(1).databaseId
+                var there = topicManager.__serviceDate(second)
+                verify(there !== null)
+                ids.push(addLocalTopic("Changed here", first, new Date()))
+                ids.push(addLocalTopic("As sent", second, there))
+                topicManager.setLocalFilter("")
+                topicManager.currentTab = 1
+                var changed = null
+                var same = null
+                tryVerify(function () {
+                    changed = findChild(topicManager, "localTopic_Changed here")
+                    same = findChild(topicManager, "localTopic_As sent")
+                    return changed !== null && same !== null
+                }, 30000)
+                verify(changed.details.indexOf("changed on this computer") >= 0, changed.details)
+                verify(same.details.indexOf("on the service") >= 0, same.details)
+                verify(same.details.indexOf("changed") < 0, same.details)
+                if (testShotDir !== "") {
+                    topicManager.Window.window.update()
+                    testSupport.waitForFrame(topicManager)
+                    grabImage(topicManager).save(testShotDir + "/topic_manager_changed_here.png")
+                }
+            } finally {
+                topicManager.currentTab = 0
+                topicManager.authoring = false
+                for (var i = 0; i < ids.length; ++i)
+                    tesyraTopic.removeTopic(ids[i])
+            }
+        }
+
         // With the service stopped, a refresh, a new sort and a download
         // keep the topics shown, and the manager says why nothing came.
         function test_service_stopped_keeps_the_topics() {

@@ -43,3 +43,9 @@ function interfaceLocale() {
 function dateText(d) {
     return isValidDate(d) ? d.toLocaleDateString(interfaceLocale(), 1 /* Locale.ShortFormat */) : ""
 }
+
+// A day and time in the short form of the interface language; "" without a
+// valid date.
+function dateTimeText(d) {
+    return isValidDate(d) ? d.toLocaleString(interfaceLocale(), 1 /* Locale.ShortFormat */) : ""
+}

@@ -38,6 +38,10 @@ Item {
         id: topicModel
     }
 
+    // The dates follow a switch of the interface language.
+    readonly property string dateLanguage: Qt.uiLanguage
+    onDateLanguageChanged: Overview.relabelDates(topicModel)
+
     TopicActionMenu {
         id: actionMenu
         onOpenRequested: view.openRequested(topic.id)

@@ -242,14 +242,17 @@ Item {
             verify(!shownTexts().some(function (text) {
                 return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text) || /^\d{1,2} [A-Z][a-z]{2} \d{4}$/.test(text);
             }), shownTexts().join(" | "));
-            // A switch of language on the page dates the rows anew.
+            // A switch of language on the page, as the program makes it
+            // (the catalogues, then the facade's language), dates the rows anew.
             ignoreTestCaseLoops();
             testSupport.useLanguage("en");
+            appInterface.language = "en";
             tryVerify(function () {
                 return shownTexts().some(function (text) { return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text); });
             }, 30000, "English dates after the switch: " + shownTexts().join(" | "));
             ignoreTestCaseLoops();
             testSupport.useLanguage("fr");
+            appInterface.language = "fr";
             tryVerify(function () {
                 return shownTexts().some(function (text) { return /^\d\d\/\d\d\/\d{4}$/.test(text); })
                        && !shownTexts().some(function (text) { return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text); });

@@ -345,9 +345,14 @@ Item {
         id: topicModel
     }
 
-    // The dates follow a switch of the interface language.
-    readonly property string dateLanguage: Qt.uiLanguage
-    onDateLanguageChanged: {
+    // The dates follow a switch of the interface language, once the
+    // engine's UI language has followed it too.
+    Connections {
+        target: typeof appInterface !== "undefined" ? appInterface : null
+        function onLanguageChanged() { Qt.callLater(manager.__refillDates) }
+    }
+
+    function __refillDates() {
         __fill()
         localList.fill()
     }

@@ -38,9 +38,16 @@ Item {
         id: topicModel
     }
 
-    // The dates follow a switch of the interface language.
-    readonly property string dateLanguage: Qt.uiLanguage
-    onDateLanguageChanged: Overview.relabelDates(topicModel)
+    // The dates follow a switch of the interface language, once the
+    // engine's UI language has followed it too.
+    Connections {
+        target: typeof appInterface !== "undefined" ? appInterface : null
+        function onLanguageChanged() { Qt.callLater(view.__relabelDates) }
+    }
+
+    function __relabelDates() {
+        Overview.relabelDates(topicModel)
+    }
 
     TopicActionMenu {
         id: actionMenu

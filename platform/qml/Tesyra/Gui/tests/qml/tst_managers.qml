@@ -219,6 +219,53 @@ Item {
             }
         }
 
+        // The dates of the service's rows and of the workspace's cards and
+        // rows follow a switch of the interface language while shown.
+        function test_dates_follow_a_language_switch() {
+            var before = appInterface.language
+            var topic = makeObject("Topic", { "name": "Daté", "creationDateTime": new Date(2026, 8, 1, 8, 0, 0) })
+            verify(tesyraTopic.addTopic(topic))
+            topic.destroy()
+            var cards = Qt.createQmlObject("import Tesyra.Gui 1.0 as Gui; Gui.TopicPageView { width: 600; height: 400 }", root)
+            var rows = Qt.createQmlObject("import Tesyra.Gui 1.0 as Gui; Gui.TopicListView { width: 600; height: 400 }", root)
+            try {
+                appInterface.language = "fr"
+                cards.refresh()
+                rows.refresh()
+                verify(topicManager.reload(false))
+                tryCompare(topicManager, "loading", false, 30000)
+                var dated = function (model, name) {
+                    for (var i = 0; i < model.count; ++i) {
+                        if (model.get(i).name === name)
+                            return model.get(i).date
+                    }
+                    return "?"
+                }
+                compare(dated(topicManager.listView.model, "Les planètes"), "15/03/2024")
+                compare(dated(cards.gridView.model, "Daté"), "01/09/2026")
+                compare(dated(rows.listView.model, "Daté"), "01/09/2026")
+                appInterface.language = "en"
+                tryVerify(function () { return dated(topicManager.listView.model, "Les planètes") === "3/15/24" }, 30000)
+                tryVerify(function () { return dated(cards.gridView.model, "Daté") === "9/1/26" }, 30000)
+                tryVerify(function () { return dated(rows.listView.model, "Daté") === "9/1/26" }, 30000)
+                compare(Gui.Texts.dateTimeText(new Date(2026, 8, 1, 8, 0, 0)), "9/1/26 8:00 AM")
+                appInterface.language = "fr"
+                compare(Gui.Texts.dateTimeText(new Date(2026, 8, 1, 8, 0, 0)), "01/09/2026 08:00")
+                tryVerify(function () { return dated(cards.gridView.model, "Daté") === "01/09/2026" }, 30000)
+                tryVerify(function () { return dated(topicManager.listView.model, "Les planètes") === "15/03/2024" }, 30000)
+            } finally {
+                appInterface.language = before
+                cards.destroy()
+                rows.destroy()
+                for (var t = 0; t < tesyraTopic.topicQmlList.length; ++t) {
+                    if (tesyraTopic.topicQmlList[t].name === "Daté") {
+                        verify(tesyraTopic.removeTopic(tesyraTopic.topicQmlList[t].id))
+                        break
+                    }
+                }
+            }
+        }
+
         // The service has no topic in the user's language: its empty-list
         // answer ends the load with the empty list's text.
         function test_no_topic_in_the_language_ends_the_load() {

@@ -20,7 +20,7 @@ esac
 
 build=${RUN_BUILD_DIR:-$root/build-release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    echo "run: first run: installing the packages and building $target in $build (several minutes)"
+    echo "run: first run: installing the packages and building $target in $build (about 13 minutes on 4 cores)"
     bash "$root/scripts/install-deps.sh"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTESYRA_BUILD_TESTS=OFF -DTESYRA_BUILD_BENCH=OFF
 fi

@@ -181,7 +181,7 @@ void mergePage(Page& shown, const Page& saved, ResultMergeReport& report)
                 pairing.link(i, i);
         }
     }
-    if (blocks.size() != savedBlocks.size())
+    if (blocks.size() != savedBlocks.size() || pageShape(shown) != pageShape(saved))
         report.changed = true;
     for (int i = 0; i < blocks.size(); ++i) {
         const int j = pairing.pair.at(i);

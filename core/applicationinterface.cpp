@@ -1,6 +1,7 @@
 #include "core/applicationinterface.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -541,6 +542,46 @@ QString ApplicationInterface::getKidPackagePath(int kidId, QString name) const
     if (!kid)
         return QString();
     return ArchivePaths::kidResult(kid->databaseId(), name);
+}
+
+bool ApplicationInterface::removeKidResults(int kidDatabaseId) const
+{
+    QDir folder(ArchivePaths::kidFolder(kidDatabaseId));
+    if (!folder.exists())
+        return true;
+    if (folder.removeRecursively())
+        return true;
+    common::LogManager::GetInstance().errorLog(QStringLiteral("Cannot remove %1").arg(folder.path()));
+    return false;
+}
+
+bool ApplicationInterface::hasKidResults(int kidId, QString name) const
+{
+    const QString path = getKidPackagePath(kidId, name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QStringList ApplicationInterface::getKidsWithResults(QString name) const
+{
+    QStringList names;
+    const datamodel::KidList& kids = m_tesyraModel.get_kidModel().kidList();
+    for (int i = 0; i < kids.size(); ++i) {
+        const QString path = ArchivePaths::kidResult(kids.at(i).databaseId(), name);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            names << kids.at(i).name();
+    }
+    return names;
+}
+
+QString ApplicationInterface::getFileDigest(QString path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QString ApplicationInterface::getNewPackageName() const

@@ -152,6 +152,14 @@ public:
     Q_INVOKABLE QString getPackagePath() const;
     Q_INVOKABLE QString getCourseOutputArchivePath(QString name) const;
     Q_INVOKABLE QString getKidPackagePath(int kidId, QString name) const;
+    // Removes the folder of the kid's result files; true when none is left.
+    Q_INVOKABLE bool removeKidResults(int kidDatabaseId) const;
+    // The kid has a result file of that package.
+    Q_INVOKABLE bool hasKidResults(int kidId, QString name) const;
+    // The names of the model's kids with a result file of that package.
+    Q_INVOKABLE QStringList getKidsWithResults(QString name) const;
+    // A digest of the file's bytes, "" when it cannot be read.
+    Q_INVOKABLE QString getFileDigest(QString path) const;
     Q_INVOKABLE QString getNewPackageName() const;
     Q_INVOKABLE int getCurrentKidId() const;
     Q_INVOKABLE QString getCurrentKid() const;

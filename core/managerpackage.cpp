@@ -27,6 +27,7 @@
 #include "common/translator.h"
 #include "core/packagereader.h"
 #include "core/packagewriter.h"
+#include "core/resultmerge.h"
 #include "core/webserviceprotocol.h"
 #include "datamodel/richtextbounds.h"
 #include "datamodel/tesyrapath.h"
@@ -680,6 +681,33 @@ bool ManagerPackage::saveJson(const QString& filename, datamodel::Package* packa
         reportError(Translator::tr("Cannot write %1 : %2").arg(filename, text));
         return false;
     }
+    return true;
+}
+
+QVariantMap ManagerPackage::mergeResults(datamodel::Package* package, datamodel::Package* saved)
+{
+    ResultMergeReport report;
+    if (package && saved)
+        report = core::mergeResults(*package, *saved);
+    return { { QStringLiteral("changed"), report.changed }, { QStringLiteral("lost"), report.lost } };
+}
+
+bool ManagerPackage::keepResultCopy(const QString& filename)
+{
+    if (!QFileInfo(filename).isFile())
+        return true;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString target = QStringLiteral("%1.before-%2").arg(filename, stamp);
+    for (int i = 1; QFileInfo::exists(target) && i < 100; ++i)
+        target = QStringLiteral("%1.before-%2-%3").arg(filename, stamp).arg(i);
+    if (QFileInfo::exists(target) || !QFile::copy(filename, target)) {
+        reportError(
+            Translator::tr("Cannot write %1 : %2").arg(target, Translator::tr("the earlier results cannot be copied")));
+        return false;
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    common::LogManager::GetInstance().infoLog(QStringLiteral("Results %1 kept as %2").arg(filename, target),
+                                              common::LogManager::cst_log_app_name);
     return true;
 }
 

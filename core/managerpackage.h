@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QVariantMap>
 
 #include "core/core_global.h"
 #include "core/webapimanager.h"
@@ -81,6 +82,14 @@ public:
     // Replaces the file only once the whole document is written: on any
     // failure the earlier content stays and the result is false.
     Q_INVOKABLE bool saveJson(const QString& filename, tesyra::datamodel::Package* package);
+    // Takes the kid's answers of saved into package where their page and
+    // block are still there (mergeResults); { "changed": the course changed
+    // since they were saved, "lost": some answer found no place }.
+    Q_INVOKABLE QVariantMap mergeResults(tesyra::datamodel::Package* package, tesyra::datamodel::Package* saved);
+    // Copies the result file to "<file>.before-<date-time>[-n]", owner-only,
+    // before a changed course replaces it. True when the copy is made or
+    // there is no file; false (error reported) when it cannot be made.
+    Q_INVOKABLE bool keepResultCopy(const QString& filename);
     // A new copy without parent, owned by the caller.
     Q_INVOKABLE tesyra::datamodel::Package* getPackage();
     // Hands the package over to package without a copy: package gets the

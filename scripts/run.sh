@@ -20,7 +20,7 @@ esac
 
 build=${RUN_BUILD_DIR:-$root/build-release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    echo "run: first run: installing the packages and building $target in $build (several minutes)"
+    echo "run: first run: installing the packages and building $target in $build (about 13 minutes on 4 cores)"
     bash "$root/scripts/install-deps.sh"
     # Ninja's check of a built tree takes a fraction of a second, make's
     # several seconds. A folder made before keeps its generator.

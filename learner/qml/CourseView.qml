@@ -45,8 +45,13 @@ Item {
         packageView.leave();
     }
 
+    // Whether the answers are saved.
     function commitCurrentPage() {
-        packageView.commitCurrentPage();
+        return packageView.commitCurrentPage();
+    }
+
+    function warnUnsaved() {
+        packageView.warnUnsaved();
     }
 
     function enableDraw(enable) {

@@ -23,9 +23,27 @@ FluidControls.Page {
     readonly property alias searchText: searchField.searchText
     readonly property alias listView: listView
     readonly property alias scrollBar: listScrollBar
+    // Said in the list's place when the search keeps no row.
+    property string noMatchText: ""
 
-    // The search text was cleared or confirmed: the rows are to be filtered again.
+    // The search text was cleared, typed or confirmed: the rows are to be
+    // filtered again.
     signal searched()
+
+    function __filter(text) {
+        typingTimer.stop();
+        if (text !== listPage.__last_filter) {
+            listPage.__last_filter = text;
+            listPage.searched();
+        }
+    }
+
+    // Typing filters once the keys pause a moment; Enter at once.
+    Timer {
+        id: typingTimer
+        interval: 250
+        onTriggered: listPage.__filter(searchField.searchText)
+    }
 
     FluidControls.SearchBar {
         id: searchField
@@ -33,17 +51,12 @@ FluidControls.Page {
         anchors.top: parent.top
         z: 20
         onSearchTextChanged: {
-            if (searchText === "" && searchText !== listPage.__last_filter) {
-                listPage.__last_filter = searchText;
-                listPage.searched();
-            }
+            if (searchText === "")
+                listPage.__filter(searchText);
+            else
+                typingTimer.restart();
         }
-        onSearch: {
-            if (text !== listPage.__last_filter) {
-                listPage.__last_filter = text;
-                listPage.searched();
-            }
-        }
+        onSearch: listPage.__filter(text)
     }
 
     ColumnLayout {
@@ -78,6 +91,18 @@ FluidControls.Page {
             clip: true
             ScrollBar.vertical: ScrollBar {
                 id: listScrollBar
+            }
+
+            Label {
+                objectName: "noMatchLabel"
+                anchors.centerIn: parent
+                width: parent.width - 2 * Gui.Style.panelMargin
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: Gui.Style.fontSizeMedium
+                textFormat: Text.PlainText
+                visible: listView.count === 0 && listPage.__last_filter !== "" && text !== ""
+                text: listPage.noMatchText
             }
 
             section.property: listPage.sectionProperty

@@ -25,7 +25,10 @@ function newState() {
         laterPages: null,
         laterPage: 0,
         // The copy the answers are compared with is still to be made.
-        baselinePending: false
+        baselinePending: false,
+        // The result file is copied aside before it is next written: the
+        // course changed since it was saved, or it could not be read.
+        keepBeforeWrite: false
     };
 }
 
@@ -67,9 +70,12 @@ function dropSavedResults(state) {
 }
 
 // Merges the kid's earlier answers of the result file at path into pkg:
-// the file read ahead when it is that one, else read now. True when a
-// result was merged; a missing or unreadable file merges nothing.
-function mergeSavedResults(state, pkg, path, readJson) {
+// the file read ahead when it is that one, else read now; merge(pkg, saved)
+// places them and tells whether the course changed ({ changed }; without
+// it, the package's own merge by position). True when
+// a result was merged; a missing or unreadable file merges nothing.
+function mergeSavedResults(state, pkg, path, readJson, merge) {
+    state.keepBeforeWrite = false;
     if (path === "")
         return false;
     var saved;
@@ -80,9 +86,15 @@ function mergeSavedResults(state, pkg, path, readJson) {
     } else {
         saved = readJson(path);
     }
-    if (!saved)
+    if (!saved) {
+        // A file there that could not be read is kept before it is replaced.
+        state.keepBeforeWrite = true;
         return false;
-    pkg.mergeAnswers(saved);
+    }
+    if (merge)
+        state.keepBeforeWrite = merge(pkg, saved).changed === true;
+    else
+        pkg.mergeAnswers(saved);
     saved.destroy();
     return true;
 }
@@ -174,16 +186,25 @@ function makeBaseline(state, initial, current) {
 // Writes current to the current kid's result file when it differs from
 // initial (what was last read or written); without a kid nothing is
 // written. facade gives the kid and the result path ("" when there is
-// none), write(path) writes current there and tells whether it did. Only a
-// successful write makes initial a copy of current again. Gives { ok,
-// written, failure, recovered }: failure "path" (no result file) or
-// "write", recovered when this write follows a failed one.
-function save(state, initial, current, facade, write) {
+// none), write(path) writes current there and tells whether it did, and
+// keep(path) copies the file there aside (true when done or nothing is
+// there), which comes first after a changed course. Only a successful write
+// makes initial a copy of current again. Gives { ok, written, failure,
+// recovered }: failure "path" (no result file), "keep" or "write",
+// recovered when this write follows a failed one.
+function save(state, initial, current, facade, write, keep) {
     makeBaseline(state, initial, current);
     var kidId = facade.getCurrentKidId();
     if (initial.compare(current) || kidId === -1)
         return { "ok": true, "written": false, "failure": "", "recovered": false };
     var path = facade.getKidPackagePath(kidId, current.name);
+    if (path !== "" && state.keepBeforeWrite && keep) {
+        if (!keep(path)) {
+            state.saveFailed = true;
+            return { "ok": false, "written": false, "failure": "keep", "recovered": false };
+        }
+        state.keepBeforeWrite = false;
+    }
     if (path === "" || !write(path)) {
         state.saveFailed = true;
         return { "ok": false, "written": false, "failure": path === "" ? "path" : "write", "recovered": false };

@@ -21,6 +21,8 @@ Item {
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
     // The page number of the phone buttons.
     property string __phoneText: ""
+    // Why the last save failed.
+    property string __lastFailure: ""
 
     signal currentPageChanged(int index)
     signal goBack()
@@ -94,7 +96,7 @@ Item {
         if (packageData !== currentPackage)
             currentPackage.merge(packageData);
         if (Logic.mergeSavedResults(__reader, currentPackage, Logic.resultPath(appInterface, currentPackage.name),
-                                    packageManager.loadJson))
+                                    packageManager.loadJson, packageManager.mergeResults))
             logManager.benchmarkLog("Load package json in %1 ms".arg(elapsedTimer.elapsed));
         Logic.holdBaseline(__reader);
         Qt.callLater(__makeBaseline);
@@ -170,21 +172,29 @@ Item {
         swipeView.addPage(page);
     }
 
+    // Whether the answers are saved (or nothing was to be saved).
     function commitCurrentPage() {
-        commitPage(swipeView.currentIndex);
+        return commitPage(swipeView.currentIndex);
     }
 
     function commitPage(index) {
         var zoom = swipeView.getPageView(index);
         if (!zoom)
-            return;
+            return __reader.saveFailed ? __save() : true;
         __makeBaseline();
         var pageItem = zoom.pageItem;
         pageItem.forceCommit();
         var page = pageItem.getCurrentPage();
         page.seen = true;
         currentPackage.updatePage(page.id, page);
-        __save();
+        return __save();
+    }
+
+    // The kid leaves while the answers are not saved: the failure says that
+    // leaving now loses them.
+    function warnUnsaved() {
+        loadOverlay.setError(qsTr("The answers could not be saved. Use Retry to save them again; going back once more leaves the topic and loses them.")
+                             + "\n" + __lastFailure);
     }
 
     // Writes currentPackage to the kid's result file when it differs from
@@ -193,17 +203,17 @@ Item {
         var result = Logic.save(__reader, initialPackage, currentPackage, appInterface, function (path) {
             elapsedTimer.restart();
             return packageManager.saveJson(path, currentPackage);
-        });
+        }, packageManager.keepResultCopy);
         if (result.failure !== "") {
             // No result path: the kid is no longer in the model, or the
             // facade refused the package name.
             if (result.failure === "path")
                 logManager.errorLog("Cannot save the answers of package %1 : the kid has no result file"
                                     .arg(currentPackage.name));
+            __lastFailure = result.failure === "path" ? qsTr("This student's answers have no place on this computer.")
+                                                      : packageManager.error;
             loadOverlay.setError(qsTr("The answers could not be saved. They will be saved again when the page is left.")
-                                 + "\n" + (result.failure === "path"
-                                           ? qsTr("This student's answers have no place on this computer.")
-                                           : packageManager.error));
+                                 + "\n" + __lastFailure);
         } else if (result.written) {
             logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
             if (result.recovered)

@@ -16,6 +16,7 @@ ListPage {
     objectName: "home"
     title: qsTr("Home")
     heading: qsTr("Please choose an account")
+    noMatchText: qsTr("No student matches \u201c%1\u201d.").arg(searchText.trim())
     sectionProperty: "classroom"
     sectionRadius: Gui.Style.cornerRadius
     listObjectName: "kidListView"

@@ -23,6 +23,8 @@ FluidControls.Page {
     property list<FluidControls.Action> navActions
     // Drawing or erasing: the window's drawer is not dragged out meanwhile.
     readonly property bool __drawing: drawAction.checked || eraseAction.checked
+    // The kid was told that leaving now loses the answers not saved.
+    property bool __lossTold: false
 
     objectName: "topic"
     title: ""
@@ -75,19 +77,40 @@ FluidControls.Page {
         }
     }
 
-    // Writes the answers of the page being read (and the result file when they changed).
+    // Writes the answers of the page being read (and the result file when
+    // they changed); whether they are saved.
     function commitCurrentPage() {
+        return courseLoader.item ? courseLoader.item.commitCurrentPage() !== false : true;
+    }
+
+    // Whether the kid may leave the topic: the answers are saved, or the
+    // kid was told at the last try that leaving loses them. Otherwise the
+    // failure says so and the kid stays, the answers in memory.
+    function mayLeave() {
+        if (commitCurrentPage()) {
+            __lossTold = false;
+            return true;
+        }
+        if (__lossTold) {
+            logManager.errorLog("The answers of topic %1 are lost: they could not be saved".arg(__topicName));
+            return true;
+        }
+        __lossTold = true;
         if (courseLoader.item)
-            courseLoader.item.commitCurrentPage();
+            courseLoader.item.warnUnsaved();
+        return false;
     }
 
     // The reader is left without a back step: the answers are kept and no
-    // page starts loading any more.
+    // page starts loading any more. False (the kid stays) when they could
+    // not be saved and the kid was not told yet.
     function leaveReading() {
-        commitCurrentPage();
+        if (!mayLeave())
+            return false;
         textSpeech.stop();
         if (courseLoader.item)
             courseLoader.item.leave();
+        return true;
     }
 
     function getCurrentPen() {
@@ -265,9 +288,12 @@ FluidControls.Page {
             calculator.close();
             event.accepted = true;
         }
-        if (courseLoader.item)
-            courseLoader.item.commitCurrentPage();
-        textSpeech.stop();
+        if (event.accepted)
+            commitCurrentPage();
+        else if (!mayLeave())
+            event.accepted = true;
+        else
+            textSpeech.stop();
     }
 
     // Off the stack: the course stops loading pages before it is destroyed.

@@ -26,6 +26,7 @@ ListPage {
     objectName: "topicList"
     title: qsTr("Hello %1").arg(currentKid.name)
     heading: qsTr("Please choose a topic")
+    noMatchText: qsTr("No topic matches \u201c%1\u201d.").arg(searchText.trim())
     sectionProperty: "category"
     listObjectName: "topicListView"
     listSpacing: 2
@@ -321,6 +322,10 @@ ListPage {
             return;
         var topic = tesyraTopic.getTopic(id);
         var courses = topic.courseQmlList;
+        var newest = -1;
+        for (var v = 0; v < courses.length; ++v)
+            newest = Math.max(newest, courses[v].version);
+        var kidId = appInterface.getCurrentKidId();
         for (var i = 0; i < courses.length; ++i) {
             var course = courses[i];
             versionListModel.append({
@@ -328,7 +333,9 @@ ListPage {
                 "id": course.id,
                 "version": course.version,
                 "creationDateTime": course.creationDateTime,
-                "updateDateTime": course.updateDateTime
+                "updateDateTime": course.updateDateTime,
+                "newest": course.version === newest && courses.length > 1,
+                "hasWork": kidId !== -1 && appInterface.hasKidResults(kidId, course.package)
             });
         }
         topic.destroy();
@@ -500,7 +507,7 @@ ListPage {
                 onStatusChanged: {
                     if (index >= 0 && index < topicListModel.count)
                         topicListModel.setProperty(index, "topicState", "");
-                    topicRow.__toolTipText = "%1/%2".arg(goodAnswerCount).arg(questionCount);
+                    topicRow.__toolTipText = tooltip;
                 }
             }
 
@@ -524,7 +531,10 @@ ListPage {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
-                        text: appInterface.getDateTime(model.dateTime)
+                        objectName: "topicDate"
+                        textFormat: Text.PlainText
+                        // In the interface language, also after a switch.
+                        text: Gui.Texts.dateTimeText(model.dateTime)
                     }
                     Label {
                         Layout.fillWidth: true
@@ -594,6 +604,15 @@ ListPage {
                             text: appInterface.getVersionName(String(model.version))
                             image: appInterface.getVersionIcon(String(model.version))
                             color: "white"
+                        }
+                        Label {
+                            objectName: "versionMarks"
+                            textFormat: Text.PlainText
+                            color: "white"
+                            font.italic: true
+                            visible: text !== ""
+                            text: [model.newest ? qsTr("newest") : "", model.hasWork ? qsTr("holds your work") : ""]
+                                  .filter(function (s) { return s !== ""; }).join(" \u2022 ")
                         }
                         FluidControls.Icon {
                             source: "qrc:/images/navigation/chevron_right.svg"

@@ -31,6 +31,8 @@ FluidControls.Page {
     appBar.maxActionCount: 1
 
     leftAction: FluidControls.Action {
+        objectName: "menuAction"
+        toolTip: qsTr("Menu")
         icon.source: "qrc:/images/navigation/menu.svg"
         visible: navDrawer.modal
         onTriggered: {

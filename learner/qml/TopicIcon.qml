@@ -19,7 +19,7 @@ Gui.ToolButton {
     width: Gui.Style.touchIconSize
     height: Gui.Style.touchIconSize
     enabled: true
-    tooltip: "%1/%2".arg(goodAnswerCount).arg(questionCount)
+    tooltip: qsTr("%1 of %2 questions answered right").arg(goodAnswerCount).arg(questionCount)
 
     function refresh() {
         var kidId = appInterface.getCurrentKidId();

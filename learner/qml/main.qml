@@ -109,7 +109,27 @@ ProgramWindow {
             var page = window.pageStack.currentItem;
             if (page && (page === pageWelcome || page.objectName === "home") && managerConnection.connected)
                 window.disconnection();
+            // The pages of a kid removed meanwhile lead back to the kid choice.
+            if (page && (page.objectName === "topicList" || page.objectName === "topic") && window.__kidGone())
+                Qt.callLater(window.__backToKidChoice);
         }
+    }
+
+    // The kid chosen is no longer on this computer.
+    function __kidGone() {
+        var kidId = appInterface.getCurrentKidId();
+        return kidId !== -1 && !tesyraKid.existsKid(kidId);
+    }
+
+    function __backToKidChoice() {
+        var page = pageStack.currentItem;
+        if (!page || (page.objectName !== "topicList" && page.objectName !== "topic") || !__kidGone())
+            return;
+        var home = findPage("home");
+        if (home)
+            pageStack.pop(home);
+        else
+            pageStack.pop(pageWelcome);
     }
 
     // Pages named by a path without the scheme come from the folder of this document.
@@ -146,8 +166,8 @@ ProgramWindow {
 
     function showWelcomePage() {
         var page = findPage("topic");
-        if (page && typeof page.leaveReading === "function")
-            page.leaveReading();
+        if (page && typeof page.leaveReading === "function" && !page.leaveReading())
+            return;
         pageStack.pop(pageWelcome);
     }
 

@@ -25,6 +25,10 @@
         <source>Go back</source>
         <translation>Revenir en arrière</translation>
     </message>
+    <message>
+        <source>More actions</source>
+        <translation>Plus d'actions</translation>
+    </message>
 </context>
 <context>
     <name>BlockEditor</name>
@@ -556,6 +560,10 @@
         <source>The content service cannot be reached, so nothing was changed. Check the connection and try again.</source>
         <translation>Le service de contenu est injoignable : rien n'a donc été modifié. Vérifiez la connexion et réessayez.</translation>
     </message>
+    <message>
+        <source>The answers of %1 could not be removed from this computer.</source>
+        <translation>Les réponses de %1 n'ont pas pu être supprimées de cet ordinateur.</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -644,6 +652,10 @@
     <message>
         <source>This student's answers have no place on this computer.</source>
         <translation>Les réponses de cet élève n'ont pas de place sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>The answers could not be saved. Use Retry to save them again; going back once more leaves the topic and loses them.</source>
+        <translation>Les réponses n'ont pas pu être enregistrées. Utilise Réessayer pour les enregistrer à nouveau ; revenir encore une fois en arrière quitte le sujet et les perd.</translation>
     </message>
 </context>
 <context>
@@ -818,6 +830,10 @@
         <source>Rename topic</source>
         <translation>Renommer le sujet</translation>
     </message>
+    <message>
+        <source>No student matches “%1”.</source>
+        <translation>Aucun élève ne correspond à « %1 ».</translation>
+    </message>
 </context>
 <context>
     <name>PageSettings</name>
@@ -954,6 +970,18 @@
         <source>Please select a version</source>
         <translation>Choisis une version</translation>
     </message>
+    <message>
+        <source>newest</source>
+        <translation>la plus récente</translation>
+    </message>
+    <message>
+        <source>holds your work</source>
+        <translation>contient ton travail</translation>
+    </message>
+    <message>
+        <source>No topic matches “%1”.</source>
+        <translation>Aucun sujet ne correspond à « %1 ».</translation>
+    </message>
 </context>
 <context>
     <name>PageTopicManager</name>
@@ -1035,6 +1063,10 @@
     <message>
         <source>Please login to access contents.</source>
         <translation>Connecte-toi pour accéder aux contenus.</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
     </message>
 </context>
 <context>
@@ -1130,6 +1162,10 @@
         <source>The topic has not been read</source>
         <translation>Le sujet n'a pas été lu</translation>
     </message>
+    <message>
+        <source>%1 of %2 questions answered right</source>
+        <translation>%1 bonnes réponses sur %2 questions</translation>
+    </message>
 </context>
 <context>
     <name>TopicListView</name>
@@ -1171,6 +1207,14 @@
     <message>
         <source>Tesyra Cloud has no topic in %1, the language of your account: only the topics of that language are listed. To offer one of yours, tick it in the tab "On this computer" and upload it.</source>
         <translation>Tesyra Cloud n'a aucun sujet en %1, la langue de votre compte : seuls les sujets de cette langue sont listés. Pour proposer l'un des vôtres, cochez-le dans l'onglet « Sur cet ordinateur » et envoyez-le.</translation>
+    </message>
+    <message>
+        <source>newer on the service: version %1</source>
+        <translation>plus récent sur le service : version %1</translation>
+    </message>
+    <message>
+        <source>changed on the service: version %1</source>
+        <translation>modifié sur le service : version %1</translation>
     </message>
 </context>
 <context>
@@ -1216,6 +1260,22 @@
     <message>
         <source>Replace the topics on this computer?</source>
         <translation>Remplacer les sujets de cet ordinateur ?</translation>
+    </message>
+    <message>
+        <source>%1, version %2</source>
+        <translation>%1, version %2</translation>
+    </message>
+    <message>
+        <source>%1, versions %2</source>
+        <translation>%1, versions %2</translation>
+    </message>
+    <message>
+        <source>Downloaded: %1.</source>
+        <translation>Téléchargé : %1.</translation>
+    </message>
+    <message>
+        <source>%1 changed on the service, and answers of %2 exist for it: they stay where their page and question are still there, and each result file as it was is kept beside the new one.</source>
+        <translation>%1 a changé sur le service, et des réponses de %2 existent pour ce cours : elles restent là où leur page et leur question existent encore, et chaque fichier de résultats tel qu'il était est gardé à côté du nouveau.</translation>
     </message>
 </context>
 <context>
@@ -2031,6 +2091,10 @@ La réponse s'est arrêtée après %2 octets sur %3</translation>
     <message>
         <source>Portable version</source>
         <translation>Version portable</translation>
+    </message>
+    <message>
+        <source>the earlier results cannot be copied</source>
+        <translation>les résultats précédents ne peuvent pas être copiés</translation>
     </message>
 </context>
 <context>

@@ -82,12 +82,10 @@ FluidControls.Page {
                     Button {
                         id: restartButton
                         objectName: "restartButton"
-                        flat: true
                         visible: false
+                        highlighted: true
                         text: qsTr("Restart to apply")
-                        icon.source: "/images/alert/warning.svg"
-                        icon.color: window.iconColor
-                        font.pixelSize: Gui.Style.fontSizeSmall
+                        icon.source: "/images/navigation/refresh.svg"
                         font.capitalization: Font.MixedCase
                         // The window writes what it must keep before the program ends.
                         onClicked: window.restart()

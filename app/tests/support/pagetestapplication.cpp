@@ -91,7 +91,10 @@ bool PageTestLanguage::use(const QString& language, const QString& stageQmlDir, 
         QCoreApplication::installTranslator(&m_appTranslator);
     }
     QLocale::setDefault(QLocale(QLocale(language).language(), QLocale::AnyCountry));
-    if (engine)
+    if (engine) {
+        // As the programs do on a switch of language (the lists' dates).
+        engine->setUiLanguage(language);
         engine->retranslate();
+    }
     return loaded;
 }

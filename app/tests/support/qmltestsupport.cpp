@@ -169,6 +169,11 @@ bool QmlTestSupport::isFile(const QString& path) const
     return QFileInfo(path).isFile();
 }
 
+QStringList QmlTestSupport::fileNames(const QString& folder) const
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 double QmlTestSupport::fileSize(const QString& path) const
 {
     const QFileInfo info(path);

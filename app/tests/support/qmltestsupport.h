@@ -62,6 +62,8 @@ public:
     // Files.
     Q_INVOKABLE bool exists(const QString& path) const;
     Q_INVOKABLE bool isFile(const QString& path) const;
+    // The names of the files in folder, sorted; empty when there is none.
+    Q_INVOKABLE QStringList fileNames(const QString& folder) const;
     // Size in bytes, -1 when there is no such file.
     Q_INVOKABLE double fileSize(const QString& path) const;
     Q_INVOKABLE QString readFile(const QString& path) const;

@@ -75,6 +75,49 @@ Item {
             tryVerify(function () { return testSupport.requestCount("/kid.php", "get") > 0; }, 30000);
         }
 
+        // The teacher removes Léa on the Students page while her topic list
+        // is open underneath: her answers folder goes with her, and going
+        // back leads to the kid choice, not to her list.
+        function test_removedKidLeavesNoPageAndNoAnswers() {
+            var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
+            var manager = H.findChild(page, "kidManager");
+            tryVerify(function () { return manager.kidCount > 0 && !manager.busy; }, 30000, "the kids listed");
+            tryVerify(function () { return tesyraKid.existsKidFromDatabaseId(1); }, 30000, "Léa on this computer");
+            var result = H.resultPath("Léa", "removed_1");
+            verify(testSupport.writeFile(result, "{}"));
+            var folder = result.replace(/[\/\\][^\/\\]*$/, "");
+            window.disconnection();
+            tryCompare(managerConnection, "connected", false, 30000);
+            H.leaveToHome(testCase, window, StackView.Immediate);
+            H.waitForPage(testCase, window, "home");
+            var list = H.openKid(testCase, window, "Léa");
+            compare(list.title, "Hello Léa");
+            page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
+            compare(page.objectName, "studentPage");
+            manager = H.findChild(page, "kidManager");
+            tryVerify(function () { return manager.kidCount > 0 && !manager.busy; }, 30000, "the kids listed again");
+            var row = null;
+            for (var i = 0; i < manager.listView.count; ++i) {
+                if (manager.listView.model.get(i).name === "Léa") {
+                    tryVerify(function () { row = manager.listView.itemAtIndex(i); return row !== null; }, 30000);
+                    break;
+                }
+            }
+            verify(row, "Léa's row");
+            mouseClick(H.findChild(row, "removeButton"));
+            var yes = null;
+            tryVerify(function () {
+                yes = H.findButton(window.overlay, "Yes");
+                return yes !== null && yes.visible && testSupport.popupsAtRest(window);
+            }, 30000, "the question");
+            mouseClick(yes);
+            tryVerify(function () { return !tesyraKid.existsKidFromDatabaseId(1); }, 30000, "Léa removed");
+            tryVerify(function () { return !testSupport.exists(folder); }, 30000, "Léa's answers removed: " + folder);
+            verify(page.pop());
+            H.waitForPage(testCase, window, "home");
+            compare(window.pageStack.depth, 2);
+        }
+
         // The categories come with the first load of a pass of the window
         // only: the case makes a window of its own, whatever the cases
         // before did with the shared one.

@@ -177,12 +177,20 @@ Item {
 
         function test_topicListAndReader() {
             var list = H.openKid(testCase, window, kid);
-            // A row's date and time in the system's short form, whatever the
-            // interface language (the runner's locale is C).
-            waitForRow(H.findChild(list, "topicListView"), "topicRow_Lecture", "1 Sep 2026 10:00:00");
+            // A row's date and time in the short form of the interface
+            // language (the runner's locale is C), also after a switch of
+            // language while the list is shown.
+            var view = H.findChild(list, "topicListView");
+            waitForRow(view, "topicRow_Lecture", "01/09/2026 10:00");
             var texts = checkFrench("topic list");
-            verify(texts.indexOf("1 Sep 2026 10:00:00") >= 0, texts.join(" | "));
+            verify(texts.indexOf("01/09/2026 10:00") >= 0, texts.join(" | "));
             verify(texts.indexOf("Bonjour " + kid) >= 0, texts.join(" | "));
+            ignoreTestCaseLoops();
+            testSupport.useLanguage("en");
+            waitForRow(view, "topicRow_Lecture", "9/1/26 10:00 AM");
+            ignoreTestCaseLoops();
+            testSupport.useLanguage("fr");
+            waitForRow(view, "topicRow_Lecture", "01/09/2026 10:00");
             var packageView = H.openTopic(testCase, window, "Lecture");
             var topic = window.pageStack.currentItem;
             checkFrench("reader");
@@ -234,6 +242,21 @@ Item {
             verify(!shownTexts().some(function (text) {
                 return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text) || /^\d{1,2} [A-Z][a-z]{2} \d{4}$/.test(text);
             }), shownTexts().join(" | "));
+            // A switch of language on the page, as the program makes it
+            // (the catalogues, then the facade's language), dates the rows anew.
+            ignoreTestCaseLoops();
+            testSupport.useLanguage("en");
+            appInterface.language = "en";
+            tryVerify(function () {
+                return shownTexts().some(function (text) { return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text); });
+            }, 30000, "English dates after the switch: " + shownTexts().join(" | "));
+            ignoreTestCaseLoops();
+            testSupport.useLanguage("fr");
+            appInterface.language = "fr";
+            tryVerify(function () {
+                return shownTexts().some(function (text) { return /^\d\d\/\d\d\/\d{4}$/.test(text); })
+                       && !shownTexts().some(function (text) { return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text); });
+            }, 30000, "French dates again: " + shownTexts().join(" | "));
             window.showStudentPage();
             var students = H.waitForPage(testCase, window, "studentPage");
             // The page is checked once the service's students are listed.

@@ -139,6 +139,28 @@ Item {
             compare(window.pageStack.currentItem.title, "Home");
         }
 
+        // The welcome page's menu and overflow buttons say what they open.
+        function test_welcomeButtonsHaveTips() {
+            window.showWelcomePage();
+            tryVerify(function () { return window.pageStack.depth === 1 && !window.pageStack.busy; }, 30000);
+            var shown = function (name) {
+                var found = H.findAll(window.contentItem, function (item) {
+                    return item.objectName === name && item.visible && item.width > 0;
+                });
+                return found.length > 0 ? found[0] : null;
+            };
+            var tips = [["appBarLeftButton", "Menu"], ["appBarOverflowButton", "More actions"]];
+            for (var i = 0; i < tips.length; ++i) {
+                var button = null;
+                tryVerify(function () { button = shown(tips[i][0]); return button !== null; }, 30000, tips[i][0]);
+                H.hoverUntilTip(testCase, button, tips[i][0]);
+                compare(button.ToolTip.text, tips[i][1]);
+            }
+            mouseMove(window.contentItem, window.contentItem.width / 2, window.contentItem.height / 2);
+            window.showHomePage();
+            H.waitForPage(testCase, window, "home");
+        }
+
         // The values of role down the rows, one entry per run of equal values.
         function runsOf(list, role) {
             var runs = [];
@@ -190,17 +212,43 @@ Item {
             var bar = H.findChild(page, "searchField");
             bar.open();
             bar.searchText = data.text;
-            // Typing alone does not filter.
-            compare(kidNames().length, 4);
-            keyClick(Qt.Key_Return);
-            var names = kidNames();
-            names.sort();
             var expected = data.names.slice();
             expected.sort();
-            compare(names, expected);
+            var sorted = function () { var names = kidNames(); names.sort(); return names; };
+            // Typing filters once the keys pause; Enter keeps the rows.
+            tryVerify(function () { return sorted().join() === expected.join(); }, 30000, sorted().join());
+            keyClick(Qt.Key_Return);
+            compare(sorted(), expected);
+            var noMatch = H.findChild(page, "noMatchLabel");
+            compare(noMatch.visible, expected.length === 0);
+            if (expected.length === 0)
+                compare(noMatch.text, "No student matches \u201c" + data.text + "\u201d.");
             // Clearing the bar shows everyone again at once.
             bar.close();
             compare(kidNames().length, 4);
+            verify(!noMatch.visible);
+        }
+
+        // Keys typed into the search bar filter the kids without Enter.
+        function test_typingFilters() {
+            var page = window.pageStack.currentItem;
+            var bar = H.findChild(page, "searchField");
+            bar.open();
+            var field = H.findChild(H.findChild(bar, "searchPanel"), "searchField");
+            tryVerify(function () { return field && field.activeFocus; }, 30000, "the search field has the keys");
+            keyClick(Qt.Key_Z);
+            keyClick(Qt.Key_O);
+            tryVerify(function () { return kidNames().join() === "Zoé"; }, 30000, kidNames().join());
+            keyClick(Qt.Key_X);
+            tryVerify(function () { return kidNames().length === 0; }, 30000, kidNames().join());
+            var noMatch = H.findChild(page, "noMatchLabel");
+            tryCompare(noMatch, "visible", true, 30000);
+            compare(noMatch.text, "No student matches \u201czox\u201d.");
+            H.waitForFrame(testCase, window);
+            if (testShotDir !== "")
+                verify(testSupport.saveWindow(window, testShotDir + "/home_no_match.png"));
+            bar.close();
+            tryCompare(noMatch, "visible", false, 30000);
         }
 
         // The search bar's buttons say what they do on hover.
@@ -236,6 +284,10 @@ Item {
         }
 
         function test_versionPicker() {
+            // Zoé's work is in the first version; the second is the newest.
+            var result = H.resultPath("Zoé", "Les fractions_1");
+            verify(result !== "");
+            verify(testSupport.writeFile(result, "{}"));
             openZoe();
             var row = topicRow("Les fractions");
             verify(row);
@@ -263,9 +315,15 @@ Item {
                     return light > 5 && all - light > 5;
                 }, 30000, "the digit of version " + version + " shows");
             }
+            compare(H.findChild(H.findChild(picker.contentItem, "versionRow_1"), "versionMarks").text, "holds your work");
+            compare(H.findChild(H.findChild(picker.contentItem, "versionRow_2"), "versionMarks").text, "newest");
+            H.waitForFrame(testCase, window);
+            if (testShotDir !== "")
+                verify(testSupport.saveWindow(window, testShotDir + "/version_picker.png"));
             keyClick(Qt.Key_Escape);
             tryCompare(picker, "visible", false, 30000);
             compare(window.pageStack.depth, 3);
+            verify(testSupport.removeFile(result));
         }
 
         // Every row holds its topic's fields, and each shown row refreshes

@@ -56,6 +56,7 @@ Item {
             H.writeCourse(testCase, "merge_1", [1, 2]);
             H.addTopic(testCase, "Blocs", "Français", ["blocks_1"]);
             H.writeCourse(testCase, "blocks_1", [3, 2, 4]);
+            H.addTopic(testCase, "Refait", "Français", ["redone_1"]);
             H.addTopic(testCase, "Abîmé", "Français", ["broken_1"]);
             verify(testSupport.writeFile(appInterface.getCourseOutputArchivePath("broken_1"), "not an archive"));
             H.addTopic(testCase, "Liens", "Sciences", ["links_1"]);
@@ -296,9 +297,11 @@ Item {
                 { tag: "same page count", pages: 2,
                   first: { "texts": ["earlier 0"], "seen": true, "strokes": 1 },
                   second: { "texts": ["", ""], "seen": true, "strokes": 1 } },
-                // Another number of pages: nothing of the file is kept.
+                // Another number of pages: a page keeps what the kid did on
+                // the first page of the file laid out as it is (same grid,
+                // same block places); the page without one keeps nothing.
                 { tag: "other page count", pages: 3,
-                  first: { "texts": [""], "seen": false, "strokes": 0 },
+                  first: { "texts": ["earlier 0"], "seen": true, "strokes": 1 },
                   second: { "texts": ["", ""], "seen": false, "strokes": 0 } }
             ];
         }
@@ -312,6 +315,76 @@ Item {
             packageView.nextPage();
             waitForPage(packageView, 1);
             compare(shownPage(packageView), data.second);
+        }
+
+        // The course "Refait" as the kid answered it (answers given) and as
+        // its author changed it since: a new first page, the choices of the
+        // quiz in another order.
+        function redonePages(changed, answered) {
+            var choices = changed ? ["bleu", "rouge", "vert"] : ["rouge", "vert", "bleu"];
+            var pages = [
+                { "index": 0, "rowNumber": 1, "columnNumber": 2, "background": "white", "seen": answered,
+                  "blocks": [{ "type": "input_text", "position": [1], "text": answered ? "chat" : "", "placeholder": "nom" },
+                             { "type": "quiz", "position": [2], "kind": 0, "question": "Couleur ?", "choices": choices,
+                               "results": choices.map(function (c) { return c === "vert"; }),
+                               "checked": choices.map(function (c) { return answered && c === "vert"; }) }] },
+                { "index": 1, "rowNumber": 1, "columnNumber": 1, "background": "white", "seen": answered,
+                  "blocks": [{ "type": "input_text", "position": [1], "text": answered ? "chien" : "", "placeholder": "animal" }] }
+            ];
+            if (changed)
+                pages.unshift({ "index": 0, "rowNumber": 1, "columnNumber": 1, "background": "white", "seen": false,
+                                "blocks": [{ "type": "text", "position": [1], "text": "<p>Nouvelle page</p>" }] });
+            return JSON.stringify({ "name": "redone_1", "directory": "", "width": 800, "height": 500,
+                                    "pages": pages, "definitions": [] });
+        }
+
+        // The answers of the page shown: input texts and the choices ticked.
+        function shownAnswers(packageView) {
+            var page = H.currentPageView(packageView).getCurrentPage();
+            var found = [];
+            for (var i = 0; i < page.blockQmlList.length; ++i) {
+                var block = page.blockQmlList[i];
+                if (block.type === "input_text")
+                    found.push(block.text);
+                else if (block.type === "quiz")
+                    found.push(block.choices.filter(function (c, k) { return block.checked[k]; }).join("+"));
+            }
+            return found;
+        }
+
+        // The course downloaded again in a new form: the answers whose page
+        // and block are still there come back with them, and the result
+        // file as it was is kept beside the new one.
+        function test_answersSurviveAChangedCourse() {
+            var path = H.resultPath(kid, "redone_1");
+            var folder = path.replace(/[\/\\][^\/\\]*$/, "");
+            var names = testSupport.fileNames(folder);
+            for (var n = 0; n < names.length; ++n) {
+                if (names[n].indexOf("redone_1.json") === 0)
+                    verify(testSupport.removeFile(folder + "/" + names[n]));
+            }
+            var earlier = redonePages(false, true);
+            verify(testSupport.writeFile(path, earlier));
+            verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath("redone_1"), redonePages(true, false)));
+            var packageView = H.openTopic(testCase, window, "Refait");
+            compare(shownAnswers(packageView), []);
+            packageView.nextPage();
+            waitForPage(packageView, 1);
+            compare(shownAnswers(packageView), ["chat", "vert"]);
+            verify(H.currentPageView(packageView).getCurrentPage().seen);
+            packageView.nextPage();
+            waitForPage(packageView, 2);
+            compare(shownAnswers(packageView), ["chien"]);
+            // The file is written in the new form, the old one kept once.
+            var saved = H.readResult(path);
+            compare(saved.pages.length, 3);
+            compare(saved.pages[1].blocks[0].text, "chat");
+            compare(saved.pages[1].blocks[1].checked, [false, false, true]);
+            var kept = testSupport.fileNames(folder).filter(function (name) { return name.indexOf("redone_1.json.before-") === 0; });
+            compare(kept.length, 1, testSupport.fileNames(folder).join(", "));
+            compare(testSupport.readFile(folder + "/" + kept[0]), earlier);
+            verify(window.pageStack.currentItem.pop());
+            tryCompare(window.pageStack, "depth", 3, 30000);
         }
 
         // A course that cannot be read says so in one sentence, alone on

@@ -77,6 +77,9 @@ Item {
             choose(box, 2);
             verify(restart.visible);
             compare(configuration.scale, 1.5);
+            // A push button that looks like one, not a warning line.
+            verify(!restart.flat);
+            verify(restart.highlighted);
             // Back to the first choice: a new scale again, the button stays.
             choose(box, 0);
             verify(restart.visible);

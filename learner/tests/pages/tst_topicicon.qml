@@ -93,10 +93,11 @@ Item {
             tryCompare(topicIcon, "finished", data.finished, 30000);
             tryCompare(topicIcon, "questionCount", data.questions, 30000);
             compare(topicIcon.goodAnswerCount, data.good);
-            compare(topicIcon.tooltip, "%1/%2".arg(data.good).arg(data.questions));
+            // The tip says what the figures count.
+            compare(topicIcon.tooltip, "%1 of %2 questions answered right".arg(data.good).arg(data.questions));
             // Once the worker has ended, the row's tip tells the right answers too.
             tryCompare(testSupport.findObject(row(data.topic), "topicToolTip"), "text",
-                       "%1/%2".arg(data.good).arg(data.questions), 30000);
+                       "%1 of %2 questions answered right".arg(data.good).arg(data.questions), 30000);
             mouseClick(topicIcon);
             var bar = null;
             tryVerify(function () {

@@ -203,6 +203,50 @@ Item {
             compare(H.swipeViewOf(packageView).currentIndex, 1);
         }
 
+        function backButton() {
+            var backs = H.findAll(window.contentItem, function (item) {
+                return item.objectName === "appBarLeftButton" && item.visible && item.enabled;
+            });
+            compare(backs.length, 1, "one Back button");
+            return backs[0];
+        }
+
+        // The kid leaves the topic while the answers cannot be written: the
+        // page stays and says that leaving loses them; a second Back leaves
+        // (the kid was told), Retry once writes work saves them.
+        function test_failedSaveOnLeavingIsSaid_data() {
+            return [
+                { tag: "leaves when told", way: "back" },
+                { tag: "retried, then leaves", way: "retry" }
+            ];
+        }
+
+        function test_failedSaveOnLeavingIsSaid(data) {
+            var packageView = openCourse();
+            var topic = window.pageStack.currentItem;
+            verify(testSupport.blockWrites(path(), true));
+            answer(packageView);
+            mouseClick(backButton());
+            var errorView = H.findChild(packageView, "errorView");
+            tryCompare(errorView, "visible", true, 30000);
+            verify(errorView.label.indexOf("going back once more leaves the topic and loses them") > 0, errorView.label);
+            compare(window.pageStack.currentItem, topic, "the kid stays with the answers");
+            verify(!testSupport.isFile(path()));
+            if (data.way === "retry") {
+                verify(testSupport.blockWrites(path(), false));
+                mouseClick(H.findChild(errorView, "retryButton"));
+                tryVerify(function () { return testSupport.isFile(path()); }, 30000, "result file written");
+                compare(savedFirstPage(), answered);
+                tryCompare(errorView, "visible", false, 30000);
+            }
+            mouseClick(backButton());
+            var list = H.waitForPage(testCase, window, "topicList");
+            compare(testSupport.isFile(path()), data.way === "retry");
+            // The list has made its next topic page ahead before the case ends.
+            tryVerify(function () { return list.__warmedUp && list.__aheadPage !== null; }, 30000, "the list at rest");
+            H.waitForFrame(testCase, window);
+        }
+
         // The kid goes from the machine's list while reading: the answers
         // have no result file to go to. The page says so and keeps them,
         // and once the kid is back, Retry writes them.

@@ -181,6 +181,9 @@ ToolBar {
             visible: appBar.menuActions.length > 0
             icon.source: Qt.resolvedUrl("icons/more_vert.svg")
             icon.color: appBar.Material.foreground
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("More actions")
+            ToolTip.delay: 500
             onClicked: overflowMenu.open()
         }
     }

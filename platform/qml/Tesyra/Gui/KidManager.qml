@@ -36,7 +36,8 @@ Item {
     signal kidDownloaded()
     signal kidUploaded()
     signal kidUpdated()
-    signal kidRemoved()
+    // databaseId: the service id of the kid removed.
+    signal kidRemoved(int databaseId)
     signal tokenInvalid()
 
     function reload() {
@@ -293,9 +294,11 @@ Item {
             manager.kidUpdated()
         }
         onKidRemoved: {
+            var name = ""
             if (__hasModel()) {
                 var local = tesyraKid.getKidFromDatabaseId(id)
                 if (local) {
+                    name = local.name
                     tesyraKid.removeKid(local.id)
                     local.destroy()
                 }
@@ -303,7 +306,10 @@ Item {
             listClient.removeFromDatabaseId(id)
             __busy = false
             __fill()
-            manager.kidRemoved()
+            // The kid's answers on this computer go with the kid.
+            if (typeof appInterface !== "undefined" && appInterface && !appInterface.removeKidResults(id))
+                __fail(qsTr("The answers of %1 could not be removed from this computer.").arg(name !== "" ? name : confirm.name))
+            manager.kidRemoved(id)
         }
         onErrorChanged: if (error !== "") __changeFailed(__errorText(kidClient))
         onTokenInvalid: manager.tokenInvalid()

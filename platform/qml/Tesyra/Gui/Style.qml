@@ -193,6 +193,8 @@ QtObject {
     readonly property color errorColor: Material.color(Material.Red)
     // The ground behind an error message.
     readonly property color errorBackgroundColor: "#fff3f0"
+    // Behind a notice of what was done.
+    readonly property color noticeBackgroundColor: "#eef6ee"
     // A right answer in a quiz summary.
     readonly property color rightAnswerColor: "#2e7d32"
     // Lines: the border of an unselected field or block, a frame, the page grid.

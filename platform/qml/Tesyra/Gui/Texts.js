@@ -38,8 +38,13 @@ function interfaceLocale() {
 }
 
 // The date of a row in the module's lists: the day in the short form of the
-// interface language; "" without a valid date. The learner's topic rows take
-// the facade's getDateTime instead.
+// interface language; "" without a valid date.
 function dateText(d) {
     return isValidDate(d) ? d.toLocaleDateString(interfaceLocale(), 1 /* Locale.ShortFormat */) : ""
+}
+
+// A day and time in the short form of the interface language; "" without a
+// valid date.
+function dateTimeText(d) {
+    return isValidDate(d) ? d.toLocaleString(interfaceLocale(), 1 /* Locale.ShortFormat */) : ""
 }

@@ -51,6 +51,8 @@ Item {
     property bool __answered: false
     property string __textFilter: ""
     property string __error: ""
+    // What the last download brought ("" when none).
+    property string __notice: ""
     property var __selected: ({})
     property int __selectedCount: 0
     property int __removableCount: 0
@@ -166,6 +168,7 @@ Item {
         if (download.running || __selectedCount === 0)
             return false
         __error = ""
+        __notice = ""
         return download.start(topicClient, Object.keys(__selected))
     }
 
@@ -257,6 +260,48 @@ Item {
         return Gui.Texts.dateText(d)
     }
 
+    // What the service has that this computer does not: the versions of
+    // the service topic t that the machine's copy lacks, and its versions
+    // changed on the service since they were downloaded. null when the
+    // machine does not have the topic.
+    function __localState(t) {
+        if (typeof tesyraTopic === "undefined" || !tesyraTopic || !tesyraTopic.existsTopicFromDatabaseId(t.databaseId))
+            return null
+        var mine = tesyraTopic.getTopicFromDatabaseId(t.databaseId)
+        var state = { "missing": [], "changed": [] }
+        if (!mine)
+            return state
+        var courses = t.courseQmlList
+        for (var i = 0; i < courses.length; ++i) {
+            var version = courses[i].version
+            if (!mine.existsCourseVersion(version)) {
+                state.missing.push(version)
+                continue
+            }
+            var local = mine.getCourseVersion(version)
+            var there = courses[i].updateDateTime
+            var here = local ? local.updateDateTime : null
+            if (Gui.Texts.isValidDate(there) && (!Gui.Texts.isValidDate(here) || there.getTime() > here.getTime()))
+                state.changed.push(version)
+            if (local)
+                local.destroy()
+        }
+        mine.destroy()
+        return state
+    }
+
+    // The row's words on the machine's copy of a service topic.
+    function __localText(state) {
+        if (!state)
+            return ""
+        var words = [qsTr("already on this computer")]
+        if (state.missing.length > 0)
+            words.push(qsTr("newer on the service: version %1").arg(state.missing.join(", ")))
+        if (state.changed.length > 0)
+            words.push(qsTr("changed on the service: version %1").arg(state.changed.join(", ")))
+        return words.join(" \u2022 ")
+    }
+
     function __fill() {
         topicModel.clear()
         var topics = topicClient.topicQmlList
@@ -269,6 +314,7 @@ Item {
                 continue
             if (!__matchesText([t.name, t.category, t.description]))
                 continue
+            var state = local ? __localState(t) : null
             var chosen = __selected[t.databaseId] === true
             if (chosen)
                 kept[t.databaseId] = true
@@ -279,6 +325,7 @@ Item {
                 "category": t.category,
                 "date": __dateText(t),
                 "local": local === true,
+                "localText": __localText(state),
                 "selected": chosen
             })
         }
@@ -327,6 +374,18 @@ Item {
     }
     ListModel {
         id: topicModel
+    }
+
+    // The dates follow a switch of the interface language, once the
+    // engine's UI language has followed it too.
+    Connections {
+        target: typeof appInterface !== "undefined" ? appInterface : null
+        function onLanguageChanged() { Qt.callLater(manager.__refillDates) }
+    }
+
+    function __refillDates() {
+        __fill()
+        localList.fill()
     }
 
     Tesyra.ManagerCategory {
@@ -455,7 +514,7 @@ Item {
             enabled: manager.enabled && !manager.__busy()
             name: model.name
             details: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
-                     + (model.local ? " \u2022 " + qsTr("already on this computer") : "")
+                     + (model.localText !== "" ? " \u2022 " + model.localText : "")
             description: model.description
             selected: model.selected
             onToggled: manager.setSelected(model.databaseId, selected)
@@ -477,6 +536,23 @@ Item {
         // The action card, when shown, has the error itself.
         visible: list.visible && manager.__error !== "" && topicModel.count > 0 && !card.visible
         text: manager.__error
+    }
+
+    Label {
+        objectName: "downloadNotice"
+        anchors.bottom: list.bottom
+        anchors.horizontalCenter: list.horizontalCenter
+        anchors.margins: Gui.Style.spacingMedium
+        width: Math.min(implicitWidth, list.width - 2 * Gui.Style.spacingMedium)
+        visible: list.visible && manager.__notice !== "" && !manager.downloading
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        padding: Gui.Style.spacingSmall
+        text: manager.__notice
+        background: Rectangle {
+            color: Gui.Style.noticeBackgroundColor
+            radius: 4
+        }
     }
 
     BusyIndicator {

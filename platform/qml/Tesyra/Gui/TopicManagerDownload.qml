@@ -14,6 +14,9 @@ Item {
     readonly property bool running: __running
 
     property bool __running: false
+    // The course archives on this computer of the topics being downloaded,
+    // as they were before: [{ topic, version, package, digest }].
+    property var __before: []
 
     // The names of the service topics with these ids that the model has.
     function localNames(ids) {
@@ -42,6 +45,7 @@ Item {
 
     // Downloads the topics of the topic list client with these ids.
     function start(topicClient, ids) {
+        __before = __archives(ids)
         downloader.clean()
         downloader.language = manager.userLanguage
         for (var i = 0; i < ids.length; ++i) {
@@ -59,6 +63,68 @@ Item {
     function stop() {
         if (__running)
             downloader.stop()
+    }
+
+    function __facade() {
+        return typeof appInterface !== "undefined" && appInterface ? appInterface : null
+    }
+
+    // The course archives on this computer of the model's topics with these
+    // service ids.
+    function __archives(ids) {
+        var list = []
+        var facade = __facade()
+        if (!facade || typeof tesyraTopic === "undefined" || !tesyraTopic)
+            return list
+        for (var i = 0; i < ids.length; ++i) {
+            var id = Number(ids[i])
+            if (!tesyraTopic.existsTopicFromDatabaseId(id))
+                continue
+            var topic = tesyraTopic.getTopicFromDatabaseId(id)
+            if (!topic)
+                continue
+            var courses = topic.courseQmlList
+            for (var c = 0; c < courses.length; ++c) {
+                list.push({ "topic": topic.name, "version": courses[c].version, "package": courses[c].package,
+                            "digest": facade.getFileDigest(facade.getCourseOutputArchivePath(courses[c].package)) })
+            }
+            topic.destroy()
+        }
+        return list
+    }
+
+    // "name, version 1" or "name, versions 1, 2".
+    function __versionsText(name, versions) {
+        return versions.length === 1 ? qsTr("%1, version %2").arg(name).arg(versions[0])
+                                     : qsTr("%1, versions %2").arg(name).arg(versions.join(", "))
+    }
+
+    // What the download brought, for the adult: the topics and versions
+    // that came, and each course replaced by another content while kids
+    // have answers in it.
+    function __summary(topics) {
+        var parts = []
+        var came = []
+        for (var i = 0; i < topics.length; ++i)
+            came.push(__versionsText(topics[i].name, topics[i].getVersionList()))
+        if (came.length > 0)
+            parts.push(qsTr("Downloaded: %1.").arg(came.join("; ")))
+        var facade = __facade()
+        for (var k = 0; facade && k < __before.length; ++k) {
+            var old = __before[k]
+            if (old.digest === "")
+                continue
+            var now = facade.getFileDigest(facade.getCourseOutputArchivePath(old.package))
+            if (now === "" || now === old.digest)
+                continue
+            var kids = facade.getKidsWithResults(old.package)
+            if (kids.length === 0)
+                continue
+            parts.push(qsTr("%1 changed on the service, and answers of %2 exist for it: they stay where their page and question are still there, and each result file as it was is kept beside the new one.")
+                       .arg(__versionsText(old.topic, [old.version])).arg(kids.join(", ")))
+        }
+        __before = []
+        return parts.join("\n")
     }
 
     // The topics that came, with their archives already on disk, into the
@@ -91,6 +157,7 @@ Item {
             if (downloader.error !== "")
                 download.manager.__fail(downloader.error)
             var stored = download.__store()
+            download.manager.__notice = download.__summary(stored > 0 ? downloader.topicQmlList : [])
             if (downloader.result)
                 download.manager.selectAll(false)
             download.manager.__fill()

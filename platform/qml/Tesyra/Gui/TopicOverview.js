@@ -31,3 +31,12 @@ function rows(topics, searchText) {
     }
     return list
 }
+
+// The rows' dates of a model that rows() filled, written again in the
+// interface language (after a switch of language).
+function relabelDates(model) {
+    for (var i = 0; i < model.count; ++i) {
+        var value = model.get(i).dateValue
+        model.setProperty(i, "date", value ? Texts.dateText(new Date(value)) : "")
+    }
+}

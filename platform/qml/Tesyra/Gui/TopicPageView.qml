@@ -78,6 +78,17 @@ Item {
         id: topicModel
     }
 
+    // The dates follow a switch of the interface language, once the
+    // engine's UI language has followed it too.
+    Connections {
+        target: typeof appInterface !== "undefined" ? appInterface : null
+        function onLanguageChanged() { Qt.callLater(view.__relabelDates) }
+    }
+
+    function __relabelDates() {
+        Overview.relabelDates(topicModel)
+    }
+
     TopicActionMenu {
         id: actionMenu
         onOpenRequested: view.openRequested(topic.id)

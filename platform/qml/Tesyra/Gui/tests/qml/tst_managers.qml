@@ -134,6 +134,138 @@ Item {
             tryVerify(function () { return topicTokenSpy.count >= 1 }, 30000)
         }
 
+        function makeObject(type, properties) {
+            var object = Qt.createQmlObject("import com.tesyra 1.0; " + type + " {}", root)
+            for (var key in properties)
+                object[key] = properties[key]
+            return object
+        }
+
+        function dropLocalTopic(databaseId) {
+            while (tesyraTopic.existsTopicFromDatabaseId(databaseId)) {
+                var topic = tesyraTopic.getTopicFromDatabaseId(databaseId)
+                verify(tesyraTopic.removeTopic(topic.id))
+                topic.destroy()
+            }
+        }
+
+        function serviceRow(name) {
+            for (var i = 0; i < topicManager.listView.count; ++i) {
+                if (topicManager.listView.model.get(i).name === name) {
+                    var row = null
+                    tryVerify(function () { row = topicManager.listView.itemAtIndex(i); return row !== null }, 30000, name)
+                    return row
+                }
+            }
+            return null
+        }
+
+        // This computer has version 1 of "Les planètes", in another form
+        // than the service's, and a kid has answers in it; the service also
+        // has version 2. The row says so, and once downloaded the manager
+        // says what came and that the kid's course changed.
+        function test_newer_version_and_changed_course_are_said() {
+            var first = "5f0c1a7e-3b1d-4c55-9a51-0d3e8b6f2a11"
+            dropLocalTopic(1)
+            var topic = makeObject("Topic", { "name": "Les planètes", "databaseId": 1 })
+            var course = makeObject("Course", { "version": 1, "package": first, "databaseId": 1 })
+            verify(topic.addCourse(course))
+            verify(tesyraTopic.addTopic(topic))
+            course.destroy()
+            topic.destroy()
+            verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath(first), JSON.stringify({
+                "name": first, "directory": "", "width": 800, "height": 500, "definitions": [],
+                "pages": [{ "index": 0, "rowNumber": 1, "columnNumber": 1, "background": "white", "seen": false, "blocks": [] }]
+            })))
+            var kid = makeObject("Kid", { "name": "Zoé", "classroom": "CE1", "databaseId": 77 })
+            verify(tesyraKid.addKid(kid))
+            kid.destroy()
+            var kidId = -1
+            for (var k = 0; k < tesyraKid.kidQmlList.length; ++k) {
+                if (tesyraKid.kidQmlList[k].name === "Zoé")
+                    kidId = tesyraKid.kidQmlList[k].id
+            }
+            var result = appInterface.getKidPackagePath(kidId, first)
+            verify(testSupport.makePath(result.replace(/[\/\\][^\/\\]*$/, "")))
+            verify(testSupport.writeFile(result, "{}"))
+            try {
+                verify(topicManager.reload(false))
+                tryCompare(topicManager, "loading", false, 30000)
+                var row = serviceRow("Les planètes")
+                verify(row)
+                verify(row.details.indexOf("already on this computer") >= 0, row.details)
+                verify(row.details.indexOf("newer on the service: version 2") >= 0, row.details)
+                mouseClick(row)
+                compare(topicManager.__downloadCount, 1)
+                mouseClick(findChild(topicManager, "downloadButton"))
+                tryCompare(downloadedSpy, "count", 1, 60000)
+                var notice = findChild(topicManager, "downloadNotice")
+                verify(notice)
+                tryCompare(notice, "visible", true, 30000)
+                verify(notice.text.indexOf("Downloaded: Les planètes, versions 1, 2.") >= 0, notice.text)
+                verify(notice.text.indexOf("Les planètes, version 1 changed on the service, and answers of Zoé exist for it") >= 0,
+                       notice.text)
+                topicManager.Window.window.update()
+                testSupport.waitForFrame(topicManager)
+                if (testShotDir !== "")
+                    grabImage(topicManager).save(testShotDir + "/topic_manager_downloaded.png")
+                // The row no longer says that anything waits on the service.
+                row = serviceRow("Les planètes")
+                verify(row.details.indexOf("newer on the service") < 0, row.details)
+            } finally {
+                verify(appInterface.removeKidResults(77))
+                tesyraKid.removeKid(kidId)
+                dropLocalTopic(1)
+            }
+        }
+
+        // The dates of the service's rows and of the workspace's cards and
+        // rows follow a switch of the interface language while shown.
+        function test_dates_follow_a_language_switch() {
+            var before = appInterface.language
+            var topic = makeObject("Topic", { "name": "Daté", "creationDateTime": new Date(2026, 8, 1, 8, 0, 0) })
+            verify(tesyraTopic.addTopic(topic))
+            topic.destroy()
+            var cards = Qt.createQmlObject("import Tesyra.Gui 1.0 as Gui; Gui.TopicPageView { width: 600; height: 400 }", root)
+            var rows = Qt.createQmlObject("import Tesyra.Gui 1.0 as Gui; Gui.TopicListView { width: 600; height: 400 }", root)
+            try {
+                appInterface.language = "fr"
+                cards.refresh()
+                rows.refresh()
+                verify(topicManager.reload(false))
+                tryCompare(topicManager, "loading", false, 30000)
+                var dated = function (model, name) {
+                    for (var i = 0; i < model.count; ++i) {
+                        if (model.get(i).name === name)
+                            return model.get(i).date
+                    }
+                    return "?"
+                }
+                compare(dated(topicManager.listView.model, "Les planètes"), "15/03/2024")
+                compare(dated(cards.gridView.model, "Daté"), "01/09/2026")
+                compare(dated(rows.listView.model, "Daté"), "01/09/2026")
+                appInterface.language = "en"
+                tryVerify(function () { return dated(topicManager.listView.model, "Les planètes") === "3/15/24" }, 30000)
+                tryVerify(function () { return dated(cards.gridView.model, "Daté") === "9/1/26" }, 30000)
+                tryVerify(function () { return dated(rows.listView.model, "Daté") === "9/1/26" }, 30000)
+                compare(Gui.Texts.dateTimeText(new Date(2026, 8, 1, 8, 0, 0)), "9/1/26 8:00 AM")
+                appInterface.language = "fr"
+                compare(Gui.Texts.dateTimeText(new Date(2026, 8, 1, 8, 0, 0)), "01/09/2026 08:00")
+                tryVerify(function () { return dated(cards.gridView.model, "Daté") === "01/09/2026" }, 30000)
+                tryVerify(function () { return dated(topicManager.listView.model, "Les planètes") === "15/03/2024" }, 30000)
+            } finally {
+                appInterface.language = before
+                cards.destroy()
+                rows.destroy()
+                for (var t = 0; t < tesyraTopic.topicQmlList.length; ++t) {
+                    if (tesyraTopic.topicQmlList[t].name === "Daté") {
+                        verify(tesyraTopic.removeTopic(tesyraTopic.topicQmlList[t].id))
+                        break
+                    }
+                }
+            }
+        }
+
         // The service has no topic in the user's language: its empty-list
         // answer ends the load with the empty list's text.
         function test_no_topic_in_the_language_ends_the_load() {

@@ -477,9 +477,9 @@ void ManagerPackage::endRead(bool download)
     const bool result = reader->getResult();
     const QString error = reader->getError();
     if (result) {
-        // The reader's copy is made on this thread, where the pages must live.
-        datamodel::Package package = reader->getPackage();
-        m_package.swap(package);
+        // The reader's pages already belong to this thread: taken over
+        // without a copy.
+        reader->takePackage(m_package);
     }
     endLiveRead(reader);
     delete reader;

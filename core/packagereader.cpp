@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QThread>
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
@@ -206,6 +207,27 @@ private:
 #endif
 };
 
+// Moves the objects that package holds (its pages, their blocks and
+// strokes, its definitions) to thread: the objects made on the reader's
+// thread then belong to the thread that takes the package, which can hold
+// them without a copy.
+void handToThread(datamodel::Package& package, QThread* thread)
+{
+    if (thread == QThread::currentThread())
+        return;
+    for (datamodel::Page& page : package.pageList().ref()) {
+        page.moveToThread(thread);
+        page.blockList().moveToThread(thread);
+        for (datamodel::Block* block : page.blockList().ref())
+            block->moveToThread(thread);
+        page.lineList().moveToThread(thread);
+        for (datamodel::Line& line : page.lineList().ref())
+            line.moveToThread(thread);
+    }
+    for (datamodel::Definition& definition : package.definitionList().ref())
+        definition.moveToThread(thread);
+}
+
 } // namespace
 
 PackageReader::Limits PackageReader::limitsFromSettings()
@@ -231,6 +253,12 @@ datamodel::Package PackageReader::getPackage() const
 {
     QMutexLocker lock(&m_mutex);
     return datamodel::Package(m_package);
+}
+
+void PackageReader::takePackage(datamodel::Package& into)
+{
+    QMutexLocker lock(&m_mutex);
+    into.swap(m_package);
 }
 
 void PackageReader::run()
@@ -267,6 +295,7 @@ void PackageReader::run()
         for (const QString& folder : { cst_definitions, cst_images, cst_videos, cst_preview })
             makeFolder(target, folder, folders);
         readDocument(target, package);
+        handToThread(package, thread());
         QMutexLocker lock(&m_mutex);
         m_package.swap(package);
     }

@@ -54,6 +54,10 @@ public:
     void run() override;
 
     datamodel::Package getPackage() const;
+    // Hands the package read over to into without copying a page (into's
+    // content takes its place here). into must belong to the thread the
+    // reader was made in, where run() leaves the pages.
+    void takePackage(datamodel::Package& into);
     const Limits& limits() const { return m_limits; }
     void setLimits(const Limits& limits) { m_limits = limits; }
     // Whether a text beyond the display bounds is replaced by the notice

@@ -16,6 +16,7 @@
 #include "common/testsupport.h"
 #include "core/managerpackage.h"
 #include "datamodel/blockquiz.h"
+#include "datamodel/definition.h"
 #include "datamodel/line.h"
 #include "datamodel/package.h"
 #include "datamodel/page.h"
@@ -28,7 +29,9 @@ using tesyra::common::PasswordTool;
 using tesyra::common::PathTool;
 using tesyra::core::ManagerPackage;
 using tesyra::core::WebApiManager;
+using tesyra::datamodel::Block;
 using tesyra::datamodel::BlockQuiz;
+using tesyra::datamodel::Definition;
 using tesyra::datamodel::Line;
 using tesyra::datamodel::Package;
 using tesyra::datamodel::Page;
@@ -720,6 +723,60 @@ private slots:
         QCOMPARE(const_cast<Package&>(read).getQuestionCount(), 1);
         QCOMPARE(const_cast<Package&>(read).getGoodAnswerCount(), 1);
         QCOMPARE(read.pageList().at(2).lineList().size(), 1);
+    }
+
+    // The package read is the reader's own, taken over: every object of it
+    // (page, block list, block, stroke list, stroke, definition) belongs to
+    // the manager's thread, for a load and for a read ahead that the load
+    // takes over, and the package is whole.
+    void loadedPackageBelongsToThisThread_data()
+    {
+        QTest::addColumn<bool>("ahead");
+        QTest::newRow("load") << false;
+        QTest::newRow("read ahead") << true;
+    }
+
+    void loadedPackageBelongsToThisThread()
+    {
+        QFETCH(bool, ahead);
+        Package package = makePackage({ "#010101", "#020202", "#030303" });
+        package.setDefinition(QStringLiteral("river"), QStringLiteral("Water that runs"), QString());
+        package.setDefinition(QStringLiteral("tree"), QStringLiteral("A tall plant"), QString());
+        const QString archive = m_work + QStringLiteral("/threads.zip");
+        QVERIFY(writeArchive(archive, package));
+
+        ManagerPackage manager;
+        QSignalSpy red(&manager, &ManagerPackage::packageRed);
+        if (ahead) {
+            QSignalSpy ended(&manager, &ManagerPackage::preloadEnded);
+            QVERIFY(manager.preload(archive));
+            QVERIFY(waitFor(ended));
+        }
+        QVERIFY(manager.load(archive));
+        QVERIFY(waitFor(red));
+        const Package& read = manager.get_package();
+        QCOMPARE(pageColours(read), QStringList({ "#010101", "#020202", "#030303" }));
+        QCOMPARE(read.definitionList().size(), 2);
+        QCOMPARE(const_cast<Package&>(read).getDefinitionText(QStringLiteral("tree")), QStringLiteral("A tall plant"));
+        QThread* const here = QThread::currentThread();
+        int objects = 0;
+        const auto check = [&](const QObject& object) {
+            ++objects;
+            return object.thread() == here;
+        };
+        for (const Page& page : read.pageList().ref()) {
+            QVERIFY(check(page));
+            QVERIFY(check(page.blockList()));
+            for (const Block* block : page.blockList().ref())
+                QVERIFY(check(*block));
+            QVERIFY(check(page.lineList()));
+            for (const Line& line : page.lineList().ref())
+                QVERIFY(check(line));
+        }
+        for (const Definition& definition : read.definitionList().ref())
+            QVERIFY(check(definition));
+        // 3 pages with their two lists, a quiz, a stroke, two definitions.
+        QCOMPARE(objects, 13);
     }
 
     // The package read is handed on whole: the receiver gets every page and

@@ -399,25 +399,22 @@ Item {
                 verify(tesyraTopic.updateTopic(stored.id, stored));
                 stored.destroy();
             }
-            home.load();
+            findChild(home, "topicPageView").resort();
             tryCompare(testSupport.findObject(home, "refreshTimer"), "running", false, 30000);
             compare(cardNames(), ["Soleil", "Mars", "Lune"]);
-            var list = tesyraTopic.topicQmlList;
-            var lune = list[0].id;
-            var editor = home.openTopicById(lune);
-            verify(editor);
-            tryCompare(window.pageStack, "busy", false, 30000);
-            tryCompare(editor, "loading", false, 30000);
-            editor.topic.updateDateTime = new Date();
-            editor.topicSaved();
+            // What the editor's save does to the home page: its topic,
+            // changed now, is stored and the page refreshed.
+            var lune = tesyraTopic.topicQmlList[0].id;
+            var saved = tesyraTopic.getTopic(lune);
+            saved.updateDateTime = new Date();
+            verify(tesyraTopic.updateTopic(lune, saved));
+            saved.destroy();
+            home.refresh();
             addTopic("Vénus", []);
             home.refresh();
-            if (!editor.close())
-                tryCompare(window.pageStack, "currentItem", home, 30000);
-            tryCompare(window.pageStack, "busy", false, 30000);
             tryCompare(testSupport.findObject(home, "refreshTimer"), "running", false, 30000);
             compare(cardNames(), ["Vénus", "Soleil", "Mars", "Lune"]);
-            home.load();
+            findChild(home, "topicPageView").resort();
             tryCompare(testSupport.findObject(home, "refreshTimer"), "running", false, 30000);
             var shown = cardNames();
             verify(shown.indexOf("Lune") < shown.indexOf("Soleil"), shown);

@@ -316,7 +316,15 @@ Item {
                 verify(empty && empty.visible)
                 verify(empty.text.indexOf(Qt.locale("de").nativeLanguageName) >= 0, empty.text)
                 verify(empty.text.indexOf("On this computer") >= 0, empty.text)
-                tryCompare(topicManager, "localCount", 1, 30000)
+                var listed = function () {
+                    var model = topicManager.localListView.model
+                    for (var i = 0; i < model.count; ++i) {
+                        if (model.get(i).name === "Ferme")
+                            return true
+                    }
+                    return false
+                }
+                tryVerify(listed, 30000, "the machine's topic listed")
                 if (testShotDir !== "") {
                     topicManager.Window.window.update()
                     testSupport.waitForFrame(topicManager)

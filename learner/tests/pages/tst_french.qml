@@ -257,6 +257,24 @@ Item {
                 return shownTexts().some(function (text) { return /^\d\d\/\d\d\/\d{4}$/.test(text); })
                        && !shownTexts().some(function (text) { return /^\d{1,2}\/\d{1,2}\/\d\d$/.test(text); });
             }, 30000, "French dates again: " + shownTexts().join(" | "));
+            // A download says in French what came.
+            var row = null;
+            tryVerify(function () {
+                row = H.findChild(topicManager.listView.contentItem, "serviceTopic_Les planètes");
+                return row !== null && row.visible;
+            }, 30000, "the row of Les planètes");
+            mouseClick(row);
+            tryCompare(topicManager, "__downloadCount", 1, 30000);
+            // The card's button may lie off the page's width: the download is asked for here.
+            verify(topicManager.startDownload());
+            var notice = H.findChild(topicManager, "downloadNotice");
+            tryVerify(function () { return notice.visible; }, 60000, "the download's notice");
+            compare(notice.text, "Téléchargé : Les planètes, versions 1, 2.");
+            // The sign-in's snack bar, over the notice, is gone before the picture.
+            tryVerify(function () {
+                return !shownTexts().some(function (text) { return text.indexOf("est maintenant connecté") >= 0; });
+            }, 30000, "the snack bar gone");
+            checkFrench("administration after a download");
             window.showStudentPage();
             var students = H.waitForPage(testCase, window, "studentPage");
             // The page is checked once the service's students are listed.

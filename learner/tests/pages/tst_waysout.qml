@@ -231,6 +231,9 @@ Item {
             tryCompare(errorView, "visible", true, 30000);
             verify(errorView.label.indexOf("going back once more leaves the topic and loses them") > 0, errorView.label);
             compare(window.pageStack.currentItem, topic, "the kid stays with the answers");
+            H.waitForFrame(testCase, window);
+            if (testShotDir !== "" && data.way === "back")
+                verify(testSupport.saveWindow(window, testShotDir + "/reader_unsaved_on_leaving.png"));
             verify(!testSupport.isFile(path()));
             if (data.way === "retry") {
                 verify(testSupport.blockWrites(path(), false));

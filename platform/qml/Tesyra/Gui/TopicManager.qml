@@ -69,6 +69,7 @@ Item {
         if (!enabled || baseUrl === "")
             return false
         __error = ""
+        __notice = ""
         __updateCategories = updateCategories === true
         if (!__updateCategories)
             return __downloadTopics()

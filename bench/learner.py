@@ -8,8 +8,11 @@
     (from Debian; installed here when missing, for this script only) to its
     first frame, goal <= 0.5;
 (2) opening a 200-page course (or one of each size --pages gives) from the
-    click (sent through XTEST, the pointer already on the topic) up to its
-    first shown page against the package manager's own load of the same
+    click (sent through XTEST, the pointer already on the topic) up to the
+    first frame that shows its first page (the window's last change before
+    it stays as it is, its blocks drawn and picture decoded, as the X
+    server's Damage extension tells it), with the time to the "Load page"
+    log line beside it, against the package manager's own load of the same
     archive alone, goal <= 1.5 (<= 2 at 50 pages), with the GUI thread's
     processor time from the click (counted by perf, when there is one);
 (3) resident memory after turning through all 200 pages against after the
@@ -30,6 +33,7 @@ ratios last (only the first with --start-only, the last two with
 --open-only). Never run by ctest.
 """
 import argparse
+import ctypes
 import datetime
 import os
 import re
@@ -39,6 +43,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -143,6 +148,78 @@ class XTest:
         self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
         self.x11.XFlush(self.display)
         return clicked
+
+
+class Frames:
+    """The frames drawn in the window, told by the X server's Damage
+    extension on an X connection of its own, read on a thread: the time
+    each change of the window's pixels came in. The first frame that shows
+    the page is the last change before the window stays as it is (the
+    page's blocks drawn and its picture decoded). No pixel is read: the
+    bench takes no drawing time from the server the learner draws on."""
+
+    # The window is settled once it has not changed for this long.
+    SETTLED = 1.5
+    # XDamageReportRawRectangles: an event for every change.
+    RAW_RECTANGLES = 0
+
+    def __init__(self, window):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.damage = ctypes.CDLL("libXdamage.so.1")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XPending.argtypes = [ctypes.c_void_p]
+        self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                      ctypes.POINTER(ctypes.c_int)]
+        self.damage.XDamageCreate.restype = ctypes.c_ulong
+        self.damage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        self.damage.XDamageDestroy.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("no X display for the frames")
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not self.damage.XDamageQueryExtension(self.display, ctypes.byref(event_base), ctypes.byref(error_base)):
+            raise RuntimeError("the X server has no Damage extension")
+        self.notify = event_base.value
+        self.handle = self.damage.XDamageCreate(self.display, int(window), self.RAW_RECTANGLES)
+        self.x11.XSync(self.display, 0)
+        self.changes = []
+        self.stopping = False
+        self.thread = threading.Thread(target=self.listen, daemon=True)
+        self.thread.start()
+
+    def listen(self):
+        # An XEvent is 24 longs; its type is the first int.
+        event = (ctypes.c_long * 24)()
+        while not self.stopping:
+            if not self.x11.XPending(self.display):
+                time.sleep(0.001)
+                continue
+            now = time.time()
+            self.x11.XNextEvent(self.display, event)
+            if ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0] == self.notify:
+                self.changes.append(now)
+
+    def wait_settled(self, timeout=30):
+        """Waits until the window has not changed for SETTLED seconds."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.changes and time.time() - self.changes[-1] >= self.SETTLED:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def stop(self):
+        self.stopping = True
+        self.thread.join(timeout=10)
+        self.damage.XDamageDestroy(self.display, self.handle)
+        self.x11.XCloseDisplay(self.display)
+
+    def last_change(self):
+        return self.changes[-1] if self.changes else None
 
 
 class Learner:
@@ -266,6 +343,9 @@ class Side:
         self.name = name
         self.root = root
         self.env = env
+        # Click to the first frame that shows the page (the headline), and
+        # to the "Load page" log line (written before that frame).
+        self.frame_times = []
         self.open_times = []
         self.inner_times = []
         self.gui_times = []
@@ -301,16 +381,30 @@ class Course:
             time.sleep(3)
             start = len(learner.text())
             clock = ThreadClock(learner.process.pid) if shutil.which("perf") else None
-            # A click that comes before the list takes it is tried again;
-            # the figure starts at the click that opened the topic.
-            clicked, opened = learner.click_timed(xtest, FIRST_TOPIC, r"Open topic version \d+ in (\d+) ms")
-            match = learner.wait_for(r"Load page \d+ in", start)
-            if clock:
-                gui = clock.stop()
-                if gui is not None:
-                    side.gui_times.append(round(gui))
-            text = learner.text()
-            shown = stamp(line_of(text, match.start()))
+            frames = Frames(learner.window)
+            try:
+                # A click that comes before the list takes it is tried again;
+                # the figure starts at the click that opened the topic.
+                clicked, opened = learner.click_timed(xtest, FIRST_TOPIC, r"Open topic version \d+ in (\d+) ms")
+                match = learner.wait_for(r"Load page \d+ in", start)
+                if clock:
+                    gui = clock.stop()
+                    if gui is not None:
+                        side.gui_times.append(round(gui))
+                text = learner.text()
+                shown = stamp(line_of(text, match.start()))
+                # The log line is written once the blocks are laid out, before
+                # any frame shows them: the page is on screen at the last
+                # change of the window before it settles.
+                if not frames.wait_settled():
+                    raise RuntimeError("the window did not settle after the page was loaded")
+                drawn = frames.last_change()
+                # The line's time has milliseconds only.
+                if drawn is None or drawn < shown - 0.001:
+                    raise RuntimeError("no frame showed the page after its \"Load page\" line")
+            finally:
+                frames.stop()
+            side.frame_times.append(round((drawn - clicked) * 1000))
             side.open_times.append(round((shown - clicked) * 1000))
             # The same from the moment the learner starts opening the
             # topic: the "Open topic" line's time less its own figure
@@ -346,18 +440,19 @@ class Course:
             raise RuntimeError("the last page was never shown")
         side.rss_all.append(learner.rss_kib())
 
-    def ratio(self, side):
-        return statistics.median(side.open_times) / statistics.median(self.load_times)
+    def ratio(self, side, times=None):
+        return statistics.median(times or side.frame_times) / statistics.median(self.load_times)
 
-    def ratio_spread(self, side):
-        ratios = [o / l for o, l in zip(side.open_times, self.load_times) if l > 0]
+    def ratio_spread(self, side, times=None):
+        ratios = [o / l for o, l in zip(times or side.frame_times, self.load_times) if l > 0]
         return "per round %.2f-%.2f" % (min(ratios), max(ratios)) if ratios else "no round"
 
     def report(self):
         print("package manager alone, %d pages: %s" % (self.pages, spread(self.load_times)))
         for side in self.sides:
             name = "%s, %d pages" % (side.name, self.pages)
-            print("open course, %s: %s (interleaved rounds)" % (name, spread(side.open_times)))
+            print("open course, %s, click to the first frame showing the page: %s (interleaved rounds); "
+                  "to its \"Load page\" log line: %s" % (name, spread(side.frame_times), spread(side.open_times)))
             print("open course, %s, from the learner's start of it: %s (ratio %.2f)"
                   % (name, spread(side.inner_times),
                      statistics.median(side.inner_times) / statistics.median(self.load_times)))
@@ -452,9 +547,11 @@ def main():
         print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
     for course in courses:
         for side in course.sides:
-            print("ratio open of %d pages (%s / package manager, goal <= %s): %.2f (%s)"
+            print("ratio open of %d pages (%s to the first frame showing the page / package manager, goal <= %s): "
+                  "%.2f (%s); to the \"Load page\" log line: %.2f (%s)"
                   % (course.pages, side.name, GOALS.get(course.pages, "-"), course.ratio(side),
-                     course.ratio_spread(side)))
+                     course.ratio_spread(side), course.ratio(side, side.open_times),
+                     course.ratio_spread(side, side.open_times)))
     for course in courses:
         for side in course.sides:
             if side.rss_all:

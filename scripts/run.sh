@@ -19,6 +19,29 @@ case $program in
 esac
 
 build=${RUN_BUILD_DIR:-$root/build-release}
+demo=$build/demo
+# The content web service stand-in reads its standard input, held open by
+# this script's file descriptor 3: it stops when the script ends, however it
+# ends. It starts as early as it can (Python's start runs while the rest is
+# checked and laid out): at once when the demo seed is there, else once it
+# is made.
+urlfile=$demo/service.out
+server=
+start_service() {
+    rm -f "$urlfile"
+    exec 3> >(exec python3 -B "$root/platform/webservice/server.py" --port 0 --seed "$demo/seed.json" \
+        --state "$demo/service-state.json" --exit-on-eof > "$urlfile")
+    server=$!
+}
+stop_service() {
+    exec 3>&- || true
+    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+}
+trap stop_service EXIT
+if [ -f "$demo/seed.json" ]; then
+    start_service
+fi
+
 if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "run: first run: installing the packages and building $target in $build (about 13 minutes on 4 cores)"
     bash "$root/scripts/install-deps.sh"
@@ -58,27 +81,13 @@ else
 fi
 
 stage=$build/stage
-demo=$build/demo
 demotool=$build/bin/tesyra-demo
 
 mkdir -p "$demo"
 if [ ! -f "$demo/seed.json" ]; then
     "$demotool" seed "$demo/seed.json"
 fi
-# The service starts first: Python's start runs while the demo tree is laid
-# out. It reads its standard input, held open by this script's file
-# descriptor 3: it stops when the script ends, however it ends.
-urlfile=$demo/service.out
-rm -f "$urlfile"
-exec 3> >(exec python3 -B "$root/platform/webservice/server.py" --port 0 --seed "$demo/seed.json" \
-    --state "$demo/service-state.json" --exit-on-eof > "$urlfile")
-server=$!
-stop_service() {
-    exec 3>&- || true
-    kill "$server" 2>/dev/null || true
-}
-trap stop_service EXIT
-
+[ -n "$server" ] || start_service
 # The demo tree: the program beside links to the staged files, so its
 # portable home is demo/.tesyra, and a configuration of its own.
 mkdir -p "$demo/bin"

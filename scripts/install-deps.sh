@@ -21,6 +21,7 @@ PACKAGES=(
     zip unzip openssl libx11-dev fonts-roboto-unhinted
     libssl-dev gstreamer1.0-tools gstreamer1.0-plugins-base
     rapidjson-dev qtkeychain-qt5-dev clang-format
+    gnome-keyring libsecret-1-0 dbus-bin dbus-daemon
 )
 
 missing=()

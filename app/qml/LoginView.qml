@@ -257,7 +257,9 @@ FluidControls.OverlayView {
                             loginSettings.username = "";
                     }
                 } else if (!connected && __signedInLogin !== "") {
-                    // Signed out: the kept password goes.
+                    // Signed out: the kept password goes, from the field too.
+                    if (rememberSwitch.checked)
+                        passwordTextArea.clear();
                     __forget(__signedInLogin);
                 }
                 __signedInLogin = connected ? (login !== "" ? login : managerConnection.getLogin()) : "";

@@ -49,6 +49,9 @@ private slots:
         QCOMPARE(kept.at(0).at(0).toString(), cst_login);
         const bool stored = kept.at(0).at(1).toBool();
         QCOMPARE(stored, keeper.available());
+        // Run with a store of its own, the keeper must reach it.
+        if (qEnvironmentVariableIsSet("TESYRA_EXPECT_SECRET_STORE"))
+            QVERIFY(stored);
 
         keeper.recall(cst_login);
         QVERIFY(recalled.wait(30000));

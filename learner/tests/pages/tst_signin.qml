@@ -359,7 +359,19 @@ Item {
 
         // Runs fn(window, view) on a window of its own, made after the
         // settings were written (the view reads them as it is made).
-        function withOwnWindow(fn) {
+        // Waits until no flickable around item moves: a moving one takes
+        // the press for itself.
+        function waitStill(item) {
+            for (var up = item.parent; up; up = up.parent) {
+                if (up.moving !== undefined) {
+                    var flick = up;
+                    tryVerify(function () { return !flick.moving; }, 30000, "the view stands still");
+                }
+            }
+        }
+
+        // keepSettings: the settings stay as the window leaves them.
+        function withOwnWindow(fn, keepSettings) {
             var shared = window;
             var made = H.openWindow(testCase);
             try {
@@ -369,9 +381,11 @@ Item {
                 made.disconnection();
                 tryCompare(H.connectionOf(made), "connected", false, 30000);
                 H.closeWindow(testCase, made, root);
-                testSupport.setSetting("remember", false);
-                testSupport.removeSetting("username");
-                testSupport.removeSetting("password");
+                if (!keepSettings) {
+                    testSupport.setSetting("remember", false);
+                    testSupport.removeSetting("username");
+                    testSupport.removeSetting("password");
+                }
                 testCase.parent = shared.contentItem;
                 shared.requestActivate();
                 tryCompare(shared, "active", true, 30000);
@@ -404,6 +418,18 @@ Item {
             var kept = testSupport.setting("password");
             verify(kept === undefined || kept === "", "no password in the view's settings");
             compare(testSupport.filesWithPassword("Author-Pass-3"), []);
+            var stored = keeper.available;
+            if (stored) {
+                // The store gives it back to a view made afterwards.
+                withOwnWindow(function (made, view) {
+                    made.connection(target, 1);
+                    tryCompare(view, "opened", true, 30000);
+                    compare(H.findChild(view.contentItem, "loginTextArea").editText, "author@tesyra.test");
+                    tryCompare(H.findChild(view.contentItem, "passwordTextArea"), "text", "Author-Pass-3", 30000);
+                    mouseClick(H.findChild(view.contentItem, "cancelButton"));
+                    tryCompare(view, "visible", false, 30000);
+                }, true);
+            }
 
             window.disconnection();
             tryCompare(managerConnection, "connected", false, 30000);
@@ -414,6 +440,18 @@ Item {
             // Signing out took the kept password away.
             compare(H.findChild(loginView.contentItem, "passwordTextArea").text, "");
             compare(testSupport.filesWithPassword("Author-Pass-3"), []);
+            if (stored) {
+                withOwnWindow(function (made, view) {
+                    made.connection(target, 1);
+                    tryCompare(view, "opened", true, 30000);
+                    var other = keeperOf(view);
+                    tryCompare(other, "checked", true, 30000);
+                    verify(other.available);
+                    compare(H.findChild(view.contentItem, "passwordTextArea").text, "");
+                    mouseClick(H.findChild(view.contentItem, "cancelButton"));
+                    tryCompare(view, "visible", false, 30000);
+                }, true);
+            }
 
             // Remember off: the e-mail goes too.
             mouseClick(remember);
@@ -447,7 +485,14 @@ Item {
                 keeper.forgotten.connect(note);
                 try {
                     if (data.how === "off") {
-                        mouseClick(H.findChild(view.contentItem, "rememberSwitch"));
+                        var remember = H.findChild(view.contentItem, "rememberSwitch");
+                        tryCompare(keeper, "checked", true, 30000);
+                        tryVerify(function () { return testSupport.popupsAtRest(made); }, 30000, "the view at rest");
+                    // The notice's room is laid out and the view stands still.
+                    H.waitForFrame(testCase, made);
+                    waitStill(remember);
+                        mouseClick(remember);
+                        compare(remember.checked, false, "Remember switched off");
                     } else {
                         var field = H.findChild(view.contentItem, "passwordTextArea");
                         field.text = data.how === "refused" ? "not-the-password" : "Teacher-Pass-1";
@@ -494,7 +539,17 @@ Item {
                 compare(H.findChild(view.contentItem, "loginTextArea").editText, "teacher@tesyra.test");
                 compare(field.text, "Teacher-Pass-1");
                 if (data.how === "off") {
-                    mouseClick(H.findChild(view.contentItem, "rememberSwitch"));
+                    var remember = H.findChild(view.contentItem, "rememberSwitch");
+                    tryCompare(keeperOf(view), "checked", true, 30000);
+                    tryVerify(function () { return testSupport.popupsAtRest(made); }, 30000, "the view at rest");
+                    // The notice's room is laid out and the view stands still.
+                    H.waitForFrame(testCase, made);
+                    waitStill(remember);
+                    // From the keyboard: the field's text is selected here
+                    // and a click did not always reach the switch.
+                    remember.forceActiveFocus();
+                    keyClick(Qt.Key_Space);
+                    compare(remember.checked, false, "Remember switched off");
                 } else {
                     if (data.how === "refused")
                         field.text = "not-the-password";

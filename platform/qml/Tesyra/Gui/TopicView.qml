@@ -415,39 +415,46 @@ Page {
                 Layout.margins: Gui.Style.pageMargin
                 packageModel: currentPackage
                 undoStack: undoStack
-            }
 
-            // The status line keeps its room, empty or not, so the page
-            // does not move when a notice comes and goes.
-            Column {
-                id: statusLine
-                objectName: "statusLine"
-                Layout.fillWidth: true
-                Layout.margins: Gui.Style.formSpacing
-                Layout.preferredHeight: Math.max(lineMetrics.height, implicitHeight)
+                // The status line lies over the foot of the editor's
+                // margin instead of taking room from the page: the page does
+                // not move when a notice comes and goes.
+                Rectangle {
+                    objectName: "statusLine"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: -Gui.Style.pageMargin
+                    height: statusColumn.implicitHeight
+                    z: 100
+                    visible: pageEditor.notice !== "" || topicView.errorText !== ""
+                    color: topicView.Material.background
+                    opacity: 0.95
 
-                FontMetrics {
-                    id: lineMetrics
-                    font: pageNotice.font
-                }
+                    Column {
+                        id: statusColumn
+                        width: parent.width
 
-                Label {
-                    id: pageNotice
-                    objectName: "pageNotice"
-                    width: statusLine.width
-                    visible: pageEditor.notice !== ""
-                    textFormat: Text.PlainText
-                    text: pageEditor.notice
-                    wrapMode: Label.Wrap
-                }
+                        Label {
+                            id: pageNotice
+                            objectName: "pageNotice"
+                            width: statusColumn.width
+                            visible: pageEditor.notice !== ""
+                            textFormat: Text.PlainText
+                            text: pageEditor.notice
+                            wrapMode: Label.Wrap
+                        }
 
-                Label {
-                    width: statusLine.width
-                    visible: topicView.errorText !== ""
-                    textFormat: Text.PlainText
-                    text: topicView.errorText
-                    color: Gui.Style.errorColor
-                    wrapMode: Label.Wrap
+                        Label {
+                            id: errorLabel
+                            width: statusColumn.width
+                            visible: topicView.errorText !== ""
+                            textFormat: Text.PlainText
+                            text: topicView.errorText
+                            color: Gui.Style.errorColor
+                            wrapMode: Label.Wrap
+                        }
+                    }
                 }
             }
         }

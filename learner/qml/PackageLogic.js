@@ -27,7 +27,7 @@ function newState() {
         // The copy the answers are compared with is still to be made.
         baselinePending: false,
         // The result file is copied aside before it is next written: the
-        // course changed since it was saved, or it could not be read.
+        // course changed since it was saved.
         keepBeforeWrite: false
     };
 }
@@ -86,11 +86,9 @@ function mergeSavedResults(state, pkg, path, readJson, merge) {
     } else {
         saved = readJson(path);
     }
-    if (!saved) {
-        // A file there that could not be read is kept before it is replaced.
-        state.keepBeforeWrite = true;
+    // A file there that cannot be read is set aside by the write itself.
+    if (!saved)
         return false;
-    }
     if (merge)
         state.keepBeforeWrite = merge(pkg, saved).changed === true;
     else

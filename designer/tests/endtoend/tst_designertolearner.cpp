@@ -89,13 +89,11 @@ const QRect kUpdateText(214, 382, 140, 16); // "Tesyra is up to date."
 const QRect kEmptyCard(270, 470, 360, 90); // "Click to add first topic"
 const QRect kDialogTitle(194, 185, 100, 16); // "Add topic"
 const QRect kTextAction(376, 125, 46, 14); // "+ TEXT"
-// The selected block's buttons, under the top-row blocks.
-const QRect kFirstCellPencil(305, 434, 18, 20);
-const QRect kSecondCellPencil(532, 434, 18, 20);
+// The columns of the top-row blocks, where the selected block's buttons show.
+const QPair<int, int> kFirstColumn(200, 437);
+const QPair<int, int> kSecondColumn(437, 664);
 const QRect kTextEditorTitle(102, 198, 100, 16); // "Block text"
-const QRect kFirstCellText(212, 296, 180, 18);
 const QRect kQuizEditorTitle(102, 64, 100, 16); // "Block quiz"
-const QRect kSecondCellChoices(444, 326, 120, 40);
 const QRect kFirstCardTitle(29, 80, 60, 16);
 const QRect kServerList(60, 147, 110, 16); // "Farm animals"
 const QRect kServerSignInTitle(340, 346, 220, 14); // the service's sign-in: "Please use your credentials to login"
@@ -266,6 +264,25 @@ private:
     }
 
     // Waits until area shows ink, for a page or a dialog that comes late.
+    // Waits until the selected block's pencil shows in column (its left and
+    // right edges in the window): the block is there and selected.
+    static bool waitForPencilIn(Driver& driver, const QPair<int, int>& column, int timeoutMs = 60000)
+    {
+        return waitUntil(
+            [&] {
+                const QRect pencil = driver.find(kCellEdit);
+                return !pencil.isEmpty() && pencil.center().x() > column.first && pencil.center().x() < column.second;
+            },
+            timeoutMs, 200);
+    }
+
+    // Waits until the program shows item (the page's texts are drawn at the
+    // learner's scale, too small to count their ink).
+    static bool waitFor(Driver& driver, const Item& item, int timeoutMs = 60000)
+    {
+        return waitUntil([&] { return !driver.find(item).isEmpty(); }, timeoutMs, 200);
+    }
+
     static bool waitForInk(Driver& driver, const QRect& area, int timeoutMs = 60000)
     {
         return waitUntil([&] { return inkIn(driver.grab(), area) > 20; }, timeoutMs, 200);
@@ -469,7 +486,7 @@ private slots:
 
         // A text block, written in its editor.
         VERIFY_OR_SHOT(designer.clickItem(kAddText), designer, "author-no-add-text");
-        VERIFY_OR_SHOT(waitForInk(designer, kFirstCellPencil), designer, "author-no-text-block");
+        VERIFY_OR_SHOT(waitForPencilIn(designer, kFirstColumn), designer, "author-no-text-block");
         VERIFY_OR_SHOT(clickUntilInk(designer, kCellEdit, kTextEditorTitle), designer, "author-no-text-editor");
         VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer,
                        "author-editor-moving");
@@ -478,11 +495,11 @@ private slots:
         designer.screenshot(QStringLiteral("author-06-text-editor"));
         VERIFY_OR_SHOT(designer.clickItem(kEditorOk), designer, "author-no-text-ok");
         designer.moveAway();
-        VERIFY_OR_SHOT(waitForInk(designer, kFirstCellText), designer, "author-no-text");
+        VERIFY_OR_SHOT(waitFor(designer, Item::containing(kText)), designer, "author-no-text");
 
         // A quiz block: question, two choices, the second one right.
         VERIFY_OR_SHOT(designer.clickItem(kAddQuiz), designer, "author-no-add-quiz");
-        VERIFY_OR_SHOT(waitForInk(designer, kSecondCellPencil), designer, "author-no-quiz-block");
+        VERIFY_OR_SHOT(waitForPencilIn(designer, kSecondColumn), designer, "author-no-quiz-block");
         VERIFY_OR_SHOT(clickUntilInk(designer, kCellEdit, kQuizEditorTitle), designer, "author-no-quiz-editor");
         VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer,
                        "author-quiz-moving");
@@ -498,7 +515,7 @@ private slots:
         designer.screenshot(QStringLiteral("author-07-quiz-editor"));
         VERIFY_OR_SHOT(designer.clickItem(kEditorOk), designer, "author-no-quiz-ok");
         designer.moveAway();
-        VERIFY_OR_SHOT(waitForInk(designer, kSecondCellChoices), designer, "author-no-quiz");
+        VERIFY_OR_SHOT(waitFor(designer, Item::containing(QStringLiteral("Feathers"))), designer, "author-no-quiz");
         designer.screenshot(QStringLiteral("author-08-page"));
 
         // The page copied with its button and pasted with the keys: two
@@ -824,7 +841,7 @@ private slots:
 
         // An image block, its picture chosen in the dialog.
         VERIFY_OR_SHOT(designer.clickItem(kAddImage), designer, "media-no-add-image");
-        VERIFY_OR_SHOT(waitForInk(designer, kFirstCellPencil), designer, "media-no-image-block");
+        VERIFY_OR_SHOT(waitForPencilIn(designer, kFirstColumn), designer, "media-no-image-block");
         VERIFY_OR_SHOT(waitUntil(
                            [&] {
                                designer.clickItem(kCellEdit, 10000);

@@ -75,9 +75,11 @@ const QRect kTextAction(376, 125, 46, 14); // "+ TEXT"
 const QRect kFirstCellPencil(305, 434, 18, 20);
 const QRect kSecondCellPencil(532, 434, 18, 20);
 const QRect kTextEditorTitle(102, 198, 100, 16); // "Block text"
-const QRect kFirstCellText(212, 296, 180, 18);
+// The text, drawn at the page's scale, and its read-aloud button.
+const QRect kFirstCellText(212, 292, 212, 30);
 const QRect kQuizEditorTitle(102, 64, 100, 16); // "Block quiz"
-const QRect kSecondCellChoices(444, 326, 120, 40);
+// The question and its choices side by side, drawn at the page's scale.
+const QRect kSecondCellChoices(440, 292, 200, 48);
 const QRect kFirstCardTitle(29, 80, 60, 16);
 const QRect kServerList(60, 147, 110, 16); // "Farm animals"
 const QRect kServerSignInTitle(340, 346, 220, 14); // the service's sign-in: "Please use your credentials to login"
@@ -499,13 +501,14 @@ private slots:
                        reopened, "author-no-cloud-signin");
         if (inkIn(reopened.grab(), kServerList) <= 20) {
             reopened.screenshot(QStringLiteral("author-09b-cloud-signin"));
+            at = reopened.mark();
             reopened.key(QStringLiteral("Return"));
-            // The sign-in checks for an update again.
-            VERIFY_OR_SHOT(waitForInk(reopened, kUpdateText), reopened, "author-no-third-update-answer");
-            VERIFY_OR_SHOT(reopened.clickItem(kUpdateClose), reopened, "author-no-update-close");
-            reopened.moveAway();
-            VERIFY_OR_SHOT(waitUntil([&] { return inkIn(reopened.grab(), kUpdateText) == 0; }, 30000), reopened,
-                           "author-third-update-stays");
+            // The sign-in checks for an update again, without saying once
+            // more that there is none.
+            QVERIFY2(reopened.waitForLog(QStringLiteral("Current version is"), at, 60000) >= 0,
+                     qPrintable(reopened.log()));
+            VERIFY_OR_SHOT(waitForInk(reopened, kServerList), reopened, "author-no-server-list");
+            VERIFY_OR_SHOT(inkIn(reopened.grab(), kUpdateText) == 0, reopened, "author-third-update-answer");
         }
         VERIFY_OR_SHOT(waitForInk(reopened, kServerList), reopened, "author-no-cloud");
         VERIFY_OR_SHOT(clickUntilInk(reopened, kLocalTab, kLocalFirstRow), reopened, "author-no-local-topics");

@@ -621,13 +621,14 @@ private slots:
                        reopened, "author-no-cloud-signin");
         if (inkIn(reopened.grab(), kServerList) <= 20) {
             reopened.screenshot(QStringLiteral("author-09b-cloud-signin"));
+            at = reopened.mark();
             reopened.key(QStringLiteral("Return"));
-            // The sign-in checks for an update again.
-            VERIFY_OR_SHOT(waitForInk(reopened, kUpdateText), reopened, "author-no-third-update-answer");
-            VERIFY_OR_SHOT(reopened.clickItem(kUpdateClose), reopened, "author-no-update-close");
-            reopened.moveAway();
-            VERIFY_OR_SHOT(waitUntil([&] { return inkIn(reopened.grab(), kUpdateText) == 0; }, 30000), reopened,
-                           "author-third-update-stays");
+            // The sign-in checks for an update again, without saying once
+            // more that there is none.
+            QVERIFY2(reopened.waitForLog(QStringLiteral("Current version is"), at, 60000) >= 0,
+                     qPrintable(reopened.log()));
+            VERIFY_OR_SHOT(waitForInk(reopened, kServerList), reopened, "author-no-server-list");
+            VERIFY_OR_SHOT(inkIn(reopened.grab(), kUpdateText) == 0, reopened, "author-third-update-answer");
         }
         VERIFY_OR_SHOT(waitForInk(reopened, kServerList), reopened, "author-no-cloud");
         VERIFY_OR_SHOT(clickUntilInk(reopened, kLocalTab, kLocalFirstRow), reopened, "author-no-local-topics");

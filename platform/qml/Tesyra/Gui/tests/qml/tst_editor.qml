@@ -2516,7 +2516,7 @@ Item {
                 area.select(0, 4)
                 var before = shown(step.read)
                 mouseClick(findChild(editor, "moreFormatsButton"))
-                var popup = findObjectNamed(editor, "moreFormats")
+                var popup = H.findChild(editor, "moreFormats")
                 tryCompare(popup, "opened", true, 30000)
                 var control = findChild(popup.contentItem, step.control)
                 verify(control, step.control)
@@ -2538,7 +2538,7 @@ Item {
             compare(handler.letterSpacing, 0, "the next word keeps its spacing")
             if (testShotDir !== "") {
                 mouseClick(findChild(editor, "moreFormatsButton"))
-                var shot = findObjectNamed(editor, "moreFormats")
+                var shot = H.findChild(editor, "moreFormats")
                 tryCompare(shot, "opened", true, 30000)
                 testSupport.waitForFrame(view)
                 grabImage(view).save(testShotDir + "/editor_more_formats.png")

@@ -1045,13 +1045,6 @@ void QTextHtmlParser::applyAttributes(const QStringList& attributes)
             node->charFormat.setAnchorName(value);
         }
     }
-    // An anchor with neither target nor name marks nothing; kept, it would
-    // part its text from the same text beside it in the export, which a
-    // second reading merges again.
-    QTextHtmlParserNode& anchor = nodes[size_t(idx)];
-    if (anchor.element == Html_a && anchor.charFormat.anchorHref().isEmpty()
-        && anchor.charFormat.anchorName().isEmpty())
-        anchor.charFormat.clearProperty(QTextFormat::IsAnchor);
 
     if (resourceDocument && nodes[size_t(idx)].element == Html_link && !linkHref.isEmpty()
         && linkType == QLatin1String("text/css"))

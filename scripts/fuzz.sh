@@ -55,7 +55,7 @@ seeds() {
         fuzz_package) echo "$root/datamodel/tests/data/fuzz/package" "$root/fuzz/seeds/package" ;;
         fuzz_model) echo "$root/datamodel/tests/data/fuzz/model" "$root/fuzz/seeds/model" ;;
         fuzz_archive) echo "$root/core/tests/data/fuzz/archive" "$root/fuzz/seeds/archive" ;;
-        fuzz_html) echo "$root/gui/tests/data/fuzz/html" "$root/fuzz/seeds/html" ;;
+        fuzz_html) echo "$scratch/html-seeds" "$root/fuzz/seeds/html" ;;
         fuzz_css) echo "$root/gui/tests/data/fuzz/css" "$root/fuzz/seeds/css" ;;
         fuzz_clipboard) echo "$root/gui/tests/data/fuzz/clipboard" "$root/fuzz/seeds/clipboard" ;;
     esac
@@ -64,6 +64,13 @@ seeds() {
 # A scratch HOME and TMPDIR: the readers write settings and unpack archives.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+
+# The HTML fixtures named known-roundtrip-* are inputs whose export still
+# changes when it is read again (their replay test expects that): as seeds
+# they would end fuzz_html at its first input, so it starts without them.
+mkdir -p "$scratch/html-seeds"
+find "$root/gui/tests/data/fuzz/html" -maxdepth 1 -type f ! -name 'known-roundtrip-*' \
+    -exec cp {} "$scratch/html-seeds/" \;
 
 status=0
 for target in "${targets[@]}"; do

@@ -283,6 +283,17 @@ private:
         return waitUntil([&] { return !driver.find(item).isEmpty(); }, timeoutMs, 200);
     }
 
+    // Clicks the selected block's pencil until its editor shows shown.
+    static bool openBlockEditor(Driver& driver, const Item& shown)
+    {
+        return waitUntil(
+            [&] {
+                driver.clickItem(kCellEdit, 10000);
+                return !driver.waitFor(shown, 10000).isEmpty();
+            },
+            120000, 0);
+    }
+
     static bool waitForInk(Driver& driver, const QRect& area, int timeoutMs = 60000)
     {
         return waitUntil([&] { return inkIn(driver.grab(), area) > 20; }, timeoutMs, 200);
@@ -843,13 +854,7 @@ private slots:
         // An image block, its picture chosen in the dialog.
         VERIFY_OR_SHOT(designer.clickItem(kAddImage), designer, "media-no-add-image");
         VERIFY_OR_SHOT(waitForPencilIn(designer, kFirstColumn), designer, "media-no-image-block");
-        VERIFY_OR_SHOT(waitUntil(
-                           [&] {
-                               designer.clickItem(kCellEdit, 10000);
-                               return !designer.waitFor(kChooseImage, 10000).isEmpty();
-                           },
-                           120000, 0),
-                       designer, "media-no-image-editor");
+        VERIFY_OR_SHOT(openBlockEditor(designer, kChooseImage), designer, "media-no-image-editor");
         QVERIFY(pickInDialog(
             designer, [&] { designer.clickItem(kChooseImage); }, media + QStringLiteral("/lava.png"),
             QStringLiteral("media-01-image-dialog")));
@@ -906,13 +911,7 @@ private slots:
         VERIFY_OR_SHOT(designer.clickItem(kAddVideo), designer, "media-no-add-video");
         VERIFY_OR_SHOT(!designer.waitFor(Item::text(QStringLiteral("No video"))).isEmpty(), designer,
                        "media-no-video-block");
-        VERIFY_OR_SHOT(waitUntil(
-                           [&] {
-                               designer.clickItem(kCellEdit, 10000);
-                               return !designer.waitFor(kChooseVideo, 10000).isEmpty();
-                           },
-                           120000, 0),
-                       designer, "media-no-video-editor");
+        VERIFY_OR_SHOT(openBlockEditor(designer, kChooseVideo), designer, "media-no-video-editor");
         QVERIFY(pickInDialog(
             designer, [&] { designer.clickItem(kChooseVideo); }, media + QStringLiteral("/eruption.ogv"),
             QStringLiteral("media-06-video-dialog")));

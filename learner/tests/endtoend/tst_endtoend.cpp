@@ -148,7 +148,30 @@ private:
         VERIFY_OR_SHOT(driver.clickItem(kInputField), driver, "ways-no-input-field");
         driver.type(QStringLiteral("cow"));
         VERIFY_OR_SHOT(driver.clickItem(kQuizFirstChoice), driver, "ways-no-quiz-choice");
+        // Both answers on screen before any way out: a signal may otherwise
+        // reach a busy program before the clicks and keys do.
+        VERIFY_OR_SHOT(!driver.waitFor(Item::text(QStringLiteral("cow")), 60000).isEmpty(), driver,
+                       "ways-no-typed-text");
+        VERIFY_OR_SHOT(waitUntil([&] { return tickShown(driver); }, 60000), driver, "ways-no-tick");
         QVERIFY(!QFileInfo::exists(results));
+    }
+
+    // The first choice's box is filled with the accent colour (its left
+    // square, where the box is drawn).
+    static bool tickShown(Driver& driver)
+    {
+        const QRect choice = driver.find(kQuizFirstChoice);
+        if (choice.isEmpty())
+            return false;
+        const QImage box = driver.grab().area(QRect(choice.topLeft(), QSize(choice.height(), choice.height())));
+        int accent = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QColor c = box.pixelColor(x, y);
+                if (c.blue() > 180 && c.red() < 120)
+                    ++accent;
+            }
+        return accent > 40;
     }
 
     // The first page of the result file holds the typed text and the tick.

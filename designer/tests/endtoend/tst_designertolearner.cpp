@@ -283,6 +283,20 @@ private:
         return waitUntil([&] { return !driver.find(item).isEmpty(); }, timeoutMs, 200);
     }
 
+    // Clicks the category box's arrow, at its right end, until its list
+    // shows.
+    static bool openCategoryList(Driver& driver)
+    {
+        return waitUntil(
+            [&] {
+                const QRect box = driver.waitFor(kCategoryBox, 15000);
+                if (!box.isEmpty())
+                    driver.click(QPoint(box.right() - box.height() / 2, box.center().y()));
+                return !driver.waitFor(kFirstCategoryRow, 15000).isEmpty();
+            },
+            120000, 0);
+    }
+
     // Clicks the selected block's pencil until its editor shows shown.
     static bool openBlockEditor(Driver& driver, const Item& shown)
     {
@@ -480,15 +494,7 @@ private slots:
                        "author-dialog-moving");
         designer.type(kTopicName);
         // The box takes text; its arrow, at the right end, opens the list.
-        VERIFY_OR_SHOT(waitUntil(
-                           [&] {
-                               const QRect box = designer.waitFor(kCategoryBox, 15000);
-                               if (!box.isEmpty())
-                                   designer.click(QPoint(box.right() - box.height() / 2, box.center().y()));
-                               return !designer.waitFor(kFirstCategoryRow, 15000).isEmpty();
-                           },
-                           120000, 0),
-                       designer, "author-no-categories");
+        VERIFY_OR_SHOT(openCategoryList(designer), designer, "author-no-categories");
         designer.screenshot(QStringLiteral("author-03-categories"));
         VERIFY_OR_SHOT(designer.clickItem(kFirstCategoryRow), designer, "author-no-category-row");
         designer.screenshot(QStringLiteral("author-04-topic-dialog"));
@@ -839,15 +845,7 @@ private slots:
         VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer,
                        "media-dialog-moving");
         designer.type(QStringLiteral("Volcanoes"));
-        VERIFY_OR_SHOT(waitUntil(
-                           [&] {
-                               const QRect box = designer.waitFor(kCategoryBox, 15000);
-                               if (!box.isEmpty())
-                                   designer.click(QPoint(box.right() - box.height() / 2, box.center().y()));
-                               return !designer.waitFor(kFirstCategoryRow, 15000).isEmpty();
-                           },
-                           120000, 0),
-                       designer, "media-no-categories");
+        VERIFY_OR_SHOT(openCategoryList(designer), designer, "media-no-categories");
         VERIFY_OR_SHOT(designer.clickItem(kFirstCategoryRow), designer, "media-no-category-row");
         VERIFY_OR_SHOT(clickUntilInk(designer, kDialogOk, kTextAction), designer, "media-no-editor");
 

@@ -488,10 +488,13 @@ Item {
                         var remember = H.findChild(view.contentItem, "rememberSwitch");
                         tryCompare(keeper, "checked", true, 30000);
                         tryVerify(function () { return testSupport.popupsAtRest(made); }, 30000, "the view at rest");
-                    // The notice's room is laid out and the view stands still.
-                    H.waitForFrame(testCase, made);
-                    waitStill(remember);
-                        mouseClick(remember);
+                        // The notice's room is laid out and the view stands still.
+                        H.waitForFrame(testCase, made);
+                        waitStill(remember);
+                        // From the keyboard, as below: a click did not
+                        // always reach the switch of a new window.
+                        remember.forceActiveFocus();
+                        keyClick(Qt.Key_Space);
                         compare(remember.checked, false, "Remember switched off");
                     } else {
                         var field = H.findChild(view.contentItem, "passwordTextArea");

@@ -27,9 +27,22 @@ demo=$build/demo
 # is made.
 urlfile=$demo/service.out
 server=
+# A launcher script on PATH (pyenv's shims, for one) can take seconds to
+# start the interpreter on a busy machine: the binary it runs is found once
+# and kept beside the build.
+python_file=$build/run-python3
+python=
+if [ -f "$python_file" ]; then
+    python=$(cat "$python_file")
+fi
+if [ -z "$python" ] || [ ! -x "$python" ]; then
+    python=$(python3 -c 'import sys; print(sys.executable)' 2> /dev/null) && [ -x "$python" ] || python=python3
+    mkdir -p "$build"
+    printf '%s\n' "$python" > "$python_file"
+fi
 start_service() {
     rm -f "$urlfile"
-    exec 3> >(exec python3 -B "$root/platform/webservice/server.py" --port 0 --seed "$demo/seed.json" \
+    exec 3> >(exec "$python" -B "$root/platform/webservice/server.py" --port 0 --seed "$demo/seed.json" \
         --state "$demo/service-state.json" --exit-on-eof > "$urlfile")
     server=$!
 }

@@ -263,6 +263,13 @@ ProgramWindow {
         appInterface.saveTesyraModel();
     }
 
+    // Tooltips go when the pointer leaves: none takes Escape from the pages'
+    // own use of it (the pen menu). The tooltip instance is shared.
+    Item {
+        Component.onCompleted: ToolTip.toolTip.closePolicy = Popup.CloseOnPressOutsideParent
+                               | Popup.CloseOnReleaseOutsideParent
+    }
+
     Component.onCompleted: {
         __restoreWindowState();
         checkUpdate();

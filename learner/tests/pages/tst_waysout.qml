@@ -353,6 +353,24 @@ Item {
             tryCompare(H.findChild(topic, "calculator"), "visible", true, 30000);
         }
 
+        // A kid who tapped Draw still points at it when Escape comes: its
+        // tooltip shows and takes Escape too, yet the menu closes.
+        function test_escapeClosesThePenMenuUnderATooltip() {
+            openCourse();
+            var topic = window.pageStack.currentItem;
+            var penMenu = testSupport.findObject(topic, "penMenu");
+            H.withoutTransitions(penMenu);
+            var drawButton = H.findChild(window.contentItem, "drawAction");
+            verify(drawButton);
+            mouseClick(drawButton);
+            tryCompare(penMenu, "visible", true, 30000);
+            mouseMove(drawButton, drawButton.width / 2, drawButton.height / 2 + 1);
+            tryVerify(function () { return drawButton.ToolTip.toolTip.opened; }, 30000, "the Draw tooltip shows");
+            keyClick(Qt.Key_Escape);
+            tryCompare(penMenu, "visible", false, 30000);
+            verify(topic.actions[1].checked, "Escape closes only the menu");
+        }
+
         // A stroke from the left edge draws; the drawer, empty in a topic, stays in.
         function test_noDrawerOverTheReader() {
             openCourse();

@@ -405,6 +405,10 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
         QSettings scaleFile(scalePath, QSettings::IniFormat);
         scaleFile.setValue(QStringLiteral("scale"), configuration.get_configurationApplication().scale());
         scaleFile.sync();
+        // The store writes a new file and renames it: a failed write keeps
+        // the last scale.
+        if (scaleFile.status() != QSettings::NoError)
+            log().warningLog(QStringLiteral("Cannot write scale file %1").arg(scalePath));
     }
 
     application->clean();

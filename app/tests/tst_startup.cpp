@@ -32,6 +32,7 @@ private slots:
     void learnerReportsSslAndEndsWhenClosed();
     void designerReportsSslOnDebugChannel();
     void missingFilesAreReported();
+    void unwritableScaleFileIsReported();
     void emptyMainDocumentEndsWithOneAndWritesNothing();
     void restartRunsASecondPass();
     void standardButtonsFollowTheLanguage_data();
@@ -198,6 +199,19 @@ void TestStartup::missingFilesAreReported()
     bad.close();
     QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
     QVERIFY2(t.err.contains(QRegularExpression(QStringLiteral("ERROR TESYRA - offset \\d+"))), qPrintable(t.err));
+}
+
+void TestStartup::unwritableScaleFileIsReported()
+{
+    StageTree t = tree(probe());
+    // A folder where the file goes: it can be neither read nor replaced.
+    QVERIFY(QDir().mkpath(home() + QStringLiteral("/scale.ini")));
+    QCOMPARE(t.run({ QStringLiteral("exit") }), 0);
+    QVERIFY(t.err.contains(QStringLiteral("probe: scale=1 ")));
+    QVERIFY2(t.err.contains(QStringLiteral("WARN  TESYRA - Cannot write scale file ") + home()
+                            + QStringLiteral("/scale.ini")),
+             qPrintable(t.err));
+    QVERIFY(QFileInfo(home() + QStringLiteral("/scale.ini")).isDir());
 }
 
 void TestStartup::emptyMainDocumentEndsWithOneAndWritesNothing()

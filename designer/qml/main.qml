@@ -14,12 +14,38 @@ import Tesyra.Gui 1.0 as Gui
 ProgramWindow {
     id: window
 
-    // The account the designer signs in with by itself in debug mode; both
-    // empty by default, the password kept scrambled.
+    // The account the designer signs in with by itself in debug mode: the
+    // mail is a setting, empty by default; the password is the one the
+    // desktop's secret store keeps for it (a sign-in with Remember on keeps
+    // it there). A password an older version left scrambled in the setting
+    // moves to the store once the store has it.
     Settings {
         id: debugAccountSettings
         property string debug_account_mail: ""
         property string debug_account_password: ""
+    }
+
+    Tesyra.PasswordKeeper {
+        id: debugAccountKeeper
+        objectName: "debugAccountKeeper"
+        onKept: {
+            if (stored && login === debugAccountSettings.debug_account_mail)
+                debugAccountSettings.debug_account_password = "";
+        }
+        onRecalled: {
+            if (login !== debugAccountSettings.debug_account_mail)
+                return;
+            if (password !== "")
+                managerConnection.connection(login, password);
+            else
+                __askSignIn();
+        }
+    }
+
+    function __askSignIn() {
+        __reconnection_mode = false;
+        loginView.resetForceUsername();
+        loginView.visible = true;
     }
 
     Gui.NavigationPane {
@@ -258,13 +284,16 @@ ProgramWindow {
     Component.onCompleted: {
         __restoreWindowState();
         var mail = debugAccountSettings.debug_account_mail;
-        var password = Tesyra.PasswordTool.decrypt(debugAccountSettings.debug_account_password);
-        if (configuration.debugMode && mail !== "" && password !== "") {
-            managerConnection.connection(mail, password);
+        if (!configuration.debugMode || mail === "") {
+            __askSignIn();
+            return;
+        }
+        var older = Tesyra.PasswordTool.decrypt(debugAccountSettings.debug_account_password);
+        if (older !== "") {
+            debugAccountKeeper.keep(mail, older);
+            managerConnection.connection(mail, older);
         } else {
-            __reconnection_mode = false;
-            loginView.resetForceUsername();
-            loginView.visible = true;
+            debugAccountKeeper.recall(mail);
         }
     }
 }

@@ -174,10 +174,30 @@ Item {
         }
     }
 
-    // The automatic sign-in of debug mode, with both, one or none of the two
-    // debug account settings.
+    // The automatic sign-in of debug mode: the mail from the settings, the
+    // password from the secret store, or from the scrambled setting of an
+    // older version, which then moves to the store.
     DesignerTestCase {
         name: "DebugAccount"
+
+        property var keeper: null
+
+        SignalSpy { id: keptSpy; signalName: "kept" }
+        SignalSpy { id: recalledSpy; signalName: "recalled" }
+        SignalSpy { id: forgottenSpy; signalName: "forgotten" }
+
+        function initTestCase() {
+            keeper = Qt.createQmlObject("import com.tesyra 1.0; PasswordKeeper {}", root, "keeper");
+            keptSpy.target = recalledSpy.target = forgottenSpy.target = keeper;
+        }
+
+        // Runs the keeper's operation and gives the arguments of its answer.
+        function ask(spy, operation) {
+            spy.clear();
+            operation();
+            spy.wait(30000);
+            return spy.signalArguments[0];
+        }
 
         function cleanup() {
             closeWindow(window);
@@ -185,20 +205,27 @@ Item {
             configuration.debugMode = false;
             testSupport.removeSetting("debug_account_mail");
             testSupport.removeSetting("debug_account_password");
+            ask(forgottenSpy, function () { keeper.forget(authorMail); });
         }
 
         function test_debug_sign_in_data() {
             return [
-                { tag: "both set", mail: "author@tesyra.test", password: "Author-Pass-3", automatic: true },
-                { tag: "no password", mail: "author@tesyra.test", password: "", automatic: false },
-                { tag: "no mail", mail: "", password: "Author-Pass-3", automatic: false }
+                { tag: "older scrambled setting", mail: authorMail, setting: "Author-Pass-3", kept: "", automatic: true },
+                { tag: "kept in the store", mail: authorMail, setting: "", kept: "Author-Pass-3", automatic: true },
+                { tag: "no password", mail: authorMail, setting: "", kept: "", automatic: false },
+                { tag: "no mail", mail: "", setting: "Author-Pass-3", kept: "", automatic: false }
             ];
         }
 
         function test_debug_sign_in(data) {
             verify(testSupport.reset());
+            if (data.kept !== "") {
+                var kept = ask(keptSpy, function () { keeper.keep(data.mail, data.kept); });
+                if (!kept[1])
+                    skip("no secret store answers here");
+            }
             testSupport.setSetting("debug_account_mail", data.mail);
-            testSupport.setSetting("debug_account_password", data.password === "" ? "" : testSupport.encrypt(data.password));
+            testSupport.setSetting("debug_account_password", data.setting === "" ? "" : testSupport.encrypt(data.setting));
             configuration.debugMode = true;
             window = createWindow();
             var view = windowObject("loginView");
@@ -214,6 +241,17 @@ Item {
                 testSupport.drainEvents();
                 compare(testSupport.requestCount("/user.php", "login"), 0);
                 compare(window.pageStack.depth, 1);
+            }
+            if (data.setting !== "" && data.mail !== "") {
+                // Where the store answers, the password leaves the setting
+                // for it; elsewhere the setting keeps it.
+                var recalled = ask(recalledSpy, function () { keeper.recall(data.mail); });
+                if (keeper.available) {
+                    compare(recalled[1], data.setting);
+                    tryVerify(function () { return testSupport.setting("debug_account_password") === ""; }, 30000);
+                } else {
+                    verify(testSupport.setting("debug_account_password") !== "");
+                }
             }
         }
     }

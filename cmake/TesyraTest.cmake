@@ -176,3 +176,19 @@ function(tesyra_add_qml_test_files prefix)
         endif()
     endforeach()
 endfunction()
+
+# tesyra_add_store_test(<name> LIKE <test> RUNNER <target> INPUT <file.qml>)
+# Runs a QML test file once more, with the settings of <test>, beside a real
+# secret store that answers (a GNOME keyring on a D-Bus session of its own).
+function(tesyra_add_store_test name)
+    cmake_parse_arguments(T "" "LIKE;RUNNER;INPUT" "" ${ARGN})
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-with-keyring.sh
+                     ${CMAKE_SOURCE_DIR}/cmake/run-xvfb.sh $<TARGET_FILE:${T_RUNNER}> -input ${T_INPUT})
+    get_test_property(${T_LIKE} ENVIRONMENT env)
+    get_test_property(${T_LIKE} TIMEOUT timeout)
+    get_test_property(${T_LIKE} LABELS labels)
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${labels}" TIMEOUT ${timeout} COST 5 ENVIRONMENT "${env}"
+        FAIL_REGULAR_EXPRESSION "QWARN|QCRITICAL|QFATAL")
+endfunction()

@@ -117,9 +117,22 @@ function(tesyra_stage_qml_module target)
         if(TESYRA_SANITIZE)
             # qmlplugindump is not built with the sanitizers; the plugin is.
             # Their run-times must be loaded first for the plugin to load.
-            foreach(runtime libasan.so libubsan.so)
-                execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
-                                OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+            if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+                # clang's shared ASan run-time holds UBSan's too; it lies
+                # beside its builtins (-print-file-name would find GCC's).
+                execute_process(COMMAND ${CMAKE_CXX_COMPILER} --rtlib=compiler-rt -print-libgcc-file-name
+                                OUTPUT_VARIABLE builtins OUTPUT_STRIP_TRAILING_WHITESPACE)
+                get_filename_component(runtime_dir "${builtins}" DIRECTORY)
+                set(runtimes ${runtime_dir}/libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so)
+            else()
+                set(runtimes)
+                foreach(runtime libasan.so libubsan.so)
+                    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+                    list(APPEND runtimes ${path})
+                endforeach()
+            endif()
+            foreach(path ${runtimes})
                 if(IS_ABSOLUTE "${path}" AND EXISTS "${path}")
                     list(APPEND preload ${path})
                 endif()

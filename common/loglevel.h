@@ -9,7 +9,9 @@ namespace tesyra::common {
 
 struct TESYRA_COMMON_EXPORT LogLevel : NamedEnum<LogLevel, 5>
 {
-    enum Type { LEVEL_DEBUG = 0, LEVEL_INFO, LEVEL_WARNING, LEVEL_ERROR, LEVEL_FATAL };
+    // Fixed to int: a level cast from any int, also outside the table, is a
+    // valid value.
+    enum Type : int { LEVEL_DEBUG = 0, LEVEL_INFO, LEVEL_WARNING, LEVEL_ERROR, LEVEL_FATAL };
 
     static const QString cstTab[5];
 

@@ -20,7 +20,7 @@ PACKAGES=(
     qml-module-qtscxml qt5-gtk-platformtheme xvfb xauth xdotool imagemagick fonts-dejavu-core python3
     zip unzip openssl libx11-dev fonts-roboto-unhinted
     libssl-dev gstreamer1.0-tools gstreamer1.0-plugins-base
-    rapidjson-dev qtkeychain-qt5-dev clang-format
+    rapidjson-dev qtkeychain-qt5-dev clang-format clang-14 libclang-rt-14-dev
     gnome-keyring libsecret-1-0 dbus-bin dbus-daemon
 )
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include "common/sanitizers.h"
+
 namespace residentmemory {
 
 qint64 value(const char* key)
@@ -30,7 +32,7 @@ bool peakWithin(qint64 rest, qint64 bound, QString* problem)
 {
     const qint64 top = peak();
     qInfo("resident memory %lld MB at rest, peak %lld MB", rest >> 20, top >> 20);
-#if defined(__SANITIZE_ADDRESS__)
+#if TESYRA_ASAN
     Q_UNUSED(bound)
     Q_UNUSED(problem)
     return true;

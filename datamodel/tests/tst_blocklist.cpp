@@ -184,7 +184,9 @@ private slots:
         assigned = list;
         QVERIFY(old.isNull());
         QVERIFY(target == list);
-        target = target;
+        // Self-assignment, through a reference so the compiler lets it be.
+        BlockList& self = target;
+        target = self;
         QVERIFY(target == list);
 
         // A plain block slipped in through ref() is not copied as a null.

@@ -443,7 +443,7 @@ private slots:
             line.setScreenWidth(0);
             line.setScreenHeight(INT_MIN);
             for (int n : numbers)
-                line.addPoint(n, -n - 1);
+                line.addPoint(n, ~n); // -n - 1 without overflow at INT_MIN
             page.lineList().add(line);
             package.pageList().push_back(page);
             package.setWidth(10000);

@@ -9,6 +9,7 @@
 
 #include <time.h>
 
+#include "common/sanitizers.h"
 #include "common/testsupport.h"
 #include "helper_fuzzrichtext.h"
 
@@ -42,14 +43,8 @@ qint64 threadCpuMs()
 // on the largest fixture fits with room to spare, quadratic work on it does not.
 qint64 budgetMs(int size)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if TESYRA_ASAN
     const qint64 factor = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    const qint64 factor = 10;
-#else
-    const qint64 factor = 1;
-#endif
 #else
     const qint64 factor = 1;
 #endif

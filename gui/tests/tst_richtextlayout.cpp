@@ -9,6 +9,7 @@
 
 #include <time.h>
 
+#include "common/sanitizers.h"
 #include "datamodel/richtextbounds.h"
 #include "gui/richtext/htmlimporter.h"
 
@@ -121,7 +122,7 @@ private slots:
 private:
     static int sanitizerFactor()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if TESYRA_ASAN
         return 5;
 #else
         return 1;

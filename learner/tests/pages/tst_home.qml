@@ -215,11 +215,14 @@ Item {
             var expected = data.names.slice();
             expected.sort();
             var sorted = function () { var names = kidNames(); names.sort(); return names; };
-            // Typing filters once the keys pause; Enter keeps the rows.
-            tryVerify(function () { return sorted().join() === expected.join(); }, 30000, sorted().join());
+            var noMatch = H.findChild(page, "noMatchLabel");
+            // Typing filters once the keys pause (the rows and the word for
+            // none); Enter keeps the rows.
+            tryVerify(function () {
+                return sorted().join() === expected.join() && noMatch.visible === (expected.length === 0);
+            }, 30000, sorted().join());
             keyClick(Qt.Key_Return);
             compare(sorted(), expected);
-            var noMatch = H.findChild(page, "noMatchLabel");
             compare(noMatch.visible, expected.length === 0);
             if (expected.length === 0)
                 compare(noMatch.text, "No student matches \u201c" + data.text + "\u201d.");

@@ -447,6 +447,8 @@ Item {
                 var field = firstField(shown.packageView);
                 tryCompare(field, "text", answers[name], 30000, what);
                 if (steps[i][1] !== null) {
+                    // Tapped once the page is drawn, as a kid sees it.
+                    waitForRendering(shown.packageView, 30000);
                     mouseClick(field);
                     tryVerify(function () { return field.activeFocus; }, 30000);
                     keySequence("ctrl+a");

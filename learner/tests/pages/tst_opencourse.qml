@@ -448,7 +448,7 @@ Item {
                 tryCompare(field, "text", answers[name], 30000, what);
                 if (steps[i][1] !== null) {
                     // Tapped once the page is drawn, as a kid sees it.
-                    waitForRendering(shown.packageView, 30000);
+                    H.waitForFrame(testCase, window);
                     mouseClick(field);
                     tryVerify(function () { return field.activeFocus; }, 30000);
                     keySequence("ctrl+a");

@@ -26,31 +26,34 @@ generator=()
 if [ -z "${CMAKE_GENERATOR:-}" ] && [ ! -e "$build/CMakeCache.txt" ] && command -v ninja > /dev/null; then
     generator=(-G Ninja)
 fi
-# The sanitizer build uses clang when it is there: its UBSan also reports
-# an offset applied to a null pointer, which GCC does not check, as the
-# libFuzzer build (scripts/fuzz.sh) does. A folder made before keeps its
-# compiler; CXX chooses another.
-compiler=()
-if [ "$sanitize" = ON ]; then
-    if [ -e "$build/CMakeCache.txt" ]; then
-        kept=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
-        echo "test: $build keeps its compiler ${kept:-?}"
-    elif [ -n "${CXX:-}" ]; then
-        echo "test: sanitizer build with CXX=$CXX"
-    else
-        clang=$(command -v clang++-14 || command -v clang++ || true)
-        if [ -n "$clang" ]; then
-            echo "test: sanitizer build with $clang"
-            compiler=(-DCMAKE_CXX_COMPILER="$clang")
-        else
-            echo "test: clang++ is missing, the sanitizer build uses the default compiler;" \
-                "offsets on null pointers go unchecked (Debian: clang-14 libclang-rt-14-dev)" >&2
-        fi
-    fi
-fi
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DTESYRA_SANITIZE=$sanitize "${unity[@]}" "${compiler[@]}"
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DTESYRA_SANITIZE=$sanitize "${unity[@]}"
 cmake --build "$build" -j "$jobs"
-cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+
+# The sanitizer run builds once more with clang, as the libFuzzer build
+# (scripts/fuzz.sh) does: its UBSan also reports an offset applied to a null
+# pointer, which GCC's does not check. It runs the libraries' suites and the
+# replays of the fuzz fixtures, what the fuzz targets reach; the pages' suites
+# run in the build above.
+if [ "$sanitize" = ON ] && [ $# -eq 0 ]; then
+    clang=$(command -v clang++-14 || command -v clang++ || true)
+    if [ -z "$clang" ]; then
+        echo "test: clang++ is missing: offsets on null pointers go unchecked" \
+            "(Debian: clang-14 libclang-rt-14-dev)" >&2
+        exit 0
+    fi
+    clang_build=$build-clang
+    echo "test: the libraries' suites and the fuzz replays once more with $clang in $clang_build"
+    clang_generator=()
+    if [ -z "${CMAKE_GENERATOR:-}" ] && [ ! -e "$clang_build/CMakeCache.txt" ] && command -v ninja > /dev/null; then
+        clang_generator=(-G Ninja)
+    fi
+    cmake -S . -B "$clang_build" "${clang_generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DTESYRA_SANITIZE=ON "${unity[@]}" \
+        -DCMAKE_CXX_COMPILER="$clang" -DTESYRA_BUILD_BENCH=OFF
+    cmake --build "$clang_build" -j "$jobs"
+    cd "$clang_build"
+    ctest --output-on-failure -j "$jobs" -L '^(common|datamodel|core)$'
+    ctest --output-on-failure -j "$jobs" -R '^gui_(css|html)fuzz$'
+fi

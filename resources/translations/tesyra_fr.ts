@@ -53,8 +53,16 @@
         <translation>Ce fichier ne peut pas être ajouté au cours</translation>
     </message>
     <message>
+        <source>The video %1 cannot be added: it is not a video that can be played (Ogg, WebM, Matroska, MP4, QuickTime or AVI).</source>
+        <translation>La vidéo %1 ne peut pas être ajoutée : ce n'est pas une vidéo qui peut être lue (Ogg, WebM, Matroska, MP4, QuickTime ou AVI).</translation>
+    </message>
+    <message>
         <source>The video %1 cannot be added: it is not a file.</source>
         <translation>La vidéo %1 ne peut pas être ajoutée : ce n'est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>The video %1 cannot be added: the file is empty.</source>
+        <translation>La vidéo %1 ne peut pas être ajoutée : le fichier est vide.</translation>
     </message>
     <message>
         <source>The video %1 cannot be added: the file cannot be read or copied into the course.</source>

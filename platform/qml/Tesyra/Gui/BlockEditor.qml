@@ -129,7 +129,15 @@ Item {
         return stored
     }
 
+    // A file that holds no video the player plays is refused with its path
+    // and the reason; the block keeps the video it had.
     function chooseVideo(source) {
+        var path = Gui.EditorSupport.localPath(source)
+        var problem = Gui.EditorSupport.videoProblem(path)
+        if (problem !== "") {
+            errorLabel.text = videoRefusalText(problem, path)
+            return ""
+        }
         var stored = importMedia("videos", source)
         if (stored !== "") {
             rememberMediaFolder(source)
@@ -158,16 +166,29 @@ Item {
         if (typed === "" || Util.isWebUrl(typed)
                 || (videoPath !== "" && (typed === videoPath || typed === videoText(videoPath))))
             return ""
-        var path = Gui.EditorSupport.localPath(typed)
-        var why = ""
-        if (!Tesyra.PathTool.exists(path))
-            why = qsTr("The video %1 cannot be added: there is no such file.").arg(typed)
-        else if (!Gui.EditorSupport.fileExists(path))
-            why = qsTr("The video %1 cannot be added: it is not a file.").arg(typed)
-        else if (chooseVideo(typed) === "")
-            why = qsTr("The video %1 cannot be added: the file cannot be read or copied into the course.").arg(typed)
+        var problem = Gui.EditorSupport.videoProblem(Gui.EditorSupport.localPath(typed))
+        var why = problem !== "" ? videoRefusalText(problem, typed) : ""
+        if (why === "" && chooseVideo(typed) === "")
+            why = videoRefusalText("unreadable", typed)
         errorLabel.text = why
         return why
+    }
+
+    // Why the video at path cannot be added, for a problem of
+    // EditorSupport.videoProblem.
+    function videoRefusalText(problem, path) {
+        switch (problem) {
+        case "missing":
+            return qsTr("The video %1 cannot be added: there is no such file.").arg(path)
+        case "folder":
+            return qsTr("The video %1 cannot be added: it is not a file.").arg(path)
+        case "empty":
+            return qsTr("The video %1 cannot be added: the file is empty.").arg(path)
+        case "format":
+            return qsTr("The video %1 cannot be added: it is not a video that can be played (Ogg, WebM, Matroska, MP4, QuickTime or AVI).").arg(path)
+        default:
+            return qsTr("The video %1 cannot be added: the file cannot be read or copied into the course.").arg(path)
+        }
     }
 
     // The video field's address; a local file typed in is copied into the

@@ -50,6 +50,22 @@ QString plainName(const QFileInfo& source)
     return suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix;
 }
 
+// Whether two files hold the same bytes.
+bool sameContent(const QString& first, const QString& second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 256 * 1024;
+    while (!a.atEnd()) {
+        const QByteArray left = a.read(chunk);
+        if (left.isEmpty() || left != b.read(chunk))
+            return false;
+    }
+    return b.atEnd();
+}
+
 } // namespace
 
 EditorSupport::EditorSupport(QObject* parent)
@@ -144,6 +160,47 @@ QString EditorSupport::imageProblem(const QString& source) const
     return QString();
 }
 
+QString EditorSupport::videoProblem(const QString& source) const
+{
+    const QFileInfo file(localPath(source));
+    if (!file.exists())
+        return QStringLiteral("missing");
+    if (!file.isFile())
+        return QStringLiteral("folder");
+    QFile video(file.absoluteFilePath());
+    if (!video.open(QIODevice::ReadOnly))
+        return QStringLiteral("unreadable");
+    if (video.size() == 0)
+        return QStringLiteral("empty");
+    return videoContainer(video.read(16)).isEmpty() ? QStringLiteral("format") : QString();
+}
+
+QString EditorSupport::videoContainer(const QByteArray& head)
+{
+    if (head.startsWith("OggS"))
+        return QStringLiteral("ogg");
+    // An EBML header.
+    if (head.startsWith("\x1a\x45\xdf\xa3"))
+        return QStringLiteral("matroska");
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "AVI ")
+        return QStringLiteral("avi");
+    // The first box of an ISO media or QuickTime file: its size (0 to the
+    // end, 1 for a 64-bit size, else at least its own 8 bytes) and type.
+    if (head.size() >= 8) {
+        const quint32 size = (quint32(quint8(head.at(0))) << 24) | (quint32(quint8(head.at(1))) << 16)
+                             | (quint32(quint8(head.at(2))) << 8) | quint32(quint8(head.at(3)));
+        const QByteArray type = head.mid(4, 4);
+        static const char* const types[] = { "ftyp", "moov", "mdat", "free", "skip", "wide", "pnot" };
+        if (size == 0 || size == 1 || size >= 8) {
+            for (const char* known : types) {
+                if (type == known)
+                    return QStringLiteral("mp4");
+            }
+        }
+    }
+    return QString();
+}
+
 QString EditorSupport::localPath(const QString& source) const
 {
     if (source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
@@ -208,6 +265,9 @@ QString EditorSupport::importFile(const QString& directory, const QString& folde
     const QFileInfo plain(name);
     QString candidate = targetFolder + QLatin1Char('/') + name;
     for (int number = 1; QFileInfo::exists(candidate); ++number) {
+        const QFileInfo taken(candidate);
+        if (taken.isFile() && !taken.isSymLink() && sameContent(origin, candidate))
+            return taken.absoluteFilePath();
         const QString numbered =
             plain.suffix().isEmpty()
                 ? QStringLiteral("%1_%2").arg(plain.completeBaseName()).arg(number)

@@ -48,7 +48,9 @@ public:
     // "images", "videos", "definitions", "preview" or "resources" of the
     // course folder and returns the copy's absolute path. A file already in
     // that folder is kept as it is; another file of the same name gets a
-    // numbered name, so no earlier media is overwritten. "" when the source
+    // numbered name, so no earlier media is overwritten; a file of that
+    // folder with the same name (or a numbered one) and the same bytes is
+    // the same media, given back without a second copy. "" when the source
     // is not a regular file or the copy fails.
     Q_INVOKABLE QString importFile(const QString& directory, const QString& folder, const QString& source) const;
 
@@ -57,6 +59,15 @@ public:
     // picture of a format it reads), "large" (more pixels than a page
     // shows) or "damaged" (it does not decode); "" when it can be shown.
     Q_INVOKABLE QString imageProblem(const QString& source) const;
+
+    // Why a chosen video (a path or a file URL) cannot be played, judged by
+    // its first bytes: "missing" (no such file), "folder" (not a regular
+    // file), "unreadable", "empty" (0 bytes) or "format" (no Ogg, WebM or
+    // Matroska, MP4 or QuickTime, or AVI container); "" when it can be.
+    Q_INVOKABLE QString videoProblem(const QString& source) const;
+    // The container its first bytes show: "ogg", "matroska" (WebM too),
+    // "mp4" (QuickTime too) or "avi"; "" for anything else.
+    static QString videoContainer(const QByteArray& head);
 
     // The local path of a file URL or a plain path.
     Q_INVOKABLE QString localPath(const QString& source) const;

@@ -198,18 +198,74 @@ FluidControls.Page {
     function loadTopic() {
         var dialog = topicPickerDialog.createObject(window);
         dialog.accepted.connect(function () {
-            addTopicFromArchive(Tesyra.PathTool.getAbsolutePath(dialog.fileUrl));
+            readTopicArchive(Tesyra.PathTool.getAbsolutePath(dialog.fileUrl));
         });
         dialog.visible = true;
         return dialog;
     }
 
-    // An archive outside the author's folder, or one that another topic
-    // already uses, is copied into the folder first, under a name no other
-    // topic uses: the model never points at a file that may go away, and
-    // no two topics share an archive. The model naming it is written at
-    // once; when it cannot be, the import is taken back whole.
-    function addTopicFromArchive(path) {
+    // A topic file is read as the editor reads a course before anything is
+    // added: one that cannot be read is refused with the reason. Once read,
+    // the topic's details are asked for as Add topic does, the name taken
+    // from the file; the topic is added when they are accepted. The
+    // details dialog is handed to done, or null when the file is refused.
+    function readTopicArchive(path, done) {
+        if (path === "")
+            return false;
+        Tesyra.PathTool.setCurrentPath(path, "topic_archive_path");
+        var reader = archiveReaderComponent.createObject(pageHome);
+        var finish = function (error) {
+            reader.packageRed.disconnect(read);
+            reader.errorChanged.disconnect(failed);
+            waitView.hide();
+            // Not while its own signal is handled.
+            Qt.callLater(function () {
+                reader.destroy();
+            });
+            var dialog = null;
+            if (error === "")
+                dialog = __askArchiveDetails(path);
+            else
+                errorPlaceholder.label = qsTr("The topic file %1 cannot be loaded: %2").arg(path).arg(error);
+            if (done)
+                done(dialog);
+        };
+        var read = function () {
+            finish("");
+        };
+        var failed = function () {
+            if (reader.error !== "")
+                finish(reader.error);
+        };
+        reader.packageRed.connect(read);
+        reader.errorChanged.connect(failed);
+        waitView.show(qsTr("Reading the topic file ..."));
+        reader.load(path);
+        return true;
+    }
+
+    function __askArchiveDetails(path) {
+        var topic = tesyraTopic.getNewTopic();
+        var name = Tesyra.PathTool.getFileName(path).replace(/\.zip$/i, "");
+        var dialog = topicDialog.createObject(window);
+        dialog.text = qsTr("Load topic from file");
+        dialog.init(topic, name);
+        topic.destroy();
+        dialog.accepted.connect(function () {
+            addTopicFromArchive(path, dialog.topic);
+        });
+        dialog.visible = true;
+        return dialog;
+    }
+
+    // Adds a topic of a topic file already read, with the given details
+    // (a topic's name, category and description; by default named after
+    // the file). An archive outside the author's folder, or one that
+    // another topic already uses, is copied into the folder first, under a
+    // name no other topic uses: the model never points at a file that may
+    // go away, and no two topics share an archive. The model naming it is
+    // written at once; when it cannot be, the import is taken back whole.
+    function addTopicFromArchive(path, details) {
         if (path === "")
             return false;
         Tesyra.PathTool.setCurrentPath(path, "topic_archive_path");
@@ -219,9 +275,22 @@ FluidControls.Page {
             return false;
         }
         tesyraTopic.addTopicFromArchive(target);
+        var id = tesyraTopic.topicQmlList[tesyraTopic.topicCount() - 1].id;
+        var added = tesyraTopic.getTopic(id);
+        added.name = details ? details.name : Tesyra.PathTool.getFileName(path).replace(/\.zip$/i, "");
+        if (details) {
+            added.category = details.category;
+            added.categoryId = details.categoryId;
+            added.description = details.description;
+        }
+        added.authorId = managerConnection.userId;
+        added.authorName = managerConnection.getUserName();
+        added.authorMail = managerConnection.getLogin();
+        added.langId = managerConnection.userLanguage;
+        tesyraTopic.updateTopic(id, added);
+        added.destroy();
         if (!appInterface.saveTesyraModel(false)) {
-            var added = tesyraTopic.topicQmlList[tesyraTopic.topicCount() - 1];
-            tesyraTopic.removeTopic(added.id);
+            tesyraTopic.removeTopic(id);
             appInterface.dropImportedCourseArchive(target, path);
             errorPlaceholder.label = qsTr("Cannot load topic archive");
             refresh();
@@ -538,6 +607,14 @@ FluidControls.Page {
     Component {
         id: topicView
         Gui.TopicView {}
+    }
+
+    // Reads a topic file as the editor reads its course.
+    Component {
+        id: archiveReaderComponent
+        Tesyra.ManagerPackage {
+            boundTexts: false
+        }
     }
 
     Component.onCompleted: {

@@ -795,6 +795,14 @@
         <translation>Impossible de charger l'archive du sujet</translation>
     </message>
     <message>
+        <source>The topic file %1 cannot be loaded: %2</source>
+        <translation>Le fichier de sujet %1 ne peut pas être chargé : %2</translation>
+    </message>
+    <message>
+        <source>Reading the topic file ...</source>
+        <translation>Lecture du fichier de sujet ...</translation>
+    </message>
+    <message>
         <source>Edit topic</source>
         <translation>Modifier le sujet</translation>
     </message>

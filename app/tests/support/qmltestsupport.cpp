@@ -292,6 +292,51 @@ bool QmlTestSupport::makeArchive(const QString& path, const QString& dataJson) c
     return written && entry.getZipError() == ZIP_OK && zip.getZipError() == ZIP_OK;
 }
 
+bool QmlTestSupport::makeHostileArchive(const QString& path, const QString& dataJson, const QString& kind) const
+{
+    const bool checksum = kind == QLatin1String("checksum");
+    if (!checksum && kind != QLatin1String("bomb"))
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    bool written = true;
+    {
+        QuaZip zip(path);
+        if (!zip.open(QuaZip::mdCreate))
+            return false;
+        const QByteArray data = dataJson.toUtf8();
+        QuaZipFile entry(&zip);
+        written = entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("data.json")), nullptr, 0,
+                             checksum ? 0 : Z_DEFLATED)
+                  && entry.write(data) == data.size();
+        entry.close();
+        if (written && !checksum) {
+            QuaZipFile zeros(&zip);
+            written = zeros.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("resources/zeros.bin")));
+            const QByteArray block(1024 * 1024, '\0');
+            for (int i = 0; written && i < 32; ++i)
+                written = zeros.write(block) == block.size();
+            zeros.close();
+        }
+        zip.close();
+        written = written && zip.getZipError() == ZIP_OK;
+    }
+    if (!written || !checksum)
+        return written;
+    // The first entry's stored bytes follow its local header.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray header = file.read(30);
+    if (header.size() != 30)
+        return false;
+    const int start = 30 + (quint8(header.at(26)) | quint8(header.at(27)) << 8)
+                      + (quint8(header.at(28)) | quint8(header.at(29)) << 8);
+    const int at = dataJson.toUtf8().indexOf('a');
+    if (at < 0 || !file.seek(start + at))
+        return false;
+    return file.write("b", 1) == 1;
+}
+
 QObject* QmlTestSupport::findObject(QObject* root, const QString& name) const
 {
     return root ? root->findChild<QObject*>(name) : nullptr;

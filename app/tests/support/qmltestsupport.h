@@ -87,6 +87,11 @@ public:
     // A zip archive holding only "data.json" with the given text, as written
     // by another tool (the text need not be a valid package).
     Q_INVOKABLE bool makeArchive(const QString& path, const QString& dataJson) const;
+    // As makeArchive, then made hostile as kind says: "checksum" stores
+    // "data.json" uncompressed and turns its first "a" into "b", which keeps
+    // the document whole but its checksum wrong; "bomb" adds
+    // "resources/zeros.bin", 32 MB of zeros deflated to a few kilobytes.
+    Q_INVOKABLE bool makeHostileArchive(const QString& path, const QString& dataJson, const QString& kind) const;
 
     // Writes a PNG of width x height pixels of one colour, compressed as it
     // is written (a 20000 x 20000 one takes little room on disk, and the

@@ -167,6 +167,21 @@ Item {
             verify(texts.indexOf("Impossible de charger l'archive du sujet") >= 0, texts.join(" | "));
             mouseClick(findChild(overlay, "errorOverlayClose"));
             verify(!overlay.visible);
+            // A topic file that cannot be read as a course.
+            var unread = testSupport.tempDir() + "/import/unread.zip";
+            verify(testSupport.writeFile(unread, "pas une archive"));
+            var answered = false;
+            verify(home.readTopicArchive(unread, function (details) {
+                answered = true;
+                verify(details === null);
+            }));
+            tryVerify(function () { return answered; }, 30000);
+            tryCompare(windowObject("waitView"), "visible", false, 30000);
+            texts = checkFrench("read refused");
+            verify(texts.join(" ").indexOf("Le fichier de sujet " + unread + " ne peut pas être chargé") >= 0,
+                   texts.join(" | "));
+            mouseClick(findChild(overlay, "errorOverlayClose"));
+            verify(!overlay.visible);
         }
 
         function test_settings() {

@@ -457,7 +457,7 @@ Item {
             verify(home.addTopicFromArchive(path));
             compare(tesyraTopic.topicCount(), data.used ? 2 : 1);
             var topic = tesyraTopic.topicQmlList[tesyraTopic.topicCount() - 1];
-            compare(topic.name, "New Topic");
+            compare(topic.name, name);
             var stored = topic.courseQmlList[0].package;
             compare(stored === name, data.sameName, stored);
             var storedPath = appInterface.getCourseOutputArchivePath(stored);

@@ -1432,6 +1432,10 @@
         <translation>Aucune page : ajoutez-en une</translation>
     </message>
     <message>
+        <source>No page</source>
+        <translation>Aucune page</translation>
+    </message>
+    <message>
         <source>The picture %1 cannot be added to the course.</source>
         <translation>L'image %1 ne peut pas être ajoutée au cours.</translation>
     </message>
@@ -1498,12 +1502,32 @@
         <source>The new version cannot be made</source>
         <translation>La nouvelle version ne peut pas être créée</translation>
     </message>
+    <message>
+        <source>This course cannot be read and is shown read-only: %1</source>
+        <translation>Ce cours ne peut pas être lu et s’affiche en lecture seule : %1</translation>
+    </message>
+    <message>
+        <source>This course cannot be saved: it could not be read (%1).</source>
+        <translation>Ce cours ne peut pas être enregistré : il n’a pas pu être lu (%1).</translation>
+    </message>
+    <message>
+        <source>Leave without saving?</source>
+        <translation>Quitter sans enregistrer ?</translation>
+    </message>
+    <message>
+        <source>The changes to this course cannot be saved and will be lost.</source>
+        <translation>Les modifications de ce cours ne peuvent pas être enregistrées et seront perdues.</translation>
+    </message>
 </context>
 <context>
     <name>TopicViewToolBar</name>
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>read-only</source>
+        <translation>lecture seule</translation>
     </message>
     <message>
         <source>Copy block</source>

@@ -246,6 +246,17 @@ Item {
                     verify(refusal.text.indexOf("L'image note.png ne peut pas être ajoutée") === 0, refusal.text);
                     checkFrench("block editor image refused");
                 }
+                if (kinds[i] === "video") {
+                    // A file that holds no video.
+                    var noise = testSupport.tempDir() + "/noise.ogv";
+                    verify(testSupport.writeFile(noise, "pas une vidéo"));
+                    compare(item.blockEditor.chooseVideo(noise), "");
+                    var videoRefusal = findChild(item.blockEditor, "mediaError");
+                    tryCompare(videoRefusal, "visible", true, 30000);
+                    compare(videoRefusal.text, "La vidéo " + noise + " ne peut pas être ajoutée : ce n'est pas une "
+                            + "vidéo qui peut être lue (Ogg, WebM, Matroska, MP4, QuickTime ou AVI).");
+                    checkFrench("block editor video refused");
+                }
                 item.closeEditor(false);
                 tryVerify(function () { return item.blockEditor === null; }, 30000);
             }
@@ -285,6 +296,40 @@ Item {
             tryCompare(preview, "visible", false, 30000);
             showHomePageAtOnce();
             tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
+        // A course that cannot be read: read-only, why Save does not save,
+        // and the question before edits that cannot be saved go.
+        function test_unreadable_course() {
+            workspace();
+            var topic = topicComponent.createObject(root, { "name": "Cendres", "category": "Sciences" });
+            verify(testSupport.writeFile(folder() + "/cendres_1.zip", "pas une archive"));
+            var course = courseComponent.createObject(root, { "version": 1, "package": "cendres_1" });
+            verify(topic.addCourse(course));
+            course.destroy();
+            verify(tesyraTopic.addTopic(topic));
+            topic.destroy();
+            var list = tesyraTopic.topicQmlList;
+            var editor = home.openTopicById(list[list.length - 1].id);
+            verify(editor);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            tryCompare(editor, "loading", false, 30000);
+            verify(editor.readOnly);
+            verify(editor.errorText.indexOf("Ce cours ne peut pas être lu et s’affiche en lecture seule") === 0,
+                   editor.errorText);
+            checkFrench("unreadable course");
+            mouseClick(findChild(editor, "saveButton"));
+            verify(editor.errorText.indexOf("Ce cours ne peut pas être enregistré") === 0, editor.errorText);
+            checkFrench("unreadable course save");
+            findChild(editor, "pageEditor").newPage();
+            var dialog = findChild(editor, "leaveDialog");
+            verify(!editor.close());
+            tryCompare(dialog, "opened", true, 30000);
+            checkFrench("unreadable course leave");
+            dialog.accept();
+            tryVerify(function () { return window.pageStack.currentItem === home && !window.pageStack.busy; }, 30000);
+            tesyraTopic.removeTopic(list[list.length - 1].id);
+            home.refreshNow();
         }
 
         function test_server_page() {

@@ -610,7 +610,8 @@ Item {
     Label {
         anchors.centerIn: parent
         visible: editor.__page === null
-        text: qsTr("No page: add one")
+        // A course that takes no edits is not asked for a page.
+        text: editor.enabled ? qsTr("No page: add one") : qsTr("No page")
         color: Gui.Style.secondaryTextColor
         font.pixelSize: Gui.Style.fontSizeLarge
     }

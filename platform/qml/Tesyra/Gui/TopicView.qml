@@ -32,6 +32,9 @@ Page {
     // is running or failed since that step was marked.
     readonly property bool modified: !undoStack.clean || __unsaved
     readonly property string archivePath: __archivePath
+    // The course could not be read: it is shown without its pages, nothing
+    // in it can be edited, and nothing is saved over its archive.
+    readonly property bool readOnly: __unreadable
     // The versions of the topic's courses, in order.
     readonly property var versionList: {
         var list = []
@@ -45,6 +48,9 @@ Page {
     property bool __saving: false
     property string __archivePath: ""
     property string __topicName: ""
+    property bool __unreadable: false
+    // Why the course could not be read.
+    property string __unreadableReason: ""
     // Set from the start of a save until it is written.
     property bool __unsaved: false
     // What follows a save that a close or a course change asked for.
@@ -95,12 +101,16 @@ Page {
         course.destroy()
         currentVersion = version
         errorText = ""
+        __unreadable = false
+        __unreadableReason = ""
         __unsaved = false
         pageEditor.clear()
         undoStack.clear()
         __archivePath = appInterface.getCourseOutputArchivePath(name)
         if (__archivePath === "") {
             errorText = qsTr("This course cannot be opened")
+            __unreadableReason = errorText
+            __unreadable = true
             return false
         }
         if (Gui.EditorSupport.fileExists(__archivePath)) {
@@ -142,9 +152,19 @@ Page {
     }
 
     // Writes the course's archive; topicSaved follows once it is written.
+    // A course that could not be read says why it is not saved.
     function save() {
-        if (__saving || __loading || __archivePath === "")
+        if (__saving || __loading)
             return false
+        if (readOnly || __archivePath === "") {
+            var why = qsTr("This course cannot be saved: it could not be read (%1).").arg(__unreadableReason)
+            errorText = why
+            if (typeof logManager !== "undefined" && logManager)
+                logManager.errorLog("Cannot save course version %1 of topic %2: it could not be read"
+                                    .arg(currentVersion).arg(currentTopic.id))
+            saveFailed(why)
+            return false
+        }
         pageEditor.commitEdits()
         __saving = true
         errorText = ""
@@ -161,6 +181,7 @@ Page {
     // Leaves the editor; unsaved edits are saved first, so none is lost
     // (the editor stays open when that save fails). During a save the
     // editor waits for it, and saves again when edits came meanwhile.
+    // Edits that cannot be saved are dropped only when the author says so.
     function close() {
         pageEditor.commitEdits()
         if (__saving) {
@@ -172,6 +193,10 @@ Page {
             if (save())
                 return false
             __afterSave = ""
+            if (!__saving) {
+                leaveDialog.open()
+                return false
+            }
         }
         finishClose()
         return true
@@ -209,7 +234,7 @@ Page {
     // a copy of the course shown, which is saved first. False when none can
     // be made (the reason is in errorText) or a save comes first.
     function addVersion() {
-        if (__saving || __loading || __archivePath === "")
+        if (__saving || __loading || __archivePath === "" || readOnly)
             return false
         pageEditor.commitEdits()
         if (!__nextVersionFree())
@@ -360,6 +385,9 @@ Page {
                 return
             topicView.errorText = error
             if (__loading) {
+                __unreadableReason = error
+                __unreadable = true
+                topicView.errorText = qsTr("This course cannot be read and is shown read-only: %1").arg(error)
                 // Nothing of the course is in the editor: saving it now
                 // would write an empty course over its archive.
                 __archivePath = ""
@@ -384,8 +412,9 @@ Page {
     RowLayout {
         anchors.fill: parent
         spacing: 0
-        // Edits made while a course is read would be replaced by it.
-        enabled: !topicView.loading
+        // Edits made while a course is read would be replaced by it; a
+        // course that could not be read takes none.
+        enabled: !topicView.loading && !topicView.readOnly
 
         // The pages of the course.
         TopicPageList {
@@ -458,6 +487,26 @@ Page {
                 }
             }
         }
+    }
+
+    // Edits that cannot be saved, on the way out.
+    Dialog {
+        id: leaveDialog
+        objectName: "leaveDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width * 0.9 : 500, 500)
+        modal: true
+        title: qsTr("Leave without saving?")
+        standardButtons: Dialog.Yes | Dialog.No
+        Label {
+            width: leaveDialog.availableWidth
+            wrapMode: Label.Wrap
+            textFormat: Text.PlainText
+            text: qsTr("The changes to this course cannot be saved and will be lost.") + "\n"
+                  + topicView.__unreadableReason
+        }
+        onAccepted: topicView.finishClose()
     }
 
     // The current page as a kid sees it.

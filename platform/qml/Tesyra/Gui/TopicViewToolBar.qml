@@ -69,7 +69,7 @@ ToolBar {
         objectName: "pasteShortcut"
         sequences: ["Ctrl+V"]
         // A course being read replaces the pages: a paste then would go.
-        enabled: !toolBar.__pageEditor.textEditing && !toolBar.topicView.loading
+        enabled: !toolBar.__pageEditor.textEditing && !toolBar.topicView.loading && !toolBar.topicView.readOnly
         onActivated: {
             if (toolBar.pageListFocused) {
                 if (Tesyra.Clipboard.hasPage())
@@ -93,6 +93,7 @@ ToolBar {
         spacing: Gui.Style.toolBarSpacing
         Gui.ToolButton {
             id: backButton
+            objectName: "backButton"
             icon.source: "qrc:/images/navigation/arrow_back.svg"
             tooltip: qsTr("Close")
             onClicked: toolBar.topicView.close()
@@ -100,7 +101,8 @@ ToolBar {
         Label {
             objectName: "topicTitle"
             textFormat: Text.PlainText
-            text: toolBar.topicView.topicName + (toolBar.topicView.modified ? " *" : "")
+            text: toolBar.topicView.topicName + (toolBar.topicView.readOnly ? " (" + qsTr("read-only") + ")" : "")
+                  + (toolBar.topicView.modified ? " *" : "")
             font.pixelSize: Gui.Style.fontSizeMedium
             elide: Label.ElideRight
             Layout.fillWidth: true
@@ -137,7 +139,7 @@ ToolBar {
                 MenuItem {
                     objectName: "newVersionItem"
                     text: qsTr("New version")
-                    enabled: !toolBar.topicView.saving && !toolBar.topicView.loading
+                    enabled: !toolBar.topicView.saving && !toolBar.topicView.loading && !toolBar.topicView.readOnly
                     onTriggered: toolBar.topicView.addVersion()
                 }
                 MenuItem {
@@ -175,7 +177,7 @@ ToolBar {
         Gui.ToolButton {
             objectName: "pasteButton"
             icon.source: "qrc:/images/content/content_paste.svg"
-            enabled: !toolBar.topicView.loading
+            enabled: !toolBar.topicView.loading && !toolBar.topicView.readOnly
             tooltip: qsTr("Paste")
             onClicked: {
                 if (Tesyra.Clipboard.hasBlock())

@@ -171,6 +171,36 @@ QString archiveDocuments(const QByteArray& archive)
 }
 
 // One file of a course archive on disk; empty when it cannot be read.
+// Flips a byte in the middle of the stored bytes of the archive's
+// "data.json": its checksum no longer matches what it holds.
+bool damageDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const auto number = [&](int at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(bytes.at(at + i));
+        return value;
+    };
+    const QByteArray signature("PK\x03\x04");
+    for (int at = bytes.indexOf(signature); at >= 0 && at + 30 <= bytes.size(); at = bytes.indexOf(signature, at + 4)) {
+        const int nameLength = int(number(at + 26, 2));
+        const int start = at + 30 + nameLength + int(number(at + 28, 2));
+        const qint64 stored = number(at + 18, 4);
+        if (bytes.mid(at + 30, nameLength) != "data.json")
+            continue;
+        if (stored < 1 || start + stored > bytes.size())
+            return false;
+        const int middle = start + int(stored / 2);
+        bytes[middle] = char(bytes.at(middle) ^ 0xff);
+        return file.seek(0) && file.write(bytes) == bytes.size();
+    }
+    return false;
+}
+
 QByteArray archiveFile(const QString& path, const QString& name)
 {
     QuaZip zip(path);
@@ -937,15 +967,46 @@ private slots:
         const QString copy = m_folder.path() + QStringLiteral("/import/Eruptions.zip");
         QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
         QVERIFY(QFile::copy(archive, copy));
+        // A damaged copy (its data's checksum no longer matches) is read
+        // first and refused with the reason: no topic, nothing copied.
+        const QString damaged = m_folder.path() + QStringLiteral("/import/Damaged.zip");
+        QVERIFY(QFile::copy(archive, damaged));
+        QVERIFY(damageDocument(damaged));
         Driver reopened;
         QVERIFY2(startSignedIn(reopened, author), qPrintable(reopened.log()));
         VERIFY_OR_SHOT(waitForInk(reopened, kFirstCardTitle), reopened, "media-no-topic-card");
         QVERIFY(pickInDialog(
-            reopened, [&] { reopened.clickItem(kLoadAction); }, copy, QStringLiteral("media-08-topic-dialog")));
+            reopened, [&] { reopened.clickItem(kLoadAction); }, damaged, QStringLiteral("media-08-damaged-dialog")));
         reopened.moveAway();
-        VERIFY_OR_SHOT(!reopened.waitFor(Item::text(QStringLiteral("New Topic")), 60000).isEmpty(), reopened,
+        VERIFY_OR_SHOT(!reopened.waitFor(Item::containing(QStringLiteral("cannot be loaded")), 60000).isEmpty(),
+                       reopened, "media-damaged-not-refused");
+        reopened.screenshot(QStringLiteral("media-09-damaged-refused"));
+        VERIFY_OR_SHOT(reopened.clickItem(Item::named(QStringLiteral("errorOverlayClose"))), reopened,
+                       "media-no-refusal-close");
+        const auto archiveCount = [&] {
+            return QDir(authorHome).entryList({ QStringLiteral("*.zip") }, QDir::Files).size();
+        };
+        QCOMPARE(archiveCount(), 1);
+
+        // The whole copy: read, then its details asked for, named after
+        // the file; OK adds it.
+        QVERIFY(pickInDialog(
+            reopened, [&] { reopened.clickItem(kLoadAction); }, copy, QStringLiteral("media-10-topic-dialog")));
+        reopened.moveAway();
+        VERIFY_OR_SHOT(!reopened.waitFor(Item::text(QStringLiteral("Load topic from file")), 60000).isEmpty(), reopened,
+                       "media-no-details-dialog");
+        VERIFY_OR_SHOT(!reopened.waitFor(Item::text(QStringLiteral("Eruptions")), 30000).isEmpty(), reopened,
+                       "media-details-not-named");
+        reopened.screenshot(QStringLiteral("media-11-details"));
+        VERIFY_OR_SHOT(reopened.clickItem(kDialogOk), reopened, "media-no-details-ok");
+        reopened.moveAway();
+        VERIFY_OR_SHOT(
+            waitUntil([&] { return reopened.find(Item::text(QStringLiteral("Load topic from file"))).isEmpty(); },
+                      30000),
+            reopened, "media-details-not-closed");
+        VERIFY_OR_SHOT(!reopened.waitFor(Item::text(QStringLiteral("Eruptions")), 60000).isEmpty(), reopened,
                        "media-no-loaded-topic");
-        reopened.screenshot(QStringLiteral("media-09-loaded-topic"));
+        reopened.screenshot(QStringLiteral("media-12-loaded-topic"));
         VERIFY_OR_SHOT(waitUntil([&] { return readFile(model).contains("Eruptions"); }, 30000), reopened,
                        "media-loaded-topic-not-in-model");
         QVERIFY(reopened.running());

@@ -867,6 +867,10 @@ private slots:
         QVERIFY(QFile::copy(qEnvironmentVariable("TESYRA_SOURCE_DIR")
                                 + QStringLiteral("/platform/qml/Tesyra/Gui/tests/data/videos/clip.ogv"),
                             media + QStringLiteral("/eruption.ogv")));
+        // Random bytes named like a video.
+        QVERIFY(QFile::copy(qEnvironmentVariable("TESYRA_SOURCE_DIR")
+                                + QStringLiteral("/platform/qml/Tesyra/Gui/tests/data/refused/noise.ogv"),
+                            media + QStringLiteral("/noise.ogv")));
         const QString authorHome = author.root + QStringLiteral("/.tesyra/backup/author@demo.test");
 
         Driver designer;
@@ -940,6 +944,18 @@ private slots:
         VERIFY_OR_SHOT(!designer.waitFor(Item::text(QStringLiteral("No video"))).isEmpty(), designer,
                        "media-no-video-block");
         VERIFY_OR_SHOT(openBlockEditor(designer, kChooseVideo), designer, "media-no-video-editor");
+        // A file that holds no video is refused with its path and why.
+        QVERIFY(pickInDialog(
+            designer, [&] { designer.clickItem(kChooseVideo); }, media + QStringLiteral("/noise.ogv"),
+            QStringLiteral("media-06-noise-dialog")));
+        VERIFY_OR_SHOT(!designer
+                            .waitFor(Item::containing(media
+                                                      + QStringLiteral("/noise.ogv cannot be added: it is not a "
+                                                                       "video that can be played")),
+                                     30000)
+                            .isEmpty(),
+                       designer, "media-noise-not-refused");
+        designer.screenshot(QStringLiteral("media-06-noise-refused"));
         QVERIFY(pickInDialog(
             designer, [&] { designer.clickItem(kChooseVideo); }, media + QStringLiteral("/eruption.ogv"),
             QStringLiteral("media-06-video-dialog")));

@@ -111,17 +111,24 @@ Item {
                 { tag: "matroska", file: "/videos/head.mkv" },
                 { tag: "mp4", file: "/videos/head.mp4" },
                 { tag: "quicktime", file: "/videos/head.mov" },
-                { tag: "avi", file: "/videos/head.avi" }
+                { tag: "avi", file: "/videos/head.avi" },
+                // The player goes by the bytes, not by the name.
+                { tag: "ogg named mp4", copyOf: "/videos/clip.ogv", file: "/clip-as.mp4" }
             ]
         }
 
         function test_video_containers(data) {
-            compare(Gui.EditorSupport.videoProblem(testDataDir + data.file), "")
-            compare(Gui.EditorSupport.videoProblem("file://" + testDataDir + data.file), "")
+            var path = testDataDir + data.file
+            if (data.copyOf) {
+                path = testSupport.tempDir() + data.file
+                verify(testSupport.copySourceFile("platform/qml/Tesyra/Gui/tests/data" + data.copyOf, path))
+            }
+            compare(Gui.EditorSupport.videoProblem(path), "")
+            compare(Gui.EditorSupport.videoProblem("file://" + path), "")
             var view = openEditor("container " + data.tag)
             var id = view.pageEditor.newBlock("video")
             var item = openBlockEditor(view, id)
-            var stored = item.blockEditor.chooseVideo(testDataDir + data.file)
+            var stored = item.blockEditor.chooseVideo(path)
             verify(stored !== "")
             compare(shown(item.blockEditor, "mediaError"), undefined)
             verify(item.closeEditor(true))

@@ -525,21 +525,22 @@ Item {
         height: sized ? editor.packageModel.height : Math.round(Gui.Style.previewSheetWidth * 3 / 4)
         readonly property real ratio: width / height
         scale: Util.fitScale(width, height, parent.width, parent.height)
-        color: editor.__page && editor.__page.backgroundColor !== "" ? editor.__page.backgroundColor : "white"
-        border.color: Gui.Style.frameColor
-        border.width: 1 / scale
+        color: "transparent"
         visible: editor.__page !== null
 
-        Image {
+        Gui.PageBackground {
             objectName: "pageBackgroundImage"
             anchors.fill: parent
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: Util.decodeSide(width, height)
-            sourceSize.height: Util.decodeSide(width, height)
-            source: editor.__page && Gui.ContentSupport.imageFits(editor.__page.backgroundImage)
-                    ? Util.toUrl(editor.__page.backgroundImage) : ""
-            visible: source != ""
+            pageColor: editor.__page ? editor.__page.backgroundColor : ""
+            image: editor.__page ? editor.__page.backgroundImage : ""
+        }
+
+        // The page's edge, over its picture.
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            border.color: Gui.Style.frameColor
+            border.width: 1 / sheet.scale
         }
 
         // The grid the blocks snap to.
@@ -630,21 +631,11 @@ Item {
             height: sheet.height
             color: "white"
 
-            Rectangle {
+            Gui.PageBackground {
+                objectName: "previewBackground"
                 anchors.fill: parent
-                color: editor.__previewPage && editor.__previewPage.backgroundColor !== ""
-                       ? editor.__previewPage.backgroundColor : "transparent"
-            }
-
-            Image {
-                anchors.fill: parent
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: Util.decodeSide(width, height)
-                sourceSize.height: Util.decodeSide(width, height)
-                source: editor.__previewPage && Gui.ContentSupport.imageFits(editor.__previewPage.backgroundImage)
-                        ? Util.toUrl(editor.__previewPage.backgroundImage) : ""
-                visible: source != ""
+                pageColor: editor.__previewPage ? editor.__previewPage.backgroundColor : ""
+                image: editor.__previewPage ? editor.__previewPage.backgroundImage : ""
             }
 
             Gui.BlockLayout {

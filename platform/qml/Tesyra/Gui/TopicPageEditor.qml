@@ -524,7 +524,13 @@ Item {
         width: sized ? editor.packageModel.width : Gui.Style.previewSheetWidth
         height: sized ? editor.packageModel.height : Math.round(Gui.Style.previewSheetWidth * 3 / 4)
         readonly property real ratio: width / height
-        scale: Util.fitScale(width, height, parent.width, parent.height)
+        // Room above the page for the buttons of a selected block in its
+        // top row, at their size on the screen.
+        readonly property real buttonRoom: (Gui.Style.blockButtonSize + Gui.Style.blockButtonGap)
+                                           * Math.max(1, Util.fitScale(width, height, parent.width,
+                                                                       parent.height - Gui.Style.blockButtonSize))
+        anchors.verticalCenterOffset: buttonRoom / 2
+        scale: Util.fitScale(width, height, parent.width, parent.height - buttonRoom)
         color: "transparent"
         visible: editor.__page !== null
 

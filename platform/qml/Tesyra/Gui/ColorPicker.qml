@@ -31,28 +31,35 @@ Button {
         objectName: "colourPalette"
         y: picker.height
         padding: Gui.Style.formSpacing
-        Grid {
-            columns: 6
+        // The swatches in a grid of their own, the same in every palette;
+        // "None" under them, so that it widens no column.
+        Column {
             spacing: Gui.Style.buttonSpacing
-            Repeater {
-                model: picker.colours
-                Rectangle {
-                    objectName: "colourSwatch" + index
-                    width: Gui.Style.swatchSize
-                    height: Gui.Style.swatchSize
-                    radius: Gui.Style.smallRadius
-                    color: modelData
-                    border.color: Gui.Style.iconColor
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            paletteMenu.close()
-                            picker.picked(modelData)
+            Grid {
+                objectName: "colourSwatches"
+                columns: 6
+                spacing: Gui.Style.buttonSpacing
+                Repeater {
+                    model: picker.colours
+                    Rectangle {
+                        objectName: "colourSwatch" + index
+                        width: Gui.Style.swatchSize
+                        height: Gui.Style.swatchSize
+                        radius: Gui.Style.smallRadius
+                        color: modelData
+                        border.color: Gui.Style.iconColor
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                paletteMenu.close()
+                                picker.picked(modelData)
+                            }
                         }
                     }
                 }
             }
             Button {
+                objectName: "noColourButton"
                 visible: picker.allowNone
                 width: Gui.Style.noColourButtonWidth
                 height: Gui.Style.swatchSize

@@ -30,6 +30,8 @@ Button {
         id: paletteMenu
         objectName: "colourPalette"
         y: picker.height
+        // Kept inside the window, also for a picker near its edge.
+        margins: Gui.Style.spacingSmall
         padding: Gui.Style.formSpacing
         // The swatches in a grid of their own, the same in every palette;
         // "None" under them, so that it widens no column.

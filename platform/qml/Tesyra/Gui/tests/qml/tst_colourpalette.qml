@@ -40,6 +40,7 @@ Item {
 
         property var view: null
         property var opened: null
+        property var spy: null
 
         function initTestCase() {
             view = viewComponent.createObject(root)
@@ -58,6 +59,10 @@ Item {
         }
 
         function cleanup() {
+            // A spy left on a picker that outlives the case would still hear it.
+            if (spy)
+                spy.target = null
+            spy = null
             if (opened && opened.item.editorOpened)
                 opened.item.closeEditor(false)
             opened = null
@@ -136,11 +141,29 @@ Item {
             return [
                 { tag: "text colour", open: textColour, none: false },
                 { tag: "background colour of More formats", open: backgroundColour, none: true },
-                { tag: "page colour", open: pageColour, none: true }
+                { tag: "page colour", open: pageColour, none: true },
+                // The page colour's button near the right edge of a narrow window.
+                { tag: "page colour in a narrow window", open: pageColour, none: true, width: 900 }
             ]
         }
 
         function test_palettes_alike(data) {
+            // The window as narrow as the case asks.
+            var window = view.Window.window
+            var wide = window.width
+            window.width = data.width || wide
+            tryCompare(window, "width", data.width || wide)
+            view.width = window.width
+            testSupport.waitForFrame(view)
+            try {
+                palettesAlike(data)
+            } finally {
+                window.width = wide
+                view.width = wide
+            }
+        }
+
+        function palettesAlike(data) {
             var shown = openPalette(data.open())
             // Six swatches a row, each column as wide as a swatch.
             var step = Gui.Style.swatchSize + Gui.Style.buttonSpacing
@@ -148,17 +171,24 @@ Item {
                 compare(shown.places[i], [(i % 6) * step, Math.floor(i / 6) * step],
                         "swatch " + i + " of " + shown.places.length)
             }
+            // Every swatch whole on the palette, and the palette in the view.
             var bounds = shown.palette.contentItem.mapToItem(null, 0, 0, shown.palette.contentItem.width,
                                                              shown.palette.contentItem.height)
-            verify(bounds.x >= 0 && bounds.y >= 0 && bounds.x + bounds.width <= root.width
-                   && bounds.y + bounds.height <= root.height, "the palette in the window: " + JSON.stringify(bounds))
+            verify(bounds.x >= 0 && bounds.y >= 0 && bounds.x + bounds.width <= view.width
+                   && bounds.y + bounds.height <= view.height, "the palette in the view: " + JSON.stringify(bounds))
+            for (var s = 0; s < shown.swatches.length; ++s) {
+                var r = shown.swatches[s].mapToItem(null, 0, 0, Gui.Style.swatchSize, Gui.Style.swatchSize)
+                verify(r.x >= bounds.x - 0.5 && r.x + r.width <= bounds.x + bounds.width + 0.5
+                       && r.y >= bounds.y - 0.5 && r.y + r.height <= bounds.y + bounds.height + 0.5,
+                       "swatch " + s + " cut off: " + JSON.stringify(r) + " on " + JSON.stringify(bounds))
+            }
             if (testShotDir !== "")
                 grabImage(root).save(testShotDir + "/editor_palette_" + data.tag.replace(/ /g, "_") + ".png")
             var picker = shown.palette.parent
             while (picker && picker.picked === undefined)
                 picker = picker.parent
             verify(picker)
-            var spy = createTemporaryObject(signalSpyComponent, testCase, { target: picker, signalName: "picked" })
+            spy = createTemporaryObject(signalSpyComponent, testCase, { target: picker, signalName: "picked" })
 
             if (data.none) {
                 verify(shown.none && shown.none.visible, "None offered")

@@ -63,7 +63,8 @@ Button {
             Button {
                 objectName: "noColourButton"
                 visible: picker.allowNone
-                width: Gui.Style.noColourButtonWidth
+                // Its text whole, in every language.
+                width: Math.max(Gui.Style.noColourButtonWidth, implicitWidth)
                 height: Gui.Style.swatchSize
                 flat: true
                 text: qsTr("None")

@@ -547,6 +547,8 @@ class Course:
 
     def report(self):
         print("package manager alone, %d pages: %s" % (self.pages, spread(self.load_times)))
+        print("the page is whole at the first frame after which the window changes in at most %d pixels in all "
+              "(its pixels read after each change)" % Frames.CHANGED_PIXELS)
         for side in self.sides:
             name = "%s, %d pages" % (side.name, self.pages)
             print("open course, %s, click to the first frame showing the page whole: %s (interleaved rounds); "

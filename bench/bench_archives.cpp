@@ -2,7 +2,10 @@
 // against the unzip and zip programs on the same files and archives: one
 // course of many small files and one of large incompressible media. The
 // reader also parses the course document, which unzip does not: its figure
-// is given with and without that parse.
+// is given with and without that parse. The writer stores media that are
+// compressed already; zip -q -r deflates them, zip -n with the same kinds
+// stores them too: the goal is judged against that same work, and the
+// bench checks that both archives store the same entries.
 //
 // bench_archives [--small-files N] [--media-mb M] [--runs R]
 
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -154,8 +158,10 @@ Course makeMediaCourse(const QString& folder, int megabytes)
     return course;
 }
 
-// The goal of the media course's pack, as a ratio of zip's wall time.
-constexpr double cst_media_pack_goal = 0.3;
+// The kinds of file the writer stores as they are (compressed already),
+// for zip -n: zip then does the same work.
+const char* const cst_stored_kinds = ".jpg:.jpeg:.png:.gif:.webp:.mp4:.m4v:.mov:.ogv:.webm:.mkv:.mp3:.ogg:.oga:.opus:"
+                                     ".m4a:.aac:.flac:.zip:.gz";
 
 double median(std::vector<double> values)
 {
@@ -206,6 +212,27 @@ bool runProgram(const QString& program, const QStringList& arguments, const QStr
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The names of the file entries an archive stores as they are, as unzip -v
+// lists them; false when it cannot be listed.
+bool storedEntries(const QString& unzipProgram, const QString& archive, QStringList& names)
+{
+    QProcess process;
+    process.start(unzipProgram, { "-v", archive });
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return false;
+    // " Length  Method  Size  Cmpr  Date  Time  CRC-32  Name"
+    const QRegularExpression line(
+        QStringLiteral("^\\s*\\d+\\s+(\\S+)\\s+\\d+\\s+\\S+\\s+\\S+\\s+\\S+\\s+[0-9a-f]{8}\\s+(.+)$"));
+    names.clear();
+    for (const QString& text : QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch() && match.captured(1) == QLatin1String("Stored") && !match.captured(2).endsWith('/'))
+            names << match.captured(2);
+    }
+    names.sort();
+    return true;
+}
+
 void removeAll(const QString& path)
 {
     QDir(path).removeRecursively();
@@ -214,8 +241,10 @@ void removeAll(const QString& path)
 
 struct Figures
 {
-    Time pack, json, qtJson, zip, unpack, document, bare, unzip;
+    Time pack, json, qtJson, zip, zipStored, unpack, document, bare, unzip;
     bool ok = true;
+    // Both archives store the same entries: zip -n did the writer's work.
+    bool sameWork = false;
 };
 
 Figures benchCourse(const QString& work, Course& course, int runs, const QString& zipProgram,
@@ -224,6 +253,7 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
     Figures figures;
     const QString archive = work + "/course.zip";
     const QString reference = work + "/reference.zip";
+    const QString storedReference = work + "/reference-stored.zip";
     const QString layout = work + "/layout";
     const QString ours = work + "/unpack";
     const QString theirs = work + "/unzipped";
@@ -267,6 +297,12 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
             },
             figures.ok);
         measure(
+            figures.zipStored, RUSAGE_CHILDREN, [&] { QFile::remove(storedReference); },
+            [&] {
+                return runProgram(zipProgram, { "-q", "-r", "-n", cst_stored_kinds, storedReference, "." }, layout);
+            },
+            figures.ok);
+        measure(
             figures.unpack, RUSAGE_THREAD, [&] { removeAll(ours); },
             [&] {
                 PackageReader reader(archive, ours);
@@ -306,11 +342,23 @@ Figures benchCourse(const QString& work, Course& course, int runs, const QString
             figures.ok);
     }
 
-    out << QStringLiteral("  archive %1 MB, zip's %2 MB")
+    QStringList ourStored, theirStored;
+    if (storedEntries(unzipProgram, archive, ourStored) && storedEntries(unzipProgram, storedReference, theirStored)) {
+        figures.sameWork = ourStored == theirStored;
+        out << QStringLiteral("  entries stored as they are: ours %1, zip -n's %2%3")
+                   .arg(ourStored.size())
+                   .arg(theirStored.size())
+                   .arg(figures.sameWork ? QString() : QStringLiteral(" (not the same entries)"))
+            << Qt::endl;
+    } else {
+        out << "  the archives could not be listed" << Qt::endl;
+    }
+    out << QStringLiteral("  archive %1 MB, zip's %2 MB, zip -n's %3 MB")
                .arg(QFileInfo(archive).size() / 1048576.0, 0, 'f', 1)
                .arg(QFileInfo(reference).size() / 1048576.0, 0, 'f', 1)
+               .arg(QFileInfo(storedReference).size() / 1048576.0, 0, 'f', 1)
         << Qt::endl;
-    for (const QString& path : { archive, reference, layout, ours, theirs })
+    for (const QString& path : { archive, reference, storedReference, layout, ours, theirs })
         removeAll(path);
     return figures;
 }
@@ -381,12 +429,12 @@ int main(int argc, char** argv)
             .arg(ours.cpu() / theirs.cpu(), 0, 'f', 2);
     };
     bool goal = true;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
+    bool sameWork = true;
+    for (const Row& row : rows) {
         const Figures& f = row.figures;
-        // Media is stored, not deflated as zip does it: far below zip's time.
-        const double packGoal = r == 1 ? cst_media_pack_goal : 1.0;
-        goal = goal && f.bare.wall() <= f.unzip.wall() && f.pack.wall() <= packGoal * f.zip.wall();
+        // Judged against zip doing the same work: storing what ours stores.
+        goal = goal && f.bare.wall() <= f.unzip.wall() && f.pack.wall() <= f.zipStored.wall();
+        sameWork = sameWork && f.sameWork;
         out << row.name << Qt::endl;
         out << "  unpack, ours:                       " << cell(f.unpack) << Qt::endl;
         out << "    of which the course document:     " << cell(f.document) << Qt::endl;
@@ -397,15 +445,23 @@ int main(int argc, char** argv)
         out << "  pack, ours:                         " << cell(f.pack) << Qt::endl;
         out << "    of which the course document:     " << cell(f.json) << Qt::endl;
         out << "    the document through Qt's:        " << cell(f.qtJson) << Qt::endl;
-        out << "  zip -q -r:                          " << cell(f.zip) << Qt::endl;
-        out << "  ratio ours / zip:                   " << ratio(f.pack, f.zip) << Qt::endl;
+        out << "  zip -q -r (deflates media too):     " << cell(f.zip) << Qt::endl;
+        out << "  zip -q -r -n <stored kinds>:        " << cell(f.zipStored) << Qt::endl;
+        out << "  ratio ours / zip -q -r:             " << ratio(f.pack, f.zip) << Qt::endl;
+        out << "  ratio ours / zip -n (same work):    " << ratio(f.pack, f.zipStored) << Qt::endl;
     }
+    out << "zip -n stores the kinds " << cst_stored_kinds << Qt::endl;
     // The figures of a failed run say nothing about the goal.
     if (!ok) {
         out << "Some runs failed: no goal" << Qt::endl;
         return 1;
     }
-    out << "Goal (wall-time ratios of ours without the document to unzip within 1.0, of pack to zip within 1.0 "
-        << "for small files and " << cst_media_pack_goal << " for media): " << (goal ? "met" : "missed") << Qt::endl;
+    // Nor do those of archives that do not store the same entries.
+    if (!sameWork) {
+        out << "zip -n did not store what ours stores: no goal" << Qt::endl;
+        return 1;
+    }
+    out << "Goal (wall-time ratios of ours without the document to unzip within 1.0, of pack to zip -n, the same "
+        << "work, within 1.0): " << (goal ? "met" : "missed") << Qt::endl;
     return 0;
 }

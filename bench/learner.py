@@ -9,10 +9,12 @@
     first frame, goal <= 0.5;
 (2) opening a 200-page course (or one of each size --pages gives) from the
     click (sent through XTEST, the pointer already on the topic) up to the
-    first frame that shows its first page (the window's last change before
-    it stays as it is, its blocks drawn and picture decoded, as the X
-    server's Damage extension tells it), with the time to the "Load page"
-    log line beside it, against the package manager's own load of the same
+    first frame that shows its first page whole (its blocks drawn, its
+    picture decoded: the first frame that the window keeps once it settles,
+    but for later changes of at most 16 pixels in all; told by the X
+    server's Damage extension, the window's pixels read after each change),
+    with the times to the "Load page" log line and to the window's last
+    change before it settles beside it, against the package manager's own load of the same
     archive alone, goal <= 1.5 (<= 2 at 50 pages), with the GUI thread's
     processor time from the click (counted by perf, when there is one);
 (3) resident memory after turning through all 200 pages against after the
@@ -150,18 +152,39 @@ class XTest:
         return clicked
 
 
+class XImage(ctypes.Structure):
+    """The head of Xlib's XImage, up to the fields read here."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
 class Frames:
     """The frames drawn in the window, told by the X server's Damage
-    extension on an X connection of its own, read on a thread: the time
-    each change of the window's pixels came in. The first frame that shows
-    the page is the last change before the window stays as it is (the
-    page's blocks drawn and its picture decoded). No pixel is read: the
-    bench takes no drawing time from the server the learner draws on."""
+    extension on an X connection of its own, read on a thread. After each
+    change (with the changes that came in while it was read) the window's
+    pixels are read and compared with the frame before: each frame keeps
+    the time it was on screen and how many pixels it changed.
+
+    The first frame that shows the page whole (its blocks drawn, its
+    picture decoded) is recognised once the window has settled: it is the
+    first frame after which all the later changes together touch at most
+    CHANGED_PIXELS pixels (a label's repaint of a few pixels, identical
+    frames). A frame's time is the time its first change came in, or the
+    time its pixels were read when more changes came in before that: never
+    earlier than the frame was on screen. Reading the pixels costs the X
+    server a copy of the window (a few milliseconds) per frame."""
 
     # The window is settled once it has not changed for this long.
     SETTLED = 1.5
+    # What the frames after the one that shows the page may change in all.
+    CHANGED_PIXELS = 16
     # XDamageReportRawRectangles: an event for every change.
     RAW_RECTANGLES = 0
+    Z_PIXMAP = 2
+    ALL_PLANES = 0xFFFFFFFFFFFFFFFF
+    QUEUED_ALREADY = 0
 
     def __init__(self, window):
         self.x11 = ctypes.CDLL("libX11.so.6")
@@ -169,9 +192,16 @@ class Frames:
         self.x11.XOpenDisplay.restype = ctypes.c_void_p
         self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x11.XPending.argtypes = [ctypes.c_void_p]
+        self.x11.XEventsQueued.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
         self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] \
+            + [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
+        self.x11.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
         self.damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                                       ctypes.POINTER(ctypes.c_int)]
         self.damage.XDamageCreate.restype = ctypes.c_ulong
@@ -184,12 +214,56 @@ class Frames:
         if not self.damage.XDamageQueryExtension(self.display, ctypes.byref(event_base), ctypes.byref(error_base)):
             raise RuntimeError("the X server has no Damage extension")
         self.notify = event_base.value
-        self.handle = self.damage.XDamageCreate(self.display, int(window), self.RAW_RECTANGLES)
+        self.window = int(window)
+        self.handle = self.damage.XDamageCreate(self.display, self.window, self.RAW_RECTANGLES)
         self.x11.XSync(self.display, 0)
-        self.changes = []
+        # (time, pixels changed from the frame before, capped) per frame.
+        self.frames = []
+        self.last_pixels = None
+        self.read_failed = None
+        self.last_pixels = self.read_pixels()
         self.stopping = False
         self.thread = threading.Thread(target=self.listen, daemon=True)
         self.thread.start()
+
+    def read_pixels(self):
+        """The window's pixels as rows of bytes, or None."""
+        root = ctypes.c_ulong()
+        x, y = ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        if not self.x11.XGetGeometry(self.display, self.window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                     ctypes.byref(width), ctypes.byref(height), ctypes.byref(border),
+                                     ctypes.byref(depth)):
+            return None
+        image = self.x11.XGetImage(self.display, self.window, 0, 0, width.value, height.value, self.ALL_PLANES,
+                                   self.Z_PIXMAP)
+        if not image:
+            return None
+        try:
+            head = image.contents
+            if head.bits_per_pixel != 32:
+                self.read_failed = "%d bits a pixel" % head.bits_per_pixel
+                return None
+            data = ctypes.string_at(head.data, head.bytes_per_line * head.height)
+            line = head.bytes_per_line
+            return [data[r * line:r * line + 4 * head.width] for r in range(head.height)]
+        finally:
+            self.x11.XDestroyImage(image)
+
+    def changed_pixels(self, before, after, cap):
+        """How many pixels differ, counted up to cap + 1."""
+        if before is None or after is None or len(before) != len(after):
+            return cap + 1
+        count = 0
+        for old, new in zip(before, after):
+            if old == new:
+                continue
+            if len(old) != len(new):
+                return cap + 1
+            count += sum(1 for a, b in zip(memoryview(old).cast("I"), memoryview(new).cast("I")) if a != b)
+            if count > cap:
+                return cap + 1
+        return count
 
     def listen(self):
         # An XEvent is 24 longs; its type is the first int.
@@ -200,14 +274,23 @@ class Frames:
                 continue
             now = time.time()
             self.x11.XNextEvent(self.display, event)
-            if ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0] == self.notify:
-                self.changes.append(now)
+            if ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0] != self.notify:
+                continue
+            pixels = self.read_pixels()
+            # Changes that came in before the pixels were read are in them.
+            later = False
+            while self.x11.XEventsQueued(self.display, self.QUEUED_ALREADY):
+                self.x11.XNextEvent(self.display, event)
+                later = later or ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0] == self.notify
+            shown = time.time() if later else now
+            self.frames.append((shown, self.changed_pixels(self.last_pixels, pixels, self.CHANGED_PIXELS)))
+            self.last_pixels = pixels
 
     def wait_settled(self, timeout=30):
         """Waits until the window has not changed for SETTLED seconds."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            if self.changes and time.time() - self.changes[-1] >= self.SETTLED:
+            if self.frames and time.time() - self.frames[-1][0] >= self.SETTLED:
                 return True
             time.sleep(0.05)
         return False
@@ -218,8 +301,20 @@ class Frames:
         self.damage.XDamageDestroy(self.display, self.handle)
         self.x11.XCloseDisplay(self.display)
 
-    def last_change(self):
-        return self.changes[-1] if self.changes else None
+    def whole_page(self):
+        """The time of the first frame that shows the page whole (see the
+        class), or None."""
+        if self.read_failed:
+            raise RuntimeError("the window's pixels cannot be read: %s" % self.read_failed)
+        rest = 0
+        found = None
+        for shown, changed in reversed(self.frames):
+            found = shown
+            rest += changed
+            if rest > self.CHANGED_PIXELS:
+                break
+        return found
+
 
 
 class Learner:
@@ -346,6 +441,7 @@ class Side:
         # Click to the first frame that shows the page (the headline), and
         # to the "Load page" log line (written before that frame).
         self.frame_times = []
+        self.last_times = []
         self.open_times = []
         self.inner_times = []
         self.gui_times = []
@@ -394,17 +490,19 @@ class Course:
                 text = learner.text()
                 shown = stamp(line_of(text, match.start()))
                 # The log line is written once the blocks are laid out, before
-                # any frame shows them: the page is on screen at the last
-                # change of the window before it settles.
+                # any frame shows them: the page is on screen at the first
+                # frame that the window then keeps, all but a few pixels.
                 if not frames.wait_settled():
                     raise RuntimeError("the window did not settle after the page was loaded")
-                drawn = frames.last_change()
+                drawn = frames.whole_page()
+                last = frames.frames[-1][0]
                 # The line's time has milliseconds only.
                 if drawn is None or drawn < shown - 0.001:
                     raise RuntimeError("no frame showed the page after its \"Load page\" line")
             finally:
                 frames.stop()
             side.frame_times.append(round((drawn - clicked) * 1000))
+            side.last_times.append(round((last - clicked) * 1000))
             side.open_times.append(round((shown - clicked) * 1000))
             # The same from the moment the learner starts opening the
             # topic: the "Open topic" line's time less its own figure
@@ -449,10 +547,13 @@ class Course:
 
     def report(self):
         print("package manager alone, %d pages: %s" % (self.pages, spread(self.load_times)))
+        print("the page is whole at the first frame after which the window changes in at most %d pixels in all "
+              "(its pixels read after each change)" % Frames.CHANGED_PIXELS)
         for side in self.sides:
             name = "%s, %d pages" % (side.name, self.pages)
-            print("open course, %s, click to the first frame showing the page: %s (interleaved rounds); "
-                  "to its \"Load page\" log line: %s" % (name, spread(side.frame_times), spread(side.open_times)))
+            print("open course, %s, click to the first frame showing the page whole: %s (interleaved rounds); "
+                  "to its \"Load page\" log line: %s; to the window's last change: %s"
+                  % (name, spread(side.frame_times), spread(side.open_times), spread(side.last_times)))
             print("open course, %s, from the learner's start of it: %s (ratio %.2f)"
                   % (name, spread(side.inner_times),
                      statistics.median(side.inner_times) / statistics.median(self.load_times)))
@@ -547,7 +648,7 @@ def main():
         print("ratio start (tesyra / gcompris-qt, goal <= 0.5): %.2f" % (tesyra_frame / gcompris_frame))
     for course in courses:
         for side in course.sides:
-            print("ratio open of %d pages (%s to the first frame showing the page / package manager, goal <= %s): "
+            print("ratio open of %d pages (%s to the first frame showing the page whole / package manager, goal <= %s): "
                   "%.2f (%s); to the \"Load page\" log line: %.2f (%s)"
                   % (course.pages, side.name, GOALS.get(course.pages, "-"), course.ratio(side),
                      course.ratio_spread(side), course.ratio(side, side.open_times),

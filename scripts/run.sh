@@ -18,6 +18,23 @@ case $program in
     designer) target=tesyra-designer ;;
 esac
 
+
+# The programs need a display: without one Qt aborts them. Said before any
+# build or service is started; a platform chosen in QT_QPA_PLATFORM is left
+# to Qt.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    again="scripts/run.sh"
+    [ "$program" = learner ] || again="$again $program"
+    cat >&2 << EOF
+run: no display is set (DISPLAY is empty): the $program needs one to start.
+On a machine without a screen, start a virtual one with Xvfb (package xvfb)
+and run on it:
+    Xvfb :99 -screen 0 1280x800x24 &
+    DISPLAY=:99 $again
+EOF
+    exit 2
+fi
+
 build=${RUN_BUILD_DIR:-$root/build-release}
 demo=$build/demo
 # The content web service stand-in reads its standard input, held open by

@@ -257,20 +257,13 @@ Rectangle {
         Gui.BlockItem {}
     }
 
-    Rectangle {
+    Gui.PageBackground {
         id: background
+        objectName: "pageBackground"
         anchors.fill: parent
-        color: pageView.backgroundColor !== "" ? pageView.backgroundColor : "white"
-
-        Image {
-            anchors.fill: parent
-            sourceSize.width: Math.ceil(Math.max(width, height, 1) / 256) * 256
-            sourceSize.height: Math.ceil(Math.max(width, height, 1) / 256) * 256
-            source: Gui.ContentSupport.imageFits(String(pageView.backgroundImage)) ? pageView.backgroundImage : ""
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
-            visible: pageView.loaded
-        }
+        pageColor: pageView.backgroundColor
+        image: String(pageView.backgroundImage)
+        showImage: pageView.loaded
 
         Gui.BlockLayout {
             id: blockLayout

@@ -181,8 +181,9 @@ Item {
         // Where the selected block's buttons go so that they hide none of
         // its content nor another block (and its controls): over its top
         // edge when the page has free room above it, else under its bottom
-        // edge when there is free room there, else in a strip of their own
-        // at its top, with the content below it.
+        // edge when there is free room there, else, for a block at the top
+        // of the page, over the page's margin above it, else in a strip of
+        // their own at its top, with the content below it.
         // Their room on the page, enlarged with controlScale.
         property real buttonHeight: Gui.Style.blockButtonSize * blockItem.controlScale
         property real buttonWidth: 3 * Gui.Style.blockButtonSize * blockItem.controlScale
@@ -198,6 +199,8 @@ Item {
             var bottom = blockItem.y + blockItem.height
             if (layout && layout.height - bottom >= buttonRoom && !coversBlock(left, bottom, buttonWidth, buttonRoom))
                 return "below"
+            if (blockItem.y < buttonRoom && !coversBlock(left, blockItem.y - buttonRoom, buttonWidth, buttonRoom))
+                return "above"
             return "inside"
         }
 

@@ -30,31 +30,41 @@ Button {
         id: paletteMenu
         objectName: "colourPalette"
         y: picker.height
+        // Kept inside the window, also for a picker near its edge.
+        margins: Gui.Style.spacingSmall
         padding: Gui.Style.formSpacing
-        Grid {
-            columns: 6
+        // The swatches in a grid of their own, the same in every palette;
+        // "None" under them, so that it widens no column.
+        Column {
             spacing: Gui.Style.buttonSpacing
-            Repeater {
-                model: picker.colours
-                Rectangle {
-                    objectName: "colourSwatch" + index
-                    width: Gui.Style.swatchSize
-                    height: Gui.Style.swatchSize
-                    radius: Gui.Style.smallRadius
-                    color: modelData
-                    border.color: Gui.Style.iconColor
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            paletteMenu.close()
-                            picker.picked(modelData)
+            Grid {
+                objectName: "colourSwatches"
+                columns: 6
+                spacing: Gui.Style.buttonSpacing
+                Repeater {
+                    model: picker.colours
+                    Rectangle {
+                        objectName: "colourSwatch" + index
+                        width: Gui.Style.swatchSize
+                        height: Gui.Style.swatchSize
+                        radius: Gui.Style.smallRadius
+                        color: modelData
+                        border.color: Gui.Style.iconColor
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                paletteMenu.close()
+                                picker.picked(modelData)
+                            }
                         }
                     }
                 }
             }
             Button {
+                objectName: "noColourButton"
                 visible: picker.allowNone
-                width: Gui.Style.noColourButtonWidth
+                // Its text whole, in every language.
+                width: Math.max(Gui.Style.noColourButtonWidth, implicitWidth)
                 height: Gui.Style.swatchSize
                 flat: true
                 text: qsTr("None")

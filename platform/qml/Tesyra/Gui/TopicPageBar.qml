@@ -32,6 +32,7 @@ Flow {
         onValueModified: pageBar.pageEditor.setRowCount(value)
     }
     ColorPicker {
+        objectName: "pageColourButton"
         text: qsTr("Page colour")
         color: pageBar.pageEditor.revision >= 0 && pageBar.pageEditor.currentPage ? pageBar.pageEditor.currentPage.backgroundColor : ""
         onPicked: pageBar.pageEditor.setPageColor(color)

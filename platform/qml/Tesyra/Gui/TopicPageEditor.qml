@@ -524,22 +524,29 @@ Item {
         width: sized ? editor.packageModel.width : Gui.Style.previewSheetWidth
         height: sized ? editor.packageModel.height : Math.round(Gui.Style.previewSheetWidth * 3 / 4)
         readonly property real ratio: width / height
-        scale: Util.fitScale(width, height, parent.width, parent.height)
-        color: editor.__page && editor.__page.backgroundColor !== "" ? editor.__page.backgroundColor : "white"
-        border.color: Gui.Style.frameColor
-        border.width: 1 / scale
+        // Room above the page for the buttons of a selected block in its
+        // top row, at their size on the screen.
+        readonly property real buttonRoom: (Gui.Style.blockButtonSize + Gui.Style.blockButtonGap)
+                                           * Math.max(1, Util.fitScale(width, height, parent.width,
+                                                                       parent.height - Gui.Style.blockButtonSize))
+        anchors.verticalCenterOffset: buttonRoom / 2
+        scale: Util.fitScale(width, height, parent.width, parent.height - buttonRoom)
+        color: "transparent"
         visible: editor.__page !== null
 
-        Image {
+        Gui.PageBackground {
             objectName: "pageBackgroundImage"
             anchors.fill: parent
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: Util.decodeSide(width, height)
-            sourceSize.height: Util.decodeSide(width, height)
-            source: editor.__page && Gui.ContentSupport.imageFits(editor.__page.backgroundImage)
-                    ? Util.toUrl(editor.__page.backgroundImage) : ""
-            visible: source != ""
+            pageColor: editor.__page ? editor.__page.backgroundColor : ""
+            image: editor.__page ? editor.__page.backgroundImage : ""
+        }
+
+        // The page's edge, over its picture.
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            border.color: Gui.Style.frameColor
+            border.width: 1 / sheet.scale
         }
 
         // The grid the blocks snap to.
@@ -631,21 +638,11 @@ Item {
             height: sheet.height
             color: "white"
 
-            Rectangle {
+            Gui.PageBackground {
+                objectName: "previewBackground"
                 anchors.fill: parent
-                color: editor.__previewPage && editor.__previewPage.backgroundColor !== ""
-                       ? editor.__previewPage.backgroundColor : "transparent"
-            }
-
-            Image {
-                anchors.fill: parent
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: Util.decodeSide(width, height)
-                sourceSize.height: Util.decodeSide(width, height)
-                source: editor.__previewPage && Gui.ContentSupport.imageFits(editor.__previewPage.backgroundImage)
-                        ? Util.toUrl(editor.__previewPage.backgroundImage) : ""
-                visible: source != ""
+                pageColor: editor.__previewPage ? editor.__previewPage.backgroundColor : ""
+                image: editor.__previewPage ? editor.__previewPage.backgroundImage : ""
             }
 
             Gui.BlockLayout {

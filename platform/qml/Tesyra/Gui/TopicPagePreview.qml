@@ -60,15 +60,12 @@ Popup {
             width: previewFrame.sized ? previewFrame.packageModel.width : parent.width
             height: previewFrame.sized ? previewFrame.packageModel.height : parent.height
             scale: Util.fitScale(width, height, parent.width, parent.height)
-            color: previewPopup.pageEditor.currentPage && previewPopup.pageEditor.currentPage.backgroundColor !== ""
-                   ? previewPopup.pageEditor.currentPage.backgroundColor : "white"
-            Image {
+            color: "transparent"
+            Gui.PageBackground {
+                objectName: "previewPageBackground"
                 anchors.fill: parent
-                fillMode: Image.PreserveAspectCrop
-                source: previewPopup.pageEditor.currentPage
-                        && Gui.ContentSupport.imageFits(previewPopup.pageEditor.currentPage.backgroundImage)
-                        ? Util.toUrl(previewPopup.pageEditor.currentPage.backgroundImage) : ""
-                visible: source != ""
+                pageColor: previewPopup.pageEditor.currentPage ? previewPopup.pageEditor.currentPage.backgroundColor : ""
+                image: previewPopup.pageEditor.currentPage ? previewPopup.pageEditor.currentPage.backgroundImage : ""
             }
             Gui.BlockLayout {
                 id: previewLayout

@@ -788,7 +788,8 @@ Item {
         }
 
         // The selected block's buttons cover none of its first line, which
-        // still takes the pointer, and they stay on the page and work: on
+        // still takes the pointer, and they stay on the page (or over its
+        // margin above a block at its top) and work: on
         // blocks in the top row, lower down, across the page and as large as
         // the page.
         function test_block_buttons_leave_first_line_data() {
@@ -834,8 +835,10 @@ Item {
             for (var i = 0; i < buttons.length; ++i) {
                 var r = buttons[i].mapToItem(view, 0, 0, buttons[i].width, buttons[i].height)
                 verify(!overlaps(r, line), buttons[i].objectName + " over the first line")
-                verify(r.x >= sheet.x - 0.5 && r.y >= sheet.y - 0.5 && r.x + r.width <= sheet.x + sheet.width + 0.5
-                       && r.y + r.height <= sheet.y + sheet.height + 0.5, buttons[i].objectName + " off the page")
+                verify(r.x >= sheet.x - 0.5 && r.x + r.width <= sheet.x + sheet.width + 0.5
+                       && r.y + r.height <= sheet.y + sheet.height + 0.5
+                       && (r.y >= sheet.y - 0.5 || (data.row === 0 && r.y + r.height <= sheet.y + 0.5)),
+                       buttons[i].objectName + " off the page")
             }
             var points = [line.x + 4, line.x + line.width / 2, line.x + line.width - 4]
             for (var p = 0; p < points.length; ++p) {

@@ -3,7 +3,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include "core/coursedocument.h"
 #include "core/resultmerge.h"
+#include "core/ziparchive.h"
 #include "datamodel/blockinputtext.h"
 #include "datamodel/blockquiz.h"
 #include "datamodel/package.h"
@@ -156,6 +158,8 @@ private slots:
     void answersGoOnlyToTheSameQuestion_data();
     void answersGoOnlyToTheSameQuestion();
     void resultFileAgainstACourse();
+    void courseDocumentOfAnArchive_data();
+    void courseDocumentOfAnArchive();
 };
 
 void TestResultMerge::answersFindTheirPlace_data()
@@ -418,6 +422,59 @@ void TestResultMerge::resultFileAgainstACourse()
     broken.write("{ not json");
     broken.close();
     QVERIFY(!tesyra::core::resultsLoseAnswers(*replaced, broken.fileName()));
+}
+
+void TestResultMerge::courseDocumentOfAnArchive_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("pages");
+
+    const QJsonObject farm { { "name", "inside" },
+                             { "width", 800 },
+                             { "height", 500 },
+                             { "pages", QJsonArray { eggsPage(false), milkPage(false) } } };
+    const QByteArray document = QJsonDocument(farm).toJson();
+    QTest::newRow("the course document") << "data.json" << document << 2;
+    QTest::newRow("in a folder of the archive") << "course/data.json" << document << -1;
+    QTest::newRow("not a course document") << "data.json" << QByteArray("{ not json") << -1;
+    QTest::newRow("not an archive") << QString() << document << -1;
+}
+
+// The course of an archive as the teacher's download reads it: its
+// document only, named after the archive.
+void TestResultMerge::courseDocumentOfAnArchive()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, content);
+    QFETCH(int, pages);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString archive = folder.filePath("c0ffee.1.zip");
+    const QString source = folder.filePath("source.json");
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (entry.isEmpty()) {
+        QVERIFY(QFile::copy(source, archive));
+    } else {
+        QFile out(archive);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        tesyra::core::ZipWriter zip(&out, 1);
+        QVERIFY(zip.addFile(entry, source));
+        QVERIFY(zip.finish());
+    }
+    Package course;
+    QString error;
+    QCOMPARE(tesyra::core::readCourseDocument(archive, course, &error), pages >= 0);
+    if (pages < 0) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QCOMPARE(course.pageList().size(), pages);
+    QCOMPARE(course.name(), QString("c0ffee"));
+    QCOMPARE(course.pageList().at(1).id(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestResultMerge)

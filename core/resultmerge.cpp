@@ -303,25 +303,29 @@ ResultMergeReport mergeResults(datamodel::Package& shown, const datamodel::Packa
         },
         false);
 
-    // A page most of whose blocks so found come from one page, most of
-    // whose blocks so found went to it, is that page.
+    // A page more than half of whose blocks with a text of their own were
+    // so found on one page, which has as many in more than half of its
+    // own, is that page.
     QVector<QHash<int, int>> shared(count);
-    QVector<int> shownFound(count, 0);
-    QVector<int> savedFound(savedCount, 0);
+    QVector<int> shownTexts(count, 0);
+    QVector<int> savedTexts(savedCount, 0);
     for (int i = 0; i < shownBlocks.size(); ++i) {
+        if (!ownText(block(true, i)).isEmpty())
+            ++shownTexts[shownBlocks.at(i).page];
         const int j = blockPairs.pair.at(i);
-        if (j < 0)
-            continue;
-        ++shared[shownBlocks.at(i).page][savedBlocks.at(j).page];
-        ++shownFound[shownBlocks.at(i).page];
-        ++savedFound[savedBlocks.at(j).page];
+        if (j >= 0)
+            ++shared[shownBlocks.at(i).page][savedBlocks.at(j).page];
+    }
+    for (int j = 0; j < savedBlocks.size(); ++j) {
+        if (!ownText(block(false, j)).isEmpty())
+            ++savedTexts[savedBlocks.at(j).page];
     }
     for (int i = 0; i < count; ++i) {
         if (!pagePairs.isFree(i))
             continue;
         for (auto it = shared.at(i).cbegin(); it != shared.at(i).cend(); ++it) {
             const int j = it.key();
-            if (!pagePairs.taken.at(j) && 2 * it.value() > shownFound.at(i) && 2 * it.value() > savedFound.at(j)) {
+            if (!pagePairs.taken.at(j) && 2 * it.value() > shownTexts.at(i) && 2 * it.value() > savedTexts.at(j)) {
                 pagePairs.link(i, j);
                 break;
             }

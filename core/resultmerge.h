@@ -32,9 +32,9 @@ struct ResultMergeReport
 // A page is the same page when it has the same service id, else the same
 // own preview file, else the same blocks (kinds and texts, wherever they
 // lie; pages alike pair in their order when both courses have as many),
-// else when most of its blocks known by their texts come from one page,
-// most of whose such blocks went to it. Strokes and the seen flag follow
-// only such a page.
+// else when more than half of its blocks with a text of their own are
+// found (by that text) on one page, and are more than half of that page's.
+// Strokes and the seen flag follow only such a page.
 //
 // A block is the same question when it is of the same kind with the same
 // own text (a quiz's question, or its choices when it has none; an input's

@@ -61,7 +61,7 @@ QJsonObject words(const QList<int>& cells, const QString& html)
 
 QJsonObject picture(const QList<int>& cells, const QString& file)
 {
-    return { { "type", "image" }, { "position", cellList(cells) }, { "image", "/tmp/course/images/" + file } };
+    return { { "type", "image" }, { "position", cellList(cells) }, { "file", "/tmp/course/images/" + file } };
 }
 
 QJsonObject field(const QList<int>& cells, const QString& placeholder, const QString& answer = QString())
@@ -320,6 +320,17 @@ void TestResultMerge::answersGoOnlyToTheSameQuestion_data()
                         page(2, 3, "",
                              { words({ 1, 2, 3 }, "<h1>Bye!</h1>"), field({ 5 }, "Which animal is the biggest?") }) }
         << lea << QStringList { ",", "", "" } << true << 6;
+    // The pictures kept, every question and text new: the strokes drawn
+    // over the old questions do not come over the new ones.
+    QTest::newRow("every question replaced, the pictures kept")
+        << QJsonArray { page(2, 3, "",
+                             { picture({ 1 }, "cow.png"), question({ 2 }, "Which animals can fly?", eggs),
+                               field({ 3 }, "Write the name of a bird"), words({ 4, 5, 6 }, "<h2>Birds</h2>") }),
+                        page(2, 3, "",
+                             { picture({ 1, 4 }, "hen.png"), words({ 2, 3 }, "<h2>The goat</h2>"),
+                               question({ 5, 6 }, "Which animal gives us wool?", milk) }),
+                        endPage(false) }
+        << lea << QStringList { ",", "", endDone } << true << 5;
     // The pages moved, the milk page's text edited; the field's new
     // wording is another question.
     QTest::newRow("pages with service ids")
@@ -346,7 +357,8 @@ void TestResultMerge::answersGoOnlyToTheSameQuestion_data()
                         milkPage(true, "/tmp/x/preview/preview_1700000000002.jpeg"),
                         endPage(true, "/tmp/x/preview/preview_1700000000003.jpeg") }
         << QStringList { endDone, milkDone, eggsDone } << true << 0;
-    // Neither: a page whose texts were edited is known by the blocks left.
+    // Neither: a page whose texts were edited is known by the blocks left,
+    // when they are more than half of it; the last page keeps only half.
     QTest::newRow("pages with neither, texts edited")
         << QJsonArray { introLikeEggs(), eggsPage(false),
                         page(2, 3, "",
@@ -355,7 +367,7 @@ void TestResultMerge::answersGoOnlyToTheSameQuestion_data()
                         page(2, 3, "",
                              { words({ 1, 2, 3 }, "<h1>Bravo!</h1>"),
                                field({ 5 }, "Which farm animal do you like best?") }) }
-        << lea << QStringList { ",", eggsDone, milkDone, endDone } << true << 0;
+        << lea << QStringList { ",", eggsDone, milkDone, "the pony" } << true << 0;
     // The field went to the last page: its answer follows it.
     QTest::newRow("a question moved to another page")
         << QJsonArray { page(2, 3, "",

@@ -1289,8 +1289,8 @@
         <translation>%1 a changé sur le service, et des réponses de %2 existent pour ce cours : elles restent là où leur page et leur question existent encore, et chaque fichier de résultats tel qu'il était est gardé à côté du nouveau.</translation>
     </message>
     <message>
-        <source>%1 changed on the service, and answers of %2 exist for it. Some answers of %3 of them (%4) have no place in the new form: each result file as it was is kept beside the new one and holds them; the other answers stay where their page and question are still there.</source>
-        <translation>%1 a changé sur le service, et des réponses de %2 existent pour ce cours. Certaines réponses de %3 d'entre eux (%4) n'ont pas de place dans la nouvelle forme : chaque fichier de résultats tel qu'il était est gardé à côté du nouveau et les contient ; les autres réponses restent là où leur page et leur question existent encore.</translation>
+        <source>%1 changed on the service, and answers of %2 exist for it. Some answers of %3 of these students (%4) have no place in the new form: each result file as it was is kept beside the new one and holds them; the other answers stay where their page and question are still there.</source>
+        <translation>%1 a changé sur le service, et des réponses de %2 existent pour ce cours. Certaines réponses de %3 de ces élèves (%4) n'ont pas de place dans la nouvelle forme : chaque fichier de résultats tel qu'il était est gardé à côté du nouveau et les contient ; les autres réponses restent là où leur page et leur question existent encore.</translation>
     </message>
 </context>
 <context>

@@ -135,7 +135,7 @@ Item {
                 parts.push(__filled(qsTr("%1 changed on the service, and answers of %2 exist for it: they stay where their page and question are still there, and each result file as it was is kept beside the new one."),
                                     [course, kids.join(", ")]))
             else
-                parts.push(__filled(qsTr("%1 changed on the service, and answers of %2 exist for it. Some answers of %3 of them (%4) have no place in the new form: each result file as it was is kept beside the new one and holds them; the other answers stay where their page and question are still there."),
+                parts.push(__filled(qsTr("%1 changed on the service, and answers of %2 exist for it. Some answers of %3 of these students (%4) have no place in the new form: each result file as it was is kept beside the new one and holds them; the other answers stay where their page and question are still there."),
                                     [course, kids.join(", "), unplaced.length, unplaced.join(", ")]))
         }
         __before = []

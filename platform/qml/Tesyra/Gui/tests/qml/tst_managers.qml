@@ -176,10 +176,10 @@ Item {
                 { tag: "answers placed", kid: "Zoé", result: "{}", said: "they stay where their page and question are still there" },
                 // The service's form has neither the field nor the page.
                 { tag: "answers without place", kid: "Zoé", result: "answered",
-                  said: "Some answers of 1 of them (Zoé) have no place in the new form" },
+                  said: "Some answers of 1 of these students (Zoé) have no place in the new form" },
                 // A name is shown as it is, markers and all.
                 { tag: "a name with a marker", kid: "Zoé %2", result: "answered",
-                  said: "answers of Zoé %2 exist for it. Some answers of 1 of them (Zoé %2) have no place" }
+                  said: "answers of Zoé %2 exist for it. Some answers of 1 of these students (Zoé %2) have no place" }
             ]
         }
 

@@ -379,6 +379,22 @@ void TestResultMerge::answersGoOnlyToTheSameQuestion_data()
                                field({ 5 }, "Which farm animal do you like best?"),
                                field({ 6 }, "Write the name of a farm animal") }) }
         << lea << QStringList { "hen+duck,seen,~1", milkDone, "the pony,cow and hen,seen" } << true << 0;
+    // Quizzes without a question are known by their choices.
+    QTest::newRow("quizzes without a question, a page inserted before")
+        << QJsonArray { page(1, 2, "", { words({ 1 }, "<p>Shapes</p>"), question({ 2 }, "", { "round", "square" }) }),
+                        page(1, 2, "", { words({ 1 }, "<p>Colours</p>"), question({ 2 }, "", { "red", "green" }) }) }
+        << QJsonArray { page(1, 2, "",
+                             { words({ 1 }, "<p>Colours</p>"), question({ 2 }, "", { "red", "green" }, { "green" }) },
+                             true) }
+        << QStringList { "", "green,seen" } << true << 0;
+    // A question asked on several pages: each answer stays on its page.
+    QTest::newRow("the same question on several pages, a page inserted before")
+        << QJsonArray { page(1, 2, "", { words({ 1 }, "<p>Zero</p>"), field({ 2 }, "Your name?") }),
+                        page(1, 2, "", { words({ 1 }, "<p>One</p>"), field({ 2 }, "Your name?") }),
+                        page(1, 2, "", { words({ 1 }, "<p>Two</p>"), field({ 2 }, "Your name?") }) }
+        << QJsonArray { page(1, 2, "", { words({ 1 }, "<p>One</p>"), field({ 2 }, "Your name?", "Léa") }),
+                        page(1, 2, "", { words({ 1 }, "<p>Two</p>"), field({ 2 }, "Your name?", "L. B.") }) }
+        << QStringList { "", "Léa", "L. B." } << true << 0;
     // Pages alike, one more of them: which is which is not certain.
     QTest::newRow("pages alike without texts, one added")
         << QJsonArray { page(1, 1, "", { input(1) }), page(1, 1, "", { input(1) }), page(1, 1, "", { input(1) }) }

@@ -240,8 +240,10 @@ std::unique_ptr<Block> quizDonor(const BlockQuiz& shown, const BlockQuiz& saved,
     if (choices != savedChoices)
         report.changed = true;
     std::unique_ptr<Block> donor(saved.clone());
-    // Only the ticks of choices the shown quiz has: none when none matched.
-    static_cast<BlockQuiz*>(donor.get())->set_checked(checked.contains(true) ? checked : QVector<bool>());
+    // Only the ticks of choices the shown quiz has; none at all when the
+    // kid's ticks all went (the quiz is then not answered).
+    const bool none = savedChecked.isEmpty() || (savedChecked.contains(true) && !checked.contains(true));
+    static_cast<BlockQuiz*>(donor.get())->set_checked(none ? QVector<bool>() : checked);
     return donor;
 }
 

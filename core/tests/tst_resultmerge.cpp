@@ -158,6 +158,8 @@ private slots:
     void answersGoOnlyToTheSameQuestion_data();
     void answersGoOnlyToTheSameQuestion();
     void resultFileAgainstACourse();
+    void quizAskedOrNot_data();
+    void quizAskedOrNot();
     void courseDocumentOfAnArchive_data();
     void courseDocumentOfAnArchive();
 };
@@ -421,6 +423,37 @@ void TestResultMerge::answersGoOnlyToTheSameQuestion()
     QCOMPARE(report.unplaced, unplaced);
     QCOMPARE(report.lost, unplaced > 0);
     QCOMPARE(report.changed, changed);
+}
+
+void TestResultMerge::quizAskedOrNot_data()
+{
+    QTest::addColumn<QJsonArray>("savedChecked");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("lost");
+
+    // Ticked, then unticked: the question was asked.
+    QTest::newRow("nothing ticked") << QJsonArray { false, false, false } << 1 << false;
+    QTest::newRow("a choice kept ticked") << QJsonArray { true, false, false } << 1 << false;
+    // The only tick was on the choice removed: not answered in the new form.
+    QTest::newRow("the ticked choice removed") << QJsonArray { false, false, true } << 0 << true;
+    QTest::newRow("never answered") << QJsonArray {} << 0 << false;
+}
+
+// Whether the quiz counts as asked after the merge, its choice "bleu"
+// removed since.
+void TestResultMerge::quizAskedOrNot()
+{
+    QFETCH(QJsonArray, savedChecked);
+    QFETCH(int, questions);
+    QFETCH(bool, lost);
+    QJsonObject before = question({ 1 }, "Couleur ?", { "rouge", "vert", "bleu" });
+    before.insert("checked", savedChecked);
+    auto shown = package({ page(1, 1, "", { question({ 1 }, "Couleur ?", { "rouge", "vert" }) }) });
+    auto earlier = package({ page(1, 1, "", { before }) });
+    QVERIFY(shown && earlier);
+    const auto report = mergeResults(*shown, *earlier);
+    QCOMPARE(shown->getQuestionCount(), questions);
+    QCOMPARE(report.lost, lost);
 }
 
 // A kid's result file checked against a course as the teacher's download

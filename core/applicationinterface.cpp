@@ -23,14 +23,17 @@
 #include "common/safename.h"
 #include "core/archivepaths.h"
 #include "core/colourhelper.h"
+#include "core/coursedocument.h"
 #include "core/datehelper.h"
 #include "core/devicehelper.h"
 #include "core/mediafiles.h"
+#include "core/resultmerge.h"
 #include "core/settingskeys.h"
 #include "core/versionhelper.h"
 #include "core/webaddress.h"
 #include "datamodel/category.h"
 #include "datamodel/categorylist.h"
+#include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
 
 namespace tesyra::core {
@@ -568,6 +571,26 @@ QStringList ApplicationInterface::getKidsWithResults(QString name) const
     for (int i = 0; i < kids.size(); ++i) {
         const QString path = ArchivePaths::kidResult(kids.at(i).databaseId(), name);
         if (!path.isEmpty() && QFileInfo(path).isFile())
+            names << kids.at(i).name();
+    }
+    return names;
+}
+
+QStringList ApplicationInterface::getKidsWithUnplacedResults(QString name) const
+{
+    QStringList names;
+    const QString archive = getCourseOutputArchivePath(name);
+    datamodel::Package course;
+    QString error;
+    if (archive.isEmpty() || !readCourseDocument(archive, course, &error)) {
+        if (!archive.isEmpty())
+            common::LogManager::GetInstance().errorLog(QStringLiteral("Cannot read %1 : %2").arg(archive, error));
+        return names;
+    }
+    const datamodel::KidList& kids = m_tesyraModel.get_kidModel().kidList();
+    for (int i = 0; i < kids.size(); ++i) {
+        const QString path = ArchivePaths::kidResult(kids.at(i).databaseId(), name);
+        if (!path.isEmpty() && QFileInfo(path).isFile() && resultsLoseAnswers(course, path))
             names << kids.at(i).name();
     }
     return names;

@@ -158,6 +158,9 @@ public:
     Q_INVOKABLE bool hasKidResults(int kidId, QString name) const;
     // The names of the model's kids with a result file of that package.
     Q_INVOKABLE QStringList getKidsWithResults(QString name) const;
+    // Of those, the kids some of whose answers find no place in the course
+    // archive of that package as it is now (their result file keeps them).
+    Q_INVOKABLE QStringList getKidsWithUnplacedResults(QString name) const;
     // A digest of the file's bytes, "" when it cannot be read.
     Q_INVOKABLE QString getFileDigest(QString path) const;
     Q_INVOKABLE QString getNewPackageName() const;

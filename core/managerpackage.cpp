@@ -689,7 +689,9 @@ QVariantMap ManagerPackage::mergeResults(datamodel::Package* package, datamodel:
     ResultMergeReport report;
     if (package && saved)
         report = core::mergeResults(*package, *saved);
-    return { { QStringLiteral("changed"), report.changed }, { QStringLiteral("lost"), report.lost } };
+    return { { QStringLiteral("changed"), report.changed },
+             { QStringLiteral("lost"), report.lost },
+             { QStringLiteral("unplaced"), report.unplaced } };
 }
 
 bool ManagerPackage::keepResultCopy(const QString& filename)

@@ -82,9 +82,9 @@ public:
     // Replaces the file only once the whole document is written: on any
     // failure the earlier content stays and the result is false.
     Q_INVOKABLE bool saveJson(const QString& filename, tesyra::datamodel::Package* package);
-    // Takes the kid's answers of saved into package where their page and
-    // block are still there (mergeResults); { "changed": the course changed
-    // since they were saved, "lost": some answer found no place }.
+    // Takes the kid's answers of saved into package where the same question
+    // is (mergeResults); { "changed": the course changed since they were
+    // saved, "lost": some answer found no place, "unplaced": how many }.
     Q_INVOKABLE QVariantMap mergeResults(tesyra::datamodel::Package* package, tesyra::datamodel::Package* saved);
     // Copies the result file to "<file>.before-<date-time>[-n]", owner-only,
     // before a changed course replaces it. True when the copy is made or

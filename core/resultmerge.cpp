@@ -1,17 +1,26 @@
 #include "core/resultmerge.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
+#include "common/translator.h"
 #include "datamodel/block.h"
+#include "datamodel/blockimage.h"
 #include "datamodel/blockinputtext.h"
+#include "datamodel/blocklink.h"
 #include "datamodel/blockquiz.h"
+#include "datamodel/blocktext.h"
+#include "datamodel/blockvideo.h"
 #include "datamodel/package.h"
 #include "datamodel/page.h"
+#include "datamodel/richtextbounds.h"
 
 namespace tesyra::core {
 
@@ -21,12 +30,61 @@ using datamodel::Block;
 using datamodel::BlockQuiz;
 using datamodel::Page;
 
+// The text after the last "/" or "\": media paths differ between the
+// folders a course is unpacked to.
+QString fileName(const QString& path)
+{
+    return path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
+// What the author wrote in the block, without its place: "" when nothing.
+QString ownText(const Block& block)
+{
+    QStringList parts;
+    if (const auto* quiz = block.asBlockQuiz()) {
+        if (!quiz->get_question().isEmpty()) {
+            parts << quiz->get_question();
+        } else {
+            QStringList choices = quiz->get_choices();
+            choices.sort();
+            parts << choices;
+        }
+    } else if (const auto* input = block.asBlockInputText()) {
+        parts << input->placeholder();
+    } else if (const auto* text = block.asBlockText()) {
+        parts << text->text();
+    } else if (const auto* image = block.asBlockImage()) {
+        parts << fileName(image->image()) << image->link();
+    } else if (const auto* video = block.asBlockVideo()) {
+        parts << fileName(video->video());
+    } else if (const auto* link = block.asBlockLink()) {
+        parts << link->link();
+    }
+    parts << block.top() << block.bottom();
+    for (const QString& part : qAsConst(parts)) {
+        if (!part.isEmpty())
+            return parts.join(QChar(0x1f));
+    }
+    return QString();
+}
+
+QString kindOf(const Block& block)
+{
+    return block.type().toLower();
+}
+
+// The block's kind and own text: the same for the same question.
 QString blockKey(const Block& block)
+{
+    return kindOf(block) + QChar(0x1e) + ownText(block);
+}
+
+QString cellsOf(const Block& block)
 {
     QStringList cells;
     for (int cell : block.position())
         cells << QString::number(cell);
-    return block.type().toLower() + QLatin1Char(':') + cells.join(QLatin1Char(','));
+    return cells.join(QLatin1Char(','));
 }
 
 // The page's grid and the places of its blocks, whatever their content.
@@ -35,9 +93,21 @@ QString pageShape(const Page& page)
     QStringList keys;
     const datamodel::BlockList& blocks = page.blockList();
     for (int i = 0; i < blocks.size(); ++i)
-        keys << blockKey(*blocks.at(i));
+        keys << kindOf(*blocks.at(i)) + QLatin1Char(':') + cellsOf(*blocks.at(i));
     keys.sort();
     return QStringLiteral("%1x%2|").arg(page.rowNumber()).arg(page.columnNumber()) + keys.join(QLatin1Char('|'));
+}
+
+// The page's blocks (kinds and texts) and background, wherever the blocks lie.
+QString pageContent(const Page& page)
+{
+    QStringList keys;
+    const datamodel::BlockList& blocks = page.blockList();
+    for (int i = 0; i < blocks.size(); ++i)
+        keys << blockKey(*blocks.at(i));
+    keys.sort();
+    return QStringLiteral("page") + QChar(0x1d) + fileName(page.backgroundImage()) + QChar(0x1d)
+           + keys.join(QChar(0x1d));
 }
 
 // The page's own preview file name; "" when the page has none or only the
@@ -45,9 +115,13 @@ QString pageShape(const Page& page)
 QString previewName(const Page& page)
 {
     static const QRegularExpression positional(QStringLiteral("^preview_\\d{1,6}\\.jpeg$"));
-    QString name = page.preview();
-    name = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const QString name = fileName(page.preview());
     return positional.match(name).hasMatch() ? QString() : name;
+}
+
+QString serviceId(const Page& page)
+{
+    return page.databaseId() != -1 ? QString::number(page.databaseId()) : QString();
 }
 
 bool hasAnswer(const Block& block)
@@ -56,18 +130,6 @@ bool hasAnswer(const Block& block)
         return !input->text().isEmpty();
     if (const BlockQuiz* quiz = block.asBlockQuiz())
         return quiz->get_checked().contains(true) || !quiz->get_freeAnswer().isEmpty();
-    return false;
-}
-
-bool hasWork(const Page& page)
-{
-    if (page.seen() || page.lineList().size() > 0)
-        return true;
-    const datamodel::BlockList& blocks = page.blockList();
-    for (int i = 0; i < blocks.size(); ++i) {
-        if (hasAnswer(*blocks.at(i)))
-            return true;
-    }
     return false;
 }
 
@@ -87,36 +149,73 @@ struct Pairing
         pair[shown] = saved;
         taken[saved] = true;
     }
-    bool free(int shown, int saved) const { return pair[shown] < 0 && !taken[saved]; }
-    // Items of the same non-empty key that neither side repeats pair up;
-    // with inOrder, the k-th free item of a key on one side takes the k-th
-    // on the other.
-    template <typename Key>
-    void byKey(int shownCount, int savedCount, Key key, bool inOrder)
+    bool isFree(int shown) const { return pair[shown] < 0; }
+
+    using Key = std::function<QString(bool isShown, int index)>;
+    // Among the free items of the lists given, those of the same non-empty
+    // key pair up: with sameCount, the k-th of a key on one side takes the
+    // k-th on the other when both sides have as many of it; otherwise only
+    // a key that each side has once.
+    void byKey(const QVector<int>& shownItems, const QVector<int>& savedItems, const Key& key, bool sameCount)
     {
         QHash<QString, QVector<int>> shownByKey;
         QHash<QString, QVector<int>> savedByKey;
-        for (int i = 0; i < shownCount; ++i) {
-            if (pair[i] < 0 && !key(true, i).isEmpty())
-                shownByKey[key(true, i)].append(i);
+        for (int i : shownItems) {
+            if (pair[i] >= 0)
+                continue;
+            const QString k = key(true, i);
+            if (!k.isEmpty())
+                shownByKey[k].append(i);
         }
-        for (int j = 0; j < savedCount; ++j) {
-            if (!taken[j] && !key(false, j).isEmpty())
-                savedByKey[key(false, j)].append(j);
+        for (int j : savedItems) {
+            if (taken[j])
+                continue;
+            const QString k = key(false, j);
+            if (!k.isEmpty())
+                savedByKey[k].append(j);
         }
         for (auto it = shownByKey.cbegin(); it != shownByKey.cend(); ++it) {
             const QVector<int> others = savedByKey.value(it.key());
             const QVector<int>& mine = it.value();
-            if (!inOrder && (mine.size() != 1 || others.size() != 1))
+            if (mine.size() != others.size() || (!sameCount && mine.size() != 1))
                 continue;
-            for (int k = 0; k < qMin(mine.size(), others.size()); ++k)
+            for (int k = 0; k < mine.size(); ++k)
                 link(mine.at(k), others.at(k));
         }
     }
 };
 
-// The saved quiz's ticks rearranged for the shown quiz's choices; lost is
-// set when a tick found no choice.
+QVector<int> range(int count)
+{
+    QVector<int> items(count);
+    for (int i = 0; i < count; ++i)
+        items[i] = i;
+    return items;
+}
+
+// The blocks of a package in one list: page and index on the page.
+struct BlockRef
+{
+    int page;
+    int block;
+};
+
+QVector<BlockRef> allBlocks(const datamodel::PageList& pages, QVector<QVector<int>>& byPage)
+{
+    QVector<BlockRef> refs;
+    byPage.resize(pages.size());
+    for (int p = 0; p < pages.size(); ++p) {
+        const datamodel::BlockList& blocks = pages.at(p).blockList();
+        for (int b = 0; b < blocks.size(); ++b) {
+            byPage[p].append(refs.size());
+            refs.append({ p, b });
+        }
+    }
+    return refs;
+}
+
+// The saved quiz's ticks rearranged for the shown quiz's choices, each to
+// the choice of its text; a tick that found none counts as unplaced.
 std::unique_ptr<Block> quizDonor(const BlockQuiz& shown, const BlockQuiz& saved, ResultMergeReport& report)
 {
     const QStringList& choices = shown.get_choices();
@@ -124,30 +223,27 @@ std::unique_ptr<Block> quizDonor(const BlockQuiz& shown, const BlockQuiz& saved,
     const QVector<bool>& savedChecked = saved.get_checked();
     Pairing pairing(choices.size(), savedChoices.size());
     pairing.byKey(
-        choices.size(), savedChoices.size(),
+        range(choices.size()), range(savedChoices.size()),
         [&](bool isShown, int i) { return isShown ? choices.at(i) : savedChoices.at(i); }, true);
-    if (choices.size() == savedChoices.size()) {
-        for (int i = 0; i < choices.size(); ++i) {
-            if (pairing.free(i, i))
-                pairing.link(i, i);
-        }
-    }
     QVector<bool> checked(choices.size(), false);
     for (int i = 0; i < choices.size(); ++i) {
         const int j = pairing.pair.at(i);
         if (j >= 0 && j < savedChecked.size())
             checked[i] = savedChecked.at(j);
-        if (j != i)
-            report.changed = true;
     }
-    for (int j = 0; j < savedChoices.size(); ++j) {
-        if (!pairing.taken.at(j) && j < savedChecked.size() && savedChecked.at(j))
-            report.lost = true;
+    for (int j = 0; j < savedChecked.size(); ++j) {
+        if (savedChecked.at(j) && (j >= savedChoices.size() || !pairing.taken.at(j))) {
+            ++report.unplaced;
+            break;
+        }
     }
-    if (choices.size() != savedChoices.size())
+    if (choices != savedChoices)
         report.changed = true;
     std::unique_ptr<Block> donor(saved.clone());
-    static_cast<BlockQuiz*>(donor.get())->set_checked(checked);
+    // Only the ticks of choices the shown quiz has; none at all when the
+    // kid's ticks all went (the quiz is then not answered).
+    const bool none = savedChecked.isEmpty() || (savedChecked.contains(true) && !checked.contains(true));
+    static_cast<BlockQuiz*>(donor.get())->set_checked(none ? QVector<bool>() : checked);
     return donor;
 }
 
@@ -164,40 +260,6 @@ void mergeBlock(Block& shown, const Block& saved, ResultMergeReport& report)
     shown.mergeAnswers(donor.get());
 }
 
-void mergePage(Page& shown, const Page& saved, ResultMergeReport& report)
-{
-    datamodel::BlockList& blocks = shown.blockList();
-    const datamodel::BlockList& savedBlocks = saved.blockList();
-    Pairing pairing(blocks.size(), savedBlocks.size());
-    // Cells name the same places only on the same grid.
-    if (shown.rowNumber() == saved.rowNumber() && shown.columnNumber() == saved.columnNumber()) {
-        pairing.byKey(
-            blocks.size(), savedBlocks.size(),
-            [&](bool isShown, int i) { return blockKey(isShown ? *blocks.at(i) : *savedBlocks.at(i)); }, true);
-    }
-    if (blocks.size() == savedBlocks.size()) {
-        for (int i = 0; i < blocks.size(); ++i) {
-            if (pairing.free(i, i) && blocks.at(i)->type().compare(savedBlocks.at(i)->type(), Qt::CaseInsensitive) == 0)
-                pairing.link(i, i);
-        }
-    }
-    if (blocks.size() != savedBlocks.size() || pageShape(shown) != pageShape(saved))
-        report.changed = true;
-    for (int i = 0; i < blocks.size(); ++i) {
-        const int j = pairing.pair.at(i);
-        if (j != i)
-            report.changed = true;
-        if (j >= 0)
-            mergeBlock(*blocks.at(i), *savedBlocks.at(j), report);
-    }
-    for (int j = 0; j < savedBlocks.size(); ++j) {
-        if (!pairing.taken.at(j) && hasAnswer(*savedBlocks.at(j)))
-            report.lost = true;
-    }
-    shown.lineList() = saved.lineList();
-    shown.setSeen(saved.seen());
-}
-
 } // namespace
 
 ResultMergeReport mergeResults(datamodel::Package& shown, const datamodel::Package& saved)
@@ -211,38 +273,144 @@ ResultMergeReport mergeResults(datamodel::Package& shown, const datamodel::Packa
     const int savedCount = savedPages.size();
     auto page = [&](bool isShown, int i) -> const Page& { return isShown ? pages.at(i) : savedPages.at(i); };
 
-    Pairing pairing(count, savedCount);
-    pairing.byKey(
-        count, savedCount,
+    // Pages known for certain by what they carry.
+    Pairing pagePairs(count, savedCount);
+    const QVector<int> shownPages = range(count);
+    const QVector<int> savedPageItems = range(savedCount);
+    pagePairs.byKey(
+        shownPages, savedPageItems, [&](bool isShown, int i) { return serviceId(page(isShown, i)); }, false);
+    pagePairs.byKey(
+        shownPages, savedPageItems, [&](bool isShown, int i) { return previewName(page(isShown, i)); }, false);
+    pagePairs.byKey(
+        shownPages, savedPageItems, [&](bool isShown, int i) { return pageContent(page(isShown, i)); }, true);
+
+    // Blocks known for certain wherever they are: by a text that each
+    // course has once (a block read keeps no service id).
+    QVector<QVector<int>> shownByPage;
+    QVector<QVector<int>> savedByPage;
+    const QVector<BlockRef> shownBlocks = allBlocks(pages, shownByPage);
+    const QVector<BlockRef> savedBlocks = allBlocks(savedPages, savedByPage);
+    auto block = [&](bool isShown, int i) -> const Block& {
+        const BlockRef& ref = isShown ? shownBlocks.at(i) : savedBlocks.at(i);
+        return *page(isShown, ref.page).blockList().at(ref.block);
+    };
+    Pairing blockPairs(shownBlocks.size(), savedBlocks.size());
+    const QVector<int> shownItems = range(shownBlocks.size());
+    const QVector<int> savedItems = range(savedBlocks.size());
+    blockPairs.byKey(
+        shownItems, savedItems,
         [&](bool isShown, int i) {
-            const int id = page(isShown, i).databaseId();
-            return id != -1 ? QString::number(id) : QString();
+            const Block& b = block(isShown, i);
+            return ownText(b).isEmpty() ? QString() : blockKey(b);
         },
         false);
-    pairing.byKey(
-        count, savedCount, [&](bool isShown, int i) { return previewName(page(isShown, i)); }, false);
-    pairing.byKey(
-        count, savedCount, [&](bool isShown, int i) { return pageShape(page(isShown, i)); }, true);
-    if (count == savedCount) {
-        for (int i = 0; i < count; ++i) {
-            if (pairing.free(i, i))
-                pairing.link(i, i);
-        }
-    } else {
-        report.changed = true;
+
+    // A page more than half of whose blocks with a text of their own were
+    // so found on one page, which has as many in more than half of its
+    // own, is that page.
+    QVector<QHash<int, int>> shared(count);
+    QVector<int> shownTexts(count, 0);
+    QVector<int> savedTexts(savedCount, 0);
+    for (int i = 0; i < shownBlocks.size(); ++i) {
+        if (!ownText(block(true, i)).isEmpty())
+            ++shownTexts[shownBlocks.at(i).page];
+        const int j = blockPairs.pair.at(i);
+        if (j >= 0)
+            ++shared[shownBlocks.at(i).page][savedBlocks.at(j).page];
+    }
+    for (int j = 0; j < savedBlocks.size(); ++j) {
+        if (!ownText(block(false, j)).isEmpty())
+            ++savedTexts[savedBlocks.at(j).page];
     }
     for (int i = 0; i < count; ++i) {
-        const int j = pairing.pair.at(i);
+        if (!pagePairs.isFree(i))
+            continue;
+        for (auto it = shared.at(i).cbegin(); it != shared.at(i).cend(); ++it) {
+            const int j = it.key();
+            if (!pagePairs.taken.at(j) && 2 * it.value() > shownTexts.at(i) && 2 * it.value() > savedTexts.at(j)) {
+                pagePairs.link(i, j);
+                break;
+            }
+        }
+    }
+
+    // On a page known, the other blocks of the same kind and text: on the
+    // same cells of the same grid, then in their order.
+    for (int i = 0; i < count; ++i) {
+        const int j = pagePairs.pair.at(i);
+        if (j < 0)
+            continue;
+        const bool sameGrid = pages.at(i).rowNumber() == savedPages.at(j).rowNumber()
+                              && pages.at(i).columnNumber() == savedPages.at(j).columnNumber();
+        if (sameGrid) {
+            blockPairs.byKey(
+                shownByPage.at(i), savedByPage.at(j),
+                [&](bool isShown, int b) {
+                    return blockKey(block(isShown, b)) + QChar(0x1c) + cellsOf(block(isShown, b));
+                },
+                true);
+        }
+        blockPairs.byKey(
+            shownByPage.at(i), savedByPage.at(j), [&](bool isShown, int b) { return blockKey(block(isShown, b)); },
+            true);
+    }
+
+    // The answers to their places.
+    if (count != savedCount)
+        report.changed = true;
+    for (int i = 0; i < count; ++i) {
+        const int j = pagePairs.pair.at(i);
         if (j != i)
             report.changed = true;
-        if (j >= 0)
-            mergePage(pages.at(i), savedPages.at(j), report);
+        if (j < 0)
+            continue;
+        if (pageShape(pages.at(i)) != pageShape(savedPages.at(j)))
+            report.changed = true;
+        pages.at(i).lineList() = savedPages.at(j).lineList();
+        pages.at(i).setSeen(savedPages.at(j).seen());
+    }
+    for (int i = 0; i < shownBlocks.size(); ++i) {
+        const int j = blockPairs.pair.at(i);
+        if (j < 0) {
+            report.changed = true;
+            continue;
+        }
+        const BlockRef& to = shownBlocks.at(i);
+        const BlockRef& from = savedBlocks.at(j);
+        if (pagePairs.pair.at(to.page) != from.page || to.block != from.block)
+            report.changed = true;
+        mergeBlock(*pages.at(to.page).blockList().at(to.block), block(false, j), report);
+    }
+    for (int j = 0; j < savedBlocks.size(); ++j) {
+        if (blockPairs.taken.at(j))
+            continue;
+        report.changed = true;
+        if (hasAnswer(block(false, j)))
+            ++report.unplaced;
     }
     for (int j = 0; j < savedCount; ++j) {
-        if (!pairing.taken.at(j) && hasWork(savedPages.at(j)))
-            report.lost = true;
+        if (!pagePairs.taken.at(j) && savedPages.at(j).lineList().size() > 0)
+            ++report.unplaced;
     }
+    report.lost = report.unplaced > 0;
+    if (report.lost)
+        report.changed = true;
     return report;
+}
+
+bool resultsLoseAnswers(const datamodel::Package& course, const QString& resultPath)
+{
+    QFile file(resultPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    datamodel::Package saved;
+    if (!saved.fromJson(file.readAll()))
+        return false;
+    saved.pageList().updateId();
+    // Read as the reader reads it, beside a course read so.
+    datamodel::boundPackageTexts(saved, Translator::tr("This text is too large to be shown."));
+    datamodel::Package copy(course);
+    return mergeResults(copy, saved).lost;
 }
 
 } // namespace tesyra::core

@@ -28,7 +28,10 @@ function newState() {
         baselinePending: false,
         // The result file is copied aside before it is next written: the
         // course changed since it was saved.
-        keepBeforeWrite: false
+        keepBeforeWrite: false,
+        // Some earlier answers found no place in the course shown: they
+        // stay in the result file, and in its copy once it is written.
+        answersUnplaced: false
     };
 }
 
@@ -71,11 +74,13 @@ function dropSavedResults(state) {
 
 // Merges the kid's earlier answers of the result file at path into pkg:
 // the file read ahead when it is that one, else read now; merge(pkg, saved)
-// places them and tells whether the course changed ({ changed }; without
-// it, the package's own merge by position). True when
-// a result was merged; a missing or unreadable file merges nothing.
+// places them and tells whether the course changed and whether some found
+// no place ({ changed, lost }; without it, the package's own merge by
+// position). True when a result was merged; a missing or unreadable file
+// merges nothing.
 function mergeSavedResults(state, pkg, path, readJson, merge) {
     state.keepBeforeWrite = false;
+    state.answersUnplaced = false;
     if (path === "")
         return false;
     var saved;
@@ -89,10 +94,13 @@ function mergeSavedResults(state, pkg, path, readJson, merge) {
     // A file there that cannot be read is set aside by the write itself.
     if (!saved)
         return false;
-    if (merge)
-        state.keepBeforeWrite = merge(pkg, saved).changed === true;
-    else
+    if (merge) {
+        var report = merge(pkg, saved);
+        state.keepBeforeWrite = report.changed === true;
+        state.answersUnplaced = report.lost === true;
+    } else {
         pkg.mergeAnswers(saved);
+    }
     saved.destroy();
     return true;
 }

@@ -23,6 +23,9 @@ Item {
     property string __phoneText: ""
     // Why the last save failed.
     property string __lastFailure: ""
+    // Some of the kid's earlier answers found no place in the course shown;
+    // the notice that says so shows until the kid closes it.
+    property bool answersUnplaced: false
 
     signal currentPageChanged(int index)
     signal goBack()
@@ -98,6 +101,7 @@ Item {
         if (Logic.mergeSavedResults(__reader, currentPackage, Logic.resultPath(appInterface, currentPackage.name),
                                     packageManager.loadJson, packageManager.mergeResults))
             logManager.benchmarkLog("Load package json in %1 ms".arg(elapsedTimer.elapsed));
+        answersUnplaced = __reader.answersUnplaced;
         Logic.holdBaseline(__reader);
         Qt.callLater(__makeBaseline);
         var pages = currentPackage.pageQmlList;
@@ -160,6 +164,7 @@ Item {
         Logic.resetPages(__reader);
         swipeView.neighboursHeld = false;
         __loaded = false;
+        answersUnplaced = false;
     }
 
     function refresh() {
@@ -309,6 +314,14 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+
+        PackageNotice {
+            objectName: "answersUnplacedNotice"
+            Layout.fillWidth: true
+            visible: packageView.answersUnplaced
+            text: qsTr("Some of your earlier answers belong to an older form of this topic. They are kept safe.")
+            onClosed: packageView.answersUnplaced = false
+        }
 
         PackagePages {
             id: swipeView

@@ -625,6 +625,13 @@
     </message>
 </context>
 <context>
+    <name>PackageNotice</name>
+    <message>
+        <source>OK</source>
+        <translation>D'accord</translation>
+    </message>
+</context>
+<context>
     <name>PackageStatusBar</name>
     <message>
         <source>Previous page</source>
@@ -640,6 +647,10 @@
     <message>
         <source>This course cannot be opened</source>
         <translation>Ce cours ne peut pas être ouvert</translation>
+    </message>
+    <message>
+        <source>Some of your earlier answers belong to an older form of this topic. They are kept safe.</source>
+        <translation>Certaines de tes réponses d'avant appartiennent à une ancienne forme de ce sujet. Elles sont bien gardées.</translation>
     </message>
     <message>
         <source>Loading data in progress ...</source>
@@ -1292,6 +1303,10 @@
     <message>
         <source>%1 changed on the service, and answers of %2 exist for it: they stay where their page and question are still there, and each result file as it was is kept beside the new one.</source>
         <translation>%1 a changé sur le service, et des réponses de %2 existent pour ce cours : elles restent là où leur page et leur question existent encore, et chaque fichier de résultats tel qu'il était est gardé à côté du nouveau.</translation>
+    </message>
+    <message>
+        <source>%1 changed on the service, and answers of %2 exist for it. Some answers of %3 of these students (%4) have no place in the new form: each result file as it was is kept beside the new one and holds them; the other answers stay where their page and question are still there.</source>
+        <translation>%1 a changé sur le service, et des réponses de %2 existent pour ce cours. Certaines réponses de %3 de ces élèves (%4) n'ont pas de place dans la nouvelle forme : chaque fichier de résultats tel qu'il était est gardé à côté du nouveau et les contient ; les autres réponses restent là où leur page et leur question existent encore.</translation>
     </message>
 </context>
 <context>

@@ -261,6 +261,26 @@ Item {
             compare(state.savedResultsPath, "");
         }
 
+        // With the course's own merge, the state says whether the course
+        // changed and whether some answer found no place; each read says it
+        // anew. The course's two pages are alike: a result of three such
+        // pages cannot tell which went where.
+        function test_savedResultsPlaced() {
+            var state = Logic.newState();
+            var rows = [
+                { saved: ["sept", "huit", "neuf"], answers: ["", ""], changed: true, unplaced: true },
+                { saved: ["sept", "huit"], answers: ["sept", "huit"], changed: false, unplaced: false }
+            ];
+            for (var i = 0; i < rows.length; ++i) {
+                fill(currentPackage, writeResult("course.json", ["", ""]));
+                var path = writeResult("placed_" + i + ".json", rows[i].saved);
+                verify(Logic.mergeSavedResults(state, currentPackage, path, manager.loadJson, manager.mergeResults));
+                compare(answers(currentPackage), rows[i].answers);
+                compare(state.keepBeforeWrite, rows[i].changed, "row " + i);
+                compare(state.answersUnplaced, rows[i].unplaced, "row " + i);
+            }
+        }
+
         // A file read ahead for another package stays aside; its own file is read.
         function test_savedResultsOfAnotherPackage() {
             fill(currentPackage, writeResult("course.json", ["", ""]));

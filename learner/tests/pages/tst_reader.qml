@@ -264,19 +264,24 @@ Item {
             tryCompare(window.pageStack, "depth", 3, 30000);
         }
 
-        // A result file of an earlier version of the course: one input
-        // field and one stroke per page, every page seen.
-        function writeEarlier(pageCount) {
+        // A result file of the course "Fusion": per page, the number of
+        // input fields (as the course lays them out), each answered, a
+        // stroke and the page seen.
+        function writeEarlier(pages) {
             var stroke = { "points": ["10;10", "200;120"], "type": 0, "width": 5, "color": "black",
                            "screen_width": 800, "screen_height": 500 };
-            var pages = [];
-            for (var i = 0; i < pageCount; ++i)
-                pages.push({ "index": i, "rowNumber": 1, "columnNumber": 1, "seen": true,
-                             "blocks": [{ "type": "input_text", "position": [1], "text": "earlier " + i }],
-                             "lines": { "array": [stroke] } });
+            var list = [];
+            for (var i = 0; i < pages.length; ++i) {
+                var blocks = [];
+                for (var j = 0; j < pages[i]; ++j)
+                    blocks.push({ "type": "input_text", "position": [j + 1], "text": "earlier " + i + "." + j,
+                                  "placeholder": "answer " + (i + 1) });
+                list.push({ "index": i, "rowNumber": 1, "columnNumber": Math.max(1, pages[i]), "seen": true,
+                            "blocks": blocks, "lines": { "array": [stroke] } });
+            }
             verify(testSupport.writeFile(H.resultPath(kid, "merge_1"),
                                        JSON.stringify({ "name": "merge_1", "width": 800, "height": 500,
-                                                        "pages": pages })));
+                                                        "pages": list })));
         }
 
         function shownPage(packageView) {
@@ -290,19 +295,23 @@ Item {
             return { "texts": texts, "seen": page.seen, "strokes": strokes };
         }
 
+        // The course "Fusion" has a field on its first page and two alike
+        // on its second.
         function test_earlierAnswers_data() {
             return [
-                // Same pages: the page whose block count agrees keeps its
-                // answer; strokes and seen flags come back on every page.
-                { tag: "same page count", pages: 2,
-                  first: { "texts": ["earlier 0"], "seen": true, "strokes": 1 },
-                  second: { "texts": ["", ""], "seen": true, "strokes": 1 } },
-                // Another number of pages: a page keeps what the kid did on
-                // the first page of the file laid out as it is (same grid,
-                // same block places); the page without one keeps nothing.
-                { tag: "other page count", pages: 3,
-                  first: { "texts": ["earlier 0"], "seen": true, "strokes": 1 },
-                  second: { "texts": ["", ""], "seen": false, "strokes": 0 } }
+                // Everything comes back where it was.
+                { tag: "the same course", pages: [1, 2], unplaced: false,
+                  first: { "texts": ["earlier 0.0"], "seen": true, "strokes": 1 },
+                  second: { "texts": ["earlier 1.0", "earlier 1.1"], "seen": true, "strokes": 1 } },
+                // The second page had one field: which of the two alike
+                // took its answer is not certain, nor is the page.
+                { tag: "a field added", pages: [1, 1], unplaced: true,
+                  first: { "texts": ["earlier 0.0"], "seen": true, "strokes": 1 },
+                  second: { "texts": ["", ""], "seen": false, "strokes": 0 } },
+                // A page the course no longer has.
+                { tag: "a page removed", pages: [1, 2, 1], unplaced: true,
+                  first: { "texts": ["earlier 0.0"], "seen": true, "strokes": 1 },
+                  second: { "texts": ["earlier 1.0", "earlier 1.1"], "seen": true, "strokes": 1 } }
             ];
         }
 
@@ -312,6 +321,7 @@ Item {
             compare(shownPage(packageView), data.first);
             var pageView = H.currentPageView(packageView);
             tryCompare(H.blockItems(pageView)[0].kindItem.field, "text", data.first.texts[0], 30000);
+            compare(H.findChild(packageView, "answersUnplacedNotice").visible, data.unplaced);
             packageView.nextPage();
             waitForPage(packageView, 1);
             compare(shownPage(packageView), data.second);
@@ -368,6 +378,8 @@ Item {
             verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath("redone_1"), redonePages(true, false)));
             var packageView = H.openTopic(testCase, window, "Refait");
             compare(shownAnswers(packageView), []);
+            // Every answer has its place: nothing to say.
+            verify(!H.findChild(packageView, "answersUnplacedNotice").visible);
             packageView.nextPage();
             waitForPage(packageView, 1);
             compare(shownAnswers(packageView), ["chat", "vert"]);
@@ -385,6 +397,63 @@ Item {
             compare(testSupport.readFile(folder + "/" + kept[0]), earlier);
             verify(window.pageStack.currentItem.pop());
             tryCompare(window.pageStack, "depth", 3, 30000);
+        }
+
+        // Removes the result file of redone_1 and its copies.
+        function removeRedoneResults() {
+            var folder = H.resultPath(kid, "redone_1").replace(/[\/\\][^\/\\]*$/, "");
+            var names = testSupport.fileNames(folder);
+            for (var n = 0; n < names.length; ++n) {
+                if (names[n].indexOf("redone_1.json") === 0)
+                    verify(testSupport.removeFile(folder + "/" + names[n]));
+            }
+            return folder;
+        }
+
+        // "Refait" with every page replaced: the same layouts, other
+        // questions. The kid is told once that earlier answers belong to an
+        // older form and are kept; none shows on the new questions, and the
+        // copy of the result file keeps them.
+        function test_unplacedAnswersAreSaid() {
+            var folder = removeRedoneResults();
+            var path = H.resultPath(kid, "redone_1");
+            var earlier = redonePages(false, true);
+            verify(testSupport.writeFile(path, earlier));
+            var replaced = JSON.parse(redonePages(false, false));
+            replaced.pages[0].blocks[0].placeholder = "ville";
+            replaced.pages[0].blocks[1].question = "Forme ?";
+            replaced.pages[1].blocks[0].placeholder = "fleur";
+            verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath("redone_1"), JSON.stringify(replaced)));
+            var packageView = H.openTopic(testCase, window, "Refait");
+            var notice = H.findChild(packageView, "answersUnplacedNotice");
+            verify(notice.visible);
+            compare(H.findChild(notice, "noticeText").text,
+                    "Some of your earlier answers belong to an older form of this topic. They are kept safe.");
+            compare(shownAnswers(packageView), ["", ""]);
+            verify(!H.currentPageView(packageView).getCurrentPage().seen);
+            // The kid closes it with OK.
+            var ok = H.findChild(notice, "noticeClose");
+            testSupport.waitForFrame(ok);
+            mouseClick(ok);
+            tryCompare(notice, "visible", false, 30000);
+            packageView.nextPage();
+            waitForPage(packageView, 1);
+            compare(shownAnswers(packageView), [""]);
+            // The page left is saved in the new form; the copy keeps the answers.
+            var saved = H.readResult(path);
+            compare(saved.pages[0].blocks[0].text, "");
+            var kept = testSupport.fileNames(folder).filter(function (name) { return name.indexOf("redone_1.json.before-") === 0; });
+            compare(kept.length, 1, testSupport.fileNames(folder).join(", "));
+            compare(testSupport.readFile(folder + "/" + kept[0]), earlier);
+            verify(window.pageStack.currentItem.pop());
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            // Opened again, the result file is of the course's form: nothing more to say.
+            packageView = H.openTopic(testCase, window, "Refait");
+            verify(!H.findChild(packageView, "answersUnplacedNotice").visible);
+            verify(H.currentPageView(packageView).getCurrentPage().seen);
+            verify(window.pageStack.currentItem.pop());
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            removeRedoneResults();
         }
 
         // A course that cannot be read says so in one sentence, alone on

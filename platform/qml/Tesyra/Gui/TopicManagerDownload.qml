@@ -93,6 +93,14 @@ Item {
         return list
     }
 
+    // text with %1, %2, ... replaced by values in one pass: a name that
+    // holds "%2" stays as it is.
+    function __filled(text, values) {
+        return text.replace(/%(\d)/g, function (marker, n) {
+            return Number(n) >= 1 && Number(n) <= values.length ? String(values[Number(n) - 1]) : marker
+        })
+    }
+
     // "name, version 1" or "name, versions 1, 2".
     function __versionsText(name, versions) {
         return versions.length === 1 ? qsTr("%1, version %2").arg(name).arg(versions[0])
@@ -120,8 +128,15 @@ Item {
             var kids = facade.getKidsWithResults(old.package)
             if (kids.length === 0)
                 continue
-            parts.push(qsTr("%1 changed on the service, and answers of %2 exist for it: they stay where their page and question are still there, and each result file as it was is kept beside the new one.")
-                       .arg(__versionsText(old.topic, [old.version])).arg(kids.join(", ")))
+            // The kids some of whose answers the new form has no place for.
+            var unplaced = facade.getKidsWithUnplacedResults(old.package)
+            var course = __versionsText(old.topic, [old.version])
+            if (unplaced.length === 0)
+                parts.push(__filled(qsTr("%1 changed on the service, and answers of %2 exist for it: they stay where their page and question are still there, and each result file as it was is kept beside the new one."),
+                                    [course, kids.join(", ")]))
+            else
+                parts.push(__filled(qsTr("%1 changed on the service, and answers of %2 exist for it. Some answers of %3 of these students (%4) have no place in the new form: each result file as it was is kept beside the new one and holds them; the other answers stay where their page and question are still there."),
+                                    [course, kids.join(", "), unplaced.length, unplaced.join(", ")]))
         }
         __before = []
         return parts.join("\n")

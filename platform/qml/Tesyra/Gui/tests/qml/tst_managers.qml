@@ -160,11 +160,35 @@ Item {
             return null
         }
 
+        // A kid's answers to the course on this computer: a word typed
+        // and a stroke on its only page.
+        function answeredResult(first) {
+            return JSON.stringify({ "name": first, "width": 800, "height": 500, "pages": [
+                { "index": 0, "rowNumber": 1, "columnNumber": 1, "background": "white", "seen": true,
+                  "blocks": [{ "type": "input_text", "position": [1], "placeholder": "Nom de la planète ?", "text": "Mars" }],
+                  "lines": { "array": [{ "points": ["10;10", "90;40"], "type": 0, "width": 5, "color": "black",
+                                         "screen_width": 800, "screen_height": 500 }] } }] })
+        }
+
+        function test_newer_version_and_changed_course_are_said_data() {
+            return [
+                // Nothing the kid did needs a place.
+                { tag: "answers placed", kid: "Zoé", result: "{}", said: "they stay where their page and question are still there" },
+                // The service's form has neither the field nor the page.
+                { tag: "answers without place", kid: "Zoé", result: "answered",
+                  said: "Some answers of 1 of these students (Zoé) have no place in the new form" },
+                // A name is shown as it is, markers and all.
+                { tag: "a name with a marker", kid: "Zoé %2", result: "answered",
+                  said: "answers of Zoé %2 exist for it. Some answers of 1 of these students (Zoé %2) have no place" }
+            ]
+        }
+
         // This computer has version 1 of "Les planètes", in another form
         // than the service's, and a kid has answers in it; the service also
         // has version 2. The row says so, and once downloaded the manager
-        // says what came and that the kid's course changed.
-        function test_newer_version_and_changed_course_are_said() {
+        // says what came, that the kid's course changed and whether some
+        // of the kid's answers have no place in its new form.
+        function test_newer_version_and_changed_course_are_said(data) {
             var first = "5f0c1a7e-3b1d-4c55-9a51-0d3e8b6f2a11"
             dropLocalTopic(1)
             var topic = makeObject("Topic", { "name": "Les planètes", "databaseId": 1 })
@@ -175,20 +199,24 @@ Item {
             topic.destroy()
             verify(testSupport.writeArchive(appInterface.getCourseOutputArchivePath(first), JSON.stringify({
                 "name": first, "directory": "", "width": 800, "height": 500, "definitions": [],
-                "pages": [{ "index": 0, "rowNumber": 1, "columnNumber": 1, "background": "white", "seen": false, "blocks": [] }]
+                "pages": [{ "index": 0, "rowNumber": 1, "columnNumber": 1, "background": "white", "seen": false,
+                            "blocks": [{ "type": "input_text", "position": [1], "placeholder": "Nom de la planète ?" }] }]
             })))
-            var kid = makeObject("Kid", { "name": "Zoé", "classroom": "CE1", "databaseId": 77 })
+            var kid = makeObject("Kid", { "name": data.kid, "classroom": "CE1", "databaseId": 77 })
             verify(tesyraKid.addKid(kid))
             kid.destroy()
             var kidId = -1
             for (var k = 0; k < tesyraKid.kidQmlList.length; ++k) {
-                if (tesyraKid.kidQmlList[k].name === "Zoé")
+                if (tesyraKid.kidQmlList[k].name === data.kid)
                     kidId = tesyraKid.kidQmlList[k].id
             }
             var result = appInterface.getKidPackagePath(kidId, first)
             verify(testSupport.makePath(result.replace(/[\/\\][^\/\\]*$/, "")))
-            verify(testSupport.writeFile(result, "{}"))
+            var saved = data.result === "answered" ? answeredResult(first) : data.result
+            verify(testSupport.writeFile(result, saved))
             try {
+                // Before the download every answer has its place.
+                compare(appInterface.getKidsWithUnplacedResults(first), [])
                 verify(topicManager.reload(false))
                 tryCompare(topicManager, "loading", false, 30000)
                 var row = serviceRow("Les planètes")
@@ -207,12 +235,16 @@ Item {
                 verify(notice)
                 tryCompare(notice, "visible", true, 30000)
                 verify(notice.text.indexOf("Downloaded: Les planètes, versions 1, 2.") >= 0, notice.text)
-                verify(notice.text.indexOf("Les planètes, version 1 changed on the service, and answers of Zoé exist for it") >= 0,
+                verify(notice.text.indexOf("Les planètes, version 1 changed on the service, and answers of " + data.kid + " exist for it") >= 0,
                        notice.text)
+                verify(notice.text.indexOf(data.said) >= 0, notice.text)
+                verify((notice.text.indexOf("have no place") >= 0) === (data.result === "answered"), notice.text)
+                // The kid's result file is left as it was.
+                compare(testSupport.readFile(result), saved)
                 topicManager.Window.window.update()
                 testSupport.waitForFrame(topicManager)
                 if (testShotDir !== "")
-                    grabImage(topicManager).save(testShotDir + "/topic_manager_downloaded.png")
+                    grabImage(topicManager).save(testShotDir + "/topic_manager_downloaded_" + data.tag.replace(/ /g, "_") + ".png")
                 // The row no longer says that anything waits on the service.
                 row = serviceRow("Les planètes")
                 verify(row.details.indexOf("newer on the service") < 0, row.details)

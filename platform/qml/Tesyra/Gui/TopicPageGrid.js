@@ -107,22 +107,79 @@ function freePlace(page, want, skipId, nearest) {
     return best
 }
 
-// Places a pasted block on its own cells when they are free, else on the
-// first free place of the grid for its size (a block larger than the grid
-// is cut to it). False, with the block unchanged, when no place is free.
-function placePasted(block, page) {
+// Places a pasted block, whose cells are numbered on a grid of
+// fromColumns columns (0 when not known: the page's), on the page: on its
+// own place when that lies inside the grid and is free, else on the first
+// free place row by row. It keeps its width and height in cells. False,
+// with the block unchanged, when no place of its size is free.
+function placePasted(block, page, fromColumns) {
     var cols = page.columnNumber, rows = page.rowNumber
-    var rect = fitsGrid(block, page) ? blockRect(block, cols) : null
+    var known = fromColumns > 0
+    var rect = known || fitsGrid(block, page) ? blockRect(block, known ? fromColumns : cols) : null
     var rowSpan = rect ? rect.rowSpan : 1, columnSpan = rect ? rect.columnSpan : 1
-    rowSpan = Math.max(1, Math.min(rowSpan, rows))
-    columnSpan = Math.max(1, Math.min(columnSpan, cols))
-    var want = { row: rect ? rect.row : -1, column: rect ? rect.column : -1, rowSpan: rowSpan, columnSpan: columnSpan }
+    if (rowSpan > rows || columnSpan > cols)
+        return false
+    var inside = rect !== null && rect.row + rowSpan <= rows && rect.column + columnSpan <= cols
+    var want = { row: inside ? rect.row : -1, column: inside ? rect.column : -1, rowSpan: rowSpan, columnSpan: columnSpan }
     var place = freePlace(page, want, undefined, false)
     if (!place)
         return false
-    if (place !== want)
-        block.setPositionFromCorner(cols, place.row, place.row + rowSpan - 1, place.column, place.column + columnSpan - 1)
+    block.setPositionFromCorner(cols, place.row, place.row + rowSpan - 1, place.column, place.column + columnSpan - 1)
     return true
+}
+
+// Where the blocks of the page go on a grid of columns x rows, as a list
+// of {id, row, column, rowSpan, columnSpan} (blocks without cells left
+// out): a block that fits keeps its place and size; the others, the
+// largest first, go to the free place of their size nearest to theirs, as
+// a drag does. Null when one of them finds none.
+function regridPlaces(page, columns, rows) {
+    var lastColumns = page.columnNumber
+    // The places are found on a copy of the page with the new grid.
+    var scratch = page.clone()
+    try {
+        scratch.columnNumber = columns
+        scratch.rowNumber = rows
+        var blocks = scratch.blockQmlList
+        var places = []
+        var moving = []
+        for (var i = 0; i < blocks.length; ++i) {
+            var rect = blockRect(blocks[i], lastColumns)
+            if (!rect)
+                continue
+            var place = { id: blocks[i].id, row: rect.row, column: rect.column, rowSpan: rect.rowSpan,
+                          columnSpan: rect.columnSpan }
+            places.push(place)
+            if (rect.row + rect.rowSpan <= rows && rect.column + rect.columnSpan <= columns) {
+                blocks[i].setPositionFromCorner(columns, rect.row, rect.row + rect.rowSpan - 1, rect.column,
+                                                rect.column + rect.columnSpan - 1)
+            } else {
+                // Off the grid until it has its new place.
+                blocks[i].position = []
+                moving.push({ block: blocks[i], place: place, order: moving.length })
+            }
+        }
+        moving.sort(function (a, b) {
+            return b.place.rowSpan * b.place.columnSpan - a.place.rowSpan * a.place.columnSpan || a.order - b.order
+        })
+        for (var k = 0; k < moving.length; ++k) {
+            var p = moving[k].place
+            if (p.rowSpan > rows || p.columnSpan > columns)
+                return null
+            var want = { row: Math.min(p.row, rows - p.rowSpan), column: Math.min(p.column, columns - p.columnSpan),
+                         rowSpan: p.rowSpan, columnSpan: p.columnSpan }
+            var found = freePlace(scratch, want, undefined, true)
+            if (!found)
+                return null
+            p.row = found.row
+            p.column = found.column
+            moving[k].block.setPositionFromCorner(columns, p.row, p.row + p.rowSpan - 1, p.column,
+                                                  p.column + p.columnSpan - 1)
+        }
+        return places
+    } finally {
+        scratch.destroy()
+    }
 }
 
 // A place of row .. row + rowSpan - 1 and column .. column + columnSpan - 1

@@ -276,7 +276,7 @@ QtObject {
             return false
         var places = Grid.regridPlaces(page, columns, rows)
         if (!places) {
-            editor.notice = qsTr("There is no room for every block on the smaller grid: the grid stays as it was.")
+            editor.notice = qsTr("There is no room for every block on the new grid: the grid stays as it was.")
             return false
         }
         var pageId = page.id

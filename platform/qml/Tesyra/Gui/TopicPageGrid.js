@@ -130,33 +130,39 @@ function placePasted(block, page, fromColumns) {
 
 // Where the blocks of the page go on a grid of columns x rows, as a list
 // of {id, row, column, rowSpan, columnSpan} (blocks without cells left
-// out): a block that fits keeps its place and size; the others, the
-// largest first, go to the free place of their size nearest to theirs, as
-// a drag does. Null when one of them finds none.
+// out): a block that fits keeps its place and size; the others (also one
+// whose cells another block took first), the largest first, go to the free
+// place of their size nearest to theirs, as a drag does. Null when one of
+// them finds none.
 function regridPlaces(page, columns, rows) {
     var lastColumns = page.columnNumber
-    // The places are found on a copy of the page with the new grid.
+    // The places are found on a copy of the page with the new grid, its
+    // blocks off the grid until they have their place.
     var scratch = page.clone()
     try {
         scratch.columnNumber = columns
         scratch.rowNumber = rows
         var blocks = scratch.blockQmlList
+        var rects = []
+        for (var i = 0; i < blocks.length; ++i) {
+            rects.push(blockRect(blocks[i], lastColumns))
+            blocks[i].position = []
+        }
         var places = []
         var moving = []
-        for (var i = 0; i < blocks.length; ++i) {
-            var rect = blockRect(blocks[i], lastColumns)
+        for (var j = 0; j < blocks.length; ++j) {
+            var rect = rects[j]
             if (!rect)
                 continue
-            var place = { id: blocks[i].id, row: rect.row, column: rect.column, rowSpan: rect.rowSpan,
+            var place = { id: blocks[j].id, row: rect.row, column: rect.column, rowSpan: rect.rowSpan,
                           columnSpan: rect.columnSpan }
             places.push(place)
-            if (rect.row + rect.rowSpan <= rows && rect.column + rect.columnSpan <= columns) {
-                blocks[i].setPositionFromCorner(columns, rect.row, rect.row + rect.rowSpan - 1, rect.column,
+            if (rect.row + rect.rowSpan <= rows && rect.column + rect.columnSpan <= columns
+                    && cellsFree(scratch, rect.row, rect.column, rect.rowSpan, rect.columnSpan)) {
+                blocks[j].setPositionFromCorner(columns, rect.row, rect.row + rect.rowSpan - 1, rect.column,
                                                 rect.column + rect.columnSpan - 1)
             } else {
-                // Off the grid until it has its new place.
-                blocks[i].position = []
-                moving.push({ block: blocks[i], place: place, order: moving.length })
+                moving.push({ block: blocks[j], place: place, order: moving.length })
             }
         }
         moving.sort(function (a, b) {

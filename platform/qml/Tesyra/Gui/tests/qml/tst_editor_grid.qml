@@ -195,7 +195,9 @@ Item {
         // column, rowSpan, columnSpan], one click on a field's "-" or "+",
         // and the blocks' places after it on the new grid (in the order
         // given), or null when no place is left for some block: then the
-        // grid stays, the author is told and no step is made.
+        // grid stays, the author is told and no step is made. shared: the
+        // cells given to a block afterwards, as an earlier editor saved
+        // blocks on one cell.
         function test_grid_change_data() {
             return [
                 { tag: "columns down, a block as wide as the page", columns: 3, rows: 2, field: "columnBox", up: false,
@@ -225,6 +227,12 @@ Item {
                 { tag: "rows up", columns: 3, rows: 3, field: "rowBox", up: true,
                   blocks: [["quiz", 2, 2, 1, 1], ["text", 0, 0, 1, 3]],
                   expected: [[2, 2, 1, 1], [0, 0, 1, 3]] },
+                { tag: "blocks saved on one cell, columns up", columns: 3, rows: 2, field: "columnBox", up: true,
+                  blocks: [["image", 0, 0, 1, 1], ["quiz", 0, 1, 1, 1], ["input_text", 0, 2, 1, 1], ["text", 1, 0, 1, 3]],
+                  shared: [2, [2]], expected: [[0, 0, 1, 1], [0, 1, 1, 1], [0, 2, 1, 1], [1, 0, 1, 3]] },
+                { tag: "blocks saved on one cell, no room", columns: 2, rows: 2, field: "rowBox", up: true,
+                  blocks: [["quiz", 0, 0, 1, 1], ["input_text", 0, 1, 1, 1], ["text", 1, 0, 1, 2]],
+                  shared: [1, [1, 2, 3, 4]], expected: null },
                 { tag: "a large page, columns down", columns: 15, rows: 20, field: "columnBox", up: false,
                   blocks: [["text", 0, 14, 1, 1], ["quiz", 19, 13, 1, 2], ["input_text", 5, 0, 1, 14]],
                   expected: [[0, 13, 1, 1], [19, 12, 1, 2], [5, 0, 1, 14]] },
@@ -238,6 +246,10 @@ Item {
             var view = openEditor("grid " + data.tag)
             var editor = view.pageEditor
             var ids = layOut(view, data.columns, data.rows, data.blocks)
+            if (data.shared) {
+                page(view).blockQmlList[data.shared[0]].position = data.shared[1]
+                editor.setCurrentIndex(editor.currentIndex)
+            }
             show(view)
             var columnBox = findChild(view, "columnBox")
             var rowBox = findChild(view, "rowBox")
@@ -251,10 +263,9 @@ Item {
             var steps = Gui.EditorSupport.undoCount(view.undoStack)
             var notice = findChild(view, "pageNotice")
             clickIndicator(box, data.up)
-            verifyApart(page(view), "in the editor")
             if (data.expected === null) {
                 tryVerify(function () { return notice.visible }, 30000, "the author is told")
-                compare(notice.text, "There is no room for every block on the smaller grid: the grid stays as it was.")
+                compare(notice.text, "There is no room for every block on the new grid: the grid stays as it was.")
                 compare(snapshot(page(view)), before)
                 compare(Gui.EditorSupport.undoCount(view.undoStack), steps)
                 compare(columnBox.value, data.columns)
@@ -262,14 +273,14 @@ Item {
                 if (testShotDir !== "" && data.field === "columnBox" && data.columns === 3)
                     grabImage(view).save(testShotDir + "/editor_grid_refused.png")
             } else {
+                verifyApart(page(view), "in the editor")
                 compare(page(view).columnNumber, columns)
                 compare(page(view).rowNumber, rows)
                 compare(columnBox.value, columns)
                 compare(rowBox.value, rows)
                 verify(!notice.visible)
-                for (var i = 0; i < ids.length; ++i) {
+                for (var i = 0; i < ids.length; ++i)
                     compare(positionOf(view, ids[i]), cells(data.expected[i], columns), "block " + i)
-                }
                 // One step, undone and redone as a whole.
                 compare(Gui.EditorSupport.undoCount(view.undoStack), steps + 1)
                 var after = snapshot(page(view))
@@ -287,7 +298,9 @@ Item {
             compare(savedPage.rowNumber, data.expected === null ? data.rows : rows)
             compare(cellLists(savedPage), cellLists(page(view)))
             compare(savedPage.blockQmlList.length, ids.length)
-            verifyApart(savedPage, "in the archive")
+            // A refused change keeps the page as it was, shared cells too.
+            if (!data.shared || data.expected !== null)
+                verifyApart(savedPage, "in the archive")
             saved.destroy()
         }
 

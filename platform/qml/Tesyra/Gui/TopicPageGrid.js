@@ -45,22 +45,38 @@ function fitsGrid(block, page) {
     return true
 }
 
-// Whether the cells row .. row + rowSpan - 1, column .. column +
-// columnSpan - 1 hold no block of the page (the block skipId aside).
-function cellsFree(page, row, column, rowSpan, columnSpan, skipId) {
-    var cols = page.columnNumber
+// The cells (numbered from 1) that blocks of the page hold, the block
+// skipId aside, as a map.
+function takenCells(page, skipId) {
+    var taken = {}
     var blocks = page.blockQmlList
     for (var i = 0; i < blocks.length; ++i) {
         if (skipId !== undefined && blocks[i].id === skipId)
             continue
         var cells = blocks[i].position
-        for (var j = 0; j < cells.length; ++j) {
-            var r = Math.floor((cells[j] - 1) / cols), c = (cells[j] - 1) % cols
-            if (r >= row && r < row + rowSpan && c >= column && c < column + columnSpan)
+        for (var j = 0; j < cells.length; ++j)
+            taken[cells[j]] = true
+    }
+    return taken
+}
+
+// Whether the cells row .. row + rowSpan - 1, column .. column +
+// columnSpan - 1 of a grid of columns are none of the taken ones.
+function cellsFree(taken, columns, row, column, rowSpan, columnSpan) {
+    for (var r = row; r < row + rowSpan; ++r) {
+        for (var c = column; c < column + columnSpan; ++c) {
+            if (taken[r * columns + c + 1])
                 return false
         }
     }
     return true
+}
+
+function takeCells(taken, columns, place) {
+    for (var r = place.row; r < place.row + place.rowSpan; ++r) {
+        for (var c = place.column; c < place.column + place.columnSpan; ++c)
+            taken[r * columns + c + 1] = true
+    }
 }
 
 // Whether some cell of the page holds no block.
@@ -86,14 +102,18 @@ function hasFreeCell(page) {
 // to it (nearest) or the first one row by row. The cells of the block
 // skipId count as free. Null when no place of that size is free.
 function freePlace(page, want, skipId, nearest) {
-    var cols = page.columnNumber, rows = page.rowNumber
+    return freePlaceIn(page.columnNumber, page.rowNumber, takenCells(page, skipId), want, nearest)
+}
+
+// The same on a grid of columns x rows whose taken cells are a map.
+function freePlaceIn(columns, rows, taken, want, nearest) {
     var rowSpan = want.rowSpan, columnSpan = want.columnSpan
-    if (want.row >= 0 && cellsFree(page, want.row, want.column, rowSpan, columnSpan, skipId))
+    if (want.row >= 0 && cellsFree(taken, columns, want.row, want.column, rowSpan, columnSpan))
         return want
     var best = null, bestDistance = -1
     for (var r = 0; r + rowSpan <= rows; ++r) {
-        for (var c = 0; c + columnSpan <= cols; ++c) {
-            if (!cellsFree(page, r, c, rowSpan, columnSpan, skipId))
+        for (var c = 0; c + columnSpan <= columns; ++c) {
+            if (!cellsFree(taken, columns, r, c, rowSpan, columnSpan))
                 continue
             if (!nearest)
                 return { row: r, column: c, rowSpan: rowSpan, columnSpan: columnSpan }
@@ -136,56 +156,40 @@ function placePasted(block, page, fromColumns) {
 // them finds none.
 function regridPlaces(page, columns, rows) {
     var lastColumns = page.columnNumber
-    // The places are found on a copy of the page with the new grid, its
-    // blocks off the grid until they have their place.
-    var scratch = page.clone()
-    try {
-        scratch.columnNumber = columns
-        scratch.rowNumber = rows
-        var blocks = scratch.blockQmlList
-        var rects = []
-        for (var i = 0; i < blocks.length; ++i) {
-            rects.push(blockRect(blocks[i], lastColumns))
-            blocks[i].position = []
-        }
-        var places = []
-        var moving = []
-        for (var j = 0; j < blocks.length; ++j) {
-            var rect = rects[j]
-            if (!rect)
-                continue
-            var place = { id: blocks[j].id, row: rect.row, column: rect.column, rowSpan: rect.rowSpan,
-                          columnSpan: rect.columnSpan }
-            places.push(place)
-            if (rect.row + rect.rowSpan <= rows && rect.column + rect.columnSpan <= columns
-                    && cellsFree(scratch, rect.row, rect.column, rect.rowSpan, rect.columnSpan)) {
-                blocks[j].setPositionFromCorner(columns, rect.row, rect.row + rect.rowSpan - 1, rect.column,
-                                                rect.column + rect.columnSpan - 1)
-            } else {
-                moving.push({ block: blocks[j], place: place, order: moving.length })
-            }
-        }
-        moving.sort(function (a, b) {
-            return b.place.rowSpan * b.place.columnSpan - a.place.rowSpan * a.place.columnSpan || a.order - b.order
-        })
-        for (var k = 0; k < moving.length; ++k) {
-            var p = moving[k].place
-            if (p.rowSpan > rows || p.columnSpan > columns)
-                return null
-            var want = { row: Math.min(p.row, rows - p.rowSpan), column: Math.min(p.column, columns - p.columnSpan),
-                         rowSpan: p.rowSpan, columnSpan: p.columnSpan }
-            var found = freePlace(scratch, want, undefined, true)
-            if (!found)
-                return null
-            p.row = found.row
-            p.column = found.column
-            moving[k].block.setPositionFromCorner(columns, p.row, p.row + p.rowSpan - 1, p.column,
-                                                  p.column + p.columnSpan - 1)
-        }
-        return places
-    } finally {
-        scratch.destroy()
+    var blocks = page.blockQmlList
+    var taken = {}
+    var places = []
+    var moving = []
+    for (var i = 0; i < blocks.length; ++i) {
+        var rect = blockRect(blocks[i], lastColumns)
+        if (!rect)
+            continue
+        var place = { id: blocks[i].id, row: rect.row, column: rect.column, rowSpan: rect.rowSpan,
+                      columnSpan: rect.columnSpan }
+        places.push(place)
+        if (rect.row + rect.rowSpan <= rows && rect.column + rect.columnSpan <= columns
+                && cellsFree(taken, columns, rect.row, rect.column, rect.rowSpan, rect.columnSpan))
+            takeCells(taken, columns, place)
+        else
+            moving.push({ place: place, order: moving.length })
     }
+    moving.sort(function (a, b) {
+        return b.place.rowSpan * b.place.columnSpan - a.place.rowSpan * a.place.columnSpan || a.order - b.order
+    })
+    for (var k = 0; k < moving.length; ++k) {
+        var p = moving[k].place
+        if (p.rowSpan > rows || p.columnSpan > columns)
+            return null
+        var want = { row: Math.min(p.row, rows - p.rowSpan), column: Math.min(p.column, columns - p.columnSpan),
+                     rowSpan: p.rowSpan, columnSpan: p.columnSpan }
+        var found = freePlaceIn(columns, rows, taken, want, true)
+        if (!found)
+            return null
+        p.row = found.row
+        p.column = found.column
+        takeCells(taken, columns, p)
+    }
+    return places
 }
 
 // A place of row .. row + rowSpan - 1 and column .. column + columnSpan - 1

@@ -304,6 +304,51 @@ Item {
             saved.destroy()
         }
 
+        // A grid change that moves many blocks shows the page again once,
+        // and so do its undo and redo through the buttons.
+        function test_large_grid_change_shows_the_page_once() {
+            var view = openEditor("large grid change")
+            var editor = view.pageEditor
+            editor.regrid(15, 20)
+            Tesyra.Clipboard.clear()
+            for (var r = 2; r < 20; ++r) {
+                for (var c = 0; c < 15; ++c) {
+                    var block = Gui.EditorSupport.newBlock(c % 2 ? "link" : "image")
+                    block.setPositionFromCorner(15, r, r, c, c)
+                    Tesyra.Clipboard.addBlock(block)
+                    block.destroy()
+                }
+            }
+            Tesyra.Clipboard.columnCount = 15
+            Tesyra.Clipboard.writeBlockData()
+            compare(editor.pasteBlocks(), 270)
+            show(view)
+            var made = 0
+            var count = function () { ++made }
+            editor.blockRepeater.itemAdded.connect(count)
+            var editedSpy = createTemporaryObject(signalSpyComponent, testCase, { target: editor, signalName: "edited" })
+            try {
+                var gestures = [function () { clickIndicator(findChild(view, "columnBox"), false) },
+                                function () { mouseClick(findChild(view, "undoButton")) },
+                                function () { mouseClick(findChild(view, "redoButton")) }]
+                var columns = [14, 15, 14]
+                for (var g = 0; g < gestures.length; ++g) {
+                    made = 0
+                    editedSpy.clear()
+                    gestures[g]()
+                    compare(page(view).columnNumber, columns[g])
+                    compare(made, 270, "the page is shown once")
+                    compare(editedSpy.count, 1)
+                    verifyApart(page(view), "step " + g)
+                }
+            } finally {
+                editor.blockRepeater.itemAdded.disconnect(count)
+            }
+            // The last column's blocks went up to the free rows, the nearest
+            // first: the one of row 2 to row 1.
+            compare(positionOf(view, page(view).blockQmlList[14].id), [1 * 14 + 13 + 1])
+        }
+
         // Each row: a block [kind, row, column, rowSpan, columnSpan] copied
         // on a page of from columns, pasted on a page of to [columns, rows]
         // holding other blocks; where it lands, or null when no place of its

@@ -373,7 +373,7 @@ struct PackageTextReader::Entities
         // Counts outside 1 to 100 read as the default grid.
         const auto gridCount = [](const Value* value) {
             const int count = intOf(value);
-            return count >= 1 && count <= 100 ? count : 3;
+            return count >= 1 && count <= Page::cst_max_grid_count ? count : 3;
         };
         if (members[RowNumber])
             page.m_rowNumber = gridCount(members[RowNumber]);

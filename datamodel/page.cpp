@@ -27,6 +27,8 @@ void keepWithPage(QObject* object)
 
 } // namespace
 
+const int Page::cst_max_grid_count = 100;
+
 Page::Page(QObject* parent)
     : DatabaseObject(parent)
 {
@@ -333,7 +335,7 @@ void Page::read(const QJsonObject& json)
     // Counts outside 1 to 100 read as the default grid.
     const auto gridCount = [](const QJsonValue& value) {
         const int count = value.toInt(0);
-        return count >= 1 && count <= 100 ? count : 3;
+        return count >= 1 && count <= cst_max_grid_count ? count : 3;
     };
     it = json.constFind(QStringLiteral("rowNumber"));
     if (it != end)

@@ -34,6 +34,10 @@ class TESYRA_DATAMODEL_EXPORT Page : public DatabaseObject
     Q_PROPERTY(tesyra::datamodel::LineList lineList READ lineList WRITE setLineList NOTIFY lineListChanged)
     Q_PROPERTY(bool seen READ seen WRITE setSeen NOTIFY seenChanged)
 public:
+    // The largest number of rows or columns a page keeps when it is read;
+    // larger counts read as the default grid.
+    static const int cst_max_grid_count; // 100
+
     explicit Page(QObject* parent = nullptr);
     Page(const QString& name, const QString& description, QObject* parent);
     Page(const Page& other);

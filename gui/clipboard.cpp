@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QtDebug>
@@ -112,6 +114,17 @@ void Clipboard::addBlock(datamodel::Block* block)
 void Clipboard::clear()
 {
     m_blockList.clear();
+    setColumnCount(0);
+}
+
+void Clipboard::setColumnCount(int columnCount)
+{
+    if (columnCount < 1 || columnCount > datamodel::Page::cst_max_grid_count)
+        columnCount = 0;
+    if (m_columnCount == columnCount)
+        return;
+    m_columnCount = columnCount;
+    emit columnCountChanged();
 }
 
 void Clipboard::writeBlockData()
@@ -119,7 +132,15 @@ void Clipboard::writeBlockData()
     if (!m_clipboard)
         return;
     auto* data = new QMimeData;
-    data->setData(cst_mime_block, m_blockList.toJson(QJsonDocument::Indented));
+    if (m_columnCount > 0) {
+        // Readers that do not know "columns" read the blocks alone.
+        QJsonObject root;
+        root.insert(QStringLiteral("block"), m_blockList.writeArray());
+        root.insert(QStringLiteral("columns"), m_columnCount);
+        data->setData(cst_mime_block, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    } else {
+        data->setData(cst_mime_block, m_blockList.toJson(QJsonDocument::Indented));
+    }
     m_clipboard->setMimeData(data, QClipboard::Clipboard);
 }
 
@@ -141,6 +162,9 @@ void Clipboard::readBlockData()
     for (int i = 0; i < read.size(); ++i)
         sanitize(read.at(i));
     m_blockList = read;
+    // The document parsed above; a "columns" that is no whole count of a
+    // page's grid is not known.
+    setColumnCount(QJsonDocument::fromJson(json).object().value(QStringLiteral("columns")).toInt(0));
 }
 
 void Clipboard::writePage(datamodel::Page* page)

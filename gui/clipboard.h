@@ -29,6 +29,11 @@ class TESYRA_GUI_EXPORT Clipboard : public QObject
     Q_OBJECT
     Q_PROPERTY(tesyra::datamodel::BlockList blockList READ blockList)
     Q_PROPERTY(QQmlListProperty<tesyra::datamodel::Block> blockQmlList READ blockQmlList)
+    // The columns of the grid the blocks' cells are numbered on (their
+    // page's), so a paste can keep each block's width and height; 0 when
+    // not known. Written with the blocks ("columns" beside "block") and read
+    // back with them.
+    Q_PROPERTY(int columnCount READ columnCount WRITE setColumnCount NOTIFY columnCountChanged)
 
 public:
     static const QString cst_mime_block; // "tesyra/block"
@@ -44,6 +49,9 @@ public:
     QQmlListProperty<datamodel::Block> blockQmlList();
     int count() const { return m_blockList.size(); }
     datamodel::Block* at(int index);
+    int columnCount() const { return m_columnCount; }
+    // Counts outside the grid a page holds count as not known (0).
+    void setColumnCount(int columnCount);
 
     Q_INVOKABLE QString text() const;
     Q_INVOKABLE bool hasText() const;
@@ -74,6 +82,7 @@ public:
 signals:
     void selectionChanged();
     void dataChanged();
+    void columnCountChanged();
 
 private:
     static int qmlBlockCount(QQmlListProperty<datamodel::Block>* property);
@@ -82,6 +91,7 @@ private:
 
     QClipboard* m_clipboard = nullptr;
     datamodel::BlockList m_blockList;
+    int m_columnCount = 0;
 };
 
 } // namespace tesyra::gui

@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
@@ -61,6 +64,7 @@ int runChild(const QByteArray& role)
         image.setImage(QStringLiteral("https://example.org/cat.png"));
         clipboard.addBlock(&text);
         clipboard.addBlock(&image);
+        clipboard.setColumnCount(4);
         clipboard.writeBlockData();
         out << "ready" << Qt::endl;
         // Serve the clipboard until the other side has read it.
@@ -127,6 +131,69 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList({ "tesyra/block" }));
     }
 
+    // The columns of the blocks' grid travel beside them; without one the
+    // document is the block list's own.
+    void gridTravelsWithTheBlocks()
+    {
+        Clipboard clipboard;
+        QSignalSpy changed(&clipboard, &Clipboard::columnCountChanged);
+        datamodel::BlockQuiz quiz;
+        quiz.setPositionFromCorner(4, 0, 1, 1, 1);
+        clipboard.addBlock(&quiz);
+        clipboard.setColumnCount(4);
+        QCOMPARE(changed.count(), 1);
+        clipboard.writeBlockData();
+        const QJsonObject root =
+            QJsonDocument::fromJson(QGuiApplication::clipboard()->mimeData()->data(Clipboard::cst_mime_block)).object();
+        QCOMPARE(root.value("columns").toInt(), 4);
+        QCOMPARE(root.value("block").toArray().size(), 1);
+
+        clipboard.clear();
+        QCOMPARE(clipboard.columnCount(), 0);
+        clipboard.readBlockData();
+        QCOMPARE(clipboard.count(), 1);
+        QCOMPARE(clipboard.at(0)->position(), QList<int>({ 2, 6 }));
+        QCOMPARE(clipboard.columnCount(), 4);
+
+        // Not known: nothing beside the blocks.
+        clipboard.setColumnCount(0);
+        clipboard.writeBlockData();
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(Clipboard::cst_mime_block),
+                 clipboard.blockList().toJson(QJsonDocument::Indented));
+        clipboard.setColumnCount(7);
+        clipboard.readBlockData();
+        QCOMPARE(clipboard.columnCount(), 0);
+    }
+
+    // Columns from outside that no page grid has are not known.
+    void gridFromOutside_data()
+    {
+        QTest::addColumn<QByteArray>("columns");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("one") << QByteArray("1") << 1;
+        QTest::newRow("largest grid") << QByteArray("100") << 100;
+        QTest::newRow("larger") << QByteArray("101") << 0;
+        QTest::newRow("zero") << QByteArray("0") << 0;
+        QTest::newRow("negative") << QByteArray("-3") << 0;
+        QTest::newRow("fraction") << QByteArray("2.5") << 0;
+        QTest::newRow("text") << QByteArray("\"4\"") << 0;
+        QTest::newRow("huge") << QByteArray("1e300") << 0;
+    }
+
+    void gridFromOutside()
+    {
+        QFETCH(QByteArray, columns);
+        QFETCH(int, expected);
+        putOnClipboard(Clipboard::cst_mime_block, "{\"block\": [{\"type\": \"text\"}], \"columns\": " + columns + "}");
+        Clipboard clipboard;
+        clipboard.setColumnCount(9);
+        clipboard.readBlockData();
+        QCOMPARE(clipboard.count(), 1);
+        QCOMPARE(clipboard.columnCount(), expected);
+        clipboard.setColumnCount(expected + 101);
+        QCOMPARE(clipboard.columnCount(), 0);
+    }
+
     void unknownBlockKindsAreSkipped()
     {
         putOnClipboard(Clipboard::cst_mime_block,
@@ -156,10 +223,12 @@ private slots:
         Clipboard clipboard;
         datamodel::BlockText block;
         clipboard.addBlock(&block);
+        clipboard.setColumnCount(5);
         putOnClipboard(mime, bytes);
         clipboard.readBlockData();
         QCOMPARE(clipboard.count(), 1);
         QCOMPARE(clipboard.at(0)->id(), block.id());
+        QCOMPARE(clipboard.columnCount(), 5);
     }
 
     void mediaReferencesFromOutside()
@@ -371,6 +440,7 @@ private slots:
         QCOMPARE(clipboard.at(0)->type(), QStringLiteral("text"));
         QCOMPARE(clipboard.at(0)->marginLeft(), 12);
         QCOMPARE(clipboard.at(1)->asBlockImage()->image(), QStringLiteral("https://example.org/cat.png"));
+        QCOMPARE(clipboard.columnCount(), 4);
     }
 };
 

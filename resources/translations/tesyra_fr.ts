@@ -1428,6 +1428,10 @@
         <translation>Il n'y a pas de place libre sur cette page pour le bloc collé : rien n'a été collé.</translation>
     </message>
     <message>
+        <source>There is no room for every block on the new grid: the grid stays as it was.</source>
+        <translation>Il n'y a pas de place pour tous les blocs sur la nouvelle grille : la grille reste telle qu'elle était.</translation>
+    </message>
+    <message>
         <source>paste blocks</source>
         <translation>coller des blocs</translation>
     </message>

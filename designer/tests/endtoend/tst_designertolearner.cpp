@@ -6,7 +6,8 @@
 // adult downloads the topic and a kid picks a version, reads it and answers.
 // Another author picks a picture, a page background, a video and a topic file
 // through the file dialog a plain X session shows, and ends the designer with
-// Ctrl+C (SIGINT) with an edit not saved.
+// Ctrl+C (SIGINT) with an edit not saved. A third one narrows a page's grid
+// with the fields' "-" and finds the saved blocks on cells of their own.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -47,6 +48,10 @@ const Item kFirstCategoryRow = Item::text(QStringLiteral("Science"));
 const Item kDialogOk = Item::text(QStringLiteral("OK"));
 const Item kAddText = Item::text(QStringLiteral("+ Text"));
 const Item kAddQuiz = Item::text(QStringLiteral("+ Quiz"));
+const Item kAddInputText = Item::text(QStringLiteral("+ Input text"));
+// The grid's fields; their "-" is at the left end.
+const Item kColumnBox = Item::named(QStringLiteral("columnBox"));
+const Item kRowBox = Item::named(QStringLiteral("rowBox"));
 // The selected block's edit button.
 const Item kCellEdit = Item::named(QStringLiteral("editButton"));
 const Item kTextArea = Item::named(QStringLiteral("richTextArea"));
@@ -92,6 +97,7 @@ const QRect kTextAction(376, 125, 46, 14); // "+ TEXT"
 // The columns of the top-row blocks, where the selected block's buttons show.
 const QPair<int, int> kFirstColumn(200, 437);
 const QPair<int, int> kSecondColumn(437, 664);
+const QPair<int, int> kThirdColumn(664, 891);
 const QRect kTextEditorTitle(102, 198, 100, 16); // "Block text"
 const QRect kQuizEditorTitle(102, 64, 100, 16); // "Block quiz"
 const QRect kFirstCardTitle(29, 80, 60, 16);
@@ -1031,6 +1037,83 @@ private slots:
         for (const QFileInfo& file : QDir(authorHome).entryInfoList({ QStringLiteral("*.zip") }, QDir::Files))
             QVERIFY2(named.contains(file.baseName().toUtf8()), qPrintable(file.fileName()));
         QCOMPARE(archivePages(authorHome).size(), 2);
+    }
+
+    // The grid changed by hand with its fields' "-": blocks of the last
+    // column move to free cells and never share one, a change with no room
+    // is refused, and the saved archive holds the grid as the editor shows
+    // it.
+    void authorShrinksTheGrid()
+    {
+        StageTree author;
+        QVERIFY(layOut(author, QStringLiteral("grid"), QStringLiteral("tesyra-designer")));
+        QCOMPARE(QProcess::execute(
+                     m_tool, { QStringLiteral("defaults"), author.root + QStringLiteral("/data/tesyra_default.dat") }),
+                 0);
+        const QString authorHome = author.root + QStringLiteral("/.tesyra/backup/author@demo.test");
+        Driver designer;
+        QVERIFY2(startSignedIn(designer, author), qPrintable(designer.log()));
+        VERIFY_OR_SHOT(clickUntilInk(designer, kAddAction, kDialogTitle), designer, "grid-no-topic-dialog");
+        VERIFY_OR_SHOT(waitUntil([&] { return settled(designer, kDialogArea); }, 60000), designer,
+                       "grid-dialog-moving");
+        designer.type(QStringLiteral("Grids"));
+        VERIFY_OR_SHOT(openCategoryList(designer), designer, "grid-no-categories");
+        VERIFY_OR_SHOT(designer.clickItem(kFirstCategoryRow), designer, "grid-no-category-row");
+        VERIFY_OR_SHOT(clickUntilInk(designer, kDialogOk, kTextAction), designer, "grid-no-editor");
+
+        // The first row of the 3 x 3 page: a text, a quiz, an input text.
+        const std::pair<Item, QPair<int, int>> blocks[] = { { kAddText, kFirstColumn },
+                                                            { kAddQuiz, kSecondColumn },
+                                                            { kAddInputText, kThirdColumn } };
+        for (const auto& block : blocks) {
+            VERIFY_OR_SHOT(designer.clickItem(block.first), designer, "grid-no-add-block");
+            VERIFY_OR_SHOT(waitForPencilIn(designer, block.second), designer, "grid-no-block");
+        }
+        designer.moveAway();
+        designer.screenshot(QStringLiteral("grid-01-three-columns"));
+
+        const auto minus = [&](const Item& field) {
+            const QRect box = designer.waitFor(field, 30000);
+            if (box.isEmpty())
+                return false;
+            designer.click(QPoint(box.left() + box.height() / 2, box.center().y()));
+            return true;
+        };
+        // Two columns, then one: the blocks go down the single column.
+        VERIFY_OR_SHOT(minus(kColumnBox), designer, "grid-no-column-box");
+        VERIFY_OR_SHOT(minus(kColumnBox), designer, "grid-no-column-box-again");
+        designer.moveAway();
+        designer.screenshot(QStringLiteral("grid-02-one-column"));
+        // Two rows cannot hold the three blocks: the author is told.
+        VERIFY_OR_SHOT(minus(kRowBox), designer, "grid-no-row-box");
+        VERIFY_OR_SHOT(
+            !designer.waitFor(Item::containing(QStringLiteral("There is no room for every block")), 30000).isEmpty(),
+            designer, "grid-refusal-not-told");
+        designer.screenshot(QStringLiteral("grid-03-refused"));
+
+        VERIFY_OR_SHOT(designer.clickItem(kSaveButton), designer, "grid-no-save");
+        VERIFY_OR_SHOT(waitUntil([&] { return archivePages(authorHome).values() == QList<int> { 1 }; }, 60000),
+                       designer, "grid-no-archive");
+        const QString archive = authorHome + QLatin1Char('/') + archivePages(authorHome).firstKey();
+        const QJsonObject page = QJsonDocument::fromJson(archiveFile(archive, QStringLiteral("data.json")))
+                                     .object()
+                                     .value(QStringLiteral("pages"))
+                                     .toArray()
+                                     .at(0)
+                                     .toObject();
+        QCOMPARE(page.value(QStringLiteral("columnNumber")).toInt(), 1);
+        QCOMPARE(page.value(QStringLiteral("rowNumber")).toInt(), 3);
+        QStringList kinds;
+        QList<int> cells;
+        for (const QJsonValue& value : page.value(QStringLiteral("blocks")).toArray()) {
+            const QJsonObject block = value.toObject();
+            kinds.append(block.value(QStringLiteral("type")).toString());
+            for (const QJsonValue& cell : block.value(QStringLiteral("position")).toArray())
+                cells.append(cell.toInt());
+        }
+        QCOMPARE(kinds, QStringList({ "text", "quiz", "input_text" }));
+        QCOMPARE(cells, QList<int>({ 1, 2, 3 }));
+        COMPARE_CLOSED(designer);
     }
 };
 

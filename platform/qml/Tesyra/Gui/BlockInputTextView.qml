@@ -16,6 +16,13 @@ Item {
             flick.ScrollBar.vertical = scrollBarComponent.createObject(flick)
     }
 
+    // A timer of the view, so no scroll bar is made once the view is gone.
+    Timer {
+        id: scrollBarLater
+        interval: 0
+        onTriggered: view.__addScrollBar()
+    }
+
     function commit() {
         if (block)
             block.setText(area.text)
@@ -30,7 +37,7 @@ Item {
         anchors.margins: Gui.Style.fieldPadding
         clip: true
         readonly property bool __overflows: contentHeight > height
-        on__OverflowsChanged: Qt.callLater(view.__addScrollBar)
+        on__OverflowsChanged: scrollBarLater.restart()
 
         TextArea.flickable: TextArea {
             id: area

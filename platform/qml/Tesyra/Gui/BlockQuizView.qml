@@ -74,6 +74,13 @@ Item {
             flick.ScrollBar.vertical = scrollBarComponent.createObject(flick)
     }
 
+    // A timer of the view, so no scroll bar is made once the view is gone.
+    Timer {
+        id: scrollBarLater
+        interval: 0
+        onTriggered: view.__addScrollBar()
+    }
+
     onBlockChanged: loadTicks()
     Component.onCompleted: loadTicks()
     Connections {
@@ -94,7 +101,7 @@ Item {
         interactive: contentHeight > height && !(view.host && view.host.locked)
         // The scroll bar is made only for a quiz taller than its view.
         readonly property bool __overflows: contentHeight > height
-        on__OverflowsChanged: Qt.callLater(view.__addScrollBar)
+        on__OverflowsChanged: scrollBarLater.restart()
 
         Column {
             id: column

@@ -22,6 +22,13 @@ Item {
             flick.ScrollBar.vertical = scrollBarComponent.createObject(flick)
     }
 
+    // A timer of the view, so no scroll bar is made once the view is gone.
+    Timer {
+        id: scrollBarLater
+        interval: 0
+        onTriggered: view.__addScrollBar()
+    }
+
     function speak() {
         if (typeof textSpeech === "undefined" || !textSpeech || !block)
             return
@@ -88,7 +95,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         // The scroll bar is made only for a text taller than its view.
         readonly property bool __overflows: contentHeight > height
-        on__OverflowsChanged: Qt.callLater(view.__addScrollBar)
+        on__OverflowsChanged: scrollBarLater.restart()
 
         TextEdit {
             id: label

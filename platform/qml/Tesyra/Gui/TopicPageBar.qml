@@ -13,23 +13,36 @@ Flow {
     spacing: Gui.Style.formSpacing
     enabled: pageEditor !== null && pageBar.pageEditor.currentPage !== null
 
+    // The page's grid, up to the largest a course holds. A change the
+    // editor refuses leaves the field on the page's count.
+    function __gridCount(columns) {
+        var page = pageBar.pageEditor.revision >= 0 ? pageBar.pageEditor.currentPage : null
+        return page ? (columns ? page.columnNumber : page.rowNumber) : 1
+    }
+
     Label { text: qsTr("Columns"); height: Gui.Style.barLabelHeight; verticalAlignment: Label.AlignVCenter }
     SpinBox {
         id: columnBox
         objectName: "columnBox"
         from: 1
-        to: 12
-        value: pageBar.pageEditor.revision >= 0 && pageBar.pageEditor.currentPage ? pageBar.pageEditor.currentPage.columnNumber : 1
-        onValueModified: pageBar.pageEditor.setColumnCount(value)
+        to: Gui.EditorSupport.maxGridCount
+        value: pageBar.__gridCount(true)
+        onValueModified: {
+            pageBar.pageEditor.setColumnCount(value)
+            value = Qt.binding(function () { return pageBar.__gridCount(true) })
+        }
     }
     Label { text: qsTr("Rows"); height: Gui.Style.barLabelHeight; verticalAlignment: Label.AlignVCenter }
     SpinBox {
         id: rowBox
         objectName: "rowBox"
         from: 1
-        to: 12
-        value: pageBar.pageEditor.revision >= 0 && pageBar.pageEditor.currentPage ? pageBar.pageEditor.currentPage.rowNumber : 1
-        onValueModified: pageBar.pageEditor.setRowCount(value)
+        to: Gui.EditorSupport.maxGridCount
+        value: pageBar.__gridCount(false)
+        onValueModified: {
+            pageBar.pageEditor.setRowCount(value)
+            value = Qt.binding(function () { return pageBar.__gridCount(false) })
+        }
     }
     ColorPicker {
         objectName: "pageColourButton"

@@ -262,43 +262,48 @@ QtObject {
         return !same
     }
 
-    // New grid sizes keep every block on the cells it covered, clipped to
-    // the new grid: one step of several edits.
+    // A new grid for the current page, as one step. Blocks never overlap:
+    // a block that no longer fits goes to the nearest free place of its
+    // size; when one finds none the grid stays, the author is told and no
+    // step is made. False when the grid did not change.
     function regrid(columns, rows) {
         var page = editor.currentPage
-        if (!page || !__stack || columns < 1 || rows < 1)
-            return
+        var most = Gui.EditorSupport.maxGridCount
+        if (!page || !__stack || columns < 1 || rows < 1 || columns > most || rows > most)
+            return false
         var lastColumns = page.columnNumber, lastRows = page.rowNumber
         if (columns === lastColumns && rows === lastRows)
-            return
-        var pageId = page.id
-        __stack.beginMacro(columns !== lastColumns ? qsTr("update column count") : qsTr("update row count"))
-        var blocks = page.blockQmlList
-        var ids = []
-        for (var i = 0; i < blocks.length; ++i)
-            ids.push(blocks[i].id)
-        for (var k = 0; k < ids.length; ++k) {
-            var current = editor.pageById(pageId)
-            var before = current.getBlock(ids[k])
-            var rect = Grid.blockRect(before, lastColumns)
-            if (!rect) {
-                before.destroy()
-                continue
-            }
-            var r0 = Math.min(rect.row, rows - 1), c0 = Math.min(rect.column, columns - 1)
-            var r1 = Math.min(rect.row + rect.rowSpan - 1, rows - 1)
-            var c1 = Math.min(rect.column + rect.columnSpan - 1, columns - 1)
-            var after = current.getBlock(ids[k])
-            if (after.setPositionFromCorner(columns, r0, r1, c0, c1))
-                __stack.resizeBlock(editor, pageId, before, after)
-            before.destroy()
-            after.destroy()
+            return false
+        var places = Grid.regridPlaces(page, columns, rows)
+        if (!places) {
+            editor.notice = qsTr("There is no room for every block on the new grid: the grid stays as it was.")
+            return false
         }
-        if (columns !== lastColumns)
-            __stack.updateColumnCount(editor, pageId, lastColumns, columns)
-        if (rows !== lastRows)
-            __stack.updateRowCount(editor, pageId, lastRows, rows)
-        __stack.endMacro()
+        var pageId = page.id
+        // The page is shown again once, when every block is in place.
+        editor.beginBatch()
+        __stack.beginMacro(columns !== lastColumns ? qsTr("update column count") : qsTr("update row count"))
+        try {
+            for (var k = 0; k < places.length; ++k) {
+                var p = places[k]
+                var current = editor.pageById(pageId)
+                var before = current.getBlock(p.id)
+                var after = current.getBlock(p.id)
+                if (after.setPositionFromCorner(columns, p.row, p.row + p.rowSpan - 1, p.column,
+                                                p.column + p.columnSpan - 1))
+                    __stack.resizeBlock(editor, pageId, before, after)
+                before.destroy()
+                after.destroy()
+            }
+            if (columns !== lastColumns)
+                __stack.updateColumnCount(editor, pageId, lastColumns, columns)
+            if (rows !== lastRows)
+                __stack.updateRowCount(editor, pageId, lastRows, rows)
+        } finally {
+            __stack.endMacro()
+            editor.endBatch()
+        }
+        return true
     }
 
     function setPageColor(color) {
@@ -324,14 +329,17 @@ QtObject {
         var copy = page.getBlock(blockId)
         Tesyra.Clipboard.clear()
         Tesyra.Clipboard.addBlock(copy)
+        // Its cells are numbered on this grid.
+        Tesyra.Clipboard.columnCount = page.columnNumber
         Tesyra.Clipboard.writeBlockData()
         copy.destroy()
         return true
     }
 
     // The blocks on the clipboard join the current page with new ids, as one
-    // step. Blocks never overlap: a block that finds no free place on the
-    // page is left out, and the author is told. Returns the number of blocks
+    // step, each as wide and high in cells as it was. Blocks never overlap:
+    // a block that finds no free place of its size on the page is left out,
+    // and the author is told. Returns the number of blocks
     // pasted.
     function pasteBlocks() {
         var page = editor.currentPage
@@ -339,6 +347,7 @@ QtObject {
             return 0
         Tesyra.Clipboard.readBlockData()
         var blocks = Tesyra.Clipboard.blockQmlList
+        var fromColumns = Tesyra.Clipboard.columnCount
         var pageId = page.id
         // The places are found on a copy of the page first, so a paste with
         // no room changes nothing.
@@ -352,7 +361,7 @@ QtObject {
                 continue
             copy.id = copy.getNewId()
             copy.databaseId = -1
-            if (Grid.placePasted(copy, scratch)) {
+            if (Grid.placePasted(copy, scratch, fromColumns)) {
                 scratch.addBlock(copy)
                 accepted.push(copy)
             } else {

@@ -74,9 +74,10 @@ Item {
         return __editing.placeBlock(blockId, row, column, rowSpan, columnSpan)
     }
     function changeBlock(after) { return __editing.changeBlock(after) }
-    function regrid(columns, rows) { __editing.regrid(columns, rows) }
-    function setColumnCount(count) { if (__page) regrid(count, __page.rowNumber) }
-    function setRowCount(count) { if (__page) regrid(__page.columnNumber, count) }
+    // A new grid; false when it did not change (a block found no room).
+    function regrid(columns, rows) { return __editing.regrid(columns, rows) }
+    function setColumnCount(count) { return __page ? regrid(count, __page.rowNumber) : false }
+    function setRowCount(count) { return __page ? regrid(__page.columnNumber, count) : false }
     function setPageColor(color) { __editing.setPageColor(color) }
     function setPageImage(image) { __editing.setPageImage(image) }
 

@@ -73,6 +73,11 @@ EditorSupport::EditorSupport(QObject* parent)
 {
 }
 
+int EditorSupport::maxGridCount() const
+{
+    return datamodel::Page::cst_max_grid_count;
+}
+
 QObject* EditorSupport::qmlInstance(QQmlEngine*, QJSEngine*)
 {
     return new EditorSupport();

@@ -18,8 +18,12 @@ namespace tesyra::gui::qml {
 class EditorSupport : public QObject
 {
     Q_OBJECT
+    // The most rows or columns a page of a course holds.
+    Q_PROPERTY(int maxGridCount READ maxGridCount CONSTANT)
 public:
     explicit EditorSupport(QObject* parent = nullptr);
+
+    int maxGridCount() const;
 
     static QObject* qmlInstance(QQmlEngine* engine, QJSEngine* scriptEngine);
 

@@ -241,6 +241,9 @@ ListPage {
     // one per pass of the event loop, and dropped. A tap ends it.
     property var __warmUp: null
     property bool __warmedUp: false
+    // The blocks were laid out once (or a tap ended it): what the list does
+    // between frames before the first open is over.
+    readonly property bool warmedUp: __warmedUp
 
     function __warmUpStep() {
         if (!__warmedUp && window.pageStack.currentItem === pageTopicList) {

@@ -187,7 +187,7 @@ Item {
                 var right = more.mapToItem(window.appBar, more.width, 0).x;
                 verify(right <= window.appBar.width + 0.5, "the menu button inside the bar: " + right);
                 mouseClick(more);
-                var menu = window.appBar.__overflowMenu;
+                var menu = findChild(window.appBar, "appBarOverflowMenu");
                 tryCompare(menu, "opened", true, 30000);
                 compare(Outside.check(menu.contentItem, "user").wrong, []);
                 menu.close();

@@ -96,7 +96,7 @@ Item {
             case "topicList": {
                 var list = H.openKid(testCase, window, Outside.name("kid"));
                 // The first blocks laid out out of sight, the kid's name in them.
-                tryCompare(list, "__warmedUp", true, 30000);
+                tryCompare(list, "warmedUp", true, 30000);
                 return window.contentItem.parent;
             }
             case "notification":

@@ -246,7 +246,7 @@ Item {
             var list = H.waitForPage(testCase, window, "topicList");
             compare(testSupport.isFile(path()), data.way === "retry");
             // The list has made its next topic page ahead before the case ends.
-            tryVerify(function () { return list.__warmedUp && list.__aheadPage !== null; }, 30000, "the list at rest");
+            tryVerify(function () { return list.warmedUp && list.nextTopicPageReady; }, 30000, "the list at rest");
             H.waitForFrame(testCase, window);
         }
 

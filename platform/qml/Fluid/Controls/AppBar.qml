@@ -40,7 +40,6 @@ ToolBar {
             return page.leftAction;
         return stack && stack.depth > 1 ? fallbackBackAction : null;
     }
-    readonly property alias __overflowMenu: overflowMenu
 
     Material.foreground: "white"
     // The window gives the bar its width; a width taken from the buttons

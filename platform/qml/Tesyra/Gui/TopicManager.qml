@@ -335,8 +335,8 @@ Item {
     }
 
     // When the service's list, as last loaded, holds the topic: its date
-    // there (null otherwise).
-    function __serviceDate(databaseId) {
+    // there, the update's or else the creation's (null otherwise).
+    function serviceDate(databaseId) {
         var topic = topicClient.getTopicFromDatabaseId(databaseId)
         if (!topic)
             return null

@@ -101,7 +101,7 @@ ListView {
     function __changedHere(topic) {
         if (topic.databaseId < 0)
             return false
-        var there = manager.__serviceDate(topic.databaseId)
+        var there = manager.serviceDate(topic.databaseId)
         var here = topic.updateDateTime
         return there !== null && here && !isNaN(here.getTime()) && here.getTime() > there.getTime() + 1000
     }

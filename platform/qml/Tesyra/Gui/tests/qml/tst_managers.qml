@@ -384,7 +384,7 @@ Item {
                 compare(topicManager.topicCount, 2)
                 var first = topicManager.listView.model.get(0).databaseId
                 var second = topicManager.listView.model.get(1).databaseId
-                var there = topicManager.__serviceDate(second)
+                var there = topicManager.serviceDate(second)
                 verify(there !== null)
                 ids.push(addLocalTopic("Changed here", first, new Date()))
                 ids.push(addLocalTopic("As sent", second, there))

@@ -628,7 +628,7 @@
     <name>PackageNotice</name>
     <message>
         <source>OK</source>
-        <translation>D'accord</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

@@ -524,8 +524,54 @@ private slots:
             QVERIFY(answersKept(results));
         else
             QVERIFY(!QFileInfo::exists(results));
-        if (way == QLatin1String("back"))
+        if (way != QLatin1String("back"))
+            return;
+
+        // The road goes on with writes that work: the topic opens again with
+        // what was saved and no failure, and the kid leaves by the drawer's
+        // Exit, or another kid is chosen.
+        QVERIFY(failWrites(false));
+        driver.moveAway();
+        at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kFirstTopicRow), driver, "unsaved-no-topic-row");
+        QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver,
+                       "unsaved-no-page-again");
+        VERIFY_OR_SHOT(driver.find(Item::containing(QStringLiteral("could not be saved"))).isEmpty(), driver,
+                       "unsaved-failure-left-over");
+        VERIFY_OR_SHOT(driver.find(Item::text(QStringLiteral("cow"))).isEmpty() != retrySaves, driver,
+                       "unsaved-wrong-answer-shown");
+        VERIFY_OR_SHOT(driver.find(Item::text(QStringLiteral("cows"))).isEmpty(), driver, "unsaved-lost-word-shown");
+        driver.screenshot(shot + QLatin1String("04-again"));
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "unsaved-no-back-button");
+        VERIFY_OR_SHOT(!driver.waitFor(kFirstTopicRow).isEmpty(), driver, "unsaved-no-topic-list-again");
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "unsaved-no-back-to-kids");
+        if (retrySaves) {
+            VERIFY_OR_SHOT(!driver.waitFor(kLeaRow).isEmpty(), driver, "unsaved-no-kid-list");
+            backToWelcome(driver, "unsaved-05-welcome");
+            if (QTest::currentTestFailed())
+                return;
+            VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "unsaved-no-menu-button");
+            VERIFY_OR_SHOT(driver.clickItem(kExitAction, 30000), driver, "unsaved-no-exit-action");
+            QCOMPARE(driver.waitForEnd(60000), 0);
+        } else {
+            const Item hugo = Item::named(QStringLiteral("kidRow_Hugo"));
+            VERIFY_OR_SHOT(!driver.waitFor(hugo).isEmpty(), driver, "unsaved-no-other-kid");
+            at = driver.mark();
+            VERIFY_OR_SHOT(driver.retryUntilLog([&] { driver.clickItem(hugo, 10000); },
+                                                QStringLiteral("Open student in"), at, 10000, 60000)
+                               >= 0,
+                           driver, "unsaved-other-kid-not-opened");
+            driver.moveAway();
+            VERIFY_OR_SHOT(!driver.waitFor(kFirstTopicRow).isEmpty(), driver, "unsaved-no-other-topic-list");
+            driver.screenshot(shot + QLatin1String("05-other-kid"));
             COMPARE_CLOSED(driver);
+        }
+        // The page seen again may be written, never with the lost answers.
+        const QJsonObject first = readJsonObject(results).value(QStringLiteral("pages")).toArray().at(0).toObject();
+        QVERIFY(retrySaves
+                    ? answersKept(results)
+                    : blockOf(first, QStringLiteral("input_text")).value(QStringLiteral("text")).toString().isEmpty());
     }
 
     // A quit with nothing changed leaves the model file as it was (the same

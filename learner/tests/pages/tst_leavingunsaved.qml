@@ -259,6 +259,70 @@ Item {
                 verify(!testSupport.isFile(path()), "nothing written");
         }
 
+        // A definition opened over the reader: the close that cannot save
+        // brings the reader back with the failure; the next close goes.
+        function test_closeUnderAnotherPage() {
+            var packageView = openCourse();
+            var topic = window.pageStack.currentItem;
+            var errorView = H.findChild(packageView, "errorView");
+            failWrites("read-only folder", true);
+            answer(packageView, "sept", true);
+            window.showDefinitionPage("Sept", "Le nombre après six.", "");
+            tryVerify(function () { return window.pageStack.currentItem !== topic && !window.pageStack.busy; }, 30000);
+            window.close();
+            checkStays("window close", topic, errorView);
+            window.close();
+            checkLeft("window close");
+            verify(!testSupport.isFile(path()), "nothing written");
+        }
+
+        // The same road in French: the kid reads the catalogue's sentences.
+        function test_frenchTexts() {
+            ignoreTestCaseLoops();
+            // The kid rows of the home page below, retranslated while the
+            // window lives, say so once (not this case's matter).
+            ignoreWarning(new RegExp("PageHome.qml:\\d+:\\d+: Unable to assign \\[undefined\\] to QString"));
+            verify(testSupport.useLanguage("fr"), "French catalogues");
+            try {
+                var packageView = openCourse();
+                var topic = window.pageStack.currentItem;
+                var errorView = H.findChild(packageView, "errorView");
+                failWrites("read-only folder", true);
+                answer(packageView, "sept", true);
+                packageView.nextPage();
+                tryCompare(errorView, "visible", true, 30000);
+                compare(errorView.label, "Les réponses n'ont pas pu être enregistrées. "
+                                         + "Utilise Réessayer ou tourne la page pour essayer de nouveau.");
+                H.waitForFrame(testCase, window);
+                if (testShotDir !== "")
+                    verify(testSupport.saveWindow(window, testShotDir + "/reader_unsaved_reading_fr.png"));
+                mouseClick(backButton());
+                testSupport.drainEvents();
+                compare(window.pageStack.currentItem, topic);
+                compare(errorView.label, "Les réponses n'ont pas pu être enregistrées. "
+                                         + "Utilise Réessayer pour essayer de nouveau ; si tu quittes encore, elles sont perdues.");
+                H.waitForFrame(testCase, window);
+                if (testShotDir !== "")
+                    verify(testSupport.saveWindow(window, testShotDir + "/reader_unsaved_told_fr.png"));
+                mouseClick(backButton());
+                H.waitForPage(testCase, window, "topicList");
+                var snackBar = testSupport.findObject(window, "snackBar");
+                tryCompare(snackBar, "visible", true, 30000);
+                compare(snackBar.text, "Les réponses n'ont pas été enregistrées.");
+                atRest();
+                if (testShotDir !== "")
+                    verify(testSupport.saveWindow(window, testShotDir + "/reader_unsaved_lost_fr.png"));
+            } finally {
+                ignoreTestCaseLoops();
+                testSupport.useLanguage("en");
+            }
+        }
+
+        function ignoreTestCaseLoops() {
+            ignoreWarning(new RegExp("Binding loop detected for property \"windowShown\""));
+            ignoreWarning(new RegExp("Binding loop detected for property \"when\""));
+        }
+
         // A failure while reading says what the next page turn or Retry does;
         // the first leave after it still keeps the kid.
         function test_failureWhileReading() {

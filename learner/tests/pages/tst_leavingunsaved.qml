@@ -127,8 +127,21 @@ Item {
         function answer(packageView, text, tick) {
             var pageView = H.currentPageView(packageView);
             var field = blockOfKind(pageView, "input").field;
-            mouseClick(field, field.width - 4, field.height / 2);
-            tryVerify(function () { return field.activeFocus; }, 30000);
+            // The overlay of the kid's opening takes every click while shown,
+            // and a page still being fitted to the view moves under it.
+            tryCompare(testSupport.findObject(window, "waitView"), "visible", false, 30000);
+            var last = "";
+            tryVerify(function () {
+                H.waitForFrame(testCase, window);
+                var p = field.mapToItem(null, 0, 0);
+                var place = [p.x, p.y, field.width, field.height].join(" ");
+                var still = place === last;
+                last = place;
+                return still;
+            }, 30000, "the page at rest");
+            mouseClick(field);
+            tryVerify(function () { return field.activeFocus; }, 30000, "the field has the keys");
+            keyClick(Qt.Key_End);
             H.typeText(testCase, text);
             tryVerify(function () { return field.text.indexOf(text) >= 0; }, 30000);
             if (tick) {
@@ -259,6 +272,21 @@ Item {
                 verify(!testSupport.isFile(path()), "nothing written");
         }
 
+        // The drawer's Exit asks the reader first, as the window's close does
+        // (a second Exit would end the test's own process: the kid leaves by Back).
+        function test_exitAsksFirst() {
+            var packageView = openCourse();
+            var topic = window.pageStack.currentItem;
+            var errorView = H.findChild(packageView, "errorView");
+            failWrites("full disk", true);
+            answer(packageView, "sept", true);
+            window.exit();
+            checkStays("drawer Exit", topic, errorView);
+            leave("back button");
+            checkLeft("back button");
+            verify(!testSupport.isFile(path()), "nothing written");
+        }
+
         // A definition opened over the reader: the close that cannot save
         // brings the reader back with the failure; the next close goes.
         function test_closeUnderAnotherPage() {
@@ -279,9 +307,8 @@ Item {
         // The same road in French: the kid reads the catalogue's sentences.
         function test_frenchTexts() {
             ignoreTestCaseLoops();
-            // The kid rows of the home page below, retranslated while the
-            // window lives, say so once (not this case's matter).
-            ignoreWarning(new RegExp("PageHome.qml:\\d+:\\d+: Unable to assign \\[undefined\\] to QString"));
+            // The rows the lists below dropped go before the texts change.
+            testSupport.drainEvents();
             verify(testSupport.useLanguage("fr"), "French catalogues");
             try {
                 var packageView = openCourse();
@@ -314,6 +341,7 @@ Item {
                     verify(testSupport.saveWindow(window, testShotDir + "/reader_unsaved_lost_fr.png"));
             } finally {
                 ignoreTestCaseLoops();
+                testSupport.drainEvents();
                 testSupport.useLanguage("en");
             }
         }

@@ -154,15 +154,28 @@ bool setImmutable(const QString& path, bool immutable)
 
 bool setFolderReadOnly(const QString& folder, bool readOnly)
 {
+    const QString aside = folder + QStringLiteral(".aside");
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!readOnly && QFileInfo(aside).isDir()) {
+        if (!QFile::remove(folder) || !QDir().rename(aside, folder))
+            return false;
+    }
     if (!QFileInfo(folder).isDir())
         return false;
-    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     // An immutable folder's mode cannot change.
     if (!readOnly && ::geteuid() == 0)
         setImmutable(folder, false);
     if (!QFile::setPermissions(folder, readOnly ? open & ~QFileDevice::WriteOwner : open))
         return false;
-    return !readOnly || ::geteuid() != 0 || setImmutable(folder, true);
+    if (!readOnly || ::geteuid() != 0 || setImmutable(folder, true))
+        return true;
+    // Root without the right to set the attribute: the folder goes aside
+    // with what it holds, and a file stands in its place.
+    QFile::setPermissions(folder, open);
+    if (!QDir().rename(folder, aside))
+        return false;
+    QFile stand(folder);
+    return stand.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
 bool mountFullDisk(const QString& folder)

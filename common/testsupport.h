@@ -30,8 +30,9 @@ void deliverPostedEvents(int rounds = 3);
 
 // Makes folder (which exists) read-only, as a locked folder refuses new
 // files: its mode, and for root, whom modes do not stop, the immutable
-// attribute. Read-write again with readOnly false. False when the folder's
-// file system cannot do it.
+// attribute (where root may not set it, the folder is moved aside to
+// "<folder>.aside" and a file stands in its place). Read-write again, as it
+// was, with readOnly false.
 bool setFolderReadOnly(const QString& folder, bool readOnly);
 // A small file system of its own on folder (made when missing), filled up:
 // the data of a file written there finds no room. Only where the test may

@@ -81,10 +81,8 @@ public:
     // writes into read-only folders all the same, a folder also stands in
     // the file's place. Unblocked, both go again.
     Q_INVOKABLE bool blockWrites(const QString& path, bool blocked) const;
-    // Makes folder (which exists) read-only, as a locked folder refuses new
-    // files: its mode, and for root, whom modes do not stop, the immutable
-    // attribute. Read-write again with readOnly false. False when the
-    // folder's file system cannot do it.
+    // Makes folder (which exists) read-only, and read-write again: the
+    // shared test support's setFolderReadOnly().
     Q_INVOKABLE bool setFolderReadOnly(const QString& folder, bool readOnly) const;
     // A small file system of its own on folder (made when missing), filled
     // up: the data of a file written there finds no room. Only where the

@@ -448,6 +448,7 @@ private slots:
             QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(driver.log().right(6000))));
             QVERIFY2(driver.log().contains(QStringLiteral("The answers of topic Farm animals are lost")),
                      qPrintable(driver.log().right(6000)));
+            QVERIFY(failWrites(false));
             QVERIFY(!QFileInfo::exists(results));
             return;
         }
@@ -519,7 +520,9 @@ private slots:
         }
         QVERIFY2(driver.waitForLog(QStringLiteral("The answers of topic Farm animals are lost"), at, 30000) >= 0,
                  qPrintable(driver.log().right(6000)));
-        // What Retry saved stays, without the later word.
+        // What Retry saved stays, without the later word (read with the
+        // folder or the disk as it was).
+        QVERIFY(failWrites(false));
         if (retrySaves)
             QVERIFY(answersKept(results));
         else
@@ -530,7 +533,6 @@ private slots:
         // The road goes on with writes that work: the topic opens again with
         // what was saved and no failure, and the kid leaves by the drawer's
         // Exit, or another kid is chosen.
-        QVERIFY(failWrites(false));
         driver.moveAway();
         at = driver.mark();
         VERIFY_OR_SHOT(driver.clickItem(kFirstTopicRow), driver, "unsaved-no-topic-row");

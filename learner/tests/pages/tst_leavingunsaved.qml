@@ -266,6 +266,8 @@ Item {
             }
             leave(data.way);
             checkLeft(data.way);
+            // Read with the folder or the disk as it was.
+            failWrites(data.kind, false);
             if (data.retrySaves)
                 compare(savedFirstPage(), { "text": "sept", "checked": [true, false], "seen": true });
             else
@@ -278,7 +280,7 @@ Item {
             var packageView = openCourse();
             var topic = window.pageStack.currentItem;
             var errorView = H.findChild(packageView, "errorView");
-            failWrites("full disk", true);
+            failWrites("read-only folder", true);
             answer(packageView, "sept", true);
             window.exit();
             checkStays("drawer Exit", topic, errorView);

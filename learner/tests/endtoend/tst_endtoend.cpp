@@ -396,14 +396,20 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("retrySaves");
-        QTest::newRow("read-only folder, Back: Retry saves, a save fails again")
-            << QStringLiteral("read-only") << QStringLiteral("back") << true;
+        // After Back: where the kid or the teacher goes next.
+        QTest::addColumn<QString>("then");
+        QTest::newRow("read-only folder, Back: Retry saves, a save fails again; Exit")
+            << QStringLiteral("read-only") << QStringLiteral("back") << true << QStringLiteral("exit");
         QTest::newRow("read-only folder, window closed: Retry fails")
-            << QStringLiteral("read-only") << QStringLiteral("close") << false;
+            << QStringLiteral("read-only") << QStringLiteral("close") << false << QString();
         QTest::newRow("full disk, window closed: Retry saves, a save fails again")
-            << QStringLiteral("full") << QStringLiteral("close") << true;
-        QTest::newRow("full disk, Back: Retry fails") << QStringLiteral("full") << QStringLiteral("back") << false;
-        QTest::newRow("read-only folder, SIGTERM") << QStringLiteral("read-only") << QStringLiteral("sigterm") << false;
+            << QStringLiteral("full") << QStringLiteral("close") << true << QString();
+        QTest::newRow("full disk, Back: Retry fails; another kid")
+            << QStringLiteral("full") << QStringLiteral("back") << false << QStringLiteral("kid");
+        QTest::newRow("read-only folder, Back: Retry fails; Administration")
+            << QStringLiteral("read-only") << QStringLiteral("back") << false << QStringLiteral("admin");
+        QTest::newRow("read-only folder, SIGTERM")
+            << QStringLiteral("read-only") << QStringLiteral("sigterm") << false << QString();
     }
 
     void unsavedAnswersOnLeaving()
@@ -411,11 +417,12 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, way);
         QFETCH(bool, retrySaves);
+        QFETCH(QString, then);
         StageTree tree;
-        QVERIFY(layOut(tree, QStringLiteral("unsaved-%1-%2").arg(kind, way)));
+        QVERIFY(layOut(tree, QStringLiteral("unsaved-%1-%2%3").arg(kind, way, then)));
         const QString folder = tree.root + QStringLiteral("/.tesyra/backup/student_1");
         const QString results = folder + QStringLiteral("/demo-farm-animals.json");
-        const QString shot = QStringLiteral("unsaved-%1-%2-").arg(kind, way);
+        const QString shot = QStringLiteral("unsaved-%1-%2%3-").arg(kind, way, then);
         const Item told = Item::containing(QStringLiteral("if you leave again, they are lost"));
         const Item retry = Item::named(QStringLiteral("retryButton"));
         const Item notice = Item::text(QStringLiteral("The answers were not saved."));
@@ -530,10 +537,20 @@ private slots:
         if (way != QLatin1String("back"))
             return;
 
-        // The road goes on with writes that work: the topic opens again with
-        // what was saved and no failure, and the kid leaves by the drawer's
-        // Exit, or another kid is chosen.
+        // The road goes on with writes that work: the teacher signs in for
+        // the downloads, or the topic opens again with what was saved and no
+        // failure and the kid leaves by the drawer's Exit, or another kid is
+        // chosen.
         driver.moveAway();
+        if (then == QLatin1String("admin")) {
+            VERIFY_OR_SHOT(driver.clickItem(kDownloadAction), driver, "unsaved-no-download-action");
+            VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kLoginTitle) > 30; }, 60000), driver,
+                           "unsaved-no-signin");
+            driver.screenshot(shot + QLatin1String("04-signin"));
+            COMPARE_CLOSED(driver);
+            QVERIFY(!QFileInfo::exists(results));
+            return;
+        }
         at = driver.mark();
         VERIFY_OR_SHOT(driver.clickItem(kFirstTopicRow), driver, "unsaved-no-topic-row");
         QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
@@ -548,7 +565,7 @@ private slots:
         VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "unsaved-no-back-button");
         VERIFY_OR_SHOT(!driver.waitFor(kFirstTopicRow).isEmpty(), driver, "unsaved-no-topic-list-again");
         VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "unsaved-no-back-to-kids");
-        if (retrySaves) {
+        if (then == QLatin1String("exit")) {
             VERIFY_OR_SHOT(!driver.waitFor(kLeaRow).isEmpty(), driver, "unsaved-no-kid-list");
             backToWelcome(driver, "unsaved-05-welcome");
             if (QTest::currentTestFailed())

@@ -9,6 +9,12 @@
 #include <QObject>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
 
@@ -122,6 +128,91 @@ LogLines::~LogLines()
 {
     for (const QMetaObject::Connection& connection : qAsConst(m_connections))
         QObject::disconnect(connection);
+}
+
+namespace {
+
+const char* const cst_filler = "/.filler";
+
+// Sets or clears the immutable attribute of path.
+bool setImmutable(const QString& path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+bool setFolderReadOnly(const QString& folder, bool readOnly)
+{
+    const QString aside = folder + QStringLiteral(".aside");
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!readOnly && QFileInfo(aside).isDir()) {
+        if (!QFile::remove(folder) || !QDir().rename(aside, folder))
+            return false;
+    }
+    if (!QFileInfo(folder).isDir())
+        return false;
+    // An immutable folder's mode cannot change.
+    if (!readOnly && ::geteuid() == 0)
+        setImmutable(folder, false);
+    if (!QFile::setPermissions(folder, readOnly ? open & ~QFileDevice::WriteOwner : open))
+        return false;
+    if (!readOnly || ::geteuid() != 0 || setImmutable(folder, true))
+        return true;
+    // Root without the right to set the attribute: the folder goes aside
+    // with what it holds, and a file stands in its place.
+    QFile::setPermissions(folder, open);
+    if (!QDir().rename(folder, aside))
+        return false;
+    QFile stand(folder);
+    return stand.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+bool mountFullDisk(const QString& folder)
+{
+    if (::geteuid() != 0 || !QDir().mkpath(folder))
+        return false;
+    const QByteArray target = QFile::encodeName(folder);
+    if (::mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0)
+        return false;
+    const bool full = fillDisk(folder);
+    if (!full)
+        ::umount2(target.constData(), MNT_DETACH);
+    return full;
+}
+
+bool fillDisk(const QString& folder)
+{
+    // Zeros until the disk is full.
+    QFile filler(folder + QLatin1String(cst_filler));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray block(4096, '\0');
+    bool full = false;
+    for (int i = 0; i < 1024 && !full; ++i)
+        full = filler.write(block) != block.size() || !filler.flush();
+    filler.close();
+    return full;
+}
+
+bool freeDisk(const QString& folder)
+{
+    return QFile::remove(folder + QLatin1String(cst_filler));
+}
+
+bool unmountDisk(const QString& folder)
+{
+    return ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0;
 }
 
 } // namespace tesyra::test

@@ -28,6 +28,21 @@ QStringList filesHoldingSecret(const QStringList& folders, const QString& secret
 // sentinel for "no late signal" once the work that could send one is over.
 void deliverPostedEvents(int rounds = 3);
 
+// Makes folder (which exists) read-only, as a locked folder refuses new
+// files: its mode, and for root, whom modes do not stop, the immutable
+// attribute (where root may not set it, the folder is moved aside to
+// "<folder>.aside" and a file stands in its place). Read-write again, as it
+// was, with readOnly false.
+bool setFolderReadOnly(const QString& folder, bool readOnly);
+// A small file system of its own on folder (made when missing), filled up:
+// the data of a file written there finds no room. Only where the test may
+// mount one (as root); false otherwise. freeDisk() makes room again and
+// fillDisk() fills it once more; unmountDisk() takes it away with what it holds.
+bool mountFullDisk(const QString& folder);
+bool freeDisk(const QString& folder);
+bool fillDisk(const QString& folder);
+bool unmountDisk(const QString& folder);
+
 // Collects the lines given to LogManager while it lives: by level, and all
 // of them in order as "LEVEL message" (ERROR, WARNING, INFO, DEBUG, BENCH).
 class LogLines

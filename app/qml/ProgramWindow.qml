@@ -21,6 +21,9 @@ FluidControls.ApplicationWindow {
     property bool __initialized: false
     property bool __reconnection_mode: false
     property bool __update_categories: true
+    // Set by the program when the window is closed from outside (a signal,
+    // the session's end, the event loop's end): that close cannot be refused.
+    property bool closingFromOutside: false
     // The size the start-up gave the window to fit its screen: not the
     // user's choice, so not kept.
     property size __fittedSize: Qt.size(-1, -1)
@@ -57,6 +60,7 @@ FluidControls.ApplicationWindow {
 
     FluidControls.SnackBar {
         id: snackBar
+        objectName: "snackBar"
         fullWidth: false
     }
 

@@ -227,8 +227,12 @@ void WaysOut::closeWindows(bool quitWithoutWindow)
 {
     const QList<QPointer<QWindow>> windows = mainWindows();
     for (const QPointer<QWindow>& window : windows) {
-        if (window)
-            window->close();
+        if (!window)
+            continue;
+        // The window's own question before a close (unsaved work) is not
+        // asked: nobody is there to answer it.
+        window->setProperty("closingFromOutside", true);
+        window->close();
     }
     if (windows.isEmpty() && quitWithoutWindow)
         QCoreApplication::exit(0);

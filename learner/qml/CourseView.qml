@@ -50,8 +50,9 @@ Item {
         return packageView.commitCurrentPage();
     }
 
-    function warnUnsaved() {
-        packageView.warnUnsaved();
+    // "saved", "stay" or "lost": the package view's tryLeave().
+    function tryLeave() {
+        return packageView.tryLeave();
     }
 
     function enableDraw(enable) {

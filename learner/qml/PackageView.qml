@@ -21,11 +21,14 @@ Item {
     readonly property bool __phoneLayout: appInterface.isMobile() && appInterface.isPhone() && width > height
     // The page number of the phone buttons.
     property string __phoneText: ""
-    // Why the last save failed.
+    // Why the last save failed, for the kid ("" when the log says it).
     property string __lastFailure: ""
     // Some of the kid's earlier answers found no place in the course shown;
     // the notice that says so shows until the kid closes it.
     property bool answersUnplaced: false
+    // The kid was told that leaving now loses the answers not saved; a
+    // save that succeeds ends it.
+    property bool __lossTold: false
 
     signal currentPageChanged(int index)
     signal goBack()
@@ -163,6 +166,7 @@ Item {
         }
         Logic.resetPages(__reader);
         swipeView.neighboursHeld = false;
+        __lossTold = false;
         __loaded = false;
         answersUnplaced = false;
     }
@@ -195,11 +199,26 @@ Item {
         return __save();
     }
 
-    // The kid leaves while the answers are not saved: the failure says that
-    // leaving now loses them.
-    function warnUnsaved() {
-        loadOverlay.setError(qsTr("The answers could not be saved. Use Retry to save them again; going back once more leaves the topic and loses them.")
-                             + "\n" + __lastFailure);
+    // Asked before the reader is left: "saved" when nothing is lost; when
+    // the answers cannot be saved, "stay" the first time (the failure then
+    // says that leaving once more loses them) and "lost" once the kid was told.
+    function tryLeave() {
+        if (commitCurrentPage())
+            return "saved";
+        if (__lossTold)
+            return "lost";
+        __lossTold = true;
+        __showFailure();
+        return "stay";
+    }
+
+    // The failure in one sentence of what happens next; the file and the
+    // system's error are in the log.
+    function __showFailure() {
+        var text = __lossTold
+                ? qsTr("The answers could not be saved. Use Retry to try again; if you leave again, they are lost.")
+                : qsTr("The answers could not be saved. Use Retry or turn the page to try again.");
+        loadOverlay.setError(__lastFailure !== "" ? text + "\n" + __lastFailure : text);
     }
 
     // Writes currentPackage to the kid's result file when it differs from
@@ -216,13 +235,15 @@ Item {
                 logManager.errorLog("Cannot save the answers of package %1 : the kid has no result file"
                                     .arg(currentPackage.name));
             __lastFailure = result.failure === "path" ? qsTr("This student's answers have no place on this computer.")
-                                                      : packageManager.error;
-            loadOverlay.setError(qsTr("The answers could not be saved. They will be saved again when the page is left.")
-                                 + "\n" + __lastFailure);
-        } else if (result.written) {
-            logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
-            if (result.recovered)
-                loadOverlay.hideError();
+                                                      : "";
+            __showFailure();
+        } else {
+            __lossTold = false;
+            if (result.written) {
+                logManager.benchmarkLog("Save package json in %1 ms".arg(elapsedTimer.elapsed));
+                if (result.recovered)
+                    loadOverlay.hideError();
+            }
         }
         return result.ok;
     }

@@ -142,7 +142,8 @@ ListPage {
             Label {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
-                text: model.name
+                // A row dropped while the texts are translated again has no name.
+                text: model.name !== undefined ? model.name : ""
                 color: "white"
                 font.pixelSize: Gui.Style.fontSizeMedium
                 elide: Text.ElideRight

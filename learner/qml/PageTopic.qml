@@ -23,8 +23,8 @@ FluidControls.Page {
     property list<FluidControls.Action> navActions
     // Drawing or erasing: the window's drawer is not dragged out meanwhile.
     readonly property bool __drawing: drawAction.checked || eraseAction.checked
-    // The kid was told that leaving now loses the answers not saved.
-    property bool __lossTold: false
+    // The loss of the answers not saved is in the log.
+    property bool __lossLogged: false
 
     objectName: "topic"
     title: ""
@@ -84,21 +84,31 @@ FluidControls.Page {
     }
 
     // Whether the kid may leave the topic: the answers are saved, or the
-    // kid was told at the last try that leaving loses them. Otherwise the
-    // failure says so and the kid stays, the answers in memory.
+    // kid was told at an earlier try that leaving loses them (the loss is
+    // then logged and said on the page shown next). Otherwise the failure
+    // says so and the kid stays, the answers in memory.
     function mayLeave() {
-        if (commitCurrentPage()) {
-            __lossTold = false;
-            return true;
+        var state = courseLoader.item ? courseLoader.item.tryLeave() : "saved";
+        if (state === "stay")
+            return false;
+        if (state === "lost") {
+            __logLoss();
+            window.showNotification(qsTr("The answers were not saved."));
         }
-        if (__lossTold) {
-            logManager.errorLog("The answers of topic %1 are lost: they could not be saved".arg(__topicName));
-            return true;
-        }
-        __lossTold = true;
-        if (courseLoader.item)
-            courseLoader.item.warnUnsaved();
-        return false;
+        return true;
+    }
+
+    // The program is ended from outside: one last save, never refused.
+    function lastTry() {
+        if (!commitCurrentPage())
+            __logLoss();
+    }
+
+    function __logLoss() {
+        if (__lossLogged)
+            return;
+        __lossLogged = true;
+        logManager.errorLog("The answers of topic %1 are lost: they could not be saved".arg(__topicName));
     }
 
     // The reader is left without a back step: the answers are kept and no

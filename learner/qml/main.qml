@@ -165,18 +165,28 @@ ProgramWindow {
     }
 
     function showWelcomePage() {
-        var page = findPage("topic");
-        if (page && typeof page.leaveReading === "function" && !page.leaveReading())
-            return;
-        pageStack.pop(pageWelcome);
+        if (__mayLeaveReading())
+            pageStack.pop(pageWelcome);
     }
 
-    // Every way out of the program or of the reader keeps the answers of
-    // the page being read, as leaving the topic page does.
-    function __commitReading() {
+    // Every way out of the program or of the reader asks the topic page, as
+    // Back does: its answers are saved, or the kid was told that leaving
+    // once more loses them. False keeps the kid on the topic page (brought
+    // back when another page covers it) with the failure shown.
+    function __mayLeaveReading() {
         var page = findPage("topic");
-        if (page && typeof page.commitCurrentPage === "function")
-            page.commitCurrentPage();
+        if (!page || typeof page.leaveReading !== "function" || page.leaveReading())
+            return true;
+        if (pageStack.currentItem !== page)
+            pageStack.pop(page);
+        return false;
+    }
+
+    // An end from outside is not refused: the answers get a last try.
+    function __lastTryReading() {
+        var page = findPage("topic");
+        if (page && typeof page.lastTry === "function")
+            page.lastTry();
     }
 
     function showWebPage(url) {
@@ -247,7 +257,8 @@ ProgramWindow {
     }
 
     function exit() {
-        __commitReading();
+        if (!__mayLeaveReading())
+            return;
         appInterface.saveTesyraModel();
         appInterface.exit();
     }
@@ -259,7 +270,12 @@ ProgramWindow {
     }
 
     onClosing: {
-        __commitReading();
+        if (closingFromOutside) {
+            __lastTryReading();
+        } else if (!__mayLeaveReading()) {
+            close.accepted = false;
+            return;
+        }
         appInterface.saveTesyraModel();
     }
 

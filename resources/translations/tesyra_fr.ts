@@ -665,16 +665,16 @@
         <translation>Aucune page</translation>
     </message>
     <message>
-        <source>The answers could not be saved. They will be saved again when the page is left.</source>
-        <translation>Les réponses n'ont pas pu être enregistrées. Elles seront enregistrées de nouveau en quittant la page.</translation>
-    </message>
-    <message>
         <source>This student's answers have no place on this computer.</source>
         <translation>Les réponses de cet élève n'ont pas de place sur cet ordinateur.</translation>
     </message>
     <message>
-        <source>The answers could not be saved. Use Retry to save them again; going back once more leaves the topic and loses them.</source>
-        <translation>Les réponses n'ont pas pu être enregistrées. Utilise Réessayer pour les enregistrer à nouveau ; revenir encore une fois en arrière quitte le sujet et les perd.</translation>
+        <source>The answers could not be saved. Use Retry to try again; if you leave again, they are lost.</source>
+        <translation>Les réponses n'ont pas pu être enregistrées. Utilise Réessayer pour essayer de nouveau ; si tu quittes encore, elles sont perdues.</translation>
+    </message>
+    <message>
+        <source>The answers could not be saved. Use Retry or turn the page to try again.</source>
+        <translation>Les réponses n'ont pas pu être enregistrées. Utilise Réessayer ou tourne la page pour essayer de nouveau.</translation>
     </message>
 </context>
 <context>
@@ -957,6 +957,10 @@
     <message>
         <source>Fit the page to the screen</source>
         <translation>Ajuster la page à l'écran</translation>
+    </message>
+    <message>
+        <source>The answers were not saved.</source>
+        <translation>Les réponses n'ont pas été enregistrées.</translation>
     </message>
 </context>
 <context>

@@ -570,6 +570,11 @@ int Driver::close(int timeoutMs)
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
+bool Driver::askToClose()
+{
+    return askWindowsToClose(pid()) > 0;
+}
+
 int Driver::waitForEnd(int timeoutMs)
 {
     if (!waitUntil(

@@ -110,6 +110,8 @@ public:
     // Asks the window to close, as a window manager does, and waits for
     // the program to end; answers its exit code, -1 when it did not end.
     int close(int timeoutMs);
+    // Only asks, as a window manager does; false when no window was asked.
+    bool askToClose();
     // Waits for the program to end by itself; answers its exit code, -1
     // when it did not end (it is left running).
     int waitForEnd(int timeoutMs);

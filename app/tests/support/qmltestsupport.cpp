@@ -261,6 +261,31 @@ bool QmlTestSupport::blockWrites(const QString& path, bool blocked) const
     return !info.isDir() || QDir(path).removeRecursively();
 }
 
+bool QmlTestSupport::setFolderReadOnly(const QString& folder, bool readOnly) const
+{
+    return tesyra::test::setFolderReadOnly(folder, readOnly);
+}
+
+bool QmlTestSupport::mountFullDisk(const QString& folder) const
+{
+    return tesyra::test::mountFullDisk(folder);
+}
+
+bool QmlTestSupport::freeDisk(const QString& folder) const
+{
+    return tesyra::test::freeDisk(folder);
+}
+
+bool QmlTestSupport::fillDisk(const QString& folder) const
+{
+    return tesyra::test::fillDisk(folder);
+}
+
+bool QmlTestSupport::unmountDisk(const QString& folder) const
+{
+    return tesyra::test::unmountDisk(folder);
+}
+
 bool QmlTestSupport::writeArchive(const QString& path, const QString& json) const
 {
     tesyra::datamodel::Package package;

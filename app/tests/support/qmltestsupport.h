@@ -81,6 +81,18 @@ public:
     // writes into read-only folders all the same, a folder also stands in
     // the file's place. Unblocked, both go again.
     Q_INVOKABLE bool blockWrites(const QString& path, bool blocked) const;
+    // Makes folder (which exists) read-only, and read-write again: the
+    // shared test support's setFolderReadOnly().
+    Q_INVOKABLE bool setFolderReadOnly(const QString& folder, bool readOnly) const;
+    // A small file system of its own on folder (made when missing), filled
+    // up: the data of a file written there finds no room. Only where the
+    // test may mount one (as root); false otherwise. freeDisk() makes room
+    // again and fillDisk() fills it once more; unmountDisk() takes it away
+    // with what it holds.
+    Q_INVOKABLE bool mountFullDisk(const QString& folder) const;
+    Q_INVOKABLE bool freeDisk(const QString& folder) const;
+    Q_INVOKABLE bool fillDisk(const QString& folder) const;
+    Q_INVOKABLE bool unmountDisk(const QString& folder) const;
     // Packs the package document json (the form of "data.json") into a
     // course archive at path, as the designer would.
     Q_INVOKABLE bool writeArchive(const QString& path, const QString& json) const;

@@ -385,6 +385,214 @@ private slots:
         QVERIFY(answersKept(results));
     }
 
+    // The kid's answers cannot be written (a read-only folder, a full
+    // disk): the first Back or close keeps the kid on the page with Retry
+    // and says that leaving again loses them; a second one leaves, and Back
+    // says on the topic list that they were not saved. A Retry that saved
+    // ends it: the next failed save keeps the kid once more. An end from
+    // outside is never refused: a last try, and the loss in the log.
+    void unsavedAnswersOnLeaving_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("retrySaves");
+        // After Back: where the kid or the teacher goes next.
+        QTest::addColumn<QString>("then");
+        QTest::newRow("read-only folder, Back: Retry saves, a save fails again; Exit")
+            << QStringLiteral("read-only") << QStringLiteral("back") << true << QStringLiteral("exit");
+        QTest::newRow("read-only folder, window closed: Retry fails")
+            << QStringLiteral("read-only") << QStringLiteral("close") << false << QString();
+        QTest::newRow("full disk, window closed: Retry saves, a save fails again")
+            << QStringLiteral("full") << QStringLiteral("close") << true << QString();
+        QTest::newRow("full disk, Back: Retry fails; another kid")
+            << QStringLiteral("full") << QStringLiteral("back") << false << QStringLiteral("kid");
+        QTest::newRow("read-only folder, Back: Retry fails; Administration")
+            << QStringLiteral("read-only") << QStringLiteral("back") << false << QStringLiteral("admin");
+        QTest::newRow("read-only folder, SIGTERM")
+            << QStringLiteral("read-only") << QStringLiteral("sigterm") << false << QString();
+    }
+
+    void unsavedAnswersOnLeaving()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, way);
+        QFETCH(bool, retrySaves);
+        QFETCH(QString, then);
+        StageTree tree;
+        QVERIFY(layOut(tree, QStringLiteral("unsaved-%1-%2%3").arg(kind, way, then)));
+        const QString folder = tree.root + QStringLiteral("/.tesyra/backup/student_1");
+        const QString results = folder + QStringLiteral("/demo-farm-animals.json");
+        const QString shot = QStringLiteral("unsaved-%1-%2%3-").arg(kind, way, then);
+        const Item told = Item::containing(QStringLiteral("if you leave again, they are lost"));
+        const Item retry = Item::named(QStringLiteral("retryButton"));
+        const Item notice = Item::text(QStringLiteral("The answers were not saved."));
+
+        Driver driver;
+        startLearner(driver, tree);
+        answerFirstPage(driver, results);
+        if (QTest::currentTestFailed())
+            return;
+        bool mounted = false;
+        const auto restore = qScopeGuard([&] {
+            tesyra::test::setFolderReadOnly(folder, false);
+            if (mounted)
+                tesyra::test::unmountDisk(folder);
+        });
+        const auto failWrites = [&](bool fail) {
+            if (kind == QLatin1String("read-only"))
+                return tesyra::test::setFolderReadOnly(folder, fail);
+            if (!mounted)
+                return fail && (mounted = tesyra::test::mountFullDisk(folder));
+            return fail ? tesyra::test::fillDisk(folder) : tesyra::test::freeDisk(folder);
+        };
+        if (!failWrites(true)) {
+            COMPARE_CLOSED(driver);
+            QSKIP("no file system of its own can be mounted here (root only)");
+        }
+        if (way == QLatin1String("sigterm")) {
+            QCOMPARE(::kill(pid_t(driver.pid()), SIGTERM), 0);
+            const int code = driver.waitForEnd(60000);
+            QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(driver.log().right(6000))));
+            QVERIFY2(driver.log().contains(QStringLiteral("The answers of topic Farm animals are lost")),
+                     qPrintable(driver.log().right(6000)));
+            QVERIFY(failWrites(false));
+            QVERIFY(!QFileInfo::exists(results));
+            return;
+        }
+        const auto leave = [&] {
+            if (way == QLatin1String("back"))
+                return driver.clickItem(kBackButton);
+            return driver.askToClose();
+        };
+        // The kid stays, told what leaving again does; the file and the
+        // system's error are only in the log.
+        const auto stays = [&](const char* name) {
+            VERIFY_OR_SHOT(!driver.waitFor(told, 60000).isEmpty(), driver, "unsaved-not-told");
+            VERIFY_OR_SHOT(!driver.find(retry).isEmpty(), driver, "unsaved-no-retry");
+            QVERIFY(driver.running());
+            QVERIFY(driver.find(kTopicListPage).isEmpty());
+            QVERIFY(driver.find(Item::containing(QStringLiteral("student_1"))).isEmpty());
+            driver.screenshot(shot + QLatin1String(name));
+        };
+
+        int at = driver.mark();
+        QVERIFY(leave());
+        stays("01-told");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(driver.waitForLog(QStringLiteral("Cannot write ") + results, at, 30000) >= 0,
+                 qPrintable(driver.log().right(6000)));
+        QVERIFY(!QFileInfo::exists(results));
+        if (retrySaves) {
+            QVERIFY(failWrites(false));
+            VERIFY_OR_SHOT(driver.clickItem(retry), driver, "unsaved-no-retry-button");
+            VERIFY_OR_SHOT(waitUntil([&] { return answersKept(results); }, 30000), driver, "unsaved-retry-not-saved");
+            VERIFY_OR_SHOT(waitUntil([&] { return driver.find(told).isEmpty(); }, 30000), driver,
+                           "unsaved-failure-still-shown");
+            // A word more, and the disk or the folder refuses it again.
+            QVERIFY(failWrites(true));
+            VERIFY_OR_SHOT(driver.clickItem(kInputField), driver, "unsaved-no-input-field");
+            driver.key(QStringLiteral("End"));
+            driver.type(QStringLiteral("s"));
+            VERIFY_OR_SHOT(!driver.waitFor(Item::text(QStringLiteral("cows")), 60000).isEmpty(), driver,
+                           "unsaved-no-new-word");
+            at = driver.mark();
+            QVERIFY(leave());
+            QVERIFY2(driver.waitForLog(QStringLiteral("Cannot write ") + results, at, 30000) >= 0,
+                     qPrintable(driver.log().right(6000)));
+            stays("02-told-again");
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            // Retry fails too, and says the same.
+            at = driver.mark();
+            VERIFY_OR_SHOT(driver.clickItem(retry), driver, "unsaved-no-retry-button");
+            QVERIFY2(driver.waitForLog(QStringLiteral("Cannot write ") + results, at, 30000) >= 0,
+                     qPrintable(driver.log().right(6000)));
+            stays("02-retry-failed");
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // The second try leaves without the answers not saved.
+        at = driver.mark();
+        QVERIFY(leave());
+        if (way == QLatin1String("back")) {
+            VERIFY_OR_SHOT(!driver.waitFor(notice, 30000).isEmpty(), driver, "unsaved-no-notice");
+            VERIFY_OR_SHOT(!driver.waitFor(kTopicListPage).isEmpty(), driver, "unsaved-no-topic-list");
+            driver.screenshot(shot + QLatin1String("03-left"));
+        } else {
+            const int code = driver.waitForEnd(60000);
+            QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1\n%2").arg(code).arg(driver.log().right(6000))));
+        }
+        QVERIFY2(driver.waitForLog(QStringLiteral("The answers of topic Farm animals are lost"), at, 30000) >= 0,
+                 qPrintable(driver.log().right(6000)));
+        // What Retry saved stays, without the later word (read with the
+        // folder or the disk as it was).
+        QVERIFY(failWrites(false));
+        if (retrySaves)
+            QVERIFY(answersKept(results));
+        else
+            QVERIFY(!QFileInfo::exists(results));
+        if (way != QLatin1String("back"))
+            return;
+
+        // The road goes on with writes that work: the teacher signs in for
+        // the downloads, or the topic opens again with what was saved and no
+        // failure and the kid leaves by the drawer's Exit, or another kid is
+        // chosen.
+        driver.moveAway();
+        if (then == QLatin1String("admin")) {
+            VERIFY_OR_SHOT(driver.clickItem(kDownloadAction), driver, "unsaved-no-download-action");
+            VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kLoginTitle) > 30; }, 60000), driver,
+                           "unsaved-no-signin");
+            driver.screenshot(shot + QLatin1String("04-signin"));
+            COMPARE_CLOSED(driver);
+            QVERIFY(!QFileInfo::exists(results));
+            return;
+        }
+        at = driver.mark();
+        VERIFY_OR_SHOT(driver.clickItem(kFirstTopicRow), driver, "unsaved-no-topic-row");
+        QVERIFY2(driver.waitForLog(QStringLiteral("Load page "), at, 60000) >= 0, qPrintable(driver.log()));
+        VERIFY_OR_SHOT(waitUntil([&] { return inkIn(driver.grab(), kQuizQuestion) > 30; }, 60000), driver,
+                       "unsaved-no-page-again");
+        VERIFY_OR_SHOT(driver.find(Item::containing(QStringLiteral("could not be saved"))).isEmpty(), driver,
+                       "unsaved-failure-left-over");
+        VERIFY_OR_SHOT(driver.find(Item::text(QStringLiteral("cow"))).isEmpty() != retrySaves, driver,
+                       "unsaved-wrong-answer-shown");
+        VERIFY_OR_SHOT(driver.find(Item::text(QStringLiteral("cows"))).isEmpty(), driver, "unsaved-lost-word-shown");
+        driver.screenshot(shot + QLatin1String("04-again"));
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "unsaved-no-back-button");
+        VERIFY_OR_SHOT(!driver.waitFor(kFirstTopicRow).isEmpty(), driver, "unsaved-no-topic-list-again");
+        VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "unsaved-no-back-to-kids");
+        if (then == QLatin1String("exit")) {
+            VERIFY_OR_SHOT(!driver.waitFor(kLeaRow).isEmpty(), driver, "unsaved-no-kid-list");
+            backToWelcome(driver, "unsaved-05-welcome");
+            if (QTest::currentTestFailed())
+                return;
+            VERIFY_OR_SHOT(driver.clickItem(kBackButton), driver, "unsaved-no-menu-button");
+            VERIFY_OR_SHOT(driver.clickItem(kExitAction, 30000), driver, "unsaved-no-exit-action");
+            QCOMPARE(driver.waitForEnd(60000), 0);
+        } else {
+            const Item hugo = Item::named(QStringLiteral("kidRow_Hugo"));
+            VERIFY_OR_SHOT(!driver.waitFor(hugo).isEmpty(), driver, "unsaved-no-other-kid");
+            at = driver.mark();
+            VERIFY_OR_SHOT(driver.retryUntilLog([&] { driver.clickItem(hugo, 10000); },
+                                                QStringLiteral("Open student in"), at, 10000, 60000)
+                               >= 0,
+                           driver, "unsaved-other-kid-not-opened");
+            driver.moveAway();
+            VERIFY_OR_SHOT(!driver.waitFor(kFirstTopicRow).isEmpty(), driver, "unsaved-no-other-topic-list");
+            driver.screenshot(shot + QLatin1String("05-other-kid"));
+            COMPARE_CLOSED(driver);
+        }
+        // The page seen again may be written, never with the lost answers.
+        const QJsonObject first = readJsonObject(results).value(QStringLiteral("pages")).toArray().at(0).toObject();
+        QVERIFY(retrySaves
+                    ? answersKept(results)
+                    : blockOf(first, QStringLiteral("input_text")).value(QStringLiteral("text")).toString().isEmpty());
+    }
+
     // A quit with nothing changed leaves the model file as it was (the same
     // file, not touched): a large model is not written again for nothing
     // while the window is gone. The first start may bring the home's file

@@ -229,7 +229,7 @@ Item {
             mouseClick(backButton());
             var errorView = H.findChild(packageView, "errorView");
             tryCompare(errorView, "visible", true, 30000);
-            verify(errorView.label.indexOf("going back once more leaves the topic and loses them") > 0, errorView.label);
+            verify(errorView.label.indexOf("if you leave again, they are lost") > 0, errorView.label);
             compare(window.pageStack.currentItem, topic, "the kid stays with the answers");
             H.waitForFrame(testCase, window);
             if (testShotDir !== "" && data.way === "back")

@@ -821,6 +821,7 @@ bool ApplicationInterface::updateCourseData(int topicId, int lastId, Course* cou
     stored.setDatabaseId(course->databaseId());
     stored.setCreationDateTime(course->creationDateTime());
     stored.setUpdateDateTime(course->updateDateTime());
+    stored.setServiceDateTime(Course::serviceDateOf(*course));
 
     if (stored.package() == course->package())
         return false;

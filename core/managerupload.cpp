@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QStringList>
 
 #include <memory>
 
@@ -35,6 +36,13 @@ void ManagerUpload::clean()
     BatchWorker::clean();
     QMutexLocker locker(&m_mutex);
     m_serverTopicList.clear();
+    m_decisions.clear();
+}
+
+void ManagerUpload::decideChanged(int topicId, int version, bool replace)
+{
+    QMutexLocker locker(&m_mutex);
+    m_decisions.insert(qMakePair(topicId, version), replace);
 }
 
 void ManagerUpload::run()
@@ -126,6 +134,8 @@ void ManagerUpload::run()
         return clientError.isEmpty() ? Translator::tr("the service gave no identifier") : clientError;
     };
 
+    // Versions changed on the service that nobody was asked about: kept there.
+    QStringList unasked;
     const int topicCount = m_topicList.size();
     for (int i = 0; i < topicCount && failure.isEmpty() && !isStopped(); ++i) {
         Topic& topic = m_topicList.at(i);
@@ -220,6 +230,36 @@ void ManagerUpload::run()
             const int high = (j * 100 + 100) / courseCount;
             updateSubProgression(low);
 
+            if (updateCourse) {
+                const datamodel::CourseList& serverCourses =
+                    m_serverTopicList.getFromDatabaseId(topic.databaseId()).courseList();
+                int k = 0;
+                while (serverCourses.at(k).databaseId() != course.databaseId())
+                    ++k;
+                const Course& there = serverCourses.at(k);
+                // Sent again, an unchanged course would get a new date there
+                // and look changed to every other copy.
+                if (!course.changedHere()) {
+                    updateSubProgression(high);
+                    continue;
+                }
+                if (course.changedOnService(there)) {
+                    QMutexLocker locker(&m_mutex);
+                    const auto decision = m_decisions.constFind(qMakePair(topic.id(), course.version()));
+                    const bool asked = decision != m_decisions.constEnd();
+                    const bool replace = asked && decision.value();
+                    locker.unlock();
+                    if (!replace) {
+                        log.infoLog(QStringLiteral("Keep course %1 changed on the service").arg(course.databaseId()),
+                                    LogManager::cst_log_app_name);
+                        if (!asked)
+                            unasked << Translator::tr("version %1 of topic %2").arg(course.version()).arg(topic.name());
+                        updateSubProgression(high);
+                        continue;
+                    }
+                }
+            }
+
             stepTimer.restart();
             clientError.clear();
             answered = false;
@@ -270,6 +310,7 @@ void ManagerUpload::run()
             course.setDatabaseId(answer->databaseId());
             course.setCreationDateTime(answer->creationDateTime());
             course.setUpdateDateTime(answer->updateDateTime());
+            course.setServiceDateTime(Course::serviceDateOf(*answer));
             if (renamed)
                 course.setPackage(answer->package());
         }
@@ -293,6 +334,13 @@ void ManagerUpload::run()
             updateError(failure);
         }
     } else {
+        if (!unasked.isEmpty()) {
+            const QString text = Translator::tr("Not replaced, as changed on the service since this computer's copy: "
+                                                "%1. Refresh the list and upload again to choose.")
+                                     .arg(unasked.join(QStringLiteral(", ")));
+            log.warningLog(text, LogManager::cst_log_app_name);
+            updateError(text);
+        }
         bool saved = true;
         if (facade) {
             const QPointer<ApplicationInterface> target = facade;

@@ -212,7 +212,7 @@ struct ModelReader::Entities
 
     static bool course(const Value& json, Course& course)
     {
-        enum { Id, Version, Package, TopicId, CreationDate, UpdateDate, PublicationState };
+        enum { Id, Version, Package, TopicId, CreationDate, UpdateDate, PublicationState, ServiceDate };
         Keys keys;
         for (const auto& member : json.GetObject()) {
             const Value& name = member.name;
@@ -232,6 +232,8 @@ struct ModelReader::Entities
                 ok = keys.first(UpdateDate) && (course.m_updateDateTime = dateTimeOf(value), true);
             else if (isJsonKey(name, "publicationState"))
                 ok = keys.first(PublicationState) && numberOf(value, course.m_publicationState, EntityJson::readNumber);
+            else if (isJsonKey(name, "serviceDate"))
+                ok = keys.first(ServiceDate) && (course.m_serviceDateTime = dateTimeOf(value), true);
             if (!ok)
                 return false;
         }

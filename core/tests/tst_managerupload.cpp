@@ -16,6 +16,7 @@
 #include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
+#include "core/managerdownload.h"
 #include "core/managerupload.h"
 #include "core/webapimanager.h"
 #include "datamodel/course.h"
@@ -31,6 +32,7 @@ using tesyra::common::LogManager;
 using tesyra::common::PasswordTool;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
+using tesyra::core::ManagerDownload;
 using tesyra::core::ManagerUpload;
 using tesyra::core::WebApiManager;
 using tesyra::datamodel::Course;
@@ -128,6 +130,71 @@ class TestManagerUpload : public QObject, protected BatchFixture
     Topic& stored(const Topic& topic)
     {
         return m_facade->get_tesyraModel().get_topicModel().topicList().get(topic.id());
+    }
+
+    // Another computer of the same author: its own home under login.
+    static std::unique_ptr<ApplicationInterface> otherComputer(const QString& login)
+    {
+        QDir(TesyraPath::getBackupPath() + QDir::separator() + login).removeRecursively();
+        auto facade = std::make_unique<ApplicationInterface>(nullptr);
+        facade->setLogin(login);
+        return facade;
+    }
+
+    // Downloads the service's topic into the facade's model as the cloud
+    // page does; the topic's local identifier, -1 when it did not come.
+    int download(ApplicationInterface& facade, int id)
+    {
+        ManagerDownload worker;
+        signIn(worker, m_service.baseUrl());
+        worker.set_applicationInterface(&facade);
+        Topic listed = fetchTopic(m_service.baseUrl(), id);
+        worker.addTopic(&listed);
+        BatchRecorder recorder(&worker);
+        worker.start();
+        if (!recorder.waitFinished() || !worker.get_result() || worker.get_topicDownloadedList().size() != 1)
+            return -1;
+        Topic came = worker.get_topicDownloadedList().at(0);
+        facade.get_tesyraModel().get_topicModel().addTopic(&came);
+        return came.id();
+    }
+
+    // A save of the version in the workspace: new archive bytes and dates.
+    static void edit(ApplicationInterface& facade, int topicId, int version, const QByteArray& bytes)
+    {
+        Topic& topic = facade.get_tesyraModel().get_topicModel().topicList().get(topicId);
+        Course& course = topic.courseList().getVersion(version);
+        QVERIFY(writeFile(facade.getCourseOutputArchivePath(course.package()), bytes));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        course.setUpdateDateTime(now);
+        topic.setUpdateDateTime(now);
+    }
+
+    // Uploads the topic of the facade's model with the author's answers
+    // (version -> replace); the worker's error.
+    QString upload(ApplicationInterface& facade, int topicId, const QHash<int, bool>& answers = {})
+    {
+        ManagerUpload worker;
+        signIn(worker, m_service.baseUrl());
+        worker.set_applicationInterface(&facade);
+        worker.addTopic(&facade.get_tesyraModel().get_topicModel().topicList().get(topicId));
+        for (auto it = answers.constBegin(); it != answers.constEnd(); ++it)
+            worker.decideChanged(topicId, it.key(), it.value());
+        BatchRecorder recorder(&worker);
+        worker.start();
+        if (!recorder.waitFinished())
+            return QStringLiteral("did not end");
+        if (!worker.get_result())
+            return QStringLiteral("failed: ") + worker.get_error();
+        return worker.get_error();
+    }
+
+    QByteArray serviceArchive(int courseId)
+    {
+        return QByteArray::fromBase64(findById(m_service.data().value("courses").toArray(), courseId)
+                                          .value("archiveBase64")
+                                          .toString()
+                                          .toLatin1());
     }
 
 private slots:
@@ -614,6 +681,105 @@ private slots:
         worker->start();
         worker.reset();
         QVERIFY(m_service.requests("/course.php").size() <= 1);
+    }
+
+    // Two computers of one author hold version 2 of a topic; the first
+    // sends its edit, then the second, whose copy predates it, uploads.
+    void crossingUploadsOfTwoComputers_data()
+    {
+        QTest::addColumn<bool>("firstIsA");
+        QTest::addColumn<int>("secondEdits");
+        // -1: not asked; 0: keep the service's copy; 1: replace it.
+        QTest::addColumn<int>("answer");
+        QTest::newRow("B then A, not asked") << false << 2 << -1;
+        QTest::newRow("A then B, not asked") << true << 2 << -1;
+        QTest::newRow("B then A, kept") << false << 2 << 0;
+        QTest::newRow("A then B, kept") << true << 2 << 0;
+        QTest::newRow("B then A, replaced") << false << 2 << 1;
+        QTest::newRow("A then B, replaced") << true << 2 << 1;
+        QTest::newRow("second edited version 1 only") << false << 1 << -1;
+    }
+
+    void crossingUploadsOfTwoComputers()
+    {
+        QFETCH(bool, firstIsA);
+        QFETCH(int, secondEdits);
+        QFETCH(int, answer);
+        std::unique_ptr<ApplicationInterface> b = otherComputer(QStringLiteral("teacher-b"));
+        ApplicationInterface& first = firstIsA ? *m_facade : *b;
+        ApplicationInterface& second = firstIsA ? *b : *m_facade;
+        const int firstTopic = download(first, 1);
+        const int secondTopic = download(second, 1);
+        QVERIFY(firstTopic >= 0 && secondTopic >= 0);
+        const QByteArray firstBytes = m_archives.value(3);
+        const QByteArray secondBytes = m_archives.value(4);
+        const QByteArray version1 = serviceArchive(1);
+
+        edit(first, firstTopic, 2, firstBytes);
+        QCOMPARE(upload(first, firstTopic), QString());
+        QCOMPARE(serviceArchive(2), firstBytes);
+        const QString firstDate =
+            findById(m_service.data().value("courses").toArray(), 2).value("updateDate").toString();
+
+        edit(second, secondTopic, secondEdits, secondBytes);
+        QVERIFY(m_service.clearLog());
+        QHash<int, bool> answers;
+        if (answer >= 0)
+            answers.insert(2, answer == 1);
+        const QString error = upload(second, secondTopic, answers);
+
+        const bool replaced = secondEdits == 2 && answer == 1;
+        const Course& mine =
+            second.get_tesyraModel().get_topicModel().topicList().get(secondTopic).courseList().getVersion(2);
+        if (secondEdits == 2 && answer < 0)
+            QVERIFY2(error.contains("version 2 of topic Les planètes"), qPrintable(error));
+        else
+            QCOMPARE(error, QString());
+        QCOMPARE(serviceArchive(2), replaced ? secondBytes : firstBytes);
+        QCOMPARE(m_service.requests("/course.php", "update").size(), secondEdits == 1 || replaced ? 1 : 0);
+        QVERIFY(m_service.requests("/course.php", "delete").isEmpty());
+        // Kept: the copy here still counts as older than the service's.
+        const QString nowThere =
+            findById(m_service.data().value("courses").toArray(), 2).value("updateDate").toString();
+        QCOMPARE(mine.serviceDateTime().toString("yyyy-MM-dd hh:mm:ss"),
+                 replaced ? nowThere : QStringLiteral("2024-03-16 08:00:00"));
+        if (!replaced)
+            QCOMPARE(nowThere, firstDate);
+        // Version 1 went up only when edited.
+        QCOMPARE(serviceArchive(1), secondEdits == 1 ? secondBytes : version1);
+    }
+
+    // Only what changed here goes up: the other versions keep their bytes
+    // and date on the service, and an upload without edits sends no course.
+    void unchangedVersionsStayOnTheService()
+    {
+        const int topicId = download(*m_facade, 1);
+        QVERIFY(topicId >= 0);
+        const QJsonObject version1 = findById(m_service.data().value("courses").toArray(), 1);
+        edit(*m_facade, topicId, 2, m_archives.value(3));
+        QVERIFY(m_service.clearLog());
+
+        QCOMPARE(upload(*m_facade, topicId), QString());
+        QCOMPARE(
+            requestOrder(m_service.log()),
+            QStringList(
+                { R"(/topic.php?get {"id":1})",
+                  R"(/topic.php?update {"categoryId":2,"description":"Le système solaire\npour les petits","id":1,"publicationState":1})",
+                  R"(/course.php?update {"courseId":2,"topicId":1,"version":2})" }));
+        QCOMPARE(findById(m_service.data().value("courses").toArray(), 1), version1);
+        QCOMPARE(serviceArchive(2), m_archives.value(3));
+
+        // As saved, the model knows both versions are as on the service.
+        TesyraModel saved(nullptr);
+        QVERIFY(saved.fromJson(readFile(modelFile())));
+        const Topic& reread = saved.get_topicModel().topicList().getFromDatabaseId(1);
+        for (const Course& course : reread.courseList().ref())
+            QVERIFY2(!course.changedHere(), qPrintable(QString::number(course.version())));
+
+        QVERIFY(m_service.clearLog());
+        QCOMPARE(upload(*m_facade, topicId), QString());
+        QVERIFY(m_service.requests("/course.php").isEmpty());
+        QCOMPARE(findById(m_service.data().value("courses").toArray(), 1), version1);
     }
 
     void withoutFacadeUsesThePackageFolder()

@@ -194,10 +194,7 @@ void Course::setPublicationState(int publicationState)
 
 void Course::setServiceDateTime(QDateTime serviceDateTime)
 {
-    if (m_serviceDateTime == serviceDateTime)
-        return;
     m_serviceDateTime = serviceDateTime;
-    emit serviceDateTimeChanged(m_serviceDateTime);
 }
 
 QDateTime Course::serviceDateOf(const Course& serviceCopy)

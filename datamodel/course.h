@@ -24,7 +24,7 @@ class TESYRA_DATAMODEL_EXPORT Course : public DatabaseObject
         QDateTime creationDateTime READ creationDateTime WRITE setCreationDateTime NOTIFY creationDateTimeChanged)
     Q_PROPERTY(QDateTime updateDateTime READ updateDateTime WRITE setUpdateDateTime NOTIFY updateDateTimeChanged)
     Q_PROPERTY(QString color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(QDateTime serviceDateTime READ serviceDateTime WRITE setServiceDateTime NOTIFY serviceDateTimeChanged)
+    Q_PROPERTY(QDateTime serviceDateTime READ serviceDateTime WRITE setServiceDateTime)
     Q_PROPERTY(int publicationState READ publicationState WRITE setPublicationState NOTIFY publicationStateChanged)
 public:
     explicit Course(QObject* parent = nullptr);
@@ -55,6 +55,10 @@ public:
     // The date a copy of the service has there: its update date, else its
     // creation date.
     static QDateTime serviceDateOf(const Course& serviceCopy);
+    void setServiceDateTime(QDateTime serviceDateTime);
+
+    Q_INVOKABLE void clean() override;
+    Q_INVOKABLE void merge(tesyra::datamodel::Course* other);
     // Changed on this computer since it last came from or went to the
     // service; true when never sent or when that is not known.
     Q_INVOKABLE bool changedHere() const;
@@ -62,9 +66,6 @@ public:
     // the service.
     bool changedOnService(const Course& serviceCopy) const;
     Q_INVOKABLE bool changedOnService(tesyra::datamodel::Course* serviceCopy) const;
-
-    Q_INVOKABLE void clean() override;
-    Q_INVOKABLE void merge(tesyra::datamodel::Course* other);
 
     void read(const QJsonObject& json);
     QJsonObject write() const;
@@ -76,7 +77,6 @@ signals:
     void updateDateTimeChanged(QDateTime updateDateTime);
     void colorChanged(QString color);
     void publicationStateChanged(int publicationState);
-    void serviceDateTimeChanged(QDateTime serviceDateTime);
 
 public slots:
     void setVersion(int version);
@@ -88,7 +88,6 @@ public slots:
     void setUpdateDateTime(QDateTime updateDateTime);
     void setColor(QString color);
     void setPublicationState(int publicationState);
-    void setServiceDateTime(QDateTime serviceDateTime);
 
 private:
     friend class ModelReader;

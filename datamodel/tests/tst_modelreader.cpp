@@ -103,6 +103,8 @@ QByteArray fullModel()
             course.setCreationDateTime(date.addSecs(v * 601));
             course.setUpdateDateTime(v == 2 ? QDateTime() : date.addSecs(v * 601 + 3600));
             course.setDatabaseId(20000 + t * 3 + v);
+            if (v != 2)
+                course.setServiceDateTime(date.addSecs(v * 601 + 3600));
             topic.courseList().append(course);
         }
         model.get_topicModel().addTopic(&topic);

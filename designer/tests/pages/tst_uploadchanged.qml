@@ -161,5 +161,36 @@ Item {
             compare(row.details.indexOf("changed on the service") >= 0, data.tag !== "replace", row.details);
             component.currentTab = 0;
         }
+
+        // The question and the row in French, as a French author sees them.
+        function test_question_in_french() {
+            var before = appInterface.language;
+            verify(testSupport.useLanguage("fr"), "French catalogues");
+            appInterface.language = "fr";
+            try {
+                var component = openManager();
+                var id = changedOnBothSides(component);
+                component.setLocalFilter("");
+                component.currentTab = 1;
+                var row = localRow(component);
+                tryVerify(function () { return row.details.indexOf("modifié sur le service : version 1") >= 0; }, 30000,
+                          row.details);
+                component.setLocalSelected(id, true);
+                mouseClick(findChild(component, "uploadButton"));
+                var text = null;
+                tryVerify(function () { text = findChild(window.overlay, "changedOnServiceText"); return text !== null && text.visible; }, 30000);
+                verify(text.text.indexOf("Modifié sur le service depuis") >= 0, text.text);
+                verify(text.text.indexOf("The water cycle, version 1") >= 0, text.text);
+                waitForRest();
+                shot("upload_changed_on_service_question_fr");
+                mouseClick(findChild(window.overlay, "cancelUploadButton"));
+                tryVerify(function () { return !text.visible; }, 30000);
+                verify(!component.uploading);
+                component.currentTab = 0;
+            } finally {
+                testSupport.useLanguage("en");
+                appInterface.language = before;
+            }
+        }
     }
 }

@@ -628,6 +628,7 @@ Topic* ApplicationInterface::duplicateTopic(Topic* other)
     topic->setCreationDateTime(QDateTime::currentDateTimeUtc());
     topic->setUpdateDateTime(QDateTime());
     topic->courseList().clear();
+    topic->forgetServiceCourseIds();
 
     const datamodel::CourseList& courses = other->courseList();
     for (int i = 0; i < courses.size(); ++i) {

@@ -183,15 +183,72 @@ void ManagerUpload::run()
         if (!failure.isEmpty() || isStopped())
             break;
 
-        // The server's courses that the topic no longer has go first, so
-        // that a local course may take the version of a deleted one.
+        // The service's courses the topic holds or knew, as they are there
+        // after this topic's steps: what the next upload may delete unasked.
         const bool onServer = m_serverTopicList.existsFromDatabaseId(topic.databaseId());
+        QList<int> deleted;
+        QList<int> added;
+        const auto recordKnown = [&]() {
+            const Topic* server = onServer ? &m_serverTopicList.getFromDatabaseId(topic.databaseId()) : nullptr;
+            const auto present = [&](int id) {
+                return added.contains(id)
+                       || (server && server->courseList().existsFromDatabaseId(id) && !deleted.contains(id));
+            };
+            QList<int> known;
+            for (const Course& course : topic.courseList().ref()) {
+                if (present(course.databaseId()) && !known.contains(course.databaseId()))
+                    known.append(course.databaseId());
+            }
+            for (int id : topic.serviceCourseIds()) {
+                if (present(id) && !known.contains(id))
+                    known.append(id);
+            }
+            if (topic.knowsServiceCourseIds() && known == topic.serviceCourseIds())
+                return;
+            topic.setServiceCourseIds(known);
+            if (facade) {
+                const int topicId = topic.id();
+                const QPointer<ApplicationInterface> target = facade;
+                merged = batch.runOn(facade, [target, topicId, known]() {
+                    if (!target)
+                        return false;
+                    datamodel::TopicList& topics = target->get_tesyraModel().get_topicModel().topicList();
+                    if (!topics.exists(topicId))
+                        return false;
+                    topics.get(topicId).setServiceCourseIds(known);
+                    return true;
+                }) || merged;
+            }
+        };
+
+        // The server's courses that the topic no longer has go first, so
+        // that a local course may take the version of a deleted one. One
+        // added there since this copy came from or went to the service is
+        // not this computer's to delete: kept unless the author said so,
+        // and a version of the same number here is not sent.
+        QList<int> keptVersions;
         if (onServer) {
             const Topic& server = m_serverTopicList.getFromDatabaseId(topic.databaseId());
             for (int k = 0; k < server.courseList().size() && failure.isEmpty() && !isStopped(); ++k) {
-                const int courseId = server.courseList().at(k).databaseId();
+                const Course& there = server.courseList().at(k);
+                const int courseId = there.databaseId();
                 if (topic.courseList().existsFromDatabaseId(courseId))
                     continue;
+                if (!topic.knewServiceCourse(courseId)) {
+                    QMutexLocker locker(&m_mutex);
+                    const auto decision = m_decisions.constFind(qMakePair(topic.id(), there.version()));
+                    const bool asked = decision != m_decisions.constEnd();
+                    const bool replace = asked && decision.value();
+                    locker.unlock();
+                    if (!replace) {
+                        log.infoLog(QStringLiteral("Keep course %1 added on the service").arg(courseId),
+                                    LogManager::cst_log_app_name);
+                        if (!asked)
+                            unasked << Translator::tr("version %1 of topic %2").arg(there.version()).arg(topic.name());
+                        keptVersions.append(there.version());
+                        continue;
+                    }
+                }
                 stepTimer.restart();
                 clientError.clear();
                 answered = false;
@@ -205,12 +262,16 @@ void ManagerUpload::run()
                     failure = Translator::tr("Cannot remove course %1 of topic %2 : %3")
                                   .arg(courseId)
                                   .arg(topic.name(), cause(outcome));
+                else
+                    deleted.append(courseId);
                 log.benchmarkLog(QStringLiteral("Remove course %1 in %2 ms").arg(courseId).arg(stepTimer.elapsed()),
                                  LogManager::cst_log_app_name);
             }
         }
-        if (!failure.isEmpty() || isStopped())
+        if (!failure.isEmpty() || isStopped()) {
+            recordKnown();
             break;
+        }
 
         updateProgression((i * 100 + 100) / topicCount);
 
@@ -230,6 +291,10 @@ void ManagerUpload::run()
             const int high = (j * 100 + 100) / courseCount;
             updateSubProgression(low);
 
+            if (!updateCourse && keptVersions.contains(course.version())) {
+                updateSubProgression(high);
+                continue;
+            }
             if (updateCourse) {
                 const datamodel::CourseList& serverCourses =
                     m_serverTopicList.getFromDatabaseId(topic.databaseId()).courseList();
@@ -311,9 +376,11 @@ void ManagerUpload::run()
             course.setCreationDateTime(answer->creationDateTime());
             course.setUpdateDateTime(answer->updateDateTime());
             course.setServiceDateTime(Course::serviceDateOf(*answer));
+            added.append(answer->databaseId());
             if (renamed)
                 course.setPackage(answer->package());
         }
+        recordKnown();
     }
 
     updateProgression(100);

@@ -197,6 +197,27 @@ class TestManagerUpload : public QObject, protected BatchFixture
                                           .toLatin1());
     }
 
+    // A new version made in the workspace, its archive in place.
+    static void addVersion(ApplicationInterface& facade, int topicId, int version, const QByteArray& bytes)
+    {
+        Topic& topic = facade.get_tesyraModel().get_topicModel().topicList().get(topicId);
+        Course course(version, nullptr);
+        course.setPackage(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        course.setTopicId(topic.databaseId());
+        QVERIFY(writeFile(facade.getCourseOutputArchivePath(course.package()), bytes));
+        topic.courseList().push_back(course);
+    }
+
+    // The service's course of that version of topic 1, empty when none.
+    QJsonObject serviceVersion(int version)
+    {
+        for (const QJsonObject& course : coursesOf(m_service.data(), 1)) {
+            if (course.value("version").toInt() == version)
+                return course;
+        }
+        return QJsonObject();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -780,6 +801,103 @@ private slots:
         QCOMPARE(upload(*m_facade, topicId), QString());
         QVERIFY(m_service.requests("/course.php").isEmpty());
         QCOMPARE(findById(m_service.data().value("courses").toArray(), 1), version1);
+    }
+
+    // Version 3 of a topic comes to the service while this computer holds
+    // versions 1 and 2. One added there by another computer after this
+    // copy came from the service is not deleted unasked; one this copy
+    // knew, from a download or its own upload, and removed here is.
+    void versionAddedOnTheService_data()
+    {
+        // 0: another computer added it after this copy's download;
+        // 1: another computer added it before; 2: this computer sent it.
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("addedHereToo");
+        // -1: not asked; 0: keep the service's copy; 1: replace it.
+        QTest::addColumn<int>("answer");
+        QTest::newRow("added there, not asked") << 0 << false << -1;
+        QTest::newRow("added there, kept") << 0 << false << 0;
+        QTest::newRow("added there, replaced") << 0 << false << 1;
+        QTest::newRow("added on both, not asked") << 0 << true << -1;
+        QTest::newRow("added on both, kept") << 0 << true << 0;
+        QTest::newRow("added on both, replaced") << 0 << true << 1;
+        QTest::newRow("downloaded, removed here") << 1 << false << -1;
+        QTest::newRow("sent from here, removed here") << 2 << false << -1;
+    }
+
+    void versionAddedOnTheService()
+    {
+        QFETCH(int, source);
+        QFETCH(bool, addedHereToo);
+        QFETCH(int, answer);
+        ApplicationInterface& a = *m_facade;
+        int aTopic = source == 1 ? -1 : download(a, 1);
+        if (source == 2) {
+            addVersion(a, aTopic, 3, m_archives.value(4));
+            QCOMPARE(upload(a, aTopic), QString());
+        } else {
+            std::unique_ptr<ApplicationInterface> b = otherComputer(QStringLiteral("teacher-b"));
+            const int bTopic = download(*b, 1);
+            QVERIFY(bTopic >= 0);
+            addVersion(*b, bTopic, 3, m_archives.value(4));
+            QCOMPARE(upload(*b, bTopic), QString());
+        }
+        if (source == 1)
+            aTopic = download(a, 1);
+        QVERIFY(aTopic >= 0);
+        const int theirs = serviceVersion(3).value("id").toInt();
+        QVERIFY(theirs > 0);
+        QCOMPARE(serviceArchive(theirs), m_archives.value(4));
+        const QJsonObject version2 = serviceVersion(2);
+
+        Topic& mine = a.get_tesyraModel().get_topicModel().topicList().get(aTopic);
+        if (source != 0)
+            QVERIFY(mine.removeCourseVersion(3));
+        if (addedHereToo)
+            addVersion(a, aTopic, 3, m_archives.value(3));
+        QHash<int, bool> answers;
+        if (answer >= 0)
+            answers.insert(3, answer == 1);
+        QVERIFY(m_service.clearLog());
+        const QString error = upload(a, aTopic, answers);
+
+        const bool removed = source != 0 || answer == 1;
+        const QString named = QStringLiteral("version 3 of topic Les planètes");
+        if (answer < 0 && !removed)
+            QVERIFY2(error.contains(named), qPrintable(error));
+        else
+            QCOMPARE(error, QString());
+        QCOMPARE(m_service.requests("/course.php", "delete").size(), removed ? 1 : 0);
+        QCOMPARE(m_service.requests("/course.php", "add").size(), removed && addedHereToo ? 1 : 0);
+        QCOMPARE(serviceVersion(2), version2);
+        if (!removed) {
+            QCOMPARE(serviceArchive(theirs), m_archives.value(4));
+            if (addedHereToo)
+                QCOMPARE(mine.courseList().getVersion(3).databaseId(), -1);
+            // This copy still does not hold it: the next upload asks again.
+            QVERIFY(m_service.clearLog());
+            const QString next = upload(a, aTopic);
+            QVERIFY2(next.contains(named), qPrintable(next));
+            QVERIFY(m_service.requests("/course.php", "delete").isEmpty());
+            QCOMPARE(serviceArchive(theirs), m_archives.value(4));
+        } else if (addedHereToo) {
+            QCOMPARE(serviceArchive(serviceVersion(3).value("id").toInt()), m_archives.value(3));
+        } else {
+            QVERIFY(serviceVersion(3).isEmpty());
+            // Added there once more, perhaps under the identifier just
+            // freed: this copy never knew that one.
+            std::unique_ptr<ApplicationInterface> c = otherComputer(QStringLiteral("teacher-c"));
+            const int cTopic = download(*c, 1);
+            QVERIFY(cTopic >= 0);
+            addVersion(*c, cTopic, 3, m_archives.value(1));
+            QCOMPARE(upload(*c, cTopic), QString());
+            const int again = serviceVersion(3).value("id").toInt();
+            QVERIFY(m_service.clearLog());
+            const QString next = upload(a, aTopic);
+            QVERIFY2(next.contains(named), qPrintable(next));
+            QVERIFY(m_service.requests("/course.php", "delete").isEmpty());
+            QCOMPARE(serviceArchive(again), m_archives.value(1));
+        }
     }
 
     void withoutFacadeUsesThePackageFolder()

@@ -1216,6 +1216,10 @@
         <source>changed on the service: version %1</source>
         <translation>modifié sur le service : version %1</translation>
     </message>
+    <message>
+        <source>added on the service: version %1</source>
+        <translation>ajouté sur le service : version %1</translation>
+    </message>
 </context>
 <context>
     <name>TopicManagerActions</name>
@@ -1303,6 +1307,14 @@
     <message>
         <source>%1, versions %2</source>
         <translation>%1, versions %2</translation>
+    </message>
+    <message>
+        <source>%1, version %2 added on the service (Replace deletes it there)</source>
+        <translation>%1, version %2 ajoutée sur le service (Remplacer l'y supprime)</translation>
+    </message>
+    <message>
+        <source>%1, versions %2 added on the service (Replace deletes them there)</source>
+        <translation>%1, versions %2 ajoutées sur le service (Remplacer les y supprime)</translation>
     </message>
     <message>
         <source>Replace what changed on the service?</source>

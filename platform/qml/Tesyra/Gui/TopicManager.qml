@@ -372,11 +372,37 @@ Item {
         return versions
     }
 
+    // The versions of the service's copy of a topic of this computer, as
+    // last loaded, that this copy never held: added there since it came
+    // from or went to the service. An upload keeps them unless the author
+    // chooses to replace them.
+    function __addedThere(topic) {
+        var versions = []
+        if (topic.databaseId < 0)
+            return versions
+        var there = topicClient.getTopicFromDatabaseId(topic.databaseId)
+        if (!there)
+            return versions
+        var copies = there.courseQmlList
+        for (var k = 0; k < copies.length; ++k) {
+            if (!topic.knewServiceCourse(copies[k].databaseId))
+                versions.push(copies[k].version)
+        }
+        there.destroy()
+        return versions
+    }
+
     // The row's words on the versions of a topic of this computer that
-    // changed on the service ("" when none).
+    // changed or were added on the service ("" when none).
     function __changedThereText(topic) {
+        var words = []
         var versions = __changedThere(topic, false)
-        return versions.length > 0 ? qsTr("changed on the service: version %1").arg(versions.join(", ")) : ""
+        if (versions.length > 0)
+            words.push(qsTr("changed on the service: version %1").arg(versions.join(", ")))
+        var added = __addedThere(topic)
+        if (added.length > 0)
+            words.push(qsTr("added on the service: version %1").arg(added.join(", ")))
+        return words.join(" \u2022 ")
     }
 
     // Why the service's list is empty, and what to do.

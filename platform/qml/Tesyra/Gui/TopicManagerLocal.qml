@@ -69,7 +69,7 @@ ListView {
             else
                 ++added
             uploader.addTopic(topic)
-            var versions = manager.__changedThere(topic, true)
+            var versions = manager.__changedThere(topic, true).concat(manager.__addedThere(topic))
             for (var v = 0; v < versions.length; ++v)
                 uploader.decideChanged(topic.id, versions[v], replace === true)
             topic.destroy()
@@ -118,7 +118,7 @@ ListView {
     }
 
     // The chosen topics with versions changed both here and on the
-    // service: [{ name, versions }].
+    // service, or added on the service: [{ name, versions, added }].
     function __changedOnBothSides() {
         var list = []
         for (var id in __selected) {
@@ -126,20 +126,30 @@ ListView {
             if (!topic)
                 continue
             var versions = manager.__changedThere(topic, true)
-            if (versions.length > 0)
-                list.push({ "name": topic.name, "versions": versions })
+            var added = manager.__addedThere(topic)
+            if (versions.length > 0 || added.length > 0)
+                list.push({ "name": topic.name, "versions": versions, "added": added })
             topic.destroy()
         }
         return list
     }
 
-    // "name, version 1" or "name, versions 1, 2", one topic a line.
+    // "name, version 1" or "name, versions 1, 2", one line for what changed
+    // and one for what was added, of each topic.
     function __changedText(changed) {
         var lines = []
         for (var i = 0; i < changed.length; ++i) {
             var c = changed[i]
-            lines.push(c.versions.length === 1 ? qsTr("%1, version %2").arg(c.name).arg(c.versions[0])
-                                               : qsTr("%1, versions %2").arg(c.name).arg(c.versions.join(", ")))
+            if (c.versions.length === 1)
+                lines.push(qsTr("%1, version %2").arg(c.name).arg(c.versions[0]))
+            else if (c.versions.length > 1)
+                lines.push(qsTr("%1, versions %2").arg(c.name).arg(c.versions.join(", ")))
+            if (c.added.length === 1)
+                lines.push(qsTr("%1, version %2 added on the service (Replace deletes it there)")
+                           .arg(c.name).arg(c.added[0]))
+            else if (c.added.length > 1)
+                lines.push(qsTr("%1, versions %2 added on the service (Replace deletes them there)")
+                           .arg(c.name).arg(c.added.join(", ")))
         }
         return lines.join("\n")
     }

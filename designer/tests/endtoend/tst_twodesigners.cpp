@@ -3,6 +3,7 @@
 // both download a topic, both edit its version 2 in the editor, and both
 // upload it, one after the other. The second upload does not replace the
 // first one's version 2 unasked, and neither sends the unchanged version 1.
+// A version 3 one computer adds is not deleted by the other's upload.
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -35,6 +36,8 @@ const Item kSaveButton = Item::named(QStringLiteral("saveButton"));
 const Item kVersionButton = Item::named(QStringLiteral("versionButton"));
 const Item kSecondVersionItem = Item::named(QStringLiteral("versionItem2"));
 const Item kSecondVersionButton = Item::text(QStringLiteral("Version 2 ▾"));
+const Item kNewVersionItem = Item::named(QStringLiteral("newVersionItem"));
+const Item kThirdVersionButton = Item::text(QStringLiteral("Version 3 ▾"));
 const Item kBlockArea = Item::named(QStringLiteral("editArea"));
 const Item kChangedText = Item::named(QStringLiteral("changedOnServiceText"));
 const Item kKeepButton = Item::named(QStringLiteral("keepServiceButton"));
@@ -326,6 +329,69 @@ class TwoDesigners : public QObject
         return designer.close(60000) == 0;
     }
 
+    // The service: the demo's topics and the author's "Owls" in two
+    // versions, each with the first demo topic's archive; answers that
+    // course, or nothing when the service refused the seed.
+    QJsonObject seedOwls()
+    {
+        QJsonObject seed = m_seed;
+        QJsonArray topics = seed.value(QStringLiteral("topics")).toArray();
+        QJsonArray courses = seed.value(QStringLiteral("courses")).toArray();
+        const QJsonObject model = courses.at(0).toObject();
+        m_topicId = 90;
+        topics.append(QJsonObject { { "id", m_topicId },
+                                    { "name", kTopic },
+                                    { "description", "Night birds" },
+                                    { "categoryId", topics.at(0).toObject().value(QStringLiteral("categoryId")) },
+                                    { "authorId", 2 },
+                                    { "creationDate", kCreated },
+                                    { "publicationState", 1 } });
+        for (int version : { 1, 2 }) {
+            QJsonObject c = model;
+            c.insert(QStringLiteral("id"), m_topicId + version);
+            c.insert(QStringLiteral("topicId"), m_topicId);
+            c.insert(QStringLiteral("version"), version);
+            c.insert(QStringLiteral("package"), QStringLiteral("owls-v%1").arg(version));
+            c.insert(QStringLiteral("creationDate"), kCreated);
+            c.insert(QStringLiteral("updateDate"), kUpdated);
+            courses.append(c);
+        }
+        seed.insert(QStringLiteral("topics"), topics);
+        seed.insert(QStringLiteral("courses"), courses);
+        if (!control(m_url, QStringLiteral("seed"), QJsonDocument(seed).toJson()).value("ok").toBool())
+            return QJsonObject();
+        return model;
+    }
+
+    // Version 3 made in the editor on that computer, as a copy of version 1.
+    bool addThirdVersion(StageTree& tree, const QString& shot)
+    {
+        Driver designer;
+        if (!start(designer, tree) || !waitForInk(designer, kFirstCardTitle))
+            return false;
+        const bool opened = waitUntil(
+            [&] {
+                designer.clickItem(kCard, 10000);
+                return !designer.waitFor(kVersionButton, 10000).isEmpty();
+            },
+            120000, 0);
+        // The menu is opened until its entry shows; the entry is chosen once.
+        const bool menu = opened && !designer.waitFor(kBlockArea, 60000).isEmpty()
+                          && waitUntil(
+                              [&] {
+                                  designer.clickItem(kVersionButton, 10000);
+                                  return !designer.waitFor(kNewVersionItem, 10000).isEmpty();
+                              },
+                              120000, 0);
+        if (!menu || !designer.clickItem(kNewVersionItem) || designer.waitFor(kThirdVersionButton, 60000).isEmpty()) {
+            designer.screenshot(shot + QStringLiteral("-not-added"));
+            return false;
+        }
+        designer.moveAway();
+        designer.screenshot(shot);
+        return designer.close(60000) == 0;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -372,33 +438,8 @@ private slots:
         QFETCH(bool, replace);
         const QString row = QString::fromLatin1(QTest::currentDataTag()).left(6).remove(QLatin1Char(' '));
 
-        // The service: the demo's topics and the author's "Owls" in two
-        // versions, each with the first demo topic's archive.
-        QJsonObject seed = m_seed;
-        QJsonArray topics = seed.value(QStringLiteral("topics")).toArray();
-        QJsonArray courses = seed.value(QStringLiteral("courses")).toArray();
-        const QJsonObject model = courses.at(0).toObject();
-        m_topicId = 90;
-        topics.append(QJsonObject { { "id", m_topicId },
-                                    { "name", kTopic },
-                                    { "description", "Night birds" },
-                                    { "categoryId", topics.at(0).toObject().value(QStringLiteral("categoryId")) },
-                                    { "authorId", 2 },
-                                    { "creationDate", kCreated },
-                                    { "publicationState", 1 } });
-        for (int version : { 1, 2 }) {
-            QJsonObject c = model;
-            c.insert(QStringLiteral("id"), m_topicId + version);
-            c.insert(QStringLiteral("topicId"), m_topicId);
-            c.insert(QStringLiteral("version"), version);
-            c.insert(QStringLiteral("package"), QStringLiteral("owls-v%1").arg(version));
-            c.insert(QStringLiteral("creationDate"), kCreated);
-            c.insert(QStringLiteral("updateDate"), kUpdated);
-            courses.append(c);
-        }
-        seed.insert(QStringLiteral("topics"), topics);
-        seed.insert(QStringLiteral("courses"), courses);
-        QVERIFY(control(m_url, QStringLiteral("seed"), QJsonDocument(seed).toJson()).value("ok").toBool());
+        const QJsonObject model = seedOwls();
+        QVERIFY(!model.isEmpty());
         const QJsonObject v1 = course(serviceData(m_url), m_topicId, 1);
         const int pages = pageCount(QByteArray::fromBase64(model.value("archiveBase64").toString().toLatin1()));
         QVERIFY(pages > 0);
@@ -432,6 +473,32 @@ private slots:
         if (!replace)
             QCOMPARE(v2.value(QStringLiteral("updateDate")).toString(), firstDate);
         QCOMPARE(course(data, m_topicId, 1), v1);
+    }
+
+    // B adds version 3 and sends it; A, whose copy never had it, uploads
+    // the topic after: its author is asked and keeps it on the service.
+    void versionAddedByTheOther()
+    {
+        const QString row = QStringLiteral("added");
+        QVERIFY(!seedOwls().isEmpty());
+        const QJsonObject before = serviceData(m_url);
+        StageTree aTree;
+        StageTree bTree;
+        QVERIFY(layOut(aTree, row + QStringLiteral("a")));
+        QVERIFY(layOut(bTree, row + QStringLiteral("b")));
+        QVERIFY(download(aTree, row + QStringLiteral("a-01-downloaded")));
+        QVERIFY(download(bTree, row + QStringLiteral("b-01-downloaded")));
+
+        QVERIFY(addThirdVersion(bTree, row + QStringLiteral("b-02-added")));
+        QVERIFY(upload(bTree, nullptr, row + QStringLiteral("b-03-uploaded")));
+        const QJsonObject v3 = course(serviceData(m_url), m_topicId, 3);
+        QVERIFY(!v3.isEmpty());
+
+        QVERIFY(upload(aTree, &kKeepButton, row + QStringLiteral("a-03-uploaded")));
+        const QJsonObject data = serviceData(m_url);
+        QCOMPARE(course(data, m_topicId, 3), v3);
+        QCOMPARE(course(data, m_topicId, 1), course(before, m_topicId, 1));
+        QCOMPARE(course(data, m_topicId, 2), course(before, m_topicId, 2));
     }
 };
 

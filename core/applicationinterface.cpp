@@ -651,6 +651,7 @@ Topic* ApplicationInterface::duplicateTopic(Topic* other)
     topic->setCreationDateTime(QDateTime::currentDateTimeUtc());
     topic->setUpdateDateTime(QDateTime());
     topic->courseList().clear();
+    topic->forgetServiceCourseIds();
 
     const datamodel::CourseList& courses = other->courseList();
     for (int i = 0; i < courses.size(); ++i) {
@@ -844,6 +845,7 @@ bool ApplicationInterface::updateCourseData(int topicId, int lastId, Course* cou
     stored.setDatabaseId(course->databaseId());
     stored.setCreationDateTime(course->creationDateTime());
     stored.setUpdateDateTime(course->updateDateTime());
+    stored.setServiceDateTime(Course::serviceDateOf(*course));
 
     if (stored.package() == course->package())
         return false;

@@ -167,6 +167,15 @@ void ManagerDownload::run()
                 if (answer && answer->databaseId() >= 0) {
                     if (categories.existsFromDatabaseId(answer->categoryId()))
                         answer->setCategory(categories.getFromDatabaseId(answer->categoryId()).get_name());
+                    // What each course came as, to tell later edits here and
+                    // there apart.
+                    QList<int> known;
+                    for (int k = 0; k < answer->courseList().size(); ++k) {
+                        Course& course = answer->courseList().at(k);
+                        course.setServiceDateTime(Course::serviceDateOf(course));
+                        known.append(course.databaseId());
+                    }
+                    answer->setServiceCourseIds(known);
                     fetched = std::move(answer);
                 }
             }

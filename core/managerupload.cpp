@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QStringList>
 
 #include <memory>
 
@@ -35,6 +36,13 @@ void ManagerUpload::clean()
     BatchWorker::clean();
     QMutexLocker locker(&m_mutex);
     m_serverTopicList.clear();
+    m_decisions.clear();
+}
+
+void ManagerUpload::decideChanged(int topicId, int version, bool replace)
+{
+    QMutexLocker locker(&m_mutex);
+    m_decisions.insert(qMakePair(topicId, version), replace);
 }
 
 void ManagerUpload::run()
@@ -126,6 +134,8 @@ void ManagerUpload::run()
         return clientError.isEmpty() ? Translator::tr("the service gave no identifier") : clientError;
     };
 
+    // Versions changed on the service that nobody was asked about: kept there.
+    QStringList unasked;
     const int topicCount = m_topicList.size();
     for (int i = 0; i < topicCount && failure.isEmpty() && !isStopped(); ++i) {
         Topic& topic = m_topicList.at(i);
@@ -173,15 +183,72 @@ void ManagerUpload::run()
         if (!failure.isEmpty() || isStopped())
             break;
 
-        // The server's courses that the topic no longer has go first, so
-        // that a local course may take the version of a deleted one.
+        // The service's courses the topic holds or knew, as they are there
+        // after this topic's steps: what the next upload may delete unasked.
         const bool onServer = m_serverTopicList.existsFromDatabaseId(topic.databaseId());
+        QList<int> deleted;
+        QList<int> added;
+        const auto recordKnown = [&]() {
+            const Topic* server = onServer ? &m_serverTopicList.getFromDatabaseId(topic.databaseId()) : nullptr;
+            const auto present = [&](int id) {
+                return added.contains(id)
+                       || (server && server->courseList().existsFromDatabaseId(id) && !deleted.contains(id));
+            };
+            QList<int> known;
+            for (const Course& course : topic.courseList().ref()) {
+                if (present(course.databaseId()) && !known.contains(course.databaseId()))
+                    known.append(course.databaseId());
+            }
+            for (int id : topic.serviceCourseIds()) {
+                if (present(id) && !known.contains(id))
+                    known.append(id);
+            }
+            if (topic.knowsServiceCourseIds() && known == topic.serviceCourseIds())
+                return;
+            topic.setServiceCourseIds(known);
+            if (facade) {
+                const int topicId = topic.id();
+                const QPointer<ApplicationInterface> target = facade;
+                merged = batch.runOn(facade, [target, topicId, known]() {
+                    if (!target)
+                        return false;
+                    datamodel::TopicList& topics = target->get_tesyraModel().get_topicModel().topicList();
+                    if (!topics.exists(topicId))
+                        return false;
+                    topics.get(topicId).setServiceCourseIds(known);
+                    return true;
+                }) || merged;
+            }
+        };
+
+        // The server's courses that the topic no longer has go first, so
+        // that a local course may take the version of a deleted one. One
+        // added there since this copy came from or went to the service is
+        // not this computer's to delete: kept unless the author said so,
+        // and a version of the same number here is not sent.
+        QList<int> keptVersions;
         if (onServer) {
             const Topic& server = m_serverTopicList.getFromDatabaseId(topic.databaseId());
             for (int k = 0; k < server.courseList().size() && failure.isEmpty() && !isStopped(); ++k) {
-                const int courseId = server.courseList().at(k).databaseId();
+                const Course& there = server.courseList().at(k);
+                const int courseId = there.databaseId();
                 if (topic.courseList().existsFromDatabaseId(courseId))
                     continue;
+                if (!topic.knewServiceCourse(courseId)) {
+                    QMutexLocker locker(&m_mutex);
+                    const auto decision = m_decisions.constFind(qMakePair(topic.id(), there.version()));
+                    const bool asked = decision != m_decisions.constEnd();
+                    const bool replace = asked && decision.value();
+                    locker.unlock();
+                    if (!replace) {
+                        log.infoLog(QStringLiteral("Keep course %1 added on the service").arg(courseId),
+                                    LogManager::cst_log_app_name);
+                        if (!asked)
+                            unasked << Translator::tr("version %1 of topic %2").arg(there.version()).arg(topic.name());
+                        keptVersions.append(there.version());
+                        continue;
+                    }
+                }
                 stepTimer.restart();
                 clientError.clear();
                 answered = false;
@@ -195,12 +262,16 @@ void ManagerUpload::run()
                     failure = Translator::tr("Cannot remove course %1 of topic %2 : %3")
                                   .arg(courseId)
                                   .arg(topic.name(), cause(outcome));
+                else
+                    deleted.append(courseId);
                 log.benchmarkLog(QStringLiteral("Remove course %1 in %2 ms").arg(courseId).arg(stepTimer.elapsed()),
                                  LogManager::cst_log_app_name);
             }
         }
-        if (!failure.isEmpty() || isStopped())
+        if (!failure.isEmpty() || isStopped()) {
+            recordKnown();
             break;
+        }
 
         updateProgression((i * 100 + 100) / topicCount);
 
@@ -219,6 +290,40 @@ void ManagerUpload::run()
             const int low = j * 100 / courseCount;
             const int high = (j * 100 + 100) / courseCount;
             updateSubProgression(low);
+
+            if (!updateCourse && keptVersions.contains(course.version())) {
+                updateSubProgression(high);
+                continue;
+            }
+            if (updateCourse) {
+                const datamodel::CourseList& serverCourses =
+                    m_serverTopicList.getFromDatabaseId(topic.databaseId()).courseList();
+                int k = 0;
+                while (serverCourses.at(k).databaseId() != course.databaseId())
+                    ++k;
+                const Course& there = serverCourses.at(k);
+                // Sent again, an unchanged course would get a new date there
+                // and look changed to every other copy.
+                if (!course.changedHere()) {
+                    updateSubProgression(high);
+                    continue;
+                }
+                if (course.changedOnService(there)) {
+                    QMutexLocker locker(&m_mutex);
+                    const auto decision = m_decisions.constFind(qMakePair(topic.id(), course.version()));
+                    const bool asked = decision != m_decisions.constEnd();
+                    const bool replace = asked && decision.value();
+                    locker.unlock();
+                    if (!replace) {
+                        log.infoLog(QStringLiteral("Keep course %1 changed on the service").arg(course.databaseId()),
+                                    LogManager::cst_log_app_name);
+                        if (!asked)
+                            unasked << Translator::tr("version %1 of topic %2").arg(course.version()).arg(topic.name());
+                        updateSubProgression(high);
+                        continue;
+                    }
+                }
+            }
 
             stepTimer.restart();
             clientError.clear();
@@ -270,9 +375,12 @@ void ManagerUpload::run()
             course.setDatabaseId(answer->databaseId());
             course.setCreationDateTime(answer->creationDateTime());
             course.setUpdateDateTime(answer->updateDateTime());
+            course.setServiceDateTime(Course::serviceDateOf(*answer));
+            added.append(answer->databaseId());
             if (renamed)
                 course.setPackage(answer->package());
         }
+        recordKnown();
     }
 
     updateProgression(100);
@@ -293,6 +401,13 @@ void ManagerUpload::run()
             updateError(failure);
         }
     } else {
+        if (!unasked.isEmpty()) {
+            const QString text = Translator::tr("Not replaced, as changed on the service since this computer's copy: "
+                                                "%1. Refresh the list and upload again to choose.")
+                                     .arg(unasked.join(QStringLiteral(", ")));
+            log.warningLog(text, LogManager::cst_log_app_name);
+            updateError(text);
+        }
         bool saved = true;
         if (facade) {
             const QPointer<ApplicationInterface> target = facade;

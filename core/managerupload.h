@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -17,6 +19,9 @@ namespace tesyra::core {
 // server's identifiers into the user model through the facade and saves it.
 // The first failure ends the batch with a false result and an error that
 // names the topic or course; the local archives stay as they were.
+// Only the courses changed here since they were last sent go up; one that
+// also changed on the service since is replaced only when the author said
+// so (decideChanged), otherwise the service's copy is kept and named.
 // Destroying a running worker stops it and waits for its thread.
 class TESYRA_CORE_EXPORT ManagerUpload : public BatchWorker
 {
@@ -27,11 +32,18 @@ public:
 
     void clean() override;
 
+    // The author's answer for a version of a queued topic (by its local
+    // identifier) that changed on the service: replace it there, or keep
+    // the service's copy.
+    Q_INVOKABLE void decideChanged(int topicId, int version, bool replace);
+
 protected:
     void run() override;
 
 private:
     datamodel::TopicList m_serverTopicList;
+    // (topic's local identifier, version) -> replace.
+    QHash<QPair<int, int>, bool> m_decisions;
 };
 
 } // namespace tesyra::core

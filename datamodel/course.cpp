@@ -13,6 +13,7 @@ const QString kTopicId = QStringLiteral("topicId");
 const QString kCreationDate = QStringLiteral("creationDate");
 const QString kUpdateDate = QStringLiteral("updateDate");
 const QString kPublicationState = QStringLiteral("publicationState");
+const QString kServiceDate = QStringLiteral("serviceDate");
 
 [[maybe_unused]] const int s_courseRegistered = (qRegisterMetaType<Course>(), qRegisterMetaType<Course*>(), 0);
 
@@ -48,6 +49,7 @@ Course& Course::operator=(const Course& other)
     m_updateDateTime = other.m_updateDateTime;
     m_color = other.m_color;
     m_publicationState = other.m_publicationState;
+    m_serviceDateTime = other.m_serviceDateTime;
     return *this;
 }
 
@@ -58,7 +60,8 @@ bool Course::operator==(const Course& other) const
     return DatabaseObject::operator==(other) && m_version == other.m_version && m_package == other.m_package
            && m_categoryId == other.m_categoryId && m_topicId == other.m_topicId && m_userId == other.m_userId
            && m_creationDateTime == other.m_creationDateTime && m_updateDateTime == other.m_updateDateTime
-           && m_color == other.m_color && m_publicationState == other.m_publicationState;
+           && m_color == other.m_color && m_publicationState == other.m_publicationState
+           && m_serviceDateTime == other.m_serviceDateTime;
 }
 
 Course* Course::clone() const
@@ -76,6 +79,7 @@ void Course::clean()
     m_creationDateTime = EntityJson::currentDateTime();
     m_color = QStringLiteral("transparent");
     m_publicationState = 1;
+    m_serviceDateTime = QDateTime();
 }
 
 void Course::merge(Course* other)
@@ -105,6 +109,9 @@ void Course::read(const QJsonObject& json)
     it = json.constFind(kPublicationState);
     if (it != json.constEnd())
         m_publicationState = EntityJson::readNumber(it.value());
+    it = json.constFind(kServiceDate);
+    if (it != json.constEnd())
+        m_serviceDateTime = EntityJson::readDateTime(it.value());
 }
 
 QJsonObject Course::write() const
@@ -116,6 +123,9 @@ QJsonObject Course::write() const
     json.insert(kCreationDate, EntityJson::writeDateTime(m_creationDateTime));
     json.insert(kUpdateDate, EntityJson::writeDateTime(m_updateDateTime));
     json.insert(kPublicationState, m_publicationState);
+    // Only once known: the files of courses never sent stay as they were.
+    if (m_serviceDateTime.isValid())
+        json.insert(kServiceDate, EntityJson::writeDateTime(m_serviceDateTime));
     return json;
 }
 
@@ -180,6 +190,43 @@ void Course::setPublicationState(int publicationState)
         return;
     m_publicationState = publicationState;
     emit publicationStateChanged(m_publicationState);
+}
+
+void Course::setServiceDateTime(QDateTime serviceDateTime)
+{
+    m_serviceDateTime = serviceDateTime;
+}
+
+QDateTime Course::serviceDateOf(const Course& serviceCopy)
+{
+    return serviceCopy.m_updateDateTime.isValid() ? serviceCopy.m_updateDateTime : serviceCopy.m_creationDateTime;
+}
+
+bool Course::changedHere() const
+{
+    if (databaseId() < 0 || !m_serviceDateTime.isValid())
+        return true;
+    // A save here sets the update date; the service's dates count whole
+    // seconds, as the model file does.
+    return m_updateDateTime.isValid() && m_updateDateTime.toSecsSinceEpoch() != m_serviceDateTime.toSecsSinceEpoch();
+}
+
+bool Course::changedOnService(const Course& serviceCopy) const
+{
+    const QDateTime there = serviceDateOf(serviceCopy);
+    if (!there.isValid())
+        return false;
+    if (m_serviceDateTime.isValid())
+        return there.toSecsSinceEpoch() > m_serviceDateTime.toSecsSinceEpoch();
+    // A model written before the service's date was kept: the update date
+    // it came with.
+    const QDateTime updated = serviceCopy.m_updateDateTime;
+    return updated.isValid() && (!m_updateDateTime.isValid() || updated > m_updateDateTime);
+}
+
+bool Course::changedOnService(Course* serviceCopy) const
+{
+    return serviceCopy && changedOnService(*serviceCopy);
 }
 
 } // namespace tesyra::datamodel

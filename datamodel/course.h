@@ -24,6 +24,7 @@ class TESYRA_DATAMODEL_EXPORT Course : public DatabaseObject
         QDateTime creationDateTime READ creationDateTime WRITE setCreationDateTime NOTIFY creationDateTimeChanged)
     Q_PROPERTY(QDateTime updateDateTime READ updateDateTime WRITE setUpdateDateTime NOTIFY updateDateTimeChanged)
     Q_PROPERTY(QString color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(QDateTime serviceDateTime READ serviceDateTime WRITE setServiceDateTime)
     Q_PROPERTY(int publicationState READ publicationState WRITE setPublicationState NOTIFY publicationStateChanged)
 public:
     explicit Course(QObject* parent = nullptr);
@@ -46,9 +47,25 @@ public:
     QDateTime updateDateTime() const { return m_updateDateTime; }
     QString color() const { return m_color; }
     int publicationState() const { return m_publicationState; }
+    // The service's date of the copy this course last came from or went
+    // to (its update date, or its creation date when it has none); invalid
+    // when not known.
+    QDateTime serviceDateTime() const { return m_serviceDateTime; }
+
+    // The date a copy of the service has there: its update date, else its
+    // creation date.
+    static QDateTime serviceDateOf(const Course& serviceCopy);
+    void setServiceDateTime(QDateTime serviceDateTime);
 
     Q_INVOKABLE void clean() override;
     Q_INVOKABLE void merge(tesyra::datamodel::Course* other);
+    // Changed on this computer since it last came from or went to the
+    // service; true when never sent or when that is not known.
+    Q_INVOKABLE bool changedHere() const;
+    // The service's copy changed since this course came from or went to
+    // the service.
+    bool changedOnService(const Course& serviceCopy) const;
+    Q_INVOKABLE bool changedOnService(tesyra::datamodel::Course* serviceCopy) const;
 
     void read(const QJsonObject& json);
     QJsonObject write() const;
@@ -84,6 +101,7 @@ private:
     QDateTime m_updateDateTime;
     QString m_color;
     int m_publicationState = 1;
+    QDateTime m_serviceDateTime;
 };
 
 } // namespace tesyra::datamodel

@@ -212,7 +212,7 @@ struct ModelReader::Entities
 
     static bool course(const Value& json, Course& course)
     {
-        enum { Id, Version, Package, TopicId, CreationDate, UpdateDate, PublicationState };
+        enum { Id, Version, Package, TopicId, CreationDate, UpdateDate, PublicationState, ServiceDate };
         Keys keys;
         for (const auto& member : json.GetObject()) {
             const Value& name = member.name;
@@ -232,6 +232,8 @@ struct ModelReader::Entities
                 ok = keys.first(UpdateDate) && (course.m_updateDateTime = dateTimeOf(value), true);
             else if (isJsonKey(name, "publicationState"))
                 ok = keys.first(PublicationState) && numberOf(value, course.m_publicationState, EntityJson::readNumber);
+            else if (isJsonKey(name, "serviceDate"))
+                ok = keys.first(ServiceDate) && (course.m_serviceDateTime = dateTimeOf(value), true);
             if (!ok)
                 return false;
         }
@@ -278,10 +280,12 @@ struct ModelReader::Entities
             Comment,
             CreationDate,
             UpdateDate,
-            PublicationState
+            PublicationState,
+            ServiceCourses
         };
         Keys keys;
         const Value* courses = nullptr;
+        const Value* serviceCourses = nullptr;
         const Value* author = nullptr;
         for (const auto& member : json.GetObject()) {
             const Value& name = member.name;
@@ -311,6 +315,8 @@ struct ModelReader::Entities
                 ok = keys.first(UpdateDate) && (topic.m_updateDateTime = dateTimeOf(value), true);
             else if (isJsonKey(name, "publicationState"))
                 ok = keys.first(PublicationState) && numberOf(value, topic.m_publicationState, EntityJson::readNumber);
+            else if (isJsonKey(name, "serviceCourses"))
+                ok = keys.first(ServiceCourses) && (serviceCourses = &value);
             if (!ok)
                 return false;
         }
@@ -331,6 +337,16 @@ struct ModelReader::Entities
         if (courses && !list(*courses, topic.m_courseList.ref(), &Entities::course))
             return false;
         topic.m_courseList.sortByLevel();
+        topic.forgetServiceCourseIds();
+        topic.m_serviceCourseIdsKnown = serviceCourses != nullptr;
+        if (serviceCourses && serviceCourses->IsArray()) {
+            for (const Value& entry : serviceCourses->GetArray()) {
+                int id = -1;
+                if (!uidOf(entry, id))
+                    return false;
+                topic.m_serviceCourseIds.append(id);
+            }
+        }
         return true;
     }
 

@@ -23,6 +23,7 @@ const QString kComment = QStringLiteral("comment");
 const QString kTopicCreationDate = QStringLiteral("creationDate");
 const QString kTopicUpdateDate = QStringLiteral("updateDate");
 const QString kTopicPublicationState = QStringLiteral("publicationState");
+const QString kServiceCourses = QStringLiteral("serviceCourses");
 
 [[maybe_unused]] const int s_topicRegistered = (qRegisterMetaType<Topic>(), qRegisterMetaType<Topic*>(), 0);
 
@@ -58,6 +59,8 @@ Topic& Topic::operator=(const Topic& other)
     m_courseList = other.m_courseList;
     m_comment = other.m_comment;
     m_publicationState = other.m_publicationState;
+    m_serviceCourseIdsKnown = other.m_serviceCourseIdsKnown;
+    m_serviceCourseIds = other.m_serviceCourseIds;
     return *this;
 }
 
@@ -70,7 +73,8 @@ bool Topic::operator==(const Topic& other) const
            && m_categoryId == other.m_categoryId && m_category == other.m_category && m_authorId == other.m_authorId
            && m_authorName == other.m_authorName && m_authorMail == other.m_authorMail && m_langId == other.m_langId
            && m_courseList == other.m_courseList && m_comment == other.m_comment
-           && m_publicationState == other.m_publicationState;
+           && m_publicationState == other.m_publicationState && m_serviceCourseIdsKnown == other.m_serviceCourseIdsKnown
+           && m_serviceCourseIds == other.m_serviceCourseIds;
 }
 
 Topic* Topic::clone() const
@@ -97,6 +101,7 @@ void Topic::clean()
     m_comment.clear();
     m_courseList.clear();
     m_publicationState = 1;
+    forgetServiceCourseIds();
 }
 
 bool Topic::compare(Topic* other) const
@@ -230,6 +235,25 @@ QString Topic::getDescriptionLine() const
     return line;
 }
 
+bool Topic::knewServiceCourse(int databaseId) const
+{
+    return databaseId >= 0
+           && (!m_serviceCourseIdsKnown || m_serviceCourseIds.contains(databaseId)
+               || m_courseList.existsFromDatabaseId(databaseId));
+}
+
+void Topic::setServiceCourseIds(const QList<int>& ids)
+{
+    m_serviceCourseIdsKnown = true;
+    m_serviceCourseIds = ids;
+}
+
+void Topic::forgetServiceCourseIds()
+{
+    m_serviceCourseIdsKnown = false;
+    m_serviceCourseIds.clear();
+}
+
 QQmlListProperty<Course> Topic::courseQmlList()
 {
     return QQmlListProperty<Course>(this, &m_courseList, &Topic::courseCountOf, &Topic::courseAt);
@@ -273,6 +297,12 @@ void Topic::read(const QJsonObject& json)
         m_updateDateTime = EntityJson::readDateTime(json.value(kTopicUpdateDate));
     if (json.contains(kTopicPublicationState))
         m_publicationState = EntityJson::readNumber(json.value(kTopicPublicationState));
+    forgetServiceCourseIds();
+    if (json.contains(kServiceCourses)) {
+        m_serviceCourseIdsKnown = true;
+        for (const QJsonValue& id : json.value(kServiceCourses).toArray())
+            m_serviceCourseIds.append(static_cast<int>(common::JsonUtils::readUID(id)));
+    }
 }
 
 QJsonObject Topic::write() const
@@ -293,6 +323,13 @@ QJsonObject Topic::write() const
     json.insert(kTopicCreationDate, EntityJson::writeDateTime(m_creationDateTime));
     json.insert(kTopicUpdateDate, EntityJson::writeDateTime(m_updateDateTime));
     json.insert(kTopicPublicationState, m_publicationState);
+    // Only once known: the files of topics never sent stay as they were.
+    if (m_serviceCourseIdsKnown) {
+        QJsonArray ids;
+        for (int id : m_serviceCourseIds)
+            ids.append(common::JsonUtils::writeUID(id));
+        json.insert(kServiceCourses, ids);
+    }
     return json;
 }
 

@@ -85,6 +85,19 @@ public:
     Q_INVOKABLE int getFirstVersion() const;
     Q_INVOKABLE QStringList getPackageList() const;
     Q_INVOKABLE QString getDescriptionLine() const;
+    // Whether this copy holds the service's course of that database
+    // identifier or held it when it last came from or went to the service.
+    // Without that record (a file written before it was kept) every course
+    // counts as known, as it always did.
+    Q_INVOKABLE bool knewServiceCourse(int databaseId) const;
+
+    // The database identifiers of the service's courses this copy held
+    // when it last came from or went to the service; empty and not known
+    // until then.
+    bool knowsServiceCourseIds() const { return m_serviceCourseIdsKnown; }
+    QList<int> serviceCourseIds() const { return m_serviceCourseIds; }
+    void setServiceCourseIds(const QList<int>& ids);
+    void forgetServiceCourseIds();
 
     void read(const QJsonObject& json);
     QJsonObject write() const;
@@ -136,6 +149,8 @@ private:
     CourseList m_courseList;
     QString m_comment;
     int m_publicationState = 1;
+    bool m_serviceCourseIdsKnown = false;
+    QList<int> m_serviceCourseIds;
 };
 
 } // namespace tesyra::datamodel

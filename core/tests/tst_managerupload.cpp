@@ -16,6 +16,7 @@
 #include "common/testsupport.h"
 #include "core/applicationinterface.h"
 #include "core/batchrequest.h"
+#include "core/managerdownload.h"
 #include "core/managerupload.h"
 #include "core/webapimanager.h"
 #include "datamodel/course.h"
@@ -31,6 +32,7 @@ using tesyra::common::LogManager;
 using tesyra::common::PasswordTool;
 using tesyra::core::ApplicationInterface;
 using tesyra::core::BatchRequest;
+using tesyra::core::ManagerDownload;
 using tesyra::core::ManagerUpload;
 using tesyra::core::WebApiManager;
 using tesyra::datamodel::Course;
@@ -128,6 +130,92 @@ class TestManagerUpload : public QObject, protected BatchFixture
     Topic& stored(const Topic& topic)
     {
         return m_facade->get_tesyraModel().get_topicModel().topicList().get(topic.id());
+    }
+
+    // Another computer of the same author: its own home under login.
+    static std::unique_ptr<ApplicationInterface> otherComputer(const QString& login)
+    {
+        QDir(TesyraPath::getBackupPath() + QDir::separator() + login).removeRecursively();
+        auto facade = std::make_unique<ApplicationInterface>(nullptr);
+        facade->setLogin(login);
+        return facade;
+    }
+
+    // Downloads the service's topic into the facade's model as the cloud
+    // page does; the topic's local identifier, -1 when it did not come.
+    int download(ApplicationInterface& facade, int id)
+    {
+        ManagerDownload worker;
+        signIn(worker, m_service.baseUrl());
+        worker.set_applicationInterface(&facade);
+        Topic listed = fetchTopic(m_service.baseUrl(), id);
+        worker.addTopic(&listed);
+        BatchRecorder recorder(&worker);
+        worker.start();
+        if (!recorder.waitFinished() || !worker.get_result() || worker.get_topicDownloadedList().size() != 1)
+            return -1;
+        Topic came = worker.get_topicDownloadedList().at(0);
+        facade.get_tesyraModel().get_topicModel().addTopic(&came);
+        return came.id();
+    }
+
+    // A save of the version in the workspace: new archive bytes and dates.
+    static void edit(ApplicationInterface& facade, int topicId, int version, const QByteArray& bytes)
+    {
+        Topic& topic = facade.get_tesyraModel().get_topicModel().topicList().get(topicId);
+        Course& course = topic.courseList().getVersion(version);
+        QVERIFY(writeFile(facade.getCourseOutputArchivePath(course.package()), bytes));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        course.setUpdateDateTime(now);
+        topic.setUpdateDateTime(now);
+    }
+
+    // Uploads the topic of the facade's model with the author's answers
+    // (version -> replace); the worker's error.
+    QString upload(ApplicationInterface& facade, int topicId, const QHash<int, bool>& answers = {})
+    {
+        ManagerUpload worker;
+        signIn(worker, m_service.baseUrl());
+        worker.set_applicationInterface(&facade);
+        worker.addTopic(&facade.get_tesyraModel().get_topicModel().topicList().get(topicId));
+        for (auto it = answers.constBegin(); it != answers.constEnd(); ++it)
+            worker.decideChanged(topicId, it.key(), it.value());
+        BatchRecorder recorder(&worker);
+        worker.start();
+        if (!recorder.waitFinished())
+            return QStringLiteral("did not end");
+        if (!worker.get_result())
+            return QStringLiteral("failed: ") + worker.get_error();
+        return worker.get_error();
+    }
+
+    QByteArray serviceArchive(int courseId)
+    {
+        return QByteArray::fromBase64(findById(m_service.data().value("courses").toArray(), courseId)
+                                          .value("archiveBase64")
+                                          .toString()
+                                          .toLatin1());
+    }
+
+    // A new version made in the workspace, its archive in place.
+    static void addVersion(ApplicationInterface& facade, int topicId, int version, const QByteArray& bytes)
+    {
+        Topic& topic = facade.get_tesyraModel().get_topicModel().topicList().get(topicId);
+        Course course(version, nullptr);
+        course.setPackage(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        course.setTopicId(topic.databaseId());
+        QVERIFY(writeFile(facade.getCourseOutputArchivePath(course.package()), bytes));
+        topic.courseList().push_back(course);
+    }
+
+    // The service's course of that version of topic 1, empty when none.
+    QJsonObject serviceVersion(int version)
+    {
+        for (const QJsonObject& course : coursesOf(m_service.data(), 1)) {
+            if (course.value("version").toInt() == version)
+                return course;
+        }
+        return QJsonObject();
     }
 
 private slots:
@@ -614,6 +702,202 @@ private slots:
         worker->start();
         worker.reset();
         QVERIFY(m_service.requests("/course.php").size() <= 1);
+    }
+
+    // Two computers of one author hold version 2 of a topic; the first
+    // sends its edit, then the second, whose copy predates it, uploads.
+    void crossingUploadsOfTwoComputers_data()
+    {
+        QTest::addColumn<bool>("firstIsA");
+        QTest::addColumn<int>("secondEdits");
+        // -1: not asked; 0: keep the service's copy; 1: replace it.
+        QTest::addColumn<int>("answer");
+        QTest::newRow("B then A, not asked") << false << 2 << -1;
+        QTest::newRow("A then B, not asked") << true << 2 << -1;
+        QTest::newRow("B then A, kept") << false << 2 << 0;
+        QTest::newRow("A then B, kept") << true << 2 << 0;
+        QTest::newRow("B then A, replaced") << false << 2 << 1;
+        QTest::newRow("A then B, replaced") << true << 2 << 1;
+        QTest::newRow("second edited version 1 only") << false << 1 << -1;
+    }
+
+    void crossingUploadsOfTwoComputers()
+    {
+        QFETCH(bool, firstIsA);
+        QFETCH(int, secondEdits);
+        QFETCH(int, answer);
+        std::unique_ptr<ApplicationInterface> b = otherComputer(QStringLiteral("teacher-b"));
+        ApplicationInterface& first = firstIsA ? *m_facade : *b;
+        ApplicationInterface& second = firstIsA ? *b : *m_facade;
+        const int firstTopic = download(first, 1);
+        const int secondTopic = download(second, 1);
+        QVERIFY(firstTopic >= 0 && secondTopic >= 0);
+        const QByteArray firstBytes = m_archives.value(3);
+        const QByteArray secondBytes = m_archives.value(4);
+        const QByteArray version1 = serviceArchive(1);
+
+        edit(first, firstTopic, 2, firstBytes);
+        QCOMPARE(upload(first, firstTopic), QString());
+        QCOMPARE(serviceArchive(2), firstBytes);
+        const QString firstDate =
+            findById(m_service.data().value("courses").toArray(), 2).value("updateDate").toString();
+
+        edit(second, secondTopic, secondEdits, secondBytes);
+        QVERIFY(m_service.clearLog());
+        QHash<int, bool> answers;
+        if (answer >= 0)
+            answers.insert(2, answer == 1);
+        const QString error = upload(second, secondTopic, answers);
+
+        const bool replaced = secondEdits == 2 && answer == 1;
+        const Course& mine =
+            second.get_tesyraModel().get_topicModel().topicList().get(secondTopic).courseList().getVersion(2);
+        if (secondEdits == 2 && answer < 0)
+            QVERIFY2(error.contains("version 2 of topic Les planètes"), qPrintable(error));
+        else
+            QCOMPARE(error, QString());
+        QCOMPARE(serviceArchive(2), replaced ? secondBytes : firstBytes);
+        QCOMPARE(m_service.requests("/course.php", "update").size(), secondEdits == 1 || replaced ? 1 : 0);
+        QVERIFY(m_service.requests("/course.php", "delete").isEmpty());
+        // Kept: the copy here still counts as older than the service's.
+        const QString nowThere =
+            findById(m_service.data().value("courses").toArray(), 2).value("updateDate").toString();
+        QCOMPARE(mine.serviceDateTime().toString("yyyy-MM-dd hh:mm:ss"),
+                 replaced ? nowThere : QStringLiteral("2024-03-16 08:00:00"));
+        if (!replaced)
+            QCOMPARE(nowThere, firstDate);
+        // Version 1 went up only when edited.
+        QCOMPARE(serviceArchive(1), secondEdits == 1 ? secondBytes : version1);
+    }
+
+    // Only what changed here goes up: the other versions keep their bytes
+    // and date on the service, and an upload without edits sends no course.
+    void unchangedVersionsStayOnTheService()
+    {
+        const int topicId = download(*m_facade, 1);
+        QVERIFY(topicId >= 0);
+        const QJsonObject version1 = findById(m_service.data().value("courses").toArray(), 1);
+        edit(*m_facade, topicId, 2, m_archives.value(3));
+        QVERIFY(m_service.clearLog());
+
+        QCOMPARE(upload(*m_facade, topicId), QString());
+        QCOMPARE(
+            requestOrder(m_service.log()),
+            QStringList(
+                { R"(/topic.php?get {"id":1})",
+                  R"(/topic.php?update {"categoryId":2,"description":"Le système solaire\npour les petits","id":1,"publicationState":1})",
+                  R"(/course.php?update {"courseId":2,"topicId":1,"version":2})" }));
+        QCOMPARE(findById(m_service.data().value("courses").toArray(), 1), version1);
+        QCOMPARE(serviceArchive(2), m_archives.value(3));
+
+        // As saved, the model knows both versions are as on the service.
+        TesyraModel saved(nullptr);
+        QVERIFY(saved.fromJson(readFile(modelFile())));
+        const Topic& reread = saved.get_topicModel().topicList().getFromDatabaseId(1);
+        for (const Course& course : reread.courseList().ref())
+            QVERIFY2(!course.changedHere(), qPrintable(QString::number(course.version())));
+
+        QVERIFY(m_service.clearLog());
+        QCOMPARE(upload(*m_facade, topicId), QString());
+        QVERIFY(m_service.requests("/course.php").isEmpty());
+        QCOMPARE(findById(m_service.data().value("courses").toArray(), 1), version1);
+    }
+
+    // Version 3 of a topic comes to the service while this computer holds
+    // versions 1 and 2. One added there by another computer after this
+    // copy came from the service is not deleted unasked; one this copy
+    // knew, from a download or its own upload, and removed here is.
+    void versionAddedOnTheService_data()
+    {
+        // 0: another computer added it after this copy's download;
+        // 1: another computer added it before; 2: this computer sent it.
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("addedHereToo");
+        // -1: not asked; 0: keep the service's copy; 1: replace it.
+        QTest::addColumn<int>("answer");
+        QTest::newRow("added there, not asked") << 0 << false << -1;
+        QTest::newRow("added there, kept") << 0 << false << 0;
+        QTest::newRow("added there, replaced") << 0 << false << 1;
+        QTest::newRow("added on both, not asked") << 0 << true << -1;
+        QTest::newRow("added on both, kept") << 0 << true << 0;
+        QTest::newRow("added on both, replaced") << 0 << true << 1;
+        QTest::newRow("downloaded, removed here") << 1 << false << -1;
+        QTest::newRow("sent from here, removed here") << 2 << false << -1;
+    }
+
+    void versionAddedOnTheService()
+    {
+        QFETCH(int, source);
+        QFETCH(bool, addedHereToo);
+        QFETCH(int, answer);
+        ApplicationInterface& a = *m_facade;
+        int aTopic = source == 1 ? -1 : download(a, 1);
+        if (source == 2) {
+            addVersion(a, aTopic, 3, m_archives.value(4));
+            QCOMPARE(upload(a, aTopic), QString());
+        } else {
+            std::unique_ptr<ApplicationInterface> b = otherComputer(QStringLiteral("teacher-b"));
+            const int bTopic = download(*b, 1);
+            QVERIFY(bTopic >= 0);
+            addVersion(*b, bTopic, 3, m_archives.value(4));
+            QCOMPARE(upload(*b, bTopic), QString());
+        }
+        if (source == 1)
+            aTopic = download(a, 1);
+        QVERIFY(aTopic >= 0);
+        const int theirs = serviceVersion(3).value("id").toInt();
+        QVERIFY(theirs > 0);
+        QCOMPARE(serviceArchive(theirs), m_archives.value(4));
+        const QJsonObject version2 = serviceVersion(2);
+
+        Topic& mine = a.get_tesyraModel().get_topicModel().topicList().get(aTopic);
+        if (source != 0)
+            QVERIFY(mine.removeCourseVersion(3));
+        if (addedHereToo)
+            addVersion(a, aTopic, 3, m_archives.value(3));
+        QHash<int, bool> answers;
+        if (answer >= 0)
+            answers.insert(3, answer == 1);
+        QVERIFY(m_service.clearLog());
+        const QString error = upload(a, aTopic, answers);
+
+        const bool removed = source != 0 || answer == 1;
+        const QString named = QStringLiteral("version 3 of topic Les planètes");
+        if (answer < 0 && !removed)
+            QVERIFY2(error.contains(named), qPrintable(error));
+        else
+            QCOMPARE(error, QString());
+        QCOMPARE(m_service.requests("/course.php", "delete").size(), removed ? 1 : 0);
+        QCOMPARE(m_service.requests("/course.php", "add").size(), removed && addedHereToo ? 1 : 0);
+        QCOMPARE(serviceVersion(2), version2);
+        if (!removed) {
+            QCOMPARE(serviceArchive(theirs), m_archives.value(4));
+            if (addedHereToo)
+                QCOMPARE(mine.courseList().getVersion(3).databaseId(), -1);
+            // This copy still does not hold it: the next upload asks again.
+            QVERIFY(m_service.clearLog());
+            const QString next = upload(a, aTopic);
+            QVERIFY2(next.contains(named), qPrintable(next));
+            QVERIFY(m_service.requests("/course.php", "delete").isEmpty());
+            QCOMPARE(serviceArchive(theirs), m_archives.value(4));
+        } else if (addedHereToo) {
+            QCOMPARE(serviceArchive(serviceVersion(3).value("id").toInt()), m_archives.value(3));
+        } else {
+            QVERIFY(serviceVersion(3).isEmpty());
+            // Added there once more, perhaps under the identifier just
+            // freed: this copy never knew that one.
+            std::unique_ptr<ApplicationInterface> c = otherComputer(QStringLiteral("teacher-c"));
+            const int cTopic = download(*c, 1);
+            QVERIFY(cTopic >= 0);
+            addVersion(*c, cTopic, 3, m_archives.value(1));
+            QCOMPARE(upload(*c, cTopic), QString());
+            const int again = serviceVersion(3).value("id").toInt();
+            QVERIFY(m_service.clearLog());
+            const QString next = upload(a, aTopic);
+            QVERIFY2(next.contains(named), qPrintable(next));
+            QVERIFY(m_service.requests("/course.php", "delete").isEmpty());
+            QCOMPARE(serviceArchive(again), m_archives.value(1));
+        }
     }
 
     void withoutFacadeUsesThePackageFolder()

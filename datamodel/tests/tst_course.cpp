@@ -235,6 +235,104 @@ private slots:
         QVERIFY(a != d);
     }
 
+    // The service's date a course came with is kept in the model file
+    // once known, and read back by the older form without it.
+    void serviceDateInJson()
+    {
+        Course course(2, nullptr);
+        course.setDatabaseId(7);
+        QVERIFY(!course.write().contains("serviceDate"));
+        course.setServiceDateTime(utc("2024-03-16 08:00:00"));
+        QCOMPARE(course.write().value("serviceDate").toString(), QStringLiteral("2024-03-16 08:00:00"));
+
+        Course back;
+        back.read(course.write());
+        QCOMPARE(back.serviceDateTime(), utc("2024-03-16 08:00:00"));
+        Course copy;
+        copy = back;
+        QVERIFY(copy == back);
+        copy.setServiceDateTime(QDateTime());
+        QVERIFY(copy != back);
+
+        QJsonObject older = course.write();
+        older.remove("serviceDate");
+        Course old;
+        old.read(older);
+        QVERIFY(!old.serviceDateTime().isValid());
+        // A course cleaned is no service's copy any more.
+        course.clean();
+        QVERIFY(!course.serviceDateTime().isValid());
+    }
+
+    // Changed here: saved since the service's copy it came from or went to.
+    void changedHere_data()
+    {
+        QTest::addColumn<int>("databaseId");
+        QTest::addColumn<QDateTime>("service");
+        QTest::addColumn<QDateTime>("update");
+        QTest::addColumn<bool>("changed");
+        const QDateTime there = utc("2024-03-16 08:00:00");
+        QTest::newRow("never sent") << -1 << QDateTime() << QDateTime() << true;
+        QTest::newRow("service date not known") << 2 << QDateTime() << there << true;
+        QTest::newRow("as downloaded") << 2 << there << there << false;
+        QTest::newRow("added, never updated there") << 2 << there << QDateTime() << false;
+        QTest::newRow("saved here since") << 2 << there << there.addSecs(90) << true;
+        QTest::newRow("saved here, clock behind") << 2 << there << there.addSecs(-3600) << true;
+        QTest::newRow("same second, before it was written") << 2 << there << there.addMSecs(400) << false;
+    }
+
+    void changedHere()
+    {
+        QFETCH(int, databaseId);
+        QFETCH(QDateTime, service);
+        QFETCH(QDateTime, update);
+        QFETCH(bool, changed);
+        Course course(2, nullptr);
+        course.setDatabaseId(databaseId);
+        course.setServiceDateTime(service);
+        course.setUpdateDateTime(update);
+        QCOMPARE(course.changedHere(), changed);
+    }
+
+    // Changed on the service: its copy's date is after the one this copy
+    // came with; a model without that date compares the update dates.
+    void changedOnService_data()
+    {
+        QTest::addColumn<QDateTime>("service");
+        QTest::addColumn<QDateTime>("update");
+        QTest::addColumn<QDateTime>("thereCreated");
+        QTest::addColumn<QDateTime>("thereUpdated");
+        QTest::addColumn<bool>("changed");
+        const QDateTime base = utc("2024-03-16 08:00:00");
+        const QDateTime created = utc("2024-03-15 16:30:00");
+        QTest::newRow("as it came") << base << base << created << base << false;
+        QTest::newRow("updated there since") << base << base << created << base.addSecs(60) << true;
+        QTest::newRow("updated there, saved here later")
+            << base << base.addSecs(120) << created << base.addSecs(60) << true;
+        QTest::newRow("added, never updated there") << created << QDateTime() << created << QDateTime() << false;
+        QTest::newRow("added here, updated there") << created << QDateTime() << created << base << true;
+        QTest::newRow("older model, newer there") << QDateTime() << base << created << base.addSecs(60) << true;
+        QTest::newRow("older model, saved here later")
+            << QDateTime() << base.addSecs(120) << created << base.addSecs(60) << false;
+    }
+
+    void changedOnService()
+    {
+        QFETCH(QDateTime, service);
+        QFETCH(QDateTime, update);
+        QFETCH(QDateTime, thereCreated);
+        QFETCH(QDateTime, thereUpdated);
+        QFETCH(bool, changed);
+        Course here(2, nullptr);
+        here.setDatabaseId(2);
+        here.setServiceDateTime(service);
+        here.setUpdateDateTime(update);
+        Course there = courseAt(2, thereCreated, thereUpdated);
+        QCOMPARE(here.changedOnService(there), changed);
+        QCOMPARE(here.changedOnService(&there), changed);
+        QVERIFY(!here.changedOnService(nullptr));
+    }
+
     void settersAndAssignment()
     {
         Course course;

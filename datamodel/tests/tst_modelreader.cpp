@@ -103,8 +103,14 @@ QByteArray fullModel()
             course.setCreationDateTime(date.addSecs(v * 601));
             course.setUpdateDateTime(v == 2 ? QDateTime() : date.addSecs(v * 601 + 3600));
             course.setDatabaseId(20000 + t * 3 + v);
+            if (v != 2)
+                course.setServiceDateTime(date.addSecs(v * 601 + 3600));
             topic.courseList().append(course);
         }
+        if (t == 0)
+            topic.setServiceCourseIds({ 20001, 20003, 99 });
+        else if (t == 1)
+            topic.setServiceCourseIds({});
         model.get_topicModel().addTopic(&topic);
     }
     Category parent;
@@ -203,6 +209,10 @@ private slots:
             << topics("{\"courses\": [{\"version\": \"x\"}, {\"version\": \"\"}, {\"version\": 4, \"topicId\": null},"
                       " 7, {\"version\": \"2\", \"package\": 3, \"publicationState\": \"9\"}]}")
             << true;
+        QTest::newRow("service courses of odd forms")
+            << topics("{\"serviceCourses\": [\"12\", 7, \"x\", \"\", null, true]}, {\"serviceCourses\": {}},"
+                      " {\"serviceCourses\": null}, {\"serviceCourses\": []}, {\"serviceCourses\": \"3\"}")
+            << true;
         QTest::newRow("author of odd forms")
             << topics("{\"author\": {\"name\": 1, \"mail\": \"m\"}}, {\"author\": []}, {\"author\": {\"id\": \"a\"}}")
             << true;
@@ -226,6 +236,8 @@ private slots:
         QTest::newRow("duplicate model key") << wrapped("\"version\": \"1\", \"version\": \"2\"") << false;
         QTest::newRow("duplicate topic key") << topics("{\"name\": \"a\", \"name\": \"b\"}") << false;
         QTest::newRow("duplicate course key") << topics("{\"courses\": [{\"version\": 1, \"version\": 2}]}") << false;
+        QTest::newRow("duplicate service courses key")
+            << topics("{\"serviceCourses\": [], \"serviceCourses\": [\"1\"]}") << false;
         QTest::newRow("duplicate author key") << topics("{\"author\": {\"id\": \"1\", \"id\": \"2\"}}") << false;
         QTest::newRow("duplicate array key")
             << wrapped("\"model_kid\": {\"kids\": {\"array\": [], \"array\": [{}]}}") << false;

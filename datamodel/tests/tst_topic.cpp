@@ -426,6 +426,49 @@ private slots:
         QCOMPARE(local.courseList().at(1).topicId(), 70);
     }
 
+    // The service's courses a copy knew: kept in the model file once
+    // known, even when none; a file without it knows every course.
+    void serviceCoursesInJson()
+    {
+        Topic topic;
+        Course held(1, nullptr);
+        held.setDatabaseId(4);
+        topic.addCourse(&held);
+        QVERIFY(!topic.write().contains("serviceCourses"));
+        QVERIFY(!topic.knowsServiceCourseIds());
+        QVERIFY(topic.knewServiceCourse(9));
+        QVERIFY(!topic.knewServiceCourse(-1));
+
+        topic.setServiceCourseIds({});
+        QCOMPARE(topic.write().value("serviceCourses").toArray(), QJsonArray());
+        QVERIFY(topic.knewServiceCourse(4));
+        QVERIFY(!topic.knewServiceCourse(9));
+        topic.setServiceCourseIds({ 4, 9 });
+        QCOMPARE(topic.write().value("serviceCourses").toArray(), QJsonArray({ "4", "9" }));
+        QVERIFY(topic.knewServiceCourse(9));
+        QVERIFY(!topic.knewServiceCourse(10));
+
+        Topic back;
+        back.read(topic.write());
+        QVERIFY(back.knowsServiceCourseIds());
+        QCOMPARE(back.serviceCourseIds(), QList<int>({ 4, 9 }));
+        Topic copy(back);
+        QVERIFY(copy == back);
+        copy.setServiceCourseIds({ 4 });
+        QVERIFY(copy != back);
+        copy.setServiceCourseIds({ 4, 9 });
+        QVERIFY(copy == back);
+
+        // The service's topic answers and older files have none.
+        QJsonObject older = topic.write();
+        older.remove("serviceCourses");
+        back.read(older);
+        QVERIFY(!back.knowsServiceCourseIds());
+        QVERIFY(back.serviceCourseIds().isEmpty());
+        topic.clean();
+        QVERIFY(!topic.knowsServiceCourseIds());
+    }
+
     void listLookups()
     {
         TopicList list;

@@ -1247,6 +1247,10 @@
         <source>changed on the service: version %1</source>
         <translation>modifié sur le service : version %1</translation>
     </message>
+    <message>
+        <source>added on the service: version %1</source>
+        <translation>ajouté sur le service : version %1</translation>
+    </message>
 </context>
 <context>
     <name>TopicManagerActions</name>
@@ -1330,6 +1334,48 @@
     <message>
         <source>changed on this computer since it was sent to the service</source>
         <translation>modifié sur cet ordinateur depuis son envoi au service</translation>
+    </message>
+    <message>
+        <source>%1, version %2</source>
+        <translation>%1, version %2</translation>
+    </message>
+    <message>
+        <source>%1, versions %2</source>
+        <translation>%1, versions %2</translation>
+    </message>
+    <message>
+        <source>%1, version %2 added on the service (Replace deletes it there)</source>
+        <translation>%1, version %2 ajoutée sur le service (Remplacer l'y supprime)</translation>
+    </message>
+    <message>
+        <source>%1, versions %2 added on the service (Replace deletes them there)</source>
+        <translation>%1, versions %2 ajoutées sur le service (Remplacer les y supprime)</translation>
+    </message>
+    <message>
+        <source>Replace what changed on the service?</source>
+        <translation>Remplacer ce qui a changé sur le service ?</translation>
+    </message>
+    <message>
+        <source>Changed on the service since this computer's copy was downloaded or sent:
+%1
+
+Replace: this computer's copy replaces them, and the changes made on the service are lost. Keep: they stay as they are on the service; the rest is uploaded.</source>
+        <translation>Modifié sur le service depuis que la copie de cet ordinateur a été téléchargée ou envoyée :
+%1
+
+Remplacer : la copie de cet ordinateur les remplace, et les modifications faites sur le service sont perdues. Garder : elles restent telles quelles sur le service ; le reste est envoyé.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Garder</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
     </message>
 </context>
 <context>
@@ -2006,6 +2052,10 @@ Impossible d'ouvrir le fichier %2</translation>
     <message>
         <source>Cannot upload version %1 of topic %2 : %3</source>
         <translation>Impossible d'envoyer la version %1 du sujet %2 : %3</translation>
+    </message>
+    <message>
+        <source>Not replaced, as changed on the service since this computer's copy: %1. Refresh the list and upload again to choose.</source>
+        <translation>Non remplacé, car modifié sur le service depuis la copie de cet ordinateur : %1. Actualise la liste et envoie de nouveau pour choisir.</translation>
     </message>
     <message>
         <source>Cannot save the user model after the upload</source>

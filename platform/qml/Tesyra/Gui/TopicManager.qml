@@ -107,7 +107,9 @@ Item {
         localList.setSelected(id, selected)
     }
 
-    // Uploads the chosen topics of the machine with their course archives.
+    // Uploads the chosen topics of the machine with their course archives;
+    // versions changed on the service too are replaced only once the author
+    // answers the question. Whether the upload started.
     function startUpload() {
         return localList.startUpload()
     }
@@ -280,9 +282,7 @@ Item {
                 continue
             }
             var local = mine.getCourseVersion(version)
-            var there = courses[i].updateDateTime
-            var here = local ? local.updateDateTime : null
-            if (Gui.Texts.isValidDate(there) && (!Gui.Texts.isValidDate(here) || there.getTime() > here.getTime()))
+            if (local && local.changedOnService(courses[i]))
                 state.changed.push(version)
             if (local)
                 local.destroy()
@@ -345,6 +345,64 @@ Item {
             d = topic.creationDateTime
         topic.destroy()
         return d && !isNaN(d.getTime()) ? d : null
+    }
+
+    // The versions of a topic of this computer whose copy on the service,
+    // as last loaded, changed since they came from or went to it; with
+    // bothSides only those also changed here (an upload would replace them).
+    function __changedThere(topic, bothSides) {
+        var versions = []
+        if (topic.databaseId < 0)
+            return versions
+        var there = topicClient.getTopicFromDatabaseId(topic.databaseId)
+        if (!there)
+            return versions
+        var copies = there.courseQmlList
+        var courses = topic.courseQmlList
+        for (var i = 0; i < courses.length; ++i) {
+            var course = courses[i]
+            if (course.databaseId < 0 || (bothSides && !course.changedHere()))
+                continue
+            for (var k = 0; k < copies.length; ++k) {
+                if (copies[k].databaseId === course.databaseId && course.changedOnService(copies[k]))
+                    versions.push(course.version)
+            }
+        }
+        there.destroy()
+        return versions
+    }
+
+    // The versions of the service's copy of a topic of this computer, as
+    // last loaded, that this copy never held: added there since it came
+    // from or went to the service. An upload keeps them unless the author
+    // chooses to replace them.
+    function __addedThere(topic) {
+        var versions = []
+        if (topic.databaseId < 0)
+            return versions
+        var there = topicClient.getTopicFromDatabaseId(topic.databaseId)
+        if (!there)
+            return versions
+        var copies = there.courseQmlList
+        for (var k = 0; k < copies.length; ++k) {
+            if (!topic.knewServiceCourse(copies[k].databaseId))
+                versions.push(copies[k].version)
+        }
+        there.destroy()
+        return versions
+    }
+
+    // The row's words on the versions of a topic of this computer that
+    // changed or were added on the service ("" when none).
+    function __changedThereText(topic) {
+        var words = []
+        var versions = __changedThere(topic, false)
+        if (versions.length > 0)
+            words.push(qsTr("changed on the service: version %1").arg(versions.join(", ")))
+        var added = __addedThere(topic)
+        if (added.length > 0)
+            words.push(qsTr("added on the service: version %1").arg(added.join(", ")))
+        return words.join(" \u2022 ")
     }
 
     // Why the service's list is empty, and what to do.

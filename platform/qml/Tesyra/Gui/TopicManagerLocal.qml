@@ -36,7 +36,24 @@ ListView {
         __count()
     }
 
+    // Versions changed here that changed on the service too are replaced
+    // there only once the author says so; answers whether it started.
     function startUpload() {
+        if (manager.__busy() || __selectedCount === 0 || typeof tesyraTopic === "undefined")
+            return false
+        var changed = __changedOnBothSides()
+        if (changed.length > 0) {
+            dialogLoader.active = true
+            dialogLoader.item.changed = changed
+            dialogLoader.item.open()
+            return false
+        }
+        return upload(false)
+    }
+
+    // Uploads the chosen topics; replace: whether the versions changed on
+    // the service too replace the service's copies.
+    function upload(replace) {
         if (manager.__busy() || __selectedCount === 0 || typeof tesyraTopic === "undefined")
             return false
         uploader.clean()
@@ -52,6 +69,9 @@ ListView {
             else
                 ++added
             uploader.addTopic(topic)
+            var versions = manager.__changedThere(topic, true).concat(manager.__addedThere(topic))
+            for (var v = 0; v < versions.length; ++v)
+                uploader.decideChanged(topic.id, versions[v], replace === true)
             topic.destroy()
         }
         if (added + updated === 0)
@@ -84,6 +104,7 @@ ListView {
                 "id": t.id,
                 "databaseId": t.databaseId,
                 "changed": __changedHere(t),
+                "changedThere": manager.__changedThereText(t),
                 "name": t.name,
                 "category": t.category,
                 "description": t.getDescriptionLine(),
@@ -94,6 +115,43 @@ ListView {
         }
         __selected = kept
         __count()
+    }
+
+    // The chosen topics with versions changed both here and on the
+    // service, or added on the service: [{ name, versions, added }].
+    function __changedOnBothSides() {
+        var list = []
+        for (var id in __selected) {
+            var topic = tesyraTopic.getTopic(Number(id))
+            if (!topic)
+                continue
+            var versions = manager.__changedThere(topic, true)
+            var added = manager.__addedThere(topic)
+            if (versions.length > 0 || added.length > 0)
+                list.push({ "name": topic.name, "versions": versions, "added": added })
+            topic.destroy()
+        }
+        return list
+    }
+
+    // "name, version 1" or "name, versions 1, 2", one line for what changed
+    // and one for what was added, of each topic.
+    function __changedText(changed) {
+        var lines = []
+        for (var i = 0; i < changed.length; ++i) {
+            var c = changed[i]
+            if (c.versions.length === 1)
+                lines.push(qsTr("%1, version %2").arg(c.name).arg(c.versions[0]))
+            else if (c.versions.length > 1)
+                lines.push(qsTr("%1, versions %2").arg(c.name).arg(c.versions.join(", ")))
+            if (c.added.length === 1)
+                lines.push(qsTr("%1, version %2 added on the service (Replace deletes it there)")
+                           .arg(c.name).arg(c.added[0]))
+            else if (c.added.length > 1)
+                lines.push(qsTr("%1, versions %2 added on the service (Replace deletes them there)")
+                           .arg(c.name).arg(c.added.join(", ")))
+        }
+        return lines.join("\n")
     }
 
     // A topic of the service saved here after the service's copy: the
@@ -127,6 +185,7 @@ ListView {
                  + " \u2022 " + (model.databaseId < 0 ? qsTr("only on this computer")
                                   : model.changed ? qsTr("changed on this computer since it was sent to the service")
                                                   : qsTr("on the service"))
+                 + (model.changedThere !== "" ? " \u2022 " + model.changedThere : "")
         selected: model.selected
         onToggled: local.setSelected(model.id, selected)
     }
@@ -138,6 +197,53 @@ ListView {
 
     ListModel {
         id: localModel
+    }
+
+    Loader {
+        id: dialogLoader
+        active: false
+        sourceComponent: TopicManagerDialog {
+            id: changedDialog
+            objectName: "changedOnServiceDialog"
+            property var changed: []
+            title: qsTr("Replace what changed on the service?")
+            Label {
+                objectName: "changedOnServiceText"
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: qsTr("Changed on the service since this computer's copy was downloaded or sent:\n%1\n\nReplace: this computer's copy replaces them, and the changes made on the service are lost. Keep: they stay as they are on the service; the rest is uploaded.")
+                      .arg(local.__changedText(changedDialog.changed))
+            }
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "cancelUploadButton"
+                    text: qsTr("Cancel")
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+                Button {
+                    objectName: "keepServiceButton"
+                    text: qsTr("Keep")
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                    onClicked: {
+                        changedDialog.close()
+                        local.upload(false)
+                    }
+                }
+                Button {
+                    objectName: "replaceServiceButton"
+                    text: qsTr("Replace")
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                    onClicked: {
+                        changedDialog.close()
+                        local.upload(true)
+                    }
+                }
+            }
+        }
     }
 
     Tesyra.ManagerUpload {

@@ -67,6 +67,9 @@ ItemDelegate {
             text: row.details
             font.pixelSize: Gui.Style.fontSizeSmall
             opacity: 0.7
+            // What changed where comes last: a narrow row shows it too.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
         Label {

@@ -355,6 +355,11 @@ Page {
             var course = currentTopic.getCourseVersion(topicView.currentVersion)
             if (course) {
                 var now = new Date()
+                // Saved in the second the service's copy is dated, it would
+                // count as that copy.
+                var sent = course.serviceDateTime
+                if (Gui.Texts.isValidDate(sent) && Math.floor(now.getTime() / 1000) === Math.floor(sent.getTime() / 1000))
+                    now = new Date(now.getTime() + 1000)
                 course.updateDateTime = now
                 currentTopic.updateCourse(course.id, course)
                 currentTopic.updateDateTime = now

@@ -170,12 +170,25 @@ Item {
         __fill()
     }
 
+    // One order whatever the answer's or the changes' order: by class, then
+    // by name, as the kid choice groups them.
     function __fill() {
         kidModel.clear()
         var kids = listClient.kidQmlList
+        var rows = []
         for (var i = 0; i < kids.length; ++i)
-            kidModel.append({ "databaseId": kids[i].databaseId, "name": kids[i].name,
-                              "classroom": kids[i].classroom })
+            rows.push({ "databaseId": kids[i].databaseId, "name": kids[i].name,
+                        "classroom": kids[i].classroom })
+        rows.sort(__compareRows)
+        kidModel.append(rows)
+    }
+
+    function __compareRows(a, b) {
+        if (a.classroom !== b.classroom)
+            return a.classroom < b.classroom ? -1 : 1
+        if (a.name !== b.name)
+            return a.name < b.name ? -1 : 1
+        return a.databaseId - b.databaseId
     }
 
     function __dropPending() {

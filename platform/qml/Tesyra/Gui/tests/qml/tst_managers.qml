@@ -634,6 +634,78 @@ Item {
                 offline.destroy()
             }
         }
+
+        // "name (class)" of each row of a kid manager, top to bottom.
+        function rowsOf(manager) {
+            var rows = []
+            for (var i = 0; i < manager.listView.count; ++i) {
+                var row = manager.listView.model.get(i)
+                rows.push(row.name + " (" + row.classroom + ")")
+            }
+            return rows
+        }
+
+        // The rows in class, then name order (the text's own order).
+        function ordered(manager) {
+            for (var i = 1; i < manager.listView.count; ++i) {
+                var a = manager.listView.model.get(i - 1), b = manager.listView.model.get(i)
+                if (a.classroom > b.classroom || (a.classroom === b.classroom && a.name > b.name))
+                    return false
+            }
+            return true
+        }
+
+        // Every way the list is filled keeps one order, by class then by
+        // name: the service's answer, an added kid, a renamed one, a
+        // removed one, a failed refresh and the machine's kids shown
+        // without the service.
+        function test_one_order_whatever_fills_the_list() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
+            compare(rowsOf(kidManager), ["Léa (CE1)", "Hugo (CP)"])
+            var steps = [
+                { tag: "added last by name", run: function () { return kidManager.addKid("Zoé", "CP") },
+                  spy: kidUploadedSpy, rows: ["Léa (CE1)", "Hugo (CP)", "Zoé (CP)"] },
+                { tag: "added first by name", run: function () { return kidManager.addKid("Anna", "CP") },
+                  spy: kidUploadedSpy, rows: ["Léa (CE1)", "Anna (CP)", "Hugo (CP)", "Zoé (CP)"] },
+                { tag: "added in the first class", run: function () { return kidManager.addKid("Zoé B", "CE1") },
+                  spy: kidUploadedSpy, rows: ["Léa (CE1)", "Zoé B (CE1)", "Anna (CP)", "Hugo (CP)", "Zoé (CP)"] },
+                { tag: "renamed into another class",
+                  run: function () { return kidManager.renameKid(kidRow("Hugo").databaseId, "Hugo", "CE1") },
+                  spy: kidUpdatedSpy, rows: ["Hugo (CE1)", "Léa (CE1)", "Zoé B (CE1)", "Anna (CP)", "Zoé (CP)"] },
+                { tag: "the service's answer", run: function () { return kidManager.reload() },
+                  spy: kidDownloadedSpy, rows: ["Hugo (CE1)", "Léa (CE1)", "Zoé B (CE1)", "Anna (CP)", "Zoé (CP)"] },
+                { tag: "removed", run: function () { return kidManager.removeKid(kidRow("Léa").databaseId) },
+                  spy: kidRemovedSpy, rows: ["Hugo (CE1)", "Zoé B (CE1)", "Anna (CP)", "Zoé (CP)"] }
+            ]
+            for (var i = 0; i < steps.length; ++i) {
+                var before = steps[i].spy.count
+                verify(steps[i].run(), steps[i].tag)
+                tryCompare(steps[i].spy, "count", before + 1, 30000)
+                tryCompare(kidManager, "busy", false, 30000)
+                compare(rowsOf(kidManager), steps[i].rows, steps[i].tag)
+            }
+            var shown = rowsOf(kidManager)
+            kidManager.baseUrl = testSupport.deadUrl
+            try {
+                verify(kidManager.reload())
+                tryCompare(kidManager, "busy", false, 30000)
+                verify(kidManager.error !== "")
+                compare(rowsOf(kidManager), shown, "a failed refresh")
+            } finally {
+                kidManager.baseUrl = testBaseUrl
+            }
+            var offline = offlineKidManager.createObject(root, { "baseUrl": testSupport.deadUrl })
+            verify(offline)
+            try {
+                verify(offline.reload())
+                tryCompare(offline, "busy", false, 30000)
+                verify(offline.kidCount >= 4)
+                verify(ordered(offline), rowsOf(offline).join(", "))
+            } finally {
+                offline.destroy()
+            }
+        }
     }
 
     Component {

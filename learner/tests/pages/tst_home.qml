@@ -329,6 +329,117 @@ Item {
             verify(testSupport.removeFile(result));
         }
 
+        // The picker of a topic with two versions chooses only from a tap
+        // made once it is shown: neither the second tap of a double tap on
+        // the topic's row nor a press while it comes in opens a version.
+        function test_versionPickerTakesOnlyTapsAfterItShows_data() {
+            return [
+                { tag: "mouse double click, once shown", touch: false, shown: true },
+                { tag: "mouse double click, while it comes in", touch: false, shown: false },
+                { tag: "touch double tap, once shown", touch: true, shown: true },
+                { tag: "touch double tap, while it comes in", touch: true, shown: false },
+                { tag: "press while it comes in, released once shown", touch: false, shown: false, press: true }
+            ];
+        }
+
+        // The rectangle of item in the window's content.
+        function windowRect(item) {
+            var p = item.mapToItem(window.contentItem, 0, 0);
+            return { "x": p.x, "y": p.y, "width": item.width, "height": item.height };
+        }
+
+        function pickerRow(version) {
+            var list = H.findChild(window.contentItem.parent, "versionListView");
+            return list ? H.findChild(list.contentItem, "versionRow_" + version) : null;
+        }
+
+        // Whether the window point lies on the item.
+        function under(item, x, y) {
+            if (!item || !item.visible)
+                return false;
+            var p = item.mapFromItem(window.contentItem, x, y);
+            return p.x >= 0 && p.y >= 0 && p.x < item.width && p.y < item.height;
+        }
+
+        function test_versionPickerTakesOnlyTapsAfterItShows(data) {
+            // The versions differ in their number of pages.
+            H.writeCourse(testCase, "Les fractions_1", [1]);
+            H.writeCourse(testCase, "Les fractions_2", [1, 1, 1]);
+            openZoe();
+            var row = topicRow("Les fractions");
+            var picker = testSupport.findObject(window, "versionPicker");
+            verify(picker);
+            H.waitForFrame(testCase, window);
+            // Where the first version's row comes over the topic's row: the
+            // second tap of a double tap lands there.
+            mouseClick(row);
+            tryCompare(picker, "opened", true, 30000);
+            tryVerify(function () { return pickerRow(1) !== null && pickerRow(1).width > 0; }, 30000);
+            var a = windowRect(pickerRow(1)), b = windowRect(row);
+            var left = Math.max(a.x, b.x), right = Math.min(a.x + a.width, b.x + b.width);
+            var top = Math.max(a.y, b.y), bottom = Math.min(a.y + a.height, b.y + b.height);
+            verify(right - left > 4 && bottom - top > 4, "the picker's first row covers the topic's row");
+            var x = (left + right) / 2, y = (top + bottom) / 2;
+            keyClick(Qt.Key_Escape);
+            tryCompare(picker, "visible", false, 30000);
+            H.waitForFrame(testCase, window);
+
+            var content = window.contentItem;
+            var touch = touchEvent(content);
+            var tap = function () {
+                if (data.touch) {
+                    touch.press(0, content, x, y).commit();
+                    touch.release(0, content, x, y).commit();
+                } else {
+                    mouseClick(content, x, y);
+                }
+            };
+            tap();
+            // The second tap comes once the picker shows its row under it:
+            // fully, or while it fades in.
+            tryVerify(function () {
+                return under(pickerRow(1), x, y) && (data.shown ? picker.opened : picker.opacity > 0 || picker.opened);
+            }, 30000, "the row under the second tap");
+            // A machine that stalls may end the fade-in before the tap.
+            if (!data.shown && picker.opened)
+                skip("the picker was shown before the second tap");
+            if (data.press) {
+                mousePress(content, x, y);
+                tryCompare(picker, "opened", true, 30000);
+                mouseRelease(content, x, y);
+            } else if (data.touch) {
+                tap();
+            } else {
+                // The second press of a double click, as a mouse sends it.
+                mousePress(content, x, y);
+                mouseDoubleClick(content, x, y);
+                mouseRelease(content, x, y);
+            }
+            // The picker stays, shown, and no topic page came.
+            tryCompare(picker, "opened", true, 30000);
+            testSupport.drainEvents();
+            verify(picker.visible);
+            compare(window.pageStack.depth, 3);
+            // A tap now opens the version tapped, once.
+            var second = pickerRow(2);
+            verify(second);
+            mouseClick(second);
+            tryCompare(window.pageStack, "depth", 4, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            var topic = window.pageStack.currentItem;
+            compare(topic.objectName, "topic");
+            var packageView = null;
+            tryVerify(function () {
+                packageView = H.findChild(topic, "packageView");
+                return packageView !== null && packageView.__loaded;
+            }, 30000, "the course is shown");
+            compare(H.swipeViewOf(packageView).count, 3);
+            tryCompare(picker, "visible", false, 30000);
+            verify(topic.pop());
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+        }
+
         // Every row holds its topic's fields, and each shown row refreshes
         // its progress icon.
         function test_rowsHoldTheirTopics() {

@@ -158,6 +158,9 @@ public:
     Q_INVOKABLE bool hasKidResults(int kidId, QString name) const;
     // The names of the model's kids with a result file of that package.
     Q_INVOKABLE QStringList getKidsWithResults(QString name) const;
+    // Of these files, the index of the one written last (the later in the
+    // list on a tie); -1 when none exists.
+    Q_INVOKABLE int getLastWrittenIndex(QStringList paths) const;
     // A digest of the file's bytes, "" when it cannot be read.
     Q_INVOKABLE QString getFileDigest(QString path) const;
     Q_INVOKABLE QString getNewPackageName() const;

@@ -1166,6 +1166,26 @@
         <source>%1 of %2 questions answered right</source>
         <translation>%1 bonnes réponses sur %2 questions</translation>
     </message>
+    <message>
+        <source>Not opened yet</source>
+        <translation>Pas encore ouvert</translation>
+    </message>
+    <message>
+        <source>Version %1: %2 of %3 questions answered right</source>
+        <translation>Version %1 : %2 bonnes réponses sur %3 questions</translation>
+    </message>
+    <message>
+        <source>Version %1: no question to answer</source>
+        <translation>Version %1 : aucune question</translation>
+    </message>
+    <message>
+        <source>No question to answer</source>
+        <translation>Aucune question</translation>
+    </message>
+    <message>
+        <source>The result of %1 in version %2 is %3/%4</source>
+        <translation>Le résultat de %1 dans la version %2 est %3/%4</translation>
+    </message>
 </context>
 <context>
     <name>TopicListView</name>

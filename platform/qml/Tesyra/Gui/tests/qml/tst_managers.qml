@@ -400,12 +400,16 @@ Item {
                 topicManager.sortType = Gui.TopicManagerWorkspace.SortType.Category
                 topicManager.refresh()
                 compare(topicManager.topicCount, 2)
+                var chosen = topicManager.listView.model.get(0).name
                 topicManager.setSelected(topicManager.listView.model.get(0).databaseId, true)
+                compare(findChild(topicManager, "chosenLabel").text, "Topics chosen: 1")
                 verify(topicManager.startDownload())
                 tryCompare(topicManager, "downloading", false, 60000)
                 compare(downloadedSpy.count, 0)
                 compare(topicManager.topicCount, 2)
-                verify(topicManager.error !== "")
+                // The topic is named once, in one sentence.
+                compare(topicManager.error, "The content service cannot be reached. Not downloaded: " + chosen
+                        + ". Check the connection and try again; the topics on this computer are not affected.")
             } finally {
                 topicManager.sortType = Gui.TopicManagerWorkspace.SortType.DateTime
                 topicManager.selectAll(false)

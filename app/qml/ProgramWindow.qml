@@ -119,4 +119,41 @@ FluidControls.ApplicationWindow {
         visibility = state === Window.Minimized ? Window.Maximized : state;
         __initialized = true;
     }
+
+    // A tool tip is not left over a popup that opens above its control (a
+    // dialog, the sign-in view): it closes when the keys go into a popup
+    // that does not hold its control, and does not open while they are
+    // there. All controls share the one tool tip.
+    Item {
+        id: tipGuard
+        readonly property var tip: ToolTip.toolTip
+
+        // The popup that holds item, as the overlay's child; null for an
+        // item of the pages.
+        function popupOf(item) {
+            for (var it = item; it; it = it.parent) {
+                if (it.parent === window.overlay)
+                    return it;
+            }
+            return null;
+        }
+
+        function check() {
+            if (!tip.visible)
+                return;
+            var keys = popupOf(window.activeFocusItem);
+            if (keys !== null && keys !== popupOf(tip.parent))
+                tip.close();
+        }
+
+        Connections {
+            target: window
+            function onActiveFocusItemChanged() { Qt.callLater(tipGuard.check); }
+        }
+
+        Connections {
+            target: tipGuard.tip
+            function onAboutToShow() { Qt.callLater(tipGuard.check); }
+        }
+    }
 }

@@ -161,6 +161,54 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
+        // A tool tip goes when the sign-in view opens above its button, and
+        // no button behind the view shows one while the view has the keys;
+        // once it is closed, tips show again.
+        function test_tipsLeaveForTheSignInView() {
+            var page = window.pageStack.currentItem;
+            compare(page.objectName, "home");
+            var shown = function (name) {
+                var found = H.findAll(window.contentItem, function (item) {
+                    return item.objectName === name && item.visible && item.width > 0;
+                });
+                return found.length > 0 ? found[0] : null;
+            };
+            var add = null, help = null;
+            tryVerify(function () {
+                add = shown("appBarAction_0");
+                help = shown("appBarAction_1");
+                return add !== null && help !== null;
+            }, 30000, "the bar's buttons");
+            var tip = add.ToolTip.toolTip;
+            H.hoverUntilTip(testCase, add, "Add");
+            compare(tip.text, "Add Student");
+            var loginView = H.loginViewOf(window);
+            mouseClick(add);
+            tryCompare(loginView, "opened", true, 30000);
+            tryCompare(tip, "visible", false, 30000);
+            // The view dims the page without holding the pointer: the help
+            // button still gets it, and its tip is shut as it comes.
+            showSpy.target = tip;
+            showSpy.clear();
+            mouseMove(help, help.width / 2, help.height / 2);
+            mouseMove(help, help.width / 2 + 1, help.height / 2);
+            tryVerify(function () { return showSpy.count > 0; }, 30000, "the help button's tip asked for");
+            tryCompare(tip, "visible", false, 30000);
+            verify(loginView.visible);
+            loginView.visible = false;
+            tryCompare(loginView, "visible", false, 30000);
+            mouseMove(window.contentItem, window.contentItem.width / 2, window.contentItem.height / 2);
+            H.hoverUntilTip(testCase, help, "About");
+            compare(tip.text, "About");
+            mouseMove(window.contentItem, window.contentItem.width / 2, window.contentItem.height / 2);
+            tryCompare(tip, "visible", false, 30000);
+        }
+
+        SignalSpy {
+            id: showSpy
+            signalName: "aboutToShow"
+        }
+
         // The values of role down the rows, one entry per run of equal values.
         function runsOf(list, role) {
             var runs = [];

@@ -121,9 +121,9 @@ FluidControls.ApplicationWindow {
     }
 
     // A tool tip is not left over a popup that opens above its control (a
-    // dialog, the sign-in view): it closes when the keys go into a popup
-    // that does not hold its control, and does not open while they are
-    // there. All controls share the one tool tip.
+    // dialog, the sign-in view): it closes, and does not open, while a
+    // popup that does not hold its control dims the window or has the
+    // keys. All controls share the one tool tip.
     Item {
         id: tipGuard
         readonly property var tip: ToolTip.toolTip
@@ -138,17 +138,38 @@ FluidControls.ApplicationWindow {
             return null;
         }
 
-        function check() {
-            if (!tip.visible)
-                return;
+        function covered() {
+            var own = popupOf(tip.parent);
             var keys = popupOf(window.activeFocusItem);
-            if (keys !== null && keys !== popupOf(tip.parent))
+            if (keys !== null && keys !== own)
+                return true;
+            // The overlay's other children are the dimmers of the popups
+            // that dim, each just below its popup.
+            var children = window.overlay.children;
+            var above = own === null;
+            for (var i = 0; i < children.length; ++i) {
+                var child = children[i];
+                if (child === own)
+                    above = true;
+                else if (above && child.visible && String(child).indexOf("QQuickPopupItem") !== 0)
+                    return true;
+            }
+            return false;
+        }
+
+        function check() {
+            if (tip.visible && covered())
                 tip.close();
         }
 
         Connections {
             target: window
             function onActiveFocusItemChanged() { Qt.callLater(tipGuard.check); }
+        }
+
+        Connections {
+            target: window.overlay
+            function onChildrenChanged() { Qt.callLater(tipGuard.check); }
         }
 
         Connections {

@@ -195,6 +195,16 @@ Item {
             tryVerify(function () { return showSpy.count > 0; }, 30000, "the help button's tip asked for");
             tryCompare(tip, "visible", false, 30000);
             verify(loginView.visible);
+            // Also once the keys have left the view, which still dims the page.
+            window.contentItem.forceActiveFocus();
+            mouseMove(window.contentItem, window.contentItem.width / 2, window.contentItem.height - 5);
+            tryCompare(help, "hovered", false, 30000);
+            showSpy.clear();
+            mouseMove(help, help.width / 2, help.height / 2);
+            mouseMove(help, help.width / 2 + 1, help.height / 2);
+            tryVerify(function () { return showSpy.count > 0; }, 30000, "the help button's tip asked for again");
+            tryCompare(tip, "visible", false, 30000);
+            verify(loginView.visible);
             loginView.visible = false;
             tryCompare(loginView, "visible", false, 30000);
             mouseMove(window.contentItem, window.contentItem.width / 2, window.contentItem.height / 2);

@@ -145,15 +145,16 @@ Item {
         }
 
         // Over three visits, each by another road, the Students page lists
-        // the kids in one order, by class then by name: the third Remove
-        // asks about the third kid shown.
+        // the kids in one order, the kid choice's (by name, each class
+        // gathered where its first kid comes): the third Remove asks about
+        // the third kid shown.
         function test_studentsKeepOneOrderOverThreeVisits() {
             // First visit: from the kid choice's Add.
             var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
-            compare(studentNames(page), ["Léa", "Hugo"]);
+            compare(studentNames(page), ["Hugo", "Léa"]);
             addStudent(page, "Zoe", "CP");
             addStudent(page, "Zoe B", "CE1");
-            compare(studentNames(page), ["Léa", "Zoe B", "Hugo", "Zoe"]);
+            compare(studentNames(page), ["Hugo", "Zoe", "Léa", "Zoe B"]);
             verify(page.pop());
             H.waitForPage(testCase, window, "home");
 
@@ -161,9 +162,9 @@ Item {
             window.disconnection();
             tryCompare(managerConnection, "connected", false, 30000);
             page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
-            compare(studentNames(page), ["Léa", "Zoe B", "Hugo", "Zoe"]);
+            compare(studentNames(page), ["Hugo", "Zoe", "Léa", "Zoe B"]);
             addStudent(page, "Anna", "CP");
-            compare(studentNames(page), ["Léa", "Zoe B", "Anna", "Hugo", "Zoe"]);
+            compare(studentNames(page), ["Anna", "Hugo", "Zoe", "Léa", "Zoe B"]);
             verify(page.pop());
             H.waitForPage(testCase, window, "home");
 
@@ -176,7 +177,7 @@ Item {
             admin.actions[0].trigger();
             page = H.waitForPage(testCase, window, "studentPage");
             var names = studentNames(page);
-            compare(names, ["Léa", "Zoe B", "Anna", "Hugo", "Zoe"]);
+            compare(names, ["Anna", "Hugo", "Zoe", "Léa", "Zoe B"]);
             var manager = H.findChild(page, "kidManager");
             var row = null;
             tryVerify(function () { row = manager.listView.itemAtIndex(2); return row !== null && row.visible; }, 30000);

@@ -649,38 +649,51 @@ Item {
             return rows
         }
 
-        // The rows in class, then name order (the text's own order).
+        // The rows in the kid choice's order: by name, each class gathered
+        // where its first kid comes (names in the text's own order).
         function ordered(manager) {
-            for (var i = 1; i < manager.listView.count; ++i) {
-                var a = manager.listView.model.get(i - 1), b = manager.listView.model.get(i)
-                if (a.classroom > b.classroom || (a.classroom === b.classroom && a.name > b.name))
+            var seen = {}
+            var firsts = []
+            for (var i = 0; i < manager.listView.count; ++i) {
+                var row = manager.listView.model.get(i)
+                var before = i > 0 ? manager.listView.model.get(i - 1) : null
+                if (before && before.classroom === row.classroom) {
+                    if (before.name > row.name)
+                        return false
+                    continue
+                }
+                if (seen.hasOwnProperty(row.classroom))
                     return false
+                seen[row.classroom] = true
+                if (firsts.length > 0 && firsts[firsts.length - 1] > row.name)
+                    return false
+                firsts.push(row.name)
             }
             return true
         }
 
-        // Every way the list is filled keeps one order, by class then by
-        // name: the service's answer, an added kid, a renamed one, a
-        // removed one, a failed refresh and the machine's kids shown
-        // without the service.
+        // Every way the list is filled keeps one order, the kid choice's (by
+        // name, each class gathered where its first kid comes): the
+        // service's answer, an added kid, a renamed one, a removed one, a
+        // failed refresh and the machine's kids shown without the service.
         function test_one_order_whatever_fills_the_list() {
             verify(kidManager.reload())
             tryCompare(kidDownloadedSpy, "count", 1, 30000)
-            compare(rowsOf(kidManager), ["Léa (CE1)", "Hugo (CP)"])
+            compare(rowsOf(kidManager), ["Hugo (CP)", "Léa (CE1)"])
             var steps = [
                 { tag: "added last by name", run: function () { return kidManager.addKid("Zoé", "CP") },
-                  spy: kidUploadedSpy, rows: ["Léa (CE1)", "Hugo (CP)", "Zoé (CP)"] },
+                  spy: kidUploadedSpy, rows: ["Hugo (CP)", "Zoé (CP)", "Léa (CE1)"] },
                 { tag: "added first by name", run: function () { return kidManager.addKid("Anna", "CP") },
-                  spy: kidUploadedSpy, rows: ["Léa (CE1)", "Anna (CP)", "Hugo (CP)", "Zoé (CP)"] },
+                  spy: kidUploadedSpy, rows: ["Anna (CP)", "Hugo (CP)", "Zoé (CP)", "Léa (CE1)"] },
                 { tag: "added in the first class", run: function () { return kidManager.addKid("Zoé B", "CE1") },
-                  spy: kidUploadedSpy, rows: ["Léa (CE1)", "Zoé B (CE1)", "Anna (CP)", "Hugo (CP)", "Zoé (CP)"] },
+                  spy: kidUploadedSpy, rows: ["Anna (CP)", "Hugo (CP)", "Zoé (CP)", "Léa (CE1)", "Zoé B (CE1)"] },
                 { tag: "renamed into another class",
                   run: function () { return kidManager.renameKid(kidRow("Hugo").databaseId, "Hugo", "CE1") },
-                  spy: kidUpdatedSpy, rows: ["Hugo (CE1)", "Léa (CE1)", "Zoé B (CE1)", "Anna (CP)", "Zoé (CP)"] },
+                  spy: kidUpdatedSpy, rows: ["Anna (CP)", "Zoé (CP)", "Hugo (CE1)", "Léa (CE1)", "Zoé B (CE1)"] },
                 { tag: "the service's answer", run: function () { return kidManager.reload() },
-                  spy: kidDownloadedSpy, rows: ["Hugo (CE1)", "Léa (CE1)", "Zoé B (CE1)", "Anna (CP)", "Zoé (CP)"] },
+                  spy: kidDownloadedSpy, rows: ["Anna (CP)", "Zoé (CP)", "Hugo (CE1)", "Léa (CE1)", "Zoé B (CE1)"] },
                 { tag: "removed", run: function () { return kidManager.removeKid(kidRow("Léa").databaseId) },
-                  spy: kidRemovedSpy, rows: ["Hugo (CE1)", "Zoé B (CE1)", "Anna (CP)", "Zoé (CP)"] }
+                  spy: kidRemovedSpy, rows: ["Anna (CP)", "Zoé (CP)", "Hugo (CE1)", "Zoé B (CE1)"] }
             ]
             for (var i = 0; i < steps.length; ++i) {
                 var before = steps[i].spy.count

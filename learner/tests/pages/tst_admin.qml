@@ -166,7 +166,15 @@ Item {
             addStudent(page, "Anna", "CP");
             compare(studentNames(page), ["Anna", "Hugo", "Zoe", "Léa", "Zoe B"]);
             verify(page.pop());
-            H.waitForPage(testCase, window, "home");
+            var home = H.waitForPage(testCase, window, "home");
+            // The kid choice lists them in the same order.
+            var kids = H.findChild(home, "kidListView").model;
+            tryVerify(function () {
+                var shown = [];
+                for (var k = 0; k < kids.count; ++k)
+                    shown.push(kids.get(k).name);
+                return shown.join() === ["Anna", "Hugo", "Zoe", "Léa", "Zoe B"].join();
+            }, 30000, "the kid choice's order");
 
             // Third visit: from the administration page's Students.
             window.disconnection();

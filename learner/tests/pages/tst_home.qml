@@ -246,10 +246,11 @@ Item {
         function test_kidsSortedAndGrouped() {
             var list = H.findChild(window.pageStack.currentItem, "kidListView");
             compare(list.section.property, "classroom");
-            // Rows follow the kids' order by name; a header starts wherever
-            // the classroom differs from the row before.
-            compare(kidNames(), ["Anaïs", "Zoé", "marc", "Élodie"]);
+            // Rows follow the kids' order by name, each class gathered where
+            // its first kid comes: one header per class.
+            compare(kidNames(), ["Anaïs", "Élodie", "Zoé", "marc"]);
             var runs = runsOf(list, "classroom");
+            compare(runs, ["CE1", "CM1", "Classe élémentaire"]);
             tryVerify(function () { return headersShown(list).length === runs.length; }, 30000);
             compare(headersShown(list), runs);
         }

@@ -596,6 +596,25 @@ QStringList ApplicationInterface::getKidsWithUnplacedResults(QString name) const
     return names;
 }
 
+int ApplicationInterface::getLastWrittenIndex(QStringList paths) const
+{
+    int last = -1;
+    QDateTime lastTime;
+    for (int i = 0; i < paths.size(); ++i) {
+        if (paths.at(i).isEmpty())
+            continue;
+        const QFileInfo info(paths.at(i));
+        if (!info.isFile())
+            continue;
+        const QDateTime written = info.lastModified();
+        if (last < 0 || written >= lastTime) {
+            last = i;
+            lastTime = written;
+        }
+    }
+    return last;
+}
+
 QString ApplicationInterface::getFileDigest(QString path) const
 {
     QFile file(path);

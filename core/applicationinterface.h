@@ -161,6 +161,9 @@ public:
     // Of those, the kids some of whose answers find no place in the course
     // archive of that package as it is now (their result file keeps them).
     Q_INVOKABLE QStringList getKidsWithUnplacedResults(QString name) const;
+    // Of these files, the index of the one written last (the later in the
+    // list on a tie); -1 when none exists.
+    Q_INVOKABLE int getLastWrittenIndex(QStringList paths) const;
     // A digest of the file's bytes, "" when it cannot be read.
     Q_INVOKABLE QString getFileDigest(QString path) const;
     Q_INVOKABLE QString getNewPackageName() const;

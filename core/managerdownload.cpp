@@ -24,6 +24,37 @@ using datamodel::Course;
 using datamodel::Topic;
 using datamodel::TopicList;
 
+namespace {
+
+// What of one queued topic could not be fetched: all of it, or versions.
+struct Missing
+{
+    QString name;
+    bool whole = false;
+    QList<int> versions;
+};
+
+// "name", "name, version 1" or "name, versions 1, 2", topics apart by "; ".
+QString missingText(const QVector<Missing>& missing)
+{
+    QStringList items;
+    for (const Missing& topic : missing) {
+        if (topic.whole || topic.versions.isEmpty()) {
+            items << topic.name;
+            continue;
+        }
+        QStringList versions;
+        for (int version : topic.versions)
+            versions << QString::number(version);
+        items << (versions.size() == 1
+                      ? Translator::tr("%1, version %2").arg(topic.name, versions.first())
+                      : Translator::tr("%1, versions %2").arg(topic.name, versions.join(QStringLiteral(", "))));
+    }
+    return items.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 ManagerDownload::ManagerDownload(QObject* parent)
     : BatchWorker(parent)
 {
@@ -147,8 +178,8 @@ void ManagerDownload::run()
     QObject::connect(packageClient.get(), &ManagerPackage::packageDownloaded, packageClient.get(),
                      [&packageDone]() { packageDone = true; });
 
-    // What could not be fetched, named for the final report.
-    QStringList missing;
+    // What could not be fetched, named once per topic for the final report.
+    QVector<Missing> missing;
     const int topicCount = m_topicList.size();
     for (int i = 0; i < topicCount && !isStopped(); ++i) {
         const Topic& queued = m_topicList.at(i);
@@ -181,8 +212,9 @@ void ManagerDownload::run()
             }
         }
         bool coursesWhole = true;
+        Missing lost { queued.name(), false, {} };
         if (!fetched && !isStopped())
-            missing << Translator::tr("topic %1").arg(queued.name());
+            lost.whole = true;
         log.benchmarkLog(
             QStringLiteral("... download topic %1 in %2 ms").arg(queued.databaseId()).arg(stepTimer.elapsed()),
             LogManager::cst_log_app_name);
@@ -204,7 +236,7 @@ void ManagerDownload::run()
                                          .arg(queued.name(), course.package());
                 log.errorLog(text, LogManager::cst_log_app_name);
                 updateError(text);
-                missing << Translator::tr("version %1 of topic %2").arg(course.version()).arg(queued.name());
+                lost.versions << course.version();
                 coursesWhole = false;
                 continue;
             }
@@ -238,7 +270,7 @@ void ManagerDownload::run()
                                 .arg(course.version())
                                 .arg(queued.name(), batch.timeoutText()));
             if (!started || outcome != BatchRequest::ENDED || !packageDone || !clientError.isEmpty()) {
-                missing << Translator::tr("version %1 of topic %2").arg(course.version()).arg(queued.name());
+                lost.versions << course.version();
                 coursesWhole = false;
             }
             log.benchmarkLog(QStringLiteral("Download package %1 in %2 ms")
@@ -246,6 +278,8 @@ void ManagerDownload::run()
                                  .arg(stepTimer.elapsed()),
                              LogManager::cst_log_app_name);
         }
+        if (lost.whole || !lost.versions.isEmpty())
+            missing.push_back(lost);
         // A topic without one of its courses would be listed as on this
         // computer and fail to open.
         if (fetched && coursesWhole && !isStopped()) {
@@ -270,13 +304,13 @@ void ManagerDownload::run()
             downloaded = m_topicDownloadedList.size();
         }
         if (!missing.isEmpty()) {
-            const QString names = missing.join(QStringLiteral(", "));
+            const QString names = missingText(missing);
             const QString text =
-                unreachable ? Translator::tr("The content service cannot be reached, so %1 could not be downloaded. "
-                                             "Check the connection and try again; the topics on this computer are "
-                                             "not affected.")
-                                  .arg(names)
-                            : Translator::tr("Download incomplete, missing : %1").arg(names);
+                unreachable
+                    ? Translator::tr("The content service cannot be reached. Not downloaded: %1. Check the connection "
+                                     "and try again; the topics on this computer are not affected.")
+                          .arg(names)
+                    : Translator::tr("Download incomplete. Not downloaded: %1.").arg(names);
             log.errorLog(text, LogManager::cst_log_app_name);
             updateError(text);
         } else if (!saved && !isStopped()) {

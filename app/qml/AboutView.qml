@@ -3,6 +3,7 @@ import QtQuick.Controls 2.3
 import QtQuick.Controls.Material 2.3
 import QtQuick.Layouts 1.3
 import Fluid.Controls 1.0 as FluidControls
+import Tesyra.Gui 1.0 as Gui
 
 FluidControls.OverlayView {
     id: aboutView
@@ -26,7 +27,35 @@ FluidControls.OverlayView {
                ? aboutView.Material.primary : "white"
     }
 
-    onAboutToShow: __shown = true
+    // The build date in the form of the other dates, in the interface
+    // language; the facade's text as it is when it holds no date.
+    property string __buildDate: ""
+
+    function __buildDateText() {
+        var text = appInterface.getBuildDate();
+        var parts = /^(\d{4})-(\d\d)-(\d\d) - (\d\d):(\d\d):(\d\d)$/.exec(text);
+        if (!parts)
+            return text;
+        var date = new Date(Number(parts[1]), Number(parts[2]) - 1, Number(parts[3]),
+                            Number(parts[4]), Number(parts[5]), Number(parts[6]));
+        var shown = Gui.Texts.dateTimeText(date);
+        return shown !== "" ? shown : text;
+    }
+
+    function __refreshBuildDate() {
+        __buildDate = __buildDateText();
+    }
+
+    onAboutToShow: {
+        __refreshBuildDate();
+        __shown = true;
+    }
+
+    // Once the engine's interface language has followed the switch.
+    Connections {
+        target: appInterface
+        function onLanguageChanged() { Qt.callLater(aboutView.__refreshBuildDate); }
+    }
 
     // The content is made the first time the view is shown.
     Loader {
@@ -60,8 +89,9 @@ FluidControls.OverlayView {
         }
 
         Label {
+            objectName: "aboutBuildDate"
             Layout.fillWidth: true
-            text: qsTr("(Build date: %1)").arg(appInterface.getBuildDate())
+            text: qsTr("(Build date: %1)").arg(aboutView.__buildDate)
             font.pointSize: 12
             horizontalAlignment: Text.AlignHCenter
         }

@@ -123,4 +123,62 @@ FluidControls.ApplicationWindow {
         visibility = state === Window.Minimized ? Window.Maximized : state;
         __initialized = true;
     }
+
+    // A tool tip is not left over a popup that opens above its control (a
+    // dialog, the sign-in view): it closes, and does not open, while a
+    // popup that does not hold its control dims the window or has the
+    // keys. All controls share the one tool tip.
+    Item {
+        id: tipGuard
+        readonly property var tip: ToolTip.toolTip
+
+        // The popup that holds item, as the overlay's child; null for an
+        // item of the pages.
+        function popupOf(item) {
+            for (var it = item; it; it = it.parent) {
+                if (it.parent === window.overlay)
+                    return it;
+            }
+            return null;
+        }
+
+        function covered() {
+            var own = popupOf(tip.parent);
+            var keys = popupOf(window.activeFocusItem);
+            if (keys !== null && keys !== own)
+                return true;
+            // The overlay's other children are the dimmers of the popups
+            // that dim, each just below its popup.
+            var children = window.overlay.children;
+            var above = own === null;
+            for (var i = 0; i < children.length; ++i) {
+                var child = children[i];
+                if (child === own)
+                    above = true;
+                else if (above && child.visible && String(child).indexOf("QQuickPopupItem") !== 0)
+                    return true;
+            }
+            return false;
+        }
+
+        function check() {
+            if (tip.visible && covered())
+                tip.close();
+        }
+
+        Connections {
+            target: window
+            function onActiveFocusItemChanged() { Qt.callLater(tipGuard.check); }
+        }
+
+        Connections {
+            target: window.overlay
+            function onChildrenChanged() { Qt.callLater(tipGuard.check); }
+        }
+
+        Connections {
+            target: tipGuard.tip
+            function onAboutToShow() { Qt.callLater(tipGuard.check); }
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -356,6 +357,49 @@ private slots:
         QCOMPARE(facade.getKidPackagePath(kid, QStringLiteral("..")), QString());
         QCOMPARE(facade.getKidPackagePath(kid + 1000, QStringLiteral("pkg")), QString());
         QCOMPARE(log.errors.size(), 3);
+    }
+
+    // The file written last among those given; a missing one, a folder and
+    // an empty path are no candidates.
+    void lastWrittenIndex_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QList<int>>("ages");
+        QTest::addColumn<int>("expected");
+        // ages: seconds before now of each file, -1 for none written.
+        QTest::newRow("none") << QStringList { "a", "b" } << QList<int> { -1, -1 } << -1;
+        QTest::newRow("no paths") << QStringList {} << QList<int> {} << -1;
+        QTest::newRow("only the first") << QStringList { "a", "b" } << QList<int> { 60, -1 } << 0;
+        QTest::newRow("only the second") << QStringList { "a", "b" } << QList<int> { -1, 60 } << 1;
+        QTest::newRow("the first newer") << QStringList { "a", "b", "c" } << QList<int> { 10, 3600, -1 } << 0;
+        QTest::newRow("the middle newer") << QStringList { "a", "b", "c" } << QList<int> { 3600, 10, 7200 } << 1;
+        QTest::newRow("a tie") << QStringList { "a", "b" } << QList<int> { 60, 60 } << 1;
+        QTest::newRow("empty path") << QStringList { "a", "" } << QList<int> { 60, 0 } << 0;
+        QTest::newRow("a folder") << QStringList { "a", "folder" } << QList<int> { 60, 0 } << 0;
+    }
+
+    void lastWrittenIndex()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QList<int>, ages);
+        QFETCH(int, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList paths;
+        for (int i = 0; i < files.size(); ++i) {
+            const QString path = files.at(i).isEmpty() ? QString() : folder.filePath(files.at(i));
+            paths << path;
+            if (ages.at(i) < 0 || files.at(i).isEmpty() || files.at(i) == QLatin1String("folder"))
+                continue;
+            QVERIFY(writeFile(path, "{}"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(now.addSecs(-ages.at(i)), QFileDevice::FileModificationTime));
+        }
+        ApplicationInterface facade;
+        QCOMPARE(facade.getLastWrittenIndex(paths), expected);
     }
 
     void packageNamesAndCurrentKid()

@@ -219,7 +219,7 @@ private slots:
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("reported");
         QTest::addColumn<QString>("summary");
-        const QString incomplete = QStringLiteral("Download incomplete, missing : version 1 of topic The water cycle");
+        const QString incomplete = QStringLiteral("Download incomplete. Not downloaded: The water cycle, version 1.");
         QTest::newRow("http 500") << QJsonObject { { "kind", "http" }, { "code", 500 } } << QString() << incomplete;
         QTest::newRow("envelope") << QJsonObject { { "kind", "status" },
                                                    { "status", 404 },
@@ -231,9 +231,9 @@ private slots:
         // service went away.
         QTest::newRow("cut") << QJsonObject { { "kind", "hang" }, { "sendBytes", 1000 }, { "timeout", 0 } }
                              << QStringLiteral("Connection closed")
-                             << QStringLiteral("The content service cannot be reached, so version 1 of topic The "
-                                               "water cycle could not be downloaded. Check the connection and try "
-                                               "again; the topics on this computer are not affected.");
+                             << QStringLiteral("The content service cannot be reached. Not downloaded: The water "
+                                               "cycle, version 1. Check the connection and try again; the topics "
+                                               "on this computer are not affected.");
     }
 
     void failedArchiveIsReportedAndKeepsTheOldFile()
@@ -302,7 +302,32 @@ private slots:
         QCOMPARE(worker.get_topicDownloadedList().size(), 0);
         // Its archive still came.
         QCOMPARE(readFile(archive(4)), m_archives.value(4));
-        QCOMPARE(worker.get_error(), QStringLiteral("Download incomplete, missing : topic The water cycle"));
+        QCOMPARE(worker.get_error(), QStringLiteral("Download incomplete. Not downloaded: The water cycle."));
+    }
+
+    // The report names each topic once: a topic that did not come by its
+    // name, one whose archives failed with the versions missing.
+    void reportNamesEachTopicOnce()
+    {
+        ManagerDownload worker;
+        configure(worker);
+        // The water cycle does not come, nor its archive; both archives of
+        // Les planètes fail; Phonics comes whole.
+        queue(worker, { 3, 1, 4 });
+        QVERIFY(m_service.addFault(
+            QJsonObject { { "path", "/topic.php?action=get" }, { "kind", "http" }, { "code", 503 }, { "count", 1 } }));
+        QVERIFY(m_service.addFault(QJsonObject {
+            { "path", "/course.php?action=getPackage" }, { "kind", "http" }, { "code", 500 }, { "count", 3 } }));
+        BatchRecorder recorder(&worker);
+
+        worker.start();
+        QVERIFY(recorder.waitFinished());
+        QVERIFY(!worker.get_result());
+        QCOMPARE(worker.get_error(),
+                 QStringLiteral("Download incomplete. Not downloaded: The water cycle; Les planètes, versions 1, 2."));
+        const TopicList downloaded = worker.get_topicDownloadedList();
+        QCOMPARE(downloaded.size(), 1);
+        QCOMPARE(downloaded.at(0).databaseId(), 4);
     }
 
     // With the service down, the batch says so rather than listing what is
@@ -320,10 +345,12 @@ private slots:
 
         QVERIFY(!worker.get_result());
         QCOMPARE(worker.get_topicDownloadedList().size(), 0);
+        // Each topic is named once, without its versions: none came.
         const QString error = worker.get_error();
-        QVERIFY2(error.startsWith(QStringLiteral("The content service cannot be reached")), qPrintable(error));
-        QVERIFY2(error.contains(QStringLiteral("topic The water cycle")), qPrintable(error));
-        QVERIFY2(!error.contains(QStringLiteral("Download incomplete")), qPrintable(error));
+        QCOMPARE(error,
+                 QStringLiteral("The content service cannot be reached. Not downloaded: Compter jusqu'à 10; The "
+                                "water cycle. Check the connection and try again; the topics on this computer are "
+                                "not affected."));
         QVERIFY(recorder.errorLines.contains(error));
     }
 
@@ -390,7 +417,7 @@ private slots:
                 }),
             qPrintable(recorder.errors.join(" | ")));
         QCOMPARE(worker.get_error(),
-                 QStringLiteral("Download incomplete, missing : version 1 of topic The water cycle"));
+                 QStringLiteral("Download incomplete. Not downloaded: The water cycle, version 1."));
     }
 
     void restartKeepsTheQueueAndCleanEmptiesIt()

@@ -350,7 +350,7 @@ private slots:
             }
             QVERIFY(!worker.get_result());
             QCOMPARE(worker.get_topicDownloadedList().size(), 0);
-            QVERIFY2(worker.get_error().startsWith(QStringLiteral("Download incomplete, missing : version")),
+            QVERIFY2(worker.get_error().startsWith(QStringLiteral("Download incomplete. Not downloaded: ")),
                      qPrintable(worker.get_error()));
             error = recorder.errors.join(QStringLiteral(" | "));
         }

@@ -5,6 +5,7 @@ import QtQuick.Layouts 1.3
 import Fluid.Controls 1.0 as FluidControls
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "Sections.js" as Sections
 
 ListPage {
     id: pageHome
@@ -81,10 +82,11 @@ ListPage {
         kidModel.clear();
         tesyraKid.sortByName();
         var kids = tesyraKid.kidQmlList;
+        var rows = [];
         for (var i = 0; i < kids.length; ++i) {
             var kid = kids[i];
             if (Gui.Texts.matches(filter, [kid.classroom, kid.name])) {
-                kidModel.append({
+                rows.push({
                     "id": kid.id,
                     "databaseId": kid.databaseId,
                     "name": kid.name,
@@ -93,6 +95,9 @@ ListPage {
                 });
             }
         }
+        // Each class once, where its first kid by name comes; the Students
+        // page lists the kids in the same order.
+        kidModel.append(Sections.grouped(rows, "classroom"));
         refreshScrolbar.restart();
 
         if (configuration.debugMode && !__auto_load_done

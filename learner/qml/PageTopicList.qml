@@ -564,6 +564,14 @@ ListPage {
         width: parent && parent.width < 400 ? parent.width * 0.9 : 450
         height: parent && parent.height < 650 ? parent.height * 0.9 : 650
 
+        // A version is chosen only by a tap that starts once the picker is
+        // shown: the second tap of a double tap on the topic's row, or one
+        // made while the picker comes in, chooses nothing.
+        property bool __takesTaps: false
+        onAboutToShow: __takesTaps = false
+        onOpened: __takesTaps = true
+        onAboutToHide: __takesTaps = false
+
         background: Rectangle {
             radius: 15
             color: versionPicker.Material.background
@@ -625,10 +633,19 @@ ListPage {
                     }
 
                     MouseArea {
+                        // The press of this tap came once the picker was shown.
+                        property bool __tapTaken: false
                         anchors.fill: parent
                         acceptedButtons: Qt.LeftButton
                         cursorShape: Qt.PointingHandCursor
+                        onPressed: __tapTaken = versionPicker.__takesTaps
+                        onCanceled: __tapTaken = false
+                        // Handled, so the release that follows makes no click.
+                        onDoubleClicked: __tapTaken = false
                         onClicked: {
+                            if (!__tapTaken)
+                                return;
+                            __tapTaken = false;
                             pageTopicList.openTopic(model.topicId, model.version);
                             versionPicker.close();
                         }

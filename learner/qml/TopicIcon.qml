@@ -14,32 +14,88 @@ Gui.ToolButton {
     property int goodAnswerCount: 0
     property bool activate: false
 
+    // The version the kid last worked in (0: none opened) and its figures,
+    // which the tip and the result dialog tell: a topic's versions are
+    // alternatives, their questions do not add up.
+    readonly property int lastVersion: __lastVersion
+    readonly property int versionQuestionCount: __lastVersion > 0 ? versionWorker.questionNumber : 0
+    readonly property int versionGoodAnswerCount: __lastVersion > 0 ? versionWorker.goodAnswerNumber : 0
+    readonly property bool versionFinished: __lastVersion > 0 && versionWorker.finished
+    readonly property int versionProgression: __lastVersion > 0 ? versionWorker.progression : 0
+
+    property int __lastVersion: 0
+    property int __versionCount: 0
+    // Workers still running, and a refresh asked for meanwhile.
+    property int __running: 0
+    property bool __again: false
+
     signal statusChanged()
 
     width: Gui.Style.touchIconSize
     height: Gui.Style.touchIconSize
     enabled: true
-    tooltip: qsTr("%1 of %2 questions answered right").arg(goodAnswerCount).arg(questionCount)
+    tooltip: {
+        if (__lastVersion <= 0)
+            return qsTr("Not opened yet");
+        if (__versionCount > 1) {
+            return versionQuestionCount > 0
+                    ? qsTr("Version %1: %2 of %3 questions answered right").arg(__lastVersion)
+                                                                         .arg(versionGoodAnswerCount)
+                                                                         .arg(versionQuestionCount)
+                    : qsTr("Version %1: no question to answer").arg(__lastVersion);
+        }
+        return versionQuestionCount > 0
+                ? qsTr("%1 of %2 questions answered right").arg(versionGoodAnswerCount).arg(versionQuestionCount)
+                : qsTr("No question to answer");
+    }
 
     function refresh() {
+        activate = false;
+        // The lists of running workers are not changed: the refresh comes
+        // once they have ended.
+        if (__running > 0) {
+            __again = true;
+            return;
+        }
         var kidId = appInterface.getCurrentKidId();
-        if (kidId !== -1) {
-            var topic = tesyraTopic.getTopic(model.id);
-            if (topic) {
-                var paths = [];
-                var courses = topic.courseQmlList;
-                for (var i = 0; i < courses.length; ++i) {
-                    // A package name that makes no result path has no results.
-                    var path = appInterface.getKidPackagePath(kidId, courses[i].package);
-                    if (path !== "")
-                        paths.push(path);
-                }
-                worker.filePathList = paths;
-                worker.start();
-                topic.destroy();
+        if (kidId === -1)
+            return;
+        var topic = tesyraTopic.getTopic(model.id);
+        if (!topic)
+            return;
+        var paths = [];
+        var versions = [];
+        var courses = topic.courseQmlList;
+        for (var i = 0; i < courses.length; ++i) {
+            // A package name that makes no result path has no results.
+            var path = appInterface.getKidPackagePath(kidId, courses[i].package);
+            if (path !== "") {
+                paths.push(path);
+                versions.push(courses[i].version);
             }
         }
-        activate = false;
+        __versionCount = courses.length;
+        topic.destroy();
+        var last = appInterface.getLastWrittenIndex(paths);
+        __lastVersion = last >= 0 ? versions[last] : 0;
+        worker.filePathList = paths;
+        __running = last >= 0 ? 2 : 1;
+        worker.start();
+        if (last >= 0) {
+            versionWorker.filePathList = [paths[last]];
+            versionWorker.start();
+        }
+    }
+
+    function __workerEnded() {
+        if (--__running > 0)
+            return;
+        if (__again) {
+            __again = false;
+            refresh();
+            return;
+        }
+        statusChanged();
     }
 
     onActivateChanged: {
@@ -63,7 +119,17 @@ Gui.ToolButton {
 
     Connections {
         target: worker
-        function onFinished() { topicIcon.statusChanged(); }
+        function onFinished() { topicIcon.__workerEnded(); }
+    }
+
+    // The figures of the version last worked in alone.
+    Tesyra.TopicStatus {
+        id: versionWorker
+    }
+
+    Connections {
+        target: versionWorker
+        function onFinished() { topicIcon.__workerEnded(); }
     }
 
     Component {
@@ -72,18 +138,24 @@ Gui.ToolButton {
         FluidControls.AlertDialog {
             id: dialog
 
-            readonly property bool __withQuestions: topicIcon.finished && topicIcon.questionCount > 0
-            readonly property bool __reading: !topicIcon.finished && topicIcon.progression > 0
+            // The version the kid last worked in, as the tip tells it.
+            readonly property bool __withQuestions: topicIcon.versionFinished && topicIcon.versionQuestionCount > 0
+            readonly property bool __reading: !topicIcon.versionFinished && topicIcon.versionProgression > 0
 
             width: window.width < 500 ? window.width * 0.9 : 500
             title: qsTr("Answers")
             standardButtons: Dialog.Ok
             text: {
+                if (__withQuestions && topicIcon.__versionCount > 1)
+                    return qsTr("The result of %1 in version %2 is %3/%4").arg(appInterface.getCurrentKid())
+                                                                         .arg(topicIcon.lastVersion)
+                                                                         .arg(topicIcon.versionGoodAnswerCount)
+                                                                         .arg(topicIcon.versionQuestionCount);
                 if (__withQuestions)
                     return qsTr("The result of %1 is %2/%3").arg(appInterface.getCurrentKid())
-                                                            .arg(topicIcon.goodAnswerCount)
-                                                            .arg(topicIcon.questionCount);
-                if (topicIcon.finished)
+                                                            .arg(topicIcon.versionGoodAnswerCount)
+                                                            .arg(topicIcon.versionQuestionCount);
+                if (topicIcon.versionFinished)
                     return qsTr("The topic has been read");
                 if (__reading)
                     return qsTr("The topic is being read");
@@ -95,8 +167,8 @@ Gui.ToolButton {
                 objectName: "resultProgress"
                 width: parent.width
                 from: 0
-                to: dialog.__withQuestions ? topicIcon.questionCount : 100
-                value: dialog.__withQuestions ? topicIcon.goodAnswerCount : topicIcon.progression
+                to: dialog.__withQuestions ? topicIcon.versionQuestionCount : 100
+                value: dialog.__withQuestions ? topicIcon.versionGoodAnswerCount : topicIcon.versionProgression
                 visible: dialog.__withQuestions || dialog.__reading
             }
         }

@@ -1197,6 +1197,26 @@
         <source>%1 of %2 questions answered right</source>
         <translation>%1 bonnes réponses sur %2 questions</translation>
     </message>
+    <message>
+        <source>Not opened yet</source>
+        <translation>Pas encore ouvert</translation>
+    </message>
+    <message>
+        <source>Version %1: %2 of %3 questions answered right</source>
+        <translation>Version %1 : %2 bonnes réponses sur %3 questions</translation>
+    </message>
+    <message>
+        <source>Version %1: no question to answer</source>
+        <translation>Version %1 : aucune question</translation>
+    </message>
+    <message>
+        <source>No question to answer</source>
+        <translation>Aucune question</translation>
+    </message>
+    <message>
+        <source>The result of %1 in version %2 is %3/%4</source>
+        <translation>Le résultat de %1 dans la version %2 est %3/%4</translation>
+    </message>
 </context>
 <context>
     <name>TopicListView</name>
@@ -1255,10 +1275,10 @@
 <context>
     <name>TopicManagerActions</name>
     <message numerus="yes">
-        <source>%n topic(s) chosen</source>
+        <source>Topics chosen: %n</source>
         <translation>
-            <numerusform>%n sujet choisi</numerusform>
-            <numerusform>%n sujets choisis</numerusform>
+            <numerusform>Sujet choisi : %n</numerusform>
+            <numerusform>Sujets choisis : %n</numerusform>
         </translation>
     </message>
     <message>
@@ -1380,12 +1400,13 @@ Remplacer : la copie de cet ordinateur les remplace, et les modifications faites
 </context>
 <context>
     <name>TopicManagerRemoval</name>
-    <message numerus="yes">
-        <source>Do you want to remove %n topic(s) from the service? The copies on this computer are kept.</source>
-        <translation>
-            <numerusform>Veux-tu retirer %n sujet du service ? La copie sur cet ordinateur est gardée.</numerusform>
-            <numerusform>Veux-tu retirer %n sujets du service ? Les copies sur cet ordinateur sont gardées.</numerusform>
-        </translation>
+    <message>
+        <source>Do you want to remove this topic from the service? The copy on this computer is kept.</source>
+        <translation>Veux-tu retirer ce sujet du service ? La copie sur cet ordinateur est gardée.</translation>
+    </message>
+    <message>
+        <source>Do you want to remove these %1 topics from the service? The copies on this computer are kept.</source>
+        <translation>Veux-tu retirer ces %1 sujets du service ? Les copies sur cet ordinateur sont gardées.</translation>
     </message>
     <message>
         <source>Remove from Tesyra Cloud</source>
@@ -1958,8 +1979,12 @@ Impossible d'ouvrir le fichier %2</translation>
         <translation>Téléchargement de %1 ...</translation>
     </message>
     <message>
-        <source>topic %1</source>
-        <translation>sujet %1</translation>
+        <source>%1, version %2</source>
+        <translation>%1, version %2</translation>
+    </message>
+    <message>
+        <source>%1, versions %2</source>
+        <translation>%1, versions %2</translation>
     </message>
     <message>
         <source>Downloading %1 [course %2/%3] ...</source>
@@ -1970,10 +1995,6 @@ Impossible d'ouvrir le fichier %2</translation>
         <translation>Impossible de télécharger la version %1 du sujet %2 : aucun chemin d'archive pour %3</translation>
     </message>
     <message>
-        <source>version %1 of topic %2</source>
-        <translation>version %1 du sujet %2</translation>
-    </message>
-    <message>
         <source>Cannot download version %1 of topic %2 : %3</source>
         <translation>Impossible de télécharger la version %1 du sujet %2 : %3</translation>
     </message>
@@ -1982,12 +2003,12 @@ Impossible d'ouvrir le fichier %2</translation>
         <translation>sa copie sur le service n'a pas pu être lue</translation>
     </message>
     <message>
-        <source>Download incomplete, missing : %1</source>
-        <translation>Téléchargement incomplet, il manque : %1</translation>
+        <source>Download incomplete. Not downloaded: %1.</source>
+        <translation>Téléchargement incomplet. Non téléchargé : %1.</translation>
     </message>
     <message>
-        <source>The content service cannot be reached, so %1 could not be downloaded. Check the connection and try again; the topics on this computer are not affected.</source>
-        <translation>Le service de contenus est injoignable, ceci n'a pas pu être téléchargé : %1. Vérifiez la connexion et réessayez ; les sujets de cet ordinateur ne sont pas touchés.</translation>
+        <source>The content service cannot be reached. Not downloaded: %1. Check the connection and try again; the topics on this computer are not affected.</source>
+        <translation>Le service de contenus est injoignable. Non téléchargé : %1. Vérifiez la connexion et réessayez ; les sujets de cet ordinateur ne sont pas touchés.</translation>
     </message>
     <message>
         <source>Cannot save the user model after the download</source>

@@ -205,7 +205,7 @@ Item {
             component.currentTab = 1;
             verify(component.localCount >= 1);
             component.setLocalSelected(localId, true);
-            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            compare(findChild(component, "chosenLabel").text, "Topics chosen: 1");
             verify(findChild(component, "uploadButton").enabled, "the chosen topic can be uploaded");
             waitForFrame();
             shot("manager_upload_chosen");
@@ -239,11 +239,13 @@ Item {
             component.currentTab = 0;
             tryCompare(component, "loading", false, 30000);
             component.setSelected(onServer.id, true);
-            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            compare(findChild(component, "chosenLabel").text, "Topics chosen: 1");
             verify(findChild(component, "removeButton").enabled, "the author's topic can be removed");
             var dialog = component.startRemove();
             verify(dialog);
             tryCompare(dialog, "opened", true, 30000);
+            compare(findChild(dialog.contentItem, "removeText").text,
+                    "Do you want to remove this topic from the service? The copy on this computer is kept.");
             shot("manager_remove_question");
             // The removal waits for a token refresh in a nested event loop;
             // a slow answer lets the dialog finish closing inside it.
@@ -324,7 +326,7 @@ Item {
             component.currentTab = 0;
             tryCompare(component, "loading", false, 30000);
             component.setSelected(1, true);
-            compare(findChild(component, "chosenLabel").text, "1 topic(s) chosen");
+            compare(findChild(component, "chosenLabel").text, "Topics chosen: 1");
             // It can be downloaded, not removed.
             verify(findChild(component, "downloadButton").enabled);
             verify(!findChild(component, "removeButton").enabled);

@@ -118,6 +118,95 @@ Item {
             compare(window.pageStack.depth, 2);
         }
 
+        // The names on the Students page, top to bottom, once it has loaded.
+        function studentNames(page) {
+            var manager = H.findChild(page, "kidManager");
+            tryVerify(function () { return manager.kidCount > 0 && !manager.busy; }, 30000, "the kids listed");
+            var names = [];
+            for (var i = 0; i < manager.listView.count; ++i)
+                names.push(manager.listView.model.get(i).name);
+            return names;
+        }
+
+        // A kid added through the page's Add and its dialog, typed in.
+        function addStudent(page, name, classroom) {
+            var manager = H.findChild(page, "kidManager");
+            var count = manager.kidCount;
+            page.actions[0].trigger();
+            var dialog = manager.editDialog;
+            tryCompare(dialog, "opened", true, 30000);
+            var nameField = H.findChild(dialog.contentItem, "nameField");
+            tryVerify(function () { return nameField.activeFocus; }, 30000);
+            H.typeText(testCase, name);
+            mouseClick(H.findChild(dialog.contentItem, "classroomField"));
+            H.typeText(testCase, classroom);
+            keyClick(Qt.Key_Return);
+            tryVerify(function () { return manager.kidCount === count + 1 && !manager.busy; }, 30000, "added " + name);
+        }
+
+        // Over three visits, each by another road, the Students page lists
+        // the kids in one order, the kid choice's (by name, each class
+        // gathered where its first kid comes): the third Remove asks about
+        // the third kid shown.
+        function test_studentsKeepOneOrderOverThreeVisits() {
+            // First visit: from the kid choice's Add.
+            var page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
+            compare(studentNames(page), ["Hugo", "Léa"]);
+            addStudent(page, "Zoe", "CP");
+            addStudent(page, "Zoe B", "CE1");
+            compare(studentNames(page), ["Hugo", "Zoe", "Léa", "Zoe B"]);
+            verify(page.pop());
+            H.waitForPage(testCase, window, "home");
+
+            // Second visit: signed in again from the kid choice.
+            window.disconnection();
+            tryCompare(managerConnection, "connected", false, 30000);
+            page = signIn("PageStudent.qml", "teacher@tesyra.test", "Teacher-Pass-1");
+            compare(studentNames(page), ["Hugo", "Zoe", "Léa", "Zoe B"]);
+            addStudent(page, "Anna", "CP");
+            compare(studentNames(page), ["Anna", "Hugo", "Zoe", "Léa", "Zoe B"]);
+            verify(page.pop());
+            var home = H.waitForPage(testCase, window, "home");
+            // The kid choice lists them in the same order.
+            var kids = H.findChild(home, "kidListView").model;
+            tryVerify(function () {
+                var shown = [];
+                for (var k = 0; k < kids.count; ++k)
+                    shown.push(kids.get(k).name);
+                return shown.join() === ["Anna", "Hugo", "Zoe", "Léa", "Zoe B"].join();
+            }, 30000, "the kid choice's order");
+
+            // Third visit: from the administration page's Students.
+            window.disconnection();
+            tryCompare(managerConnection, "connected", false, 30000);
+            var admin = signIn("PageAdmin.qml", "teacher@tesyra.test", "Teacher-Pass-1");
+            compare(admin.objectName, "adminPage");
+            tryVerify(function () { return admin.actions[0].enabled; }, 30000);
+            admin.actions[0].trigger();
+            page = H.waitForPage(testCase, window, "studentPage");
+            var names = studentNames(page);
+            compare(names, ["Anna", "Hugo", "Zoe", "Léa", "Zoe B"]);
+            var manager = H.findChild(page, "kidManager");
+            var row = null;
+            tryVerify(function () { row = manager.listView.itemAtIndex(2); return row !== null && row.visible; }, 30000);
+            H.waitForFrame(testCase, window);
+            mouseClick(H.findChild(row, "removeButton"));
+            var no = null;
+            tryVerify(function () {
+                no = H.findButton(window.overlay, "No");
+                return no !== null && no.visible && testSupport.popupsAtRest(window);
+            }, 30000, "the question");
+            var question = H.findAll(window.overlay, function (item) {
+                return item.visible && typeof item.text === "string"
+                       && item.text.indexOf(" from this computer and from the service?") > 0;
+            });
+            compare(question.length, 1);
+            compare(question[0].text, "Remove " + names[2] + " from this computer and from the service?");
+            mouseClick(no);
+            tryVerify(function () { return testSupport.popupsAtRest(window); }, 30000);
+            compare(studentNames(page), names);
+        }
+
         // The categories come with the first load of a pass of the window
         // only: the case makes a window of its own, whatever the cases
         // before did with the shared one.

@@ -104,6 +104,9 @@ Item {
             }, 30000, "the about view's content");
             var texts = checkFrench("about");
             verify(texts.join(" ").indexOf("Date de compilation") >= 0, texts.join(" | "));
+            // The build date in the French form of the other dates.
+            var built = H.findChild(about.contentItem, "aboutBuildDate");
+            verify(/^\(Date de compilation : \d\d\/\d\d\/\d{4} \d\d:\d\d\)$/.test(built.text), built.text);
             about.visible = false;
             tryCompare(about, "visible", false, 30000);
             window.showHomePage();

@@ -161,6 +161,64 @@ Item {
             H.waitForPage(testCase, window, "home");
         }
 
+        // A tool tip goes when the sign-in view opens above its button, and
+        // no button behind the view shows one while the view has the keys;
+        // once it is closed, tips show again.
+        function test_tipsLeaveForTheSignInView() {
+            var page = window.pageStack.currentItem;
+            compare(page.objectName, "home");
+            var shown = function (name) {
+                var found = H.findAll(window.contentItem, function (item) {
+                    return item.objectName === name && item.visible && item.width > 0;
+                });
+                return found.length > 0 ? found[0] : null;
+            };
+            var add = null, help = null;
+            tryVerify(function () {
+                add = shown("appBarAction_0");
+                help = shown("appBarAction_1");
+                return add !== null && help !== null;
+            }, 30000, "the bar's buttons");
+            var tip = add.ToolTip.toolTip;
+            H.hoverUntilTip(testCase, add, "Add");
+            compare(tip.text, "Add Student");
+            var loginView = H.loginViewOf(window);
+            mouseClick(add);
+            tryCompare(loginView, "opened", true, 30000);
+            tryCompare(tip, "visible", false, 30000);
+            // The view dims the page without holding the pointer: the help
+            // button still gets it, and its tip is shut as it comes.
+            showSpy.target = tip;
+            showSpy.clear();
+            mouseMove(help, help.width / 2, help.height / 2);
+            mouseMove(help, help.width / 2 + 1, help.height / 2);
+            tryVerify(function () { return showSpy.count > 0; }, 30000, "the help button's tip asked for");
+            tryCompare(tip, "visible", false, 30000);
+            verify(loginView.visible);
+            // Also once the keys have left the view, which still dims the page.
+            window.contentItem.forceActiveFocus();
+            mouseMove(window.contentItem, window.contentItem.width / 2, window.contentItem.height - 5);
+            tryCompare(help, "hovered", false, 30000);
+            showSpy.clear();
+            mouseMove(help, help.width / 2, help.height / 2);
+            mouseMove(help, help.width / 2 + 1, help.height / 2);
+            tryVerify(function () { return showSpy.count > 0; }, 30000, "the help button's tip asked for again");
+            tryCompare(tip, "visible", false, 30000);
+            verify(loginView.visible);
+            loginView.visible = false;
+            tryCompare(loginView, "visible", false, 30000);
+            mouseMove(window.contentItem, window.contentItem.width / 2, window.contentItem.height / 2);
+            H.hoverUntilTip(testCase, help, "About");
+            compare(tip.text, "About");
+            mouseMove(window.contentItem, window.contentItem.width / 2, window.contentItem.height / 2);
+            tryCompare(tip, "visible", false, 30000);
+        }
+
+        SignalSpy {
+            id: showSpy
+            signalName: "aboutToShow"
+        }
+
         // The values of role down the rows, one entry per run of equal values.
         function runsOf(list, role) {
             var runs = [];
@@ -188,10 +246,11 @@ Item {
         function test_kidsSortedAndGrouped() {
             var list = H.findChild(window.pageStack.currentItem, "kidListView");
             compare(list.section.property, "classroom");
-            // Rows follow the kids' order by name; a header starts wherever
-            // the classroom differs from the row before.
-            compare(kidNames(), ["Anaïs", "Zoé", "marc", "Élodie"]);
+            // Rows follow the kids' order by name, each class gathered where
+            // its first kid comes: one header per class.
+            compare(kidNames(), ["Anaïs", "Élodie", "Zoé", "marc"]);
             var runs = runsOf(list, "classroom");
+            compare(runs, ["CE1", "CM1", "Classe élémentaire"]);
             tryVerify(function () { return headersShown(list).length === runs.length; }, 30000);
             compare(headersShown(list), runs);
         }
@@ -327,6 +386,117 @@ Item {
             tryCompare(picker, "visible", false, 30000);
             compare(window.pageStack.depth, 3);
             verify(testSupport.removeFile(result));
+        }
+
+        // The picker of a topic with two versions chooses only from a tap
+        // made once it is shown: neither the second tap of a double tap on
+        // the topic's row nor a press while it comes in opens a version.
+        function test_versionPickerTakesOnlyTapsAfterItShows_data() {
+            return [
+                { tag: "mouse double click, once shown", touch: false, shown: true },
+                { tag: "mouse double click, while it comes in", touch: false, shown: false },
+                { tag: "touch double tap, once shown", touch: true, shown: true },
+                { tag: "touch double tap, while it comes in", touch: true, shown: false },
+                { tag: "press while it comes in, released once shown", touch: false, shown: false, press: true }
+            ];
+        }
+
+        // The rectangle of item in the window's content.
+        function windowRect(item) {
+            var p = item.mapToItem(window.contentItem, 0, 0);
+            return { "x": p.x, "y": p.y, "width": item.width, "height": item.height };
+        }
+
+        function pickerRow(version) {
+            var list = H.findChild(window.contentItem.parent, "versionListView");
+            return list ? H.findChild(list.contentItem, "versionRow_" + version) : null;
+        }
+
+        // Whether the window point lies on the item.
+        function under(item, x, y) {
+            if (!item || !item.visible)
+                return false;
+            var p = item.mapFromItem(window.contentItem, x, y);
+            return p.x >= 0 && p.y >= 0 && p.x < item.width && p.y < item.height;
+        }
+
+        function test_versionPickerTakesOnlyTapsAfterItShows(data) {
+            // The versions differ in their number of pages.
+            H.writeCourse(testCase, "Les fractions_1", [1]);
+            H.writeCourse(testCase, "Les fractions_2", [1, 1, 1]);
+            openZoe();
+            var row = topicRow("Les fractions");
+            var picker = testSupport.findObject(window, "versionPicker");
+            verify(picker);
+            H.waitForFrame(testCase, window);
+            // Where the first version's row comes over the topic's row: the
+            // second tap of a double tap lands there.
+            mouseClick(row);
+            tryCompare(picker, "opened", true, 30000);
+            tryVerify(function () { return pickerRow(1) !== null && pickerRow(1).width > 0; }, 30000);
+            var a = windowRect(pickerRow(1)), b = windowRect(row);
+            var left = Math.max(a.x, b.x), right = Math.min(a.x + a.width, b.x + b.width);
+            var top = Math.max(a.y, b.y), bottom = Math.min(a.y + a.height, b.y + b.height);
+            verify(right - left > 4 && bottom - top > 4, "the picker's first row covers the topic's row");
+            var x = (left + right) / 2, y = (top + bottom) / 2;
+            keyClick(Qt.Key_Escape);
+            tryCompare(picker, "visible", false, 30000);
+            H.waitForFrame(testCase, window);
+
+            var content = window.contentItem;
+            var touch = touchEvent(content);
+            var tap = function () {
+                if (data.touch) {
+                    touch.press(0, content, x, y).commit();
+                    touch.release(0, content, x, y).commit();
+                } else {
+                    mouseClick(content, x, y);
+                }
+            };
+            tap();
+            // The second tap comes once the picker shows its row under it:
+            // fully, or while it fades in.
+            tryVerify(function () {
+                return under(pickerRow(1), x, y) && (data.shown ? picker.opened : picker.opacity > 0 || picker.opened);
+            }, 30000, "the row under the second tap");
+            // A machine that stalls may end the fade-in before the tap.
+            if (!data.shown && picker.opened)
+                skip("the picker was shown before the second tap");
+            if (data.press) {
+                mousePress(content, x, y);
+                tryCompare(picker, "opened", true, 30000);
+                mouseRelease(content, x, y);
+            } else if (data.touch) {
+                tap();
+            } else {
+                // The second press of a double click, as a mouse sends it.
+                mousePress(content, x, y);
+                mouseDoubleClick(content, x, y);
+                mouseRelease(content, x, y);
+            }
+            // The picker stays, shown, and no topic page came.
+            tryCompare(picker, "opened", true, 30000);
+            testSupport.drainEvents();
+            verify(picker.visible);
+            compare(window.pageStack.depth, 3);
+            // A tap now opens the version tapped, once.
+            var second = pickerRow(2);
+            verify(second);
+            mouseClick(second);
+            tryCompare(window.pageStack, "depth", 4, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
+            var topic = window.pageStack.currentItem;
+            compare(topic.objectName, "topic");
+            var packageView = null;
+            tryVerify(function () {
+                packageView = H.findChild(topic, "packageView");
+                return packageView !== null && packageView.__loaded;
+            }, 30000, "the course is shown");
+            compare(H.swipeViewOf(packageView).count, 3);
+            tryCompare(picker, "visible", false, 30000);
+            verify(topic.pop());
+            tryCompare(window.pageStack, "depth", 3, 30000);
+            tryCompare(window.pageStack, "busy", false, 30000);
         }
 
         // Every row holds its topic's fields, and each shown row refreshes

@@ -676,6 +676,33 @@ Item {
                 tryCompare(message, "visible", true, 30000);
                 compare(message.text, "This computer has no sound: the text cannot be read aloud.");
                 verify(!textSpeech.running);
+                // The notice takes its own room: the text is not under it,
+                // on the page as shown and on the page shown smaller (its
+                // buttons and notice then enlarged).
+                var flick = H.findChild(text, "textFlick");
+                var width = window.width;
+                try {
+                    for (var step = 0; step < 2; ++step) {
+                        if (step > 0) {
+                            // A narrow window shows the page smaller.
+                            window.width = 520;
+                            tryVerify(function () { return text.controlScale > 1; }, 30000, "the page shown smaller");
+                            H.waitForFrame(testCase, window);
+                            mouseClick(button);
+                        }
+                        tryVerify(function () {
+                            var m = message.mapToItem(text, 0, 0);
+                            var mEnd = message.mapToItem(text, message.width, message.height);
+                            var f = flick.mapToItem(text, 0, 0);
+                            var fEnd = flick.mapToItem(text, flick.width, flick.height);
+                            var apart = mEnd.y <= f.y || fEnd.y <= m.y || mEnd.x <= f.x || fEnd.x <= m.x;
+                            return message.visible && apart;
+                        }, 30000, "the notice beside the text at step " + step);
+                    }
+                } finally {
+                    window.width = width;
+                }
+                tryVerify(function () { return text.controlScale === 1; }, 30000, "the page at its size again");
             }
         }
 

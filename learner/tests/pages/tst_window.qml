@@ -144,6 +144,9 @@ Item {
                 return version !== null && version.visible && version.height > 0
                     && version.text.indexOf(Qt.application.version) >= 0;
             }, 30000);
+            // The build date in the short form of the interface language.
+            var built = H.findChild(about.contentItem, "aboutBuildDate");
+            verify(/^\(Build date: \d{1,2}\/\d{1,2}\/\d\d \d{1,2}:\d\d [AP]M\)$/.test(built.text), built.text);
             about.visible = false;
             tryCompare(about, "visible", false, 30000);
             // Shown again, with the content made the first time.

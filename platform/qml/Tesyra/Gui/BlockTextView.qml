@@ -88,6 +88,10 @@ Item {
         anchors.fill: parent
         anchors.margins: Gui.Style.blockPadding
         anchors.rightMargin: speakButton.visible ? speakButton.width + Gui.Style.blockPadding : Gui.Style.blockPadding
+        // The text goes below the notice while it shows, not under it.
+        anchors.topMargin: speakMessage.visible
+                           ? speakMessage.y + speakMessage.height * speakMessage.scale + Gui.Style.blockPadding
+                           : Gui.Style.blockPadding
         contentWidth: width
         contentHeight: label.paintedHeight
         clip: true
@@ -137,7 +141,9 @@ Item {
         anchors.right: parent.right
         anchors.top: speakButton.bottom
         anchors.topMargin: speakButton.height * (speakButton.scale - 1)
-        width: Math.min(implicitWidth, parent.width / scale)
+        // The text's width on one line: the wrapped label's own implicit
+        // width follows its width, a binding loop once it wraps.
+        width: Math.min(Math.ceil(speakMetrics.advanceWidth) + leftPadding + rightPadding, parent.width / scale)
         scale: speakButton.scale
         transformOrigin: Item.TopRight
         visible: text !== ""
@@ -150,6 +156,12 @@ Item {
             border.color: Gui.Style.errorColor
             radius: Gui.Style.smallRadius
         }
+    }
+
+    TextMetrics {
+        id: speakMetrics
+        font: speakMessage.font
+        text: speakMessage.text
     }
 
     Component {

@@ -170,12 +170,32 @@ Item {
         __fill()
     }
 
+    // One order whatever the answer's or the changes' order, the kid
+    // choice's: by name, each class gathered where its first kid comes.
     function __fill() {
         kidModel.clear()
         var kids = listClient.kidQmlList
+        var rows = []
         for (var i = 0; i < kids.length; ++i)
-            kidModel.append({ "databaseId": kids[i].databaseId, "name": kids[i].name,
-                              "classroom": kids[i].classroom })
+            rows.push({ "databaseId": kids[i].databaseId, "name": kids[i].name,
+                        "classroom": kids[i].classroom })
+        rows.sort(function (a, b) {
+            if (a.name !== b.name)
+                return a.name < b.name ? -1 : 1
+            return a.databaseId - b.databaseId
+        })
+        var classes = []
+        var byClass = {}
+        for (var r = 0; r < rows.length; ++r) {
+            var key = rows[r].classroom
+            if (!byClass.hasOwnProperty(key)) {
+                byClass[key] = []
+                classes.push(key)
+            }
+            byClass[key].push(rows[r])
+        }
+        for (var c = 0; c < classes.length; ++c)
+            kidModel.append(byClass[classes[c]])
     }
 
     function __dropPending() {

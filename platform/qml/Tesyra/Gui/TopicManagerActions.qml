@@ -26,7 +26,7 @@ Pane {
             width: parent.width
             wrapMode: Text.Wrap
             font.pixelSize: Gui.Style.fontSizeMedium
-            text: qsTr("%n topic(s) chosen", "", card.manager.__currentCount())
+            text: qsTr("Topics chosen: %n", "", card.manager.__currentCount())
         }
         Button {
             objectName: "downloadButton"

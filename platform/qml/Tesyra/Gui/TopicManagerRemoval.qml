@@ -98,7 +98,12 @@ Item {
             Label {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: qsTr("Do you want to remove %n topic(s) from the service? The copies on this computer are kept.", "", removal.manager.__removableCount)
+                objectName: "removeText"
+                // Asked with one topic or more.
+                text: removal.manager.__removableCount === 1
+                      ? qsTr("Do you want to remove this topic from the service? The copy on this computer is kept.")
+                      : qsTr("Do you want to remove these %1 topics from the service? The copies on this computer are kept.")
+                        .arg(removal.manager.__removableCount)
             }
         }
     }

@@ -432,12 +432,16 @@ Item {
                 topicManager.sortType = Gui.TopicManagerWorkspace.SortType.Category
                 topicManager.refresh()
                 compare(topicManager.topicCount, 2)
+                var chosen = topicManager.listView.model.get(0).name
                 topicManager.setSelected(topicManager.listView.model.get(0).databaseId, true)
+                compare(findChild(topicManager, "chosenLabel").text, "Topics chosen: 1")
                 verify(topicManager.startDownload())
                 tryCompare(topicManager, "downloading", false, 60000)
                 compare(downloadedSpy.count, 0)
                 compare(topicManager.topicCount, 2)
-                verify(topicManager.error !== "")
+                // The topic is named once, in one sentence.
+                compare(topicManager.error, "The content service cannot be reached. Not downloaded: " + chosen
+                        + ". Check the connection and try again; the topics on this computer are not affected.")
             } finally {
                 topicManager.sortType = Gui.TopicManagerWorkspace.SortType.DateTime
                 topicManager.selectAll(false)
@@ -662,6 +666,91 @@ Item {
                 compare(offline.kidCount, tesyraKid.kidQmlList.length)
                 verify(offline.kidCount >= 2)
                 verify(offline.error.indexOf("cannot be reached") >= 0, offline.error)
+            } finally {
+                offline.destroy()
+            }
+        }
+
+        // "name (class)" of each row of a kid manager, top to bottom.
+        function rowsOf(manager) {
+            var rows = []
+            for (var i = 0; i < manager.listView.count; ++i) {
+                var row = manager.listView.model.get(i)
+                rows.push(row.name + " (" + row.classroom + ")")
+            }
+            return rows
+        }
+
+        // The rows in the kid choice's order: by name, each class gathered
+        // where its first kid comes (names in the text's own order).
+        function ordered(manager) {
+            var seen = {}
+            var firsts = []
+            for (var i = 0; i < manager.listView.count; ++i) {
+                var row = manager.listView.model.get(i)
+                var before = i > 0 ? manager.listView.model.get(i - 1) : null
+                if (before && before.classroom === row.classroom) {
+                    if (before.name > row.name)
+                        return false
+                    continue
+                }
+                if (seen.hasOwnProperty(row.classroom))
+                    return false
+                seen[row.classroom] = true
+                if (firsts.length > 0 && firsts[firsts.length - 1] > row.name)
+                    return false
+                firsts.push(row.name)
+            }
+            return true
+        }
+
+        // Every way the list is filled keeps one order, the kid choice's (by
+        // name, each class gathered where its first kid comes): the
+        // service's answer, an added kid, a renamed one, a removed one, a
+        // failed refresh and the machine's kids shown without the service.
+        function test_one_order_whatever_fills_the_list() {
+            verify(kidManager.reload())
+            tryCompare(kidDownloadedSpy, "count", 1, 30000)
+            compare(rowsOf(kidManager), ["Hugo (CP)", "Léa (CE1)"])
+            var steps = [
+                { tag: "added last by name", run: function () { return kidManager.addKid("Zoé", "CP") },
+                  spy: kidUploadedSpy, rows: ["Hugo (CP)", "Zoé (CP)", "Léa (CE1)"] },
+                { tag: "added first by name", run: function () { return kidManager.addKid("Anna", "CP") },
+                  spy: kidUploadedSpy, rows: ["Anna (CP)", "Hugo (CP)", "Zoé (CP)", "Léa (CE1)"] },
+                { tag: "added in the first class", run: function () { return kidManager.addKid("Zoé B", "CE1") },
+                  spy: kidUploadedSpy, rows: ["Anna (CP)", "Hugo (CP)", "Zoé (CP)", "Léa (CE1)", "Zoé B (CE1)"] },
+                { tag: "renamed into another class",
+                  run: function () { return kidManager.renameKid(kidRow("Hugo").databaseId, "Hugo", "CE1") },
+                  spy: kidUpdatedSpy, rows: ["Anna (CP)", "Zoé (CP)", "Hugo (CE1)", "Léa (CE1)", "Zoé B (CE1)"] },
+                { tag: "the service's answer", run: function () { return kidManager.reload() },
+                  spy: kidDownloadedSpy, rows: ["Anna (CP)", "Zoé (CP)", "Hugo (CE1)", "Léa (CE1)", "Zoé B (CE1)"] },
+                { tag: "removed", run: function () { return kidManager.removeKid(kidRow("Léa").databaseId) },
+                  spy: kidRemovedSpy, rows: ["Anna (CP)", "Zoé (CP)", "Hugo (CE1)", "Zoé B (CE1)"] }
+            ]
+            for (var i = 0; i < steps.length; ++i) {
+                var before = steps[i].spy.count
+                verify(steps[i].run(), steps[i].tag)
+                tryCompare(steps[i].spy, "count", before + 1, 30000)
+                tryCompare(kidManager, "busy", false, 30000)
+                compare(rowsOf(kidManager), steps[i].rows, steps[i].tag)
+            }
+            var shown = rowsOf(kidManager)
+            kidManager.baseUrl = testSupport.deadUrl
+            try {
+                verify(kidManager.reload())
+                tryCompare(kidManager, "busy", false, 30000)
+                verify(kidManager.error !== "")
+                compare(rowsOf(kidManager), shown, "a failed refresh")
+            } finally {
+                kidManager.baseUrl = testBaseUrl
+            }
+            var offline = offlineKidManager.createObject(root, { "baseUrl": testSupport.deadUrl })
+            verify(offline)
+            try {
+                verify(offline.reload())
+                tryCompare(offline, "busy", false, 30000)
+                verify(offline.kidCount >= 4)
+                verify(ordered(offline), rowsOf(offline).join(", "))
             } finally {
                 offline.destroy()
             }

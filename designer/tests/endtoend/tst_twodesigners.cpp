@@ -212,7 +212,7 @@ class TwoDesigners : public QObject
     // filled again is lost): the action card then counts one topic.
     static bool choose(Driver& designer, const Item& row)
     {
-        const Item chosen = Item::text(QStringLiteral("1 topic(s) chosen"));
+        const Item chosen = Item::text(QStringLiteral("Topics chosen: 1"));
         return waitUntil(
             [&] {
                 if (!designer.find(chosen).isEmpty())

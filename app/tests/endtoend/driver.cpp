@@ -662,6 +662,17 @@ QString startDemoService(QProcess& server, const QString& seed)
     return line.mid(10);
 }
 
+void stopDemoService(QProcess& server)
+{
+    if (server.state() == QProcess::NotRunning)
+        return;
+    server.closeWriteChannel();
+    if (!server.waitForFinished(10000)) {
+        server.kill();
+        server.waitForFinished();
+    }
+}
+
 bool settled(Driver& driver, const QRect& area)
 {
     // A shot older than this belongs to an earlier poll.

@@ -144,6 +144,10 @@ private:
 // it did not start.
 QString startDemoService(QProcess& server, const QString& seed);
 
+// Ends the service stand-in that startDemoService started: closes its
+// standard input, and kills it when it has not ended within 10 s.
+void stopDemoService(QProcess& server);
+
 // Polls until predicate is true or timeoutMs passed.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs, int stepMs = 100);
 

@@ -483,16 +483,7 @@ private slots:
         QVERIFY(m_url.startsWith(QLatin1String("http://127.0.0.1:")));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.closeWriteChannel();
-        if (!m_server.waitForFinished(10000)) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
+    void cleanupTestCase() { stopDemoService(m_server); }
 
     void authorBuildsTopicKidAnswers()
     {

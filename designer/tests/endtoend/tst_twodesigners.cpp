@@ -407,16 +407,7 @@ private slots:
         QVERIFY(!m_seed.value(QStringLiteral("courses")).toArray().isEmpty());
     }
 
-    void cleanupTestCase()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.closeWriteChannel();
-        if (!m_server.waitForFinished(10000)) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
+    void cleanupTestCase() { stopDemoService(m_server); }
 
     // Computer "first" sends its edit of version 2; "second", whose copy
     // came before it, uploads its own edit after. Its author is asked and

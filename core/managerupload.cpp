@@ -188,6 +188,8 @@ void ManagerUpload::run()
         const bool onServer = m_serverTopicList.existsFromDatabaseId(topic.databaseId());
         QList<int> deleted;
         QList<int> added;
+        // A structured binding cannot be captured: the lambda takes a copy.
+        const QPointer<ApplicationInterface> recordFacade = facade;
         const auto recordKnown = [&]() {
             const Topic* server = onServer ? &m_serverTopicList.getFromDatabaseId(topic.databaseId()) : nullptr;
             const auto present = [&](int id) {
@@ -206,10 +208,10 @@ void ManagerUpload::run()
             if (topic.knowsServiceCourseIds() && known == topic.serviceCourseIds())
                 return;
             topic.setServiceCourseIds(known);
-            if (facade) {
+            if (recordFacade) {
                 const int topicId = topic.id();
-                const QPointer<ApplicationInterface> target = facade;
-                merged = batch.runOn(facade, [target, topicId, known]() {
+                const QPointer<ApplicationInterface> target = recordFacade;
+                merged = batch.runOn(recordFacade, [target, topicId, known]() {
                     if (!target)
                         return false;
                     datamodel::TopicList& topics = target->get_tesyraModel().get_topicModel().topicList();

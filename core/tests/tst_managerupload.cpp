@@ -1,3 +1,6 @@
+// Many uploads, each signing in again with a slow password verifier: minutes
+// under the sanitizers.
+// tesyra-test: long
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

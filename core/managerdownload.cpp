@@ -201,12 +201,14 @@ void ManagerDownload::run()
                     // What each course came as, to tell later edits here and
                     // there apart.
                     QList<int> known;
+                    QHash<int, QDateTime> dates;
                     for (int k = 0; k < answer->courseList().size(); ++k) {
                         Course& course = answer->courseList().at(k);
                         course.setServiceDateTime(Course::serviceDateOf(course));
                         known.append(course.databaseId());
+                        dates.insert(course.databaseId(), course.serviceDateTime());
                     }
-                    answer->setServiceCourseIds(known);
+                    answer->setServiceCourseIds(known, dates);
                     fetched = std::move(answer);
                 }
             }

@@ -196,28 +196,40 @@ void ManagerUpload::run()
                 return added.contains(id)
                        || (server && server->courseList().existsFromDatabaseId(id) && !deleted.contains(id));
             };
+            // Each with the service's date this copy holds for it: one kept
+            // there unasked keeps the older date, and so is asked about again.
             QList<int> known;
+            QHash<int, QDateTime> dates;
             for (const Course& course : topic.courseList().ref()) {
-                if (present(course.databaseId()) && !known.contains(course.databaseId()))
+                if (present(course.databaseId()) && !known.contains(course.databaseId())) {
                     known.append(course.databaseId());
+                    dates.insert(course.databaseId(), course.serviceDateTime());
+                }
             }
             for (int id : topic.serviceCourseIds()) {
-                if (present(id) && !known.contains(id))
+                if (present(id) && !known.contains(id)) {
                     known.append(id);
+                    dates.insert(id, topic.serviceCourseDate(id));
+                }
             }
-            if (topic.knowsServiceCourseIds() && known == topic.serviceCourseIds())
-                return;
-            topic.setServiceCourseIds(known);
+            if (topic.knowsServiceCourseIds() && known == topic.serviceCourseIds()) {
+                bool same = true;
+                for (int id : known)
+                    same = same && dates.value(id) == topic.serviceCourseDate(id);
+                if (same)
+                    return;
+            }
+            topic.setServiceCourseIds(known, dates);
             if (recordFacade) {
                 const int topicId = topic.id();
                 const QPointer<ApplicationInterface> target = recordFacade;
-                merged = batch.runOn(recordFacade, [target, topicId, known]() {
+                merged = batch.runOn(recordFacade, [target, topicId, known, dates]() {
                     if (!target)
                         return false;
                     datamodel::TopicList& topics = target->get_tesyraModel().get_topicModel().topicList();
                     if (!topics.exists(topicId))
                         return false;
-                    topics.get(topicId).setServiceCourseIds(known);
+                    topics.get(topicId).setServiceCourseIds(known, dates);
                     return true;
                 }) || merged;
             }
@@ -226,8 +238,9 @@ void ManagerUpload::run()
         // The server's courses that the topic no longer has go first, so
         // that a local course may take the version of a deleted one. One
         // added there since this copy came from or went to the service is
-        // not this computer's to delete: kept unless the author said so,
-        // and a version of the same number here is not sent.
+        // not this computer's to delete, nor one removed here but changed
+        // there since: kept unless the author said so, and a version of the
+        // same number here is not sent.
         QList<int> keptVersions;
         if (onServer) {
             const Topic& server = m_serverTopicList.getFromDatabaseId(topic.databaseId());
@@ -236,14 +249,14 @@ void ManagerUpload::run()
                 const int courseId = there.databaseId();
                 if (topic.courseList().existsFromDatabaseId(courseId))
                     continue;
-                if (!topic.knewServiceCourse(courseId)) {
+                if (!topic.knewServiceCourse(courseId) || topic.removedHereChangedThere(there)) {
                     QMutexLocker locker(&m_mutex);
                     const auto decision = m_decisions.constFind(qMakePair(topic.id(), there.version()));
                     const bool asked = decision != m_decisions.constEnd();
                     const bool replace = asked && decision.value();
                     locker.unlock();
                     if (!replace) {
-                        log.infoLog(QStringLiteral("Keep course %1 added on the service").arg(courseId),
+                        log.infoLog(QStringLiteral("Keep course %1 added or changed on the service").arg(courseId),
                                     LogManager::cst_log_app_name);
                         if (!asked)
                             unasked << Translator::tr("version %1 of topic %2").arg(there.version()).arg(topic.name());

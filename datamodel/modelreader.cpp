@@ -210,6 +210,26 @@ struct ModelReader::Entities
         return !array || list(*array, elements, read);
     }
 
+    // One of the service's courses a topic knew, with its date there.
+    static bool serviceCourse(const Value& json, int& id, QDateTime& date)
+    {
+        enum { Id, ServiceDate };
+        Keys keys;
+        id = absentUid();
+        for (const auto& member : json.GetObject()) {
+            const Value& name = member.name;
+            const Value& value = member.value;
+            bool ok = true;
+            if (isJsonKey(name, "id"))
+                ok = keys.first(Id) && uidOf(value, id);
+            else if (isJsonKey(name, "serviceDate"))
+                ok = keys.first(ServiceDate) && (date = dateTimeOf(value), true);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
     static bool course(const Value& json, Course& course)
     {
         enum { Id, Version, Package, TopicId, CreationDate, UpdateDate, PublicationState, ServiceDate };
@@ -342,9 +362,12 @@ struct ModelReader::Entities
         if (serviceCourses && serviceCourses->IsArray()) {
             for (const Value& entry : serviceCourses->GetArray()) {
                 int id = -1;
-                if (!uidOf(entry, id))
+                QDateTime date;
+                if (!(entry.IsObject() ? serviceCourse(entry, id, date) : uidOf(entry, id)))
                     return false;
                 topic.m_serviceCourseIds.append(id);
+                if (date.isValid())
+                    topic.m_serviceCourseDates.insert(id, date);
             }
         }
         return true;

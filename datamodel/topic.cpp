@@ -24,6 +24,8 @@ const QString kTopicCreationDate = QStringLiteral("creationDate");
 const QString kTopicUpdateDate = QStringLiteral("updateDate");
 const QString kTopicPublicationState = QStringLiteral("publicationState");
 const QString kServiceCourses = QStringLiteral("serviceCourses");
+const QString kServiceCourseId = QStringLiteral("id");
+const QString kServiceCourseDate = QStringLiteral("serviceDate");
 
 [[maybe_unused]] const int s_topicRegistered = (qRegisterMetaType<Topic>(), qRegisterMetaType<Topic*>(), 0);
 
@@ -61,6 +63,7 @@ Topic& Topic::operator=(const Topic& other)
     m_publicationState = other.m_publicationState;
     m_serviceCourseIdsKnown = other.m_serviceCourseIdsKnown;
     m_serviceCourseIds = other.m_serviceCourseIds;
+    m_serviceCourseDates = other.m_serviceCourseDates;
     return *this;
 }
 
@@ -74,7 +77,7 @@ bool Topic::operator==(const Topic& other) const
            && m_authorName == other.m_authorName && m_authorMail == other.m_authorMail && m_langId == other.m_langId
            && m_courseList == other.m_courseList && m_comment == other.m_comment
            && m_publicationState == other.m_publicationState && m_serviceCourseIdsKnown == other.m_serviceCourseIdsKnown
-           && m_serviceCourseIds == other.m_serviceCourseIds;
+           && m_serviceCourseIds == other.m_serviceCourseIds && m_serviceCourseDates == other.m_serviceCourseDates;
 }
 
 Topic* Topic::clone() const
@@ -242,16 +245,37 @@ bool Topic::knewServiceCourse(int databaseId) const
                || m_courseList.existsFromDatabaseId(databaseId));
 }
 
-void Topic::setServiceCourseIds(const QList<int>& ids)
+bool Topic::removedHereChangedThere(const Course& serviceCopy) const
+{
+    const int id = serviceCopy.databaseId();
+    if (id < 0 || m_courseList.existsFromDatabaseId(id) || !m_serviceCourseIds.contains(id))
+        return false;
+    const QDateTime known = m_serviceCourseDates.value(id);
+    const QDateTime there = Course::serviceDateOf(serviceCopy);
+    return known.isValid() && there.isValid() && there.toSecsSinceEpoch() > known.toSecsSinceEpoch();
+}
+
+bool Topic::removedHereChangedThere(Course* serviceCopy) const
+{
+    return serviceCopy && removedHereChangedThere(*serviceCopy);
+}
+
+void Topic::setServiceCourseIds(const QList<int>& ids, const QHash<int, QDateTime>& dates)
 {
     m_serviceCourseIdsKnown = true;
     m_serviceCourseIds = ids;
+    m_serviceCourseDates.clear();
+    for (auto it = dates.constBegin(); it != dates.constEnd(); ++it) {
+        if (it.value().isValid() && ids.contains(it.key()))
+            m_serviceCourseDates.insert(it.key(), it.value());
+    }
 }
 
 void Topic::forgetServiceCourseIds()
 {
     m_serviceCourseIdsKnown = false;
     m_serviceCourseIds.clear();
+    m_serviceCourseDates.clear();
 }
 
 QQmlListProperty<Course> Topic::courseQmlList()
@@ -300,8 +324,19 @@ void Topic::read(const QJsonObject& json)
     forgetServiceCourseIds();
     if (json.contains(kServiceCourses)) {
         m_serviceCourseIdsKnown = true;
-        for (const QJsonValue& id : json.value(kServiceCourses).toArray())
-            m_serviceCourseIds.append(static_cast<int>(common::JsonUtils::readUID(id)));
+        // Each an identifier alone (its date not known) or with its date.
+        for (const QJsonValue& entry : json.value(kServiceCourses).toArray()) {
+            if (!entry.isObject()) {
+                m_serviceCourseIds.append(static_cast<int>(common::JsonUtils::readUID(entry)));
+                continue;
+            }
+            const QJsonObject course = entry.toObject();
+            const int id = static_cast<int>(common::JsonUtils::readUID(course.value(kServiceCourseId)));
+            m_serviceCourseIds.append(id);
+            const QDateTime date = EntityJson::readDateTime(course.value(kServiceCourseDate));
+            if (date.isValid())
+                m_serviceCourseDates.insert(id, date);
+        }
     }
 }
 
@@ -326,8 +361,17 @@ QJsonObject Topic::write() const
     // Only once known: the files of topics never sent stay as they were.
     if (m_serviceCourseIdsKnown) {
         QJsonArray ids;
-        for (int id : m_serviceCourseIds)
-            ids.append(common::JsonUtils::writeUID(id));
+        for (int id : m_serviceCourseIds) {
+            const QDateTime date = m_serviceCourseDates.value(id);
+            if (!date.isValid()) {
+                ids.append(common::JsonUtils::writeUID(id));
+                continue;
+            }
+            QJsonObject course;
+            course.insert(kServiceCourseId, common::JsonUtils::writeUID(id));
+            course.insert(kServiceCourseDate, EntityJson::writeDateTime(date));
+            ids.append(course);
+        }
         json.insert(kServiceCourses, ids);
     }
     return json;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -91,12 +92,19 @@ public:
     // counts as known, as it always did.
     Q_INVOKABLE bool knewServiceCourse(int databaseId) const;
 
+    // Whether the service's copy of a course this copy knew but no longer
+    // holds changed there since: its date there is newer than the one this
+    // copy knew (false when that date is not known).
+    bool removedHereChangedThere(const Course& serviceCopy) const;
+    Q_INVOKABLE bool removedHereChangedThere(tesyra::datamodel::Course* serviceCopy) const;
+
     // The database identifiers of the service's courses this copy held
     // when it last came from or went to the service; empty and not known
-    // until then.
+    // until then. Each with the service's date it had then, when known.
     bool knowsServiceCourseIds() const { return m_serviceCourseIdsKnown; }
     QList<int> serviceCourseIds() const { return m_serviceCourseIds; }
-    void setServiceCourseIds(const QList<int>& ids);
+    QDateTime serviceCourseDate(int databaseId) const { return m_serviceCourseDates.value(databaseId); }
+    void setServiceCourseIds(const QList<int>& ids, const QHash<int, QDateTime>& dates = {});
     void forgetServiceCourseIds();
 
     void read(const QJsonObject& json);
@@ -151,6 +159,7 @@ private:
     int m_publicationState = 1;
     bool m_serviceCourseIdsKnown = false;
     QList<int> m_serviceCourseIds;
+    QHash<int, QDateTime> m_serviceCourseDates;
 };
 
 } // namespace tesyra::datamodel

@@ -903,6 +903,92 @@ private slots:
         }
     }
 
+    // Version 2 of topic 1 is removed on this computer after its download.
+    // Another computer may have sent it anew since: then it is not deleted
+    // unasked. A record of known courses without their dates (as first
+    // written) deletes it as before.
+    void versionRemovedHere_data()
+    {
+        QTest::addColumn<bool>("changedThere");
+        QTest::addColumn<bool>("datesUnknown");
+        // -1: not asked; 0: keep the service's copy; 1: replace it.
+        QTest::addColumn<int>("answer");
+        QTest::newRow("unchanged there") << false << false << -1;
+        QTest::newRow("unchanged there, replaced") << false << false << 1;
+        QTest::newRow("changed there, not asked") << true << false << -1;
+        QTest::newRow("changed there, kept") << true << false << 0;
+        QTest::newRow("changed there, replaced") << true << false << 1;
+        QTest::newRow("changed there, dates unknown") << true << true << -1;
+    }
+
+    void versionRemovedHere()
+    {
+        QFETCH(bool, changedThere);
+        QFETCH(bool, datesUnknown);
+        QFETCH(int, answer);
+        ApplicationInterface& a = *m_facade;
+        const int aTopic = download(a, 1);
+        QVERIFY(aTopic >= 0);
+        if (changedThere) {
+            std::unique_ptr<ApplicationInterface> b = otherComputer(QStringLiteral("teacher-b"));
+            const int bTopic = download(*b, 1);
+            QVERIFY(bTopic >= 0);
+            edit(*b, bTopic, 2, m_archives.value(4));
+            QCOMPARE(upload(*b, bTopic), QString());
+        }
+        const int courseId = serviceVersion(2).value("id").toInt();
+        QVERIFY(courseId > 0);
+        const QJsonObject version1 = serviceVersion(1);
+
+        Topic& mine = a.get_tesyraModel().get_topicModel().topicList().get(aTopic);
+        QVERIFY(mine.removeCourseVersion(2));
+        QVERIFY(mine.serviceCourseIds().contains(courseId));
+        if (datesUnknown) {
+            QJsonObject json = mine.write();
+            QJsonArray ids;
+            for (int id : mine.serviceCourseIds())
+                ids.append(QString::number(id));
+            json.insert("serviceCourses", ids);
+            mine.read(json);
+            QVERIFY(!mine.serviceCourseDate(courseId).isValid());
+        }
+        QHash<int, bool> answers;
+        if (answer >= 0)
+            answers.insert(2, answer == 1);
+        QVERIFY(m_service.clearLog());
+        const QString error = upload(a, aTopic, answers);
+
+        const bool removed = !changedThere || datesUnknown || answer == 1;
+        const QString named = QStringLiteral("version 2 of topic Les planètes");
+        if (!removed && answer < 0)
+            QVERIFY2(error.contains(named), qPrintable(error));
+        else
+            QCOMPARE(error, QString());
+        QCOMPARE(m_service.requests("/course.php", "delete").size(), removed ? 1 : 0);
+        QVERIFY(m_service.requests("/course.php", "add").isEmpty());
+        QVERIFY(m_service.requests("/course.php", "update").isEmpty());
+        QCOMPARE(serviceVersion(1), version1);
+        if (removed) {
+            QVERIFY(serviceVersion(2).isEmpty());
+            QVERIFY(!mine.serviceCourseIds().contains(courseId));
+            return;
+        }
+        QCOMPARE(serviceArchive(courseId), m_archives.value(4));
+        // Kept with the date this copy knew: the next upload asks again,
+        // also once the model is saved and read back.
+        TesyraModel saved(nullptr);
+        QVERIFY(saved.fromJson(readFile(modelFile())));
+        const Topic& reread = saved.get_topicModel().topicList().getFromDatabaseId(1);
+        QVERIFY(reread.serviceCourseIds().contains(courseId));
+        QCOMPARE(reread.serviceCourseDate(courseId).toString("yyyy-MM-dd hh:mm:ss"),
+                 QStringLiteral("2024-03-16 08:00:00"));
+        QVERIFY(m_service.clearLog());
+        const QString next = upload(a, aTopic);
+        QVERIFY2(next.contains(named), qPrintable(next));
+        QVERIFY(m_service.requests("/course.php", "delete").isEmpty());
+        QCOMPARE(serviceArchive(courseId), m_archives.value(4));
+    }
+
     void withoutFacadeUsesThePackageFolder()
     {
         QTemporaryDir folder;

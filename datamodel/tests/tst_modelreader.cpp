@@ -108,7 +108,7 @@ QByteArray fullModel()
             topic.courseList().append(course);
         }
         if (t == 0)
-            topic.setServiceCourseIds({ 20001, 20003, 99 });
+            topic.setServiceCourseIds({ 20001, 20003, 99 }, { { 20003, date.addSecs(7) } });
         else if (t == 1)
             topic.setServiceCourseIds({});
         model.get_topicModel().addTopic(&topic);
@@ -210,7 +210,9 @@ private slots:
                       " 7, {\"version\": \"2\", \"package\": 3, \"publicationState\": \"9\"}]}")
             << true;
         QTest::newRow("service courses of odd forms")
-            << topics("{\"serviceCourses\": [\"12\", 7, \"x\", \"\", null, true]}, {\"serviceCourses\": {}},"
+            << topics("{\"serviceCourses\": [\"12\", 7, \"x\", \"\", null, true, {}, {\"id\": 3},"
+                      " {\"id\": \"4\", \"serviceDate\": 5}, {\"serviceDate\": \"x\", \"other\": 1}]},"
+                      " {\"serviceCourses\": {}},"
                       " {\"serviceCourses\": null}, {\"serviceCourses\": []}, {\"serviceCourses\": \"3\"}")
             << true;
         QTest::newRow("author of odd forms")
@@ -236,6 +238,8 @@ private slots:
         QTest::newRow("duplicate model key") << wrapped("\"version\": \"1\", \"version\": \"2\"") << false;
         QTest::newRow("duplicate topic key") << topics("{\"name\": \"a\", \"name\": \"b\"}") << false;
         QTest::newRow("duplicate course key") << topics("{\"courses\": [{\"version\": 1, \"version\": 2}]}") << false;
+        QTest::newRow("duplicate service course key")
+            << topics("{\"serviceCourses\": [{\"id\": \"1\", \"id\": \"2\"}]}") << false;
         QTest::newRow("duplicate service courses key")
             << topics("{\"serviceCourses\": [], \"serviceCourses\": [\"1\"]}") << false;
         QTest::newRow("duplicate author key") << topics("{\"author\": {\"id\": \"1\", \"id\": \"2\"}}") << false;

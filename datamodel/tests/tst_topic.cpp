@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/exception.h"
+#include "datamodel/entityjson.h"
 #include "datamodel/topic.h"
 #include "datamodel/topiclist.h"
 
@@ -458,6 +459,42 @@ private slots:
         QVERIFY(copy != back);
         copy.setServiceCourseIds({ 4, 9 });
         QVERIFY(copy == back);
+
+        // With the service's date of each, when known; the identifier
+        // alone, as first written, leaves the date unknown.
+        const QDateTime date(QDate(2024, 3, 16), QTime(8, 0), Qt::UTC);
+        topic.setServiceCourseIds({ 4, 9 }, { { 9, date }, { 4, QDateTime() }, { 5, date } });
+        QCOMPARE(topic.serviceCourseDate(9), date);
+        QVERIFY(!topic.serviceCourseDate(4).isValid());
+        QVERIFY(!topic.serviceCourseDate(5).isValid());
+        const QJsonArray dated = topic.write().value("serviceCourses").toArray();
+        QCOMPARE(dated.size(), 2);
+        QCOMPARE(dated.at(0), QJsonValue("4"));
+        QCOMPARE(dated.at(1).toObject().value("id"), QJsonValue("9"));
+        QCOMPARE(dated.at(1).toObject().value("serviceDate"), EntityJson::writeDateTime(date));
+        back.read(topic.write());
+        QCOMPARE(back.write(), topic.write());
+        QCOMPARE(back.serviceCourseDate(9), date);
+        const Topic datedBack(back);
+        QVERIFY(datedBack == back);
+        QJsonObject undated = topic.write();
+        undated.insert("serviceCourses", QJsonArray({ "4", "9" }));
+        back.read(undated);
+        QCOMPARE(back.serviceCourseIds(), QList<int>({ 4, 9 }));
+        QVERIFY(!back.serviceCourseDate(9).isValid());
+        QVERIFY(back != datedBack);
+
+        // Removed here: changed there only after the date this copy knew.
+        Course there(2, nullptr);
+        there.setDatabaseId(9);
+        there.setUpdateDateTime(date);
+        QVERIFY(!topic.removedHereChangedThere(there));
+        there.setUpdateDateTime(date.addSecs(1));
+        QVERIFY(topic.removedHereChangedThere(there));
+        QVERIFY(!back.removedHereChangedThere(there));
+        there.setDatabaseId(4);
+        QVERIFY(!topic.removedHereChangedThere(there));
+        QVERIFY(!topic.removedHereChangedThere(nullptr));
 
         // The service's topic answers and older files have none.
         QJsonObject older = topic.write();

@@ -1271,6 +1271,10 @@
         <source>added on the service: version %1</source>
         <translation>ajouté sur le service : version %1</translation>
     </message>
+    <message>
+        <source>removed here, changed on the service: version %1</source>
+        <translation>supprimé ici, modifié sur le service : version %1</translation>
+    </message>
 </context>
 <context>
     <name>TopicManagerActions</name>
@@ -1370,6 +1374,14 @@
     <message>
         <source>%1, versions %2 added on the service (Replace deletes them there)</source>
         <translation>%1, versions %2 ajoutées sur le service (Remplacer les y supprime)</translation>
+    </message>
+    <message>
+        <source>%1, version %2 removed here, changed on the service (Replace deletes it there)</source>
+        <translation>%1, version %2 supprimée ici, modifiée sur le service (Remplacer l'y supprime)</translation>
+    </message>
+    <message>
+        <source>%1, versions %2 removed here, changed on the service (Replace deletes them there)</source>
+        <translation>%1, versions %2 supprimées ici, modifiées sur le service (Remplacer les y supprime)</translation>
     </message>
     <message>
         <source>Replace what changed on the service?</source>

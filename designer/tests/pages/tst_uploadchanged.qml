@@ -232,6 +232,85 @@ Item {
             component.currentTab = 0;
         }
 
+        // "The water cycle" downloaded with a version 2, which the author
+        // removed here; another computer sent it anew to the service since.
+        function removedHereChangedThere(component) {
+            dropLocal(3);
+            var data = JSON.parse(testSupport.serviceData());
+            data.courses.push({ "id": 6, "topicId": 3, "version": 2, "creationDate": "2024-03-16 08:00:00" });
+            verify(testSupport.seed(JSON.stringify(data)));
+            verify(component.reload(false));
+            tryCompare(component, "loading", false, 30000);
+            component.currentTab = 0;
+            component.setSelected(3, true);
+            mouseClick(findChild(component, "downloadButton"));
+            tryCompare(downloadedSpy, "count", 1, 60000);
+            tryCompare(component, "downloading", false, 30000);
+            var topic = tesyraTopic.getTopicFromDatabaseId(3);
+            verify(topic.removeCourseVersion(2));
+            verify(tesyraTopic.updateTopic(topic.id, topic));
+            var id = topic.id;
+            topic.destroy();
+
+            data = JSON.parse(testSupport.serviceData());
+            for (var c of data.courses) {
+                if (c.id === 6)
+                    c.updateDate = otherDate;
+            }
+            verify(testSupport.seed(JSON.stringify(data)));
+            verify(component.reload(false));
+            tryCompare(component, "loading", false, 30000);
+            return id;
+        }
+
+        function test_upload_asks_before_deleting_removed_data() {
+            return [
+                { tag: "cancel", button: "cancelUploadButton" },
+                { tag: "keep", button: "keepServiceButton" },
+                { tag: "replace", button: "replaceServiceButton" },
+            ];
+        }
+
+        function test_upload_asks_before_deleting_removed(data) {
+            var component = openManager();
+            var id = removedHereChangedThere(component);
+
+            component.setLocalFilter("");
+            component.currentTab = 1;
+            var row = localRow(component);
+            verify(row.details.indexOf("removed here, changed on the service: version 2") >= 0, row.details);
+            verify(row.details.indexOf("added on the service") < 0, row.details);
+            component.setLocalSelected(id, true);
+            mouseClick(findChild(component, "uploadButton"));
+            var text = null;
+            tryVerify(function () { text = findChild(window.overlay, "changedOnServiceText"); return text !== null && text.visible; }, 30000);
+            verify(text.text.indexOf("The water cycle, version 2 removed here, changed on the service (Replace deletes it there)") >= 0,
+                   text.text);
+            verify(text.text.indexOf("The water cycle, version 1") < 0, text.text);
+            verify(!component.uploading);
+            waitForRest();
+            mouseClick(findChild(window.overlay, data.button));
+            tryVerify(function () { return !text.visible; }, 30000);
+
+            if (data.tag === "cancel") {
+                verify(!component.uploading);
+                compare(testSupport.requestCount("/topic.php", "update"), 0);
+            } else {
+                tryCompare(updatedSpy, "count", 1, 60000);
+                tryCompare(component, "uploading", false, 30000);
+                compare(component.error, "");
+            }
+            compare(testSupport.requestCount("/course.php", "delete"), data.tag === "replace" ? 1 : 0);
+            compare(serviceCourse(6) !== null, data.tag !== "replace");
+            if (data.tag !== "replace")
+                compare(serviceCourse(6).updateDate, otherDate);
+            compare(testSupport.requestCount("/course.php", "update"), 0);
+            tryCompare(component, "loading", false, 30000);
+            row = localRow(component);
+            compare(row.details.indexOf("removed here, changed on the service") >= 0, data.tag !== "replace", row.details);
+            component.currentTab = 0;
+        }
+
         // The question and the row in French, as a French author sees them.
         function test_question_in_french() {
             var before = appInterface.language;

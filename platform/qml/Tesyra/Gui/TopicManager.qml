@@ -392,6 +392,25 @@ Item {
         return versions
     }
 
+    // The versions of the service's copy of a topic of this computer, as
+    // last loaded, that this copy held but removed, and that changed there
+    // since. An upload keeps them unless the author chooses to replace them.
+    function __removedThere(topic) {
+        var versions = []
+        if (topic.databaseId < 0)
+            return versions
+        var there = topicClient.getTopicFromDatabaseId(topic.databaseId)
+        if (!there)
+            return versions
+        var copies = there.courseQmlList
+        for (var k = 0; k < copies.length; ++k) {
+            if (topic.removedHereChangedThere(copies[k]))
+                versions.push(copies[k].version)
+        }
+        there.destroy()
+        return versions
+    }
+
     // The row's words on the versions of a topic of this computer that
     // changed or were added on the service ("" when none).
     function __changedThereText(topic) {
@@ -402,6 +421,9 @@ Item {
         var added = __addedThere(topic)
         if (added.length > 0)
             words.push(qsTr("added on the service: version %1").arg(added.join(", ")))
+        var removed = __removedThere(topic)
+        if (removed.length > 0)
+            words.push(qsTr("removed here, changed on the service: version %1").arg(removed.join(", ")))
         return words.join(" \u2022 ")
     }
 

@@ -69,7 +69,8 @@ ListView {
             else
                 ++added
             uploader.addTopic(topic)
-            var versions = manager.__changedThere(topic, true).concat(manager.__addedThere(topic))
+            var versions = manager.__changedThere(topic, true).concat(manager.__addedThere(topic),
+                                                                      manager.__removedThere(topic))
             for (var v = 0; v < versions.length; ++v)
                 uploader.decideChanged(topic.id, versions[v], replace === true)
             topic.destroy()
@@ -118,7 +119,8 @@ ListView {
     }
 
     // The chosen topics with versions changed both here and on the
-    // service, or added on the service: [{ name, versions, added }].
+    // service, added on the service, or removed here and changed there:
+    // [{ name, versions, added, removed }].
     function __changedOnBothSides() {
         var list = []
         for (var id in __selected) {
@@ -127,15 +129,16 @@ ListView {
                 continue
             var versions = manager.__changedThere(topic, true)
             var added = manager.__addedThere(topic)
-            if (versions.length > 0 || added.length > 0)
-                list.push({ "name": topic.name, "versions": versions, "added": added })
+            var removed = manager.__removedThere(topic)
+            if (versions.length > 0 || added.length > 0 || removed.length > 0)
+                list.push({ "name": topic.name, "versions": versions, "added": added, "removed": removed })
             topic.destroy()
         }
         return list
     }
 
-    // "name, version 1" or "name, versions 1, 2", one line for what changed
-    // and one for what was added, of each topic.
+    // "name, version 1" or "name, versions 1, 2", one line for what changed,
+    // one for what was added and one for what was removed, of each topic.
     function __changedText(changed) {
         var lines = []
         for (var i = 0; i < changed.length; ++i) {
@@ -150,6 +153,12 @@ ListView {
             else if (c.added.length > 1)
                 lines.push(qsTr("%1, versions %2 added on the service (Replace deletes them there)")
                            .arg(c.name).arg(c.added.join(", ")))
+            if (c.removed.length === 1)
+                lines.push(qsTr("%1, version %2 removed here, changed on the service (Replace deletes it there)")
+                           .arg(c.name).arg(c.removed[0]))
+            else if (c.removed.length > 1)
+                lines.push(qsTr("%1, versions %2 removed here, changed on the service (Replace deletes them there)")
+                           .arg(c.name).arg(c.removed.join(", ")))
         }
         return lines.join("\n")
     }

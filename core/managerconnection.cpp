@@ -88,16 +88,11 @@ bool ManagerConnection::connection(const QString& username, const QString& passw
             record.clean();
         }
         record.setToken(QString());
-        // A record of the older form keeps the password scrambled: it is
-        // checked once more and rewritten in the new form.
-        const bool olderForm = verifier.isEmpty() && !record.password().isEmpty();
-        const bool matches = olderForm ? common::PasswordVerifier::sameText(tool.decrypt(record.password()), plain)
-                                       : common::PasswordVerifier::matches(plain, verifier);
-        if (matches) {
+        // Only the verifier is checked: a scrambled password an older
+        // version left is turned at start (SignInMigration), never read here.
+        if (common::PasswordVerifier::matches(plain, verifier)) {
             record.setPassword(m_password);
             takeUser(record);
-            if (olderForm)
-                storeRecord(plain);
             m_connected = true;
             emit localConnectionChanged(m_localConnection);
             emit userChanged(m_user);

@@ -23,8 +23,8 @@ inline const QString cst_user_list = QStringLiteral("user_list");
 // Sign-in records: each record is stored under the login itself as its key
 // (compact JSON of the user, no token, an empty "password" and, beside it in
 // the user object, the password's verifier of common::PasswordVerifier).
-// Records of older versions hold the password scrambled instead: they are
-// still read, and rewritten at their next sign-in.
+// Records of older versions hold the password scrambled instead: the start
+// turns them into this form (SignInMigration), and nothing else reads them.
 inline const QString cst_record_verifier = QStringLiteral("passwordVerifier");
 
 // The salt mixed into the password hash sent at sign-in; empty or missing

@@ -35,6 +35,7 @@
 #include "core/applicationinterface.h"
 #include "core/archivepaths.h"
 #include "core/googleanalytics.h"
+#include "core/signinmigration.h"
 #include "datamodel/configuration.h"
 #include "datamodel/tesyramodel.h"
 #include "datamodel/tesyrapath.h"
@@ -317,6 +318,9 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     if (portable && !facade->get_portable())
         facade->set_portable(true);
     log().setBenchmarkEnabled(true);
+    // What an older version left scrambled in the settings store, before
+    // any page reads the store.
+    core::SignInMigration::run();
 
     datamodel::Configuration& configuration = facade->get_configuration();
     const QString systemConfiguration =

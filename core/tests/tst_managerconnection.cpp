@@ -11,6 +11,7 @@
 #include "common/passwordverifier.h"
 #include "common/testsupport.h"
 #include "core/managerconnection.h"
+#include "core/signinmigration.h"
 #include "helper_residentmemory.h"
 #include "helper_webservice.h"
 
@@ -461,20 +462,12 @@ private slots:
         }
     }
 
-    // A record of the older form (password scrambled) signs in offline
-    // once and is rewritten with a verifier; the verifier then serves.
-    void olderRecordIsReadOnceAndReplaced()
+    // A record of the older form (password scrambled) is turned at start;
+    // the verifier then serves the offline sign-in.
+    void olderRecordIsTurnedAtStart()
     {
         storeRecord(cst_teacher, cst_teacher, PasswordTool().encrypt(cst_teacher_password), 1, 1);
-        {
-            ManagerConnection wrong;
-            wrong.set_baseUrl(WebService::deadUrl());
-            QSignalSpy connected(&wrong, &ManagerConnection::connectedChanged);
-            QVERIFY(wrong.connection(cst_teacher, QStringLiteral("Teacher-Pass-2")));
-            QVERIFY(connected.wait(10000));
-            QVERIFY(!wrong.get_connected());
-            QVERIFY(!storedRecord(cst_teacher).value("password").toString().isEmpty());
-        }
+        QVERIFY(!tesyra::core::SignInMigration::run().failed);
         ManagerConnection client;
         client.set_baseUrl(WebService::deadUrl());
         QVERIFY(client.connection(cst_teacher, cst_teacher_password));
@@ -491,11 +484,6 @@ private slots:
         QCOMPARE(record.value("firstName").toString(), QStringLiteral("Offline"));
         QCOMPARE(record.value("accesLevel").toString(), QStringLiteral("1"));
         QVERIFY(filesWithThePassword(cst_teacher_password).isEmpty());
-
-        ManagerConnection again;
-        again.set_baseUrl(WebService::deadUrl());
-        QVERIFY(again.connection(cst_teacher, cst_teacher_password));
-        QVERIFY(again.get_connected());
     }
 
     void loginSaltIsASetting()

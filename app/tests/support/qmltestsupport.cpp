@@ -36,9 +36,11 @@
 #include <zlib.h>
 
 #include "common/passwordtool.h"
+#include "common/passwordverifier.h"
 #include "common/testsupport.h"
 #include "core/managerconnection.h"
 #include "core/packagewriter.h"
+#include "core/signinmigration.h"
 #include "datamodel/package.h"
 #include "datamodel/tesyrapath.h"
 #include "helper_residentmemory.h"
@@ -635,6 +637,49 @@ QStringList QmlTestSupport::filesWithPassword(const QString& password) const
     return tesyra::test::filesHoldingSecret(
         { QDir::homePath(), QDir::tempPath(), QFileInfo(settings.fileName()).absolutePath() }, password,
         { hash, hash.toUpper() });
+}
+
+void QmlTestSupport::setOlderRecord(const QString& login, const QString& scrambled) const
+{
+    const QJsonObject user { { "id", "7" },
+                             { "mail", login },
+                             { "password", scrambled },
+                             { "firstName", "Older" },
+                             { "lastName", "Record" },
+                             { "token", "" },
+                             { "accesLevel", "1" },
+                             { "currentLanguage", QJsonObject { { "id", "en" }, { "name", "English" } } } };
+    QSettings settings;
+    settings.setValue(login, QJsonDocument(QJsonObject { { "user", user } }).toJson(QJsonDocument::Compact));
+    settings.sync();
+}
+
+QVariantMap QmlTestSupport::record(const QString& login) const
+{
+    return QJsonDocument::fromJson(QSettings().value(login).toByteArray())
+        .object()
+        .value("user")
+        .toObject()
+        .toVariantMap();
+}
+
+bool QmlTestSupport::verifierMatches(const QString& login, const QString& password) const
+{
+    return tesyra::common::PasswordVerifier::matches(password, record(login).value("passwordVerifier").toString());
+}
+
+bool QmlTestSupport::settingsFileHolds(const QString& text) const
+{
+    QSettings settings;
+    settings.sync();
+    return !text.isEmpty() && tesyra::test::readFile(settings.fileName()).contains(text.toUtf8());
+}
+
+QVariantMap QmlTestSupport::runSignInMigration() const
+{
+    const tesyra::core::SignInMigration::Outcome outcome = tesyra::core::SignInMigration::run();
+    return { { "records", outcome.records }, { "verifiers", outcome.verifiers }, { "removed", outcome.removed },
+             { "kept", outcome.kept },       { "notKept", outcome.notKept },     { "failed", outcome.failed } };
 }
 
 QStringList QmlTestSupport::translatedSources() const

@@ -159,6 +159,17 @@ public:
     // folder that hold password, the hash sent for it at sign-in, or a text
     // that the program's key decrypts to it.
     Q_INVOKABLE QStringList filesWithPassword(const QString& password) const;
+    // A sign-in record as an older version wrote it (bytes of the compact
+    // user document, the password scrambled as given).
+    Q_INVOKABLE void setOlderRecord(const QString& login, const QString& scrambled) const;
+    // The user object of the sign-in record under login.
+    Q_INVOKABLE QVariantMap record(const QString& login) const;
+    // Whether the record's verifier checks password.
+    Q_INVOKABLE bool verifierMatches(const QString& login, const QString& password) const;
+    // The bytes of the settings store file hold text.
+    Q_INVOKABLE bool settingsFileHolds(const QString& text) const;
+    // What the start does with the settings an older version left.
+    Q_INVOKABLE QVariantMap runSignInMigration() const;
 
     // Languages.
     Q_INVOKABLE QStringList translatedSources() const;

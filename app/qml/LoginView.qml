@@ -112,9 +112,6 @@ FluidControls.OverlayView {
                 id: loginSettings
                 property alias remember: rememberSwitch.checked
                 property string username: ""
-                // Written by older versions only (the password scrambled):
-                // read once, then emptied.
-                property string password: ""
             }
 
             // Remembered passwords live in the desktop's secret store only.
@@ -270,7 +267,6 @@ FluidControls.OverlayView {
                 appInterface.addUser(login);
                 root.__userList = appInterface.getUserList();
                 __selectLogin(shown !== "" ? shown : login);
-                loginSettings.password = "";
                 if (rememberSwitch.checked) {
                     if (loginSettings.username !== login)
                         passwordKeeper.forget(loginSettings.username);
@@ -282,26 +278,21 @@ FluidControls.OverlayView {
             // The store is asked only while Remember is on: with it off
             // nothing was kept there.
             function __forget(login) {
-                loginSettings.password = "";
                 if (rememberSwitch.checked)
                     passwordKeeper.forget(login);
             }
 
             function __opened() {
                 // A fixed login is not replaced by the remembered one.
-                if (rememberSwitch.checked && loginTextArea.enabled) {
+                if (rememberSwitch.checked && loginTextArea.enabled)
                     __selectLogin(loginSettings.username);
-                    // The scrambled password of an older version is read
-                    // once; the next sign-in replaces it.
-                    if (loginSettings.password !== "")
-                        passwordTextArea.text = PasswordTool.decrypt(loginSettings.password);
+                // The password comes from the secret store only.
+                if (rememberSwitch.checked) {
+                    if (passwordTextArea.text === "")
+                        passwordKeeper.recall(__typedLogin());
+                    else
+                        passwordKeeper.check();
                 }
-                if (!rememberSwitch.checked)
-                    loginSettings.password = "";
-                else if (passwordTextArea.text === "")
-                    passwordKeeper.recall(__typedLogin());
-                else
-                    passwordKeeper.check();
                 var shown = loginTextArea.editText;
                 __releaseFocus();
                 root.__userList = appInterface.getUserList();
@@ -490,7 +481,6 @@ FluidControls.OverlayView {
                                 passwordKeeper.check();
                             } else {
                                 // Off: what was kept goes.
-                                loginSettings.password = "";
                                 passwordKeeper.forget(loginSettings.username);
                                 if (__typedLogin() !== loginSettings.username)
                                     passwordKeeper.forget(__typedLogin());

@@ -17,21 +17,16 @@ ProgramWindow {
     // The account the designer signs in with by itself in debug mode: the
     // mail is a setting, empty by default; the password is the one the
     // desktop's secret store keeps for it (a sign-in with Remember on keeps
-    // it there). A password an older version left scrambled in the setting
-    // moves to the store once the store has it.
+    // it there; the start moves there a password an older version left
+    // scrambled in the settings).
     Settings {
         id: debugAccountSettings
         property string debug_account_mail: ""
-        property string debug_account_password: ""
     }
 
     Tesyra.PasswordKeeper {
         id: debugAccountKeeper
         objectName: "debugAccountKeeper"
-        onKept: {
-            if (stored && login === debugAccountSettings.debug_account_mail)
-                debugAccountSettings.debug_account_password = "";
-        }
         onRecalled: {
             if (login !== debugAccountSettings.debug_account_mail)
                 return;
@@ -288,12 +283,6 @@ ProgramWindow {
             __askSignIn();
             return;
         }
-        var older = Tesyra.PasswordTool.decrypt(debugAccountSettings.debug_account_password);
-        if (older !== "") {
-            debugAccountKeeper.keep(mail, older);
-            managerConnection.connection(mail, older);
-        } else {
-            debugAccountKeeper.recall(mail);
-        }
+        debugAccountKeeper.recall(mail);
     }
 }

@@ -175,8 +175,8 @@ Item {
     }
 
     // The automatic sign-in of debug mode: the mail from the settings, the
-    // password from the secret store, or from the scrambled setting of an
-    // older version, which then moves to the store.
+    // password from the secret store (the scrambled setting of an older
+    // version is never read by the window: tst_oldsignin.qml).
     DesignerTestCase {
         name: "DebugAccount"
 
@@ -210,7 +210,6 @@ Item {
 
         function test_debug_sign_in_data() {
             return [
-                { tag: "older scrambled setting", mail: authorMail, setting: "Author-Pass-3", kept: "", automatic: true },
                 { tag: "kept in the store", mail: authorMail, setting: "", kept: "Author-Pass-3", automatic: true },
                 { tag: "no password", mail: authorMail, setting: "", kept: "", automatic: false },
                 { tag: "no mail", mail: "", setting: "Author-Pass-3", kept: "", automatic: false }
@@ -241,17 +240,6 @@ Item {
                 testSupport.drainEvents();
                 compare(testSupport.requestCount("/user.php", "login"), 0);
                 compare(window.pageStack.depth, 1);
-            }
-            if (data.setting !== "" && data.mail !== "") {
-                // Where the store answers, the password leaves the setting
-                // for it; elsewhere the setting keeps it.
-                var recalled = ask(recalledSpy, function () { keeper.recall(data.mail); });
-                if (keeper.available) {
-                    compare(recalled[1], data.setting);
-                    tryVerify(function () { return testSupport.setting("debug_account_password") === ""; }, 30000);
-                } else {
-                    verify(testSupport.setting("debug_account_password") !== "");
-                }
             }
         }
     }

@@ -520,54 +520,6 @@ Item {
             compare(testSupport.filesWithPassword("Teacher-Pass-1"), []);
         }
 
-        // A password remembered by an older version (scrambled in the
-        // settings) is read once into the field and removed afterwards.
-        function test_olderRememberedPasswordIsReadOnce_data() {
-            return [
-                { tag: "signed in", how: "signIn" },
-                { tag: "Remember off", how: "off" },
-                { tag: "refused", how: "refused" }
-            ];
-        }
-
-        function test_olderRememberedPasswordIsReadOnce(data) {
-            testSupport.setSetting("remember", true);
-            testSupport.setSetting("username", "teacher@tesyra.test");
-            testSupport.setSetting("password", testSupport.encrypt("Teacher-Pass-1"));
-            verify(testSupport.filesWithPassword("Teacher-Pass-1").length > 0);
-            withOwnWindow(function (made, view) {
-                made.connection(target, 1);
-                tryCompare(view, "opened", true, 30000);
-                var field = H.findChild(view.contentItem, "passwordTextArea");
-                compare(H.findChild(view.contentItem, "loginTextArea").editText, "teacher@tesyra.test");
-                compare(field.text, "Teacher-Pass-1");
-                if (data.how === "off") {
-                    var remember = H.findChild(view.contentItem, "rememberSwitch");
-                    tryCompare(keeperOf(view), "checked", true, 30000);
-                    tryVerify(function () { return testSupport.popupsAtRest(made); }, 30000, "the view at rest");
-                    // The notice's room is laid out and the view stands still.
-                    H.waitForFrame(testCase, made);
-                    waitStill(remember);
-                    // From the keyboard: the field's text is selected here
-                    // and a click did not always reach the switch.
-                    remember.forceActiveFocus();
-                    keyClick(Qt.Key_Space);
-                    compare(remember.checked, false, "Remember switched off");
-                } else {
-                    if (data.how === "refused")
-                        field.text = "not-the-password";
-                    mouseClick(H.findChild(view.contentItem, "loginButton"));
-                    if (data.how === "refused")
-                        tryCompare(H.findChild(view.contentItem, "warningView"), "visible", true, 30000);
-                    else
-                        tryCompare(H.connectionOf(made), "connected", true, 30000);
-                }
-                tryVerify(function () { return !testSupport.setting("password"); }, 30000, "the older form removed");
-                tryVerify(function () { return testSupport.filesWithPassword("Teacher-Pass-1").length === 0; }, 30000,
-                          "no file holds the password");
-            });
-        }
-
         // A login the service refused is not added to the known ones; one
         // that signed in is.
         function test_refusedLoginIsNotKnown() {

@@ -94,8 +94,6 @@ Item {
 
             // The start.
             var outcome = testSupport.runSignInMigration();
-            verify(!outcome.failed);
-            compare(outcome.removed, scrambles.length);
             var rememberKept = data.remember && (data.key === "valid" || data.record === "valid");
 
             window = createWindow();
@@ -114,6 +112,8 @@ Item {
                 tryCompare(field, "text", authorPassword, 30000);
             testSupport.drainEvents();
             compare(field.text, rememberKept && store ? authorPassword : "");
+            verify(!outcome.failed);
+            compare(outcome.removed, scrambles.length);
 
             compare(testSupport.verifierMatches(authorMail, authorPassword), data.record === "valid");
             if (data.record === "valid") {

@@ -94,8 +94,6 @@ Item {
 
             // The start.
             var outcome = testSupport.runSignInMigration();
-            verify(!outcome.failed);
-            compare(outcome.removed, scrambles.length);
             var sound = data.key === "valid" || data.record === "valid";
             var kept = data.remember && sound;
 
@@ -118,6 +116,8 @@ Item {
                 tryCompare(field, "text", password, 30000);
             testSupport.drainEvents();
             compare(field.text, kept && store ? password : "");
+            verify(!outcome.failed);
+            compare(outcome.removed, scrambles.length);
             compare(outcome.kept, kept && store ? 1 : 0);
 
             // The verifier checks the password offline.

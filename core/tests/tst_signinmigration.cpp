@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -25,6 +26,8 @@ const QString cst_teacher = QStringLiteral("teacher@tesyra.test");
 const QString cst_teacher_password = QStringLiteral("Teacher-Pass-1");
 const QString cst_author = QStringLiteral("author@tesyra.test");
 const QString cst_author_password = QStringLiteral("Author-Pass-3");
+// What an older sign-in view could keep: the field's text, even refused.
+const QString cst_typed_password = QStringLiteral("Typed-Wrong-9");
 
 // A scrambled password whose check no longer holds: its last byte changed.
 QString damaged(const QString& password)
@@ -129,6 +132,9 @@ private slots:
         QTest::newRow("both") << "valid" << true << "valid" << false << false << QStringList { cst_teacher };
         QTest::newRow("both, and another login's record")
             << "valid" << true << "valid" << true << false << QStringList { cst_teacher };
+        // The record holds what the service took: it wins over the field's text.
+        QTest::newRow("both, the key another password")
+            << "typed" << true << "valid" << false << false << QStringList { cst_teacher };
         QTest::newRow("damaged scrambles") << "damaged" << true << "damaged" << false << false << QStringList();
         QTest::newRow("damaged record, sound key")
             << "valid" << true << "damaged" << false << false << QStringList { cst_teacher };
@@ -152,6 +158,8 @@ private slots:
                 return PasswordTool().encrypt(password);
             if (kind == QLatin1String("damaged"))
                 return damaged(password);
+            if (kind == QLatin1String("typed"))
+                return PasswordTool().encrypt(cst_typed_password);
             return PasswordTool().encrypt(QString());
         };
         QStringList scrambles;
@@ -189,7 +197,7 @@ private slots:
 
         // No file holds a password, clear or scrambled, nor a scramble.
         const QStringList folders { QDir::homePath(), QDir::tempPath(), QFileInfo(file).absolutePath() };
-        for (const QString& password : { cst_teacher_password, cst_author_password }) {
+        for (const QString& password : { cst_teacher_password, cst_author_password, cst_typed_password }) {
             const QStringList files = tesyra::test::filesHoldingSecret(folders, password, scrambles);
             QVERIFY2(files.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
         }
@@ -197,7 +205,9 @@ private slots:
         QVERIFY(!QSettings().contains(SignInMigration::cst_debug_account_password));
         // Nothing of a secret in the log.
         for (const QString& line : qAsConst(lines.lines)) {
-            QVERIFY2(!line.contains(cst_teacher_password) && !line.contains(cst_author_password), qPrintable(line));
+            QVERIFY2(!line.contains(cst_teacher_password) && !line.contains(cst_author_password)
+                         && !line.contains(cst_typed_password),
+                     qPrintable(line));
             for (const QString& text : qAsConst(scrambles))
                 QVERIFY2(!line.contains(text), qPrintable(line));
         }
@@ -267,6 +277,37 @@ private slots:
         const SignInMigration::Outcome outcome = SignInMigration::run();
         QCOMPARE(outcome.records + outcome.removed + outcome.kept + outcome.notKept, 0);
         QCOMPARE(tesyra::test::readFile(settingsFile()), before);
+    }
+
+    // A store that cannot be written keeps its older forms, unread, and the
+    // start says so (no secret in the line); a later start turns them.
+    void unwritableStoreIsReported()
+    {
+        storeOlderRecord(cst_teacher, PasswordTool().encrypt(cst_teacher_password));
+        const QString file = settingsFile();
+        const QString folder = QFileInfo(file).absolutePath();
+        const QByteArray before = tesyra::test::readFile(file);
+        QVERIFY(tesyra::test::setFolderReadOnly(folder, true));
+        auto unlock = qScopeGuard([&folder] { tesyra::test::setFolderReadOnly(folder, false); });
+        if (tesyra::test::readFile(file) != before)
+            QSKIP("the settings folder cannot be locked in place here");
+        SignInMigration::Outcome outcome;
+        {
+            tesyra::test::LogLines lines;
+            outcome = SignInMigration::run();
+            QCOMPARE(lines.errors.size(), 1);
+            QVERIFY2(lines.errors.first().startsWith(QStringLiteral("Cannot rewrite the settings store ")),
+                     qPrintable(lines.errors.first()));
+            QVERIFY(!lines.errors.first().contains(cst_teacher_password));
+        }
+        QVERIFY(outcome.failed);
+        QCOMPARE(tesyra::test::readFile(file), before);
+        unlock.dismiss();
+        QVERIFY(tesyra::test::setFolderReadOnly(folder, false));
+        QVERIFY(!SignInMigration::run().failed);
+        QCOMPARE(storedRecord(cst_teacher).value("password").toString(), QString());
+        QVERIFY(PasswordVerifier::matches(cst_teacher_password,
+                                          storedRecord(cst_teacher).value("passwordVerifier").toString()));
     }
 
     // The sign-in itself no longer reads a scrambled password: a record

@@ -55,11 +55,24 @@ ColumnLayout {
             block.text = documentHandler.toHtml()
     }
 
-    // A paste that would make the text too large is taken back.
+    // A paste that would make the text too large is taken back. Rich text
+    // is read by the handler, which fetches nothing and keeps only what
+    // the boxes here allow; the text area's own paste is never used.
     function paste() {
         if (kept)
             return
-        textArea.paste()
+        var html = Gui.EditorSupport.clipboardHtml()
+        var pasted = false
+        if (html !== "")
+            pasted = documentHandler.insertHtml(Gui.ContentSupport.safeEditorHtml(html, editor ? editor.mediaFolder : ""))
+        else if (Tesyra.Clipboard.hasText())
+            pasted = documentHandler.insertText(Tesyra.Clipboard.text())
+        else
+            return
+        if (!pasted) {
+            refusalLabel.text = tooLargeMessage
+            return
+        }
         if (!Gui.ContentSupport.textFits(documentHandler.toHtml())) {
             textArea.undo()
             refusalLabel.text = tooLargeMessage
@@ -180,8 +193,8 @@ ColumnLayout {
         }
         SpinBox {
             objectName: "fontSizeBox"
-            from: 6
-            to: 96
+            from: Gui.EditorSupport.textBounds.minFontSize
+            to: Gui.EditorSupport.textBounds.maxFontSize
             value: textEditor.shownFontSize()
             editable: true
             ToolTip.visible: hovered
@@ -319,6 +332,7 @@ ColumnLayout {
             ComboBox {
                 objectName: "lineHeightBox"
                 Layout.preferredWidth: Gui.Style.spacingBoxWidth
+                // From textBounds.minLineHeight to maxLineHeight.
                 readonly property var heights: [1, 1.15, 1.5, 2, 2.5, 3]
                 model: heights.map(function (h) { return Number(h).toLocaleString(Qt.locale(), "f", h === 1.15 ? 2 : 1) })
                 currentIndex: {
@@ -337,8 +351,8 @@ ColumnLayout {
             Label { text: qsTr("Word spacing (pixels)") }
             SpinBox {
                 objectName: "wordSpacingBox"
-                from: -10
-                to: 50
+                from: Gui.EditorSupport.textBounds.minWordSpacing
+                to: Gui.EditorSupport.textBounds.maxWordSpacing
                 value: Math.round(documentHandler.wordSpacing)
                 editable: true
                 onValueModified: textEditor.format("wordSpacing", value)
@@ -346,8 +360,8 @@ ColumnLayout {
             Label { text: qsTr("Letter spacing (pixels)") }
             SpinBox {
                 objectName: "letterSpacingBox"
-                from: -5
-                to: 30
+                from: Gui.EditorSupport.textBounds.minLetterSpacing
+                to: Gui.EditorSupport.textBounds.maxLetterSpacing
                 value: Math.round(documentHandler.letterSpacing)
                 editable: true
                 onValueModified: textEditor.format("letterSpacing", value)

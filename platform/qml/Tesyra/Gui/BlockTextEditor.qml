@@ -55,18 +55,20 @@ ColumnLayout {
             block.text = documentHandler.toHtml()
     }
 
-    // A paste that would make the text too large is taken back. Rich text
-    // is read by the handler, which fetches nothing and keeps only what
-    // the boxes here allow; the text area's own paste is never used.
-    function paste() {
+    // A paste (of the X11 selection with selection true) that would make
+    // the text too large is taken back. Rich text is read by the handler,
+    // which fetches nothing and keeps only what the boxes here allow; the
+    // text area's own paste is never used.
+    function paste(selection) {
         if (kept)
             return
-        var html = Gui.EditorSupport.clipboardHtml()
+        var html = Gui.EditorSupport.clipboardHtml(selection === true)
+        var text = html !== "" ? "" : Gui.EditorSupport.clipboardText(selection === true)
         var pasted = false
         if (html !== "")
             pasted = documentHandler.insertHtml(Gui.ContentSupport.safeEditorHtml(html, editor ? editor.mediaFolder : ""))
-        else if (Tesyra.Clipboard.hasText())
-            pasted = documentHandler.insertText(Tesyra.Clipboard.text())
+        else if (text !== "")
+            pasted = documentHandler.insertText(text)
         else
             return
         if (!pasted) {
@@ -284,6 +286,18 @@ ColumnLayout {
                 font.pixelSize: Gui.Style.fontSizeMedium
                 placeholderText: qsTr("Write the text here")
                 background: null
+                // A middle click pastes the X11 selection the same way.
+                MouseArea {
+                    objectName: "selectionPasteArea"
+                    anchors.fill: parent
+                    acceptedButtons: Qt.MiddleButton
+                    enabled: !textEditor.kept
+                    onPressed: {
+                        textArea.forceActiveFocus()
+                        textArea.cursorPosition = textArea.positionAt(mouse.x, mouse.y)
+                        textEditor.paste(true)
+                    }
+                }
             }
         }
         // Over the foot of the text, so that the editor keeps its size.

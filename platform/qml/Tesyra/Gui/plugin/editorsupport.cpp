@@ -91,9 +91,10 @@ QVariantMap EditorSupport::textBounds() const
     };
 }
 
-QString EditorSupport::clipboardHtml() const
+QString EditorSupport::clipboardHtml(bool selection) const
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    const QMimeData* data =
+        QGuiApplication::clipboard()->mimeData(selection ? QClipboard::Selection : QClipboard::Clipboard);
     if (!data)
         return QString();
     if (data->hasHtml())
@@ -104,6 +105,11 @@ QString EditorSupport::clipboardHtml() const
         return QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + QString::fromUtf8(data->data(richText));
     }
     return QString();
+}
+
+QString EditorSupport::clipboardText(bool selection) const
+{
+    return QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
 }
 
 int EditorSupport::maxGridCount() const

@@ -32,9 +32,12 @@ public:
     int maxGridCount() const;
     QVariantMap textBounds() const;
 
-    // The rich text on the clipboard, as a text editor would paste it (its
-    // HTML, else Qt's own rich-text form); "" when it holds none.
-    Q_INVOKABLE QString clipboardHtml() const;
+    // The rich text on the clipboard (with selection, the X11 selection a
+    // middle click pastes), as a text editor would paste it: its HTML,
+    // else Qt's own rich-text form; "" when it holds none.
+    Q_INVOKABLE QString clipboardHtml(bool selection = false) const;
+    // Its plain text.
+    Q_INVOKABLE QString clipboardText(bool selection = false) const;
 
     static QObject* qmlInstance(QQmlEngine* engine, QJSEngine* scriptEngine);
 

@@ -213,4 +213,29 @@ EditorTestCase {
         settle(opened.area)
         compare(fetched(), [])
     }
+
+    // A middle click pastes the X11 selection: the same bounded way, at
+    // the place clicked.
+    function test_middle_click_pastes_the_selection_bounded() {
+        var view = openEditor("middle click")
+        var opened = openTextEditor(view)
+        typeText("ab")
+        testSupport.setClipboardData({ "text/html": "<p><span style='letter-spacing:-100000px'>x</span><span style='background-image:url("
+                                       + base + "/middle-css.png)'>z</span><img src='" + base + "/middle.png'></p>",
+                                       "text/plain": "x" }, true)
+        var end = opened.area.positionToRectangle(2)
+        mouseClick(opened.area, end.x + 1, end.y + end.height / 2, Qt.MiddleButton)
+        tryVerify(function () { return opened.area.getText(0, opened.area.length).indexOf("x") >= 0 }, waitTimeout,
+                  "pasted")
+        settle(opened.area)
+        compare(fetched(), [])
+        compare(opened.area.getText(0, opened.area.length), "abxz")
+        selectX(opened)
+        compare(opened.editor.documentHandler.letterSpacing, bounds.minLetterSpacing)
+        // Plain text of the selection is pasted as text.
+        testSupport.setClipboardData({ "text/plain": "y" }, true)
+        mouseClick(opened.area, 2, end.y + end.height / 2, Qt.MiddleButton)
+        tryCompare(opened.area, "length", 5)
+        compare(opened.area.getText(0, 1), "y")
+    }
 }

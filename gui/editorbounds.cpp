@@ -145,11 +145,13 @@ void boundLineHeight(QTextFormat& format)
 
 void boundPicture(QTextFormat& format)
 {
+    // A size that is no number or below 0 is none: the picture's own.
     for (int property : { int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight) }) {
-        if (format.hasProperty(property) && !std::isfinite(format.doubleProperty(property)))
+        const double value = format.doubleProperty(property);
+        if (format.hasProperty(property) && (!std::isfinite(value) || value < 0))
             format.clearProperty(property);
     }
-    // Shrunk with its aspect kept; a size of its own below 0 means none.
+    // Shrunk with its aspect kept.
     const double width = format.doubleProperty(QTextFormat::ImageWidth);
     const double height = format.doubleProperty(QTextFormat::ImageHeight);
     const double side = qMax(width, height);

@@ -233,6 +233,7 @@ void TestPasteBounds::tablesAndPictures()
     QTextDocument document;
     readBounded(&document, "<table border=1000000 cellpadding=1e9 cellspacing=100000 width=100000000>"
                            "<tr><td width=1e9 style='padding:100000px'>x</td><td width=300%>y</td></tr></table>"
+                           "<p><img src='images/b.png' width=-1e300 height=abc></p>"
                            "<p><img src='images/a.png' width=100000000 height=50000000></p>");
     const QList<QTextFrame*> frames = document.rootFrame()->childFrames();
     QTextTable* table = nullptr;
@@ -262,6 +263,13 @@ void TestPasteBounds::tablesAndPictures()
     }
     QVERIFY(image.isValid());
     QCOMPARE(image.name(), QStringLiteral("images/a.png"));
+    // Sizes below 0 give the picture its own size.
+    const QTextBlock previous = last.previous();
+    QVERIFY(previous.begin().fragment().charFormat().isImageFormat());
+    const QTextImageFormat own = previous.begin().fragment().charFormat().toImageFormat();
+    QCOMPARE(own.name(), QStringLiteral("images/b.png"));
+    QVERIFY(!own.hasProperty(QTextFormat::ImageWidth));
+    QVERIFY(!own.hasProperty(QTextFormat::ImageHeight));
     QCOMPARE(image.width(), qreal(cst_maxPastedSide));
     QCOMPARE(image.height(), qreal(cst_maxPastedSide / 2));
 }

@@ -163,6 +163,14 @@ EditorTestCase {
         var box = findChild(opened.editor, data.property + "Box")
         if (box && box.from !== undefined)
             verify(box.from <= box.value && box.value <= box.to, box.objectName + " " + box.value)
+        if (testShotDir !== "" && data.tag === "letter spacing far below") {
+            mouseClick(findChild(opened.editor, "moreFormatsButton"))
+            var popup = findChild(opened.editor, "moreFormats")
+            tryVerify(function () { return popup.opened }, waitTimeout)
+            testSupport.waitForFrame(opened.area)
+            grabImage(view.Window.contentItem).save(testShotDir + "/editor_paste_bounded.png")
+            popup.close()
+        }
     }
 
     // The boxes' ranges are the ones a paste is bounded to.
@@ -201,6 +209,10 @@ EditorTestCase {
         // The picture shows: the line is as high as the picture.
         var caret = opened.area.positionToRectangle(3)
         verify(caret.height >= 20, "picture line height " + caret.height)
+        if (testShotDir !== "") {
+            testSupport.waitForFrame(opened.area)
+            grabImage(view.Window.contentItem).save(testShotDir + "/editor_paste_picture.png")
+        }
 
         opened.area.undo()
         tryCompare(opened.area, "length", 2)

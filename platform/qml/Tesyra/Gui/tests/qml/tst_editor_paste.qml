@@ -250,4 +250,37 @@ EditorTestCase {
         tryCompare(opened.area, "length", 5)
         compare(opened.area.getText(0, 1), "y")
     }
+
+    // Copied in the editor and pasted back: the formats the boxes made and
+    // the course's picture stay (as far as the text area's own copy writes
+    // them).
+    function test_copy_and_paste_in_the_editor() {
+        var view = openEditor("copy in the editor")
+        var opened = openTextEditor(view)
+        var folder = opened.editor.mediaFolder
+        verify(testSupport.writeSolidPng(folder + "/images/own.png", 30, 20))
+        opened.editor.documentHandler.setHtml("<p><b>Lava</b> <span style='color:#f44336; font-size:20pt'>flows</span>"
+                                              + "<img src='images/own.png'></p>")
+        opened.area.forceActiveFocus()
+        opened.area.selectAll()
+        keyClick(Qt.Key_C, Qt.ControlModifier)
+        tryVerify(function () { return Tesyra.Clipboard.hasHtml() }, waitTimeout)
+        opened.area.cursorPosition = opened.area.length
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        tryCompare(opened.area, "length", 22)
+        settle(opened.area)
+        compare(fetched(), [])
+        var handler = opened.editor.documentHandler
+        var text = opened.area.getText(0, opened.area.length)
+        var second = text.lastIndexOf("Lava")
+        verify(second > 0, text)
+        opened.area.select(second, second + 2)
+        verify(handler.bold)
+        var flows = text.lastIndexOf("flows")
+        opened.area.select(flows, flows + 2)
+        compare(String(handler.textColor), "#f44336")
+        compare(handler.fontSize, 20)
+        var html = handler.toHtml()
+        compare(html.split("images/own.png").length, 3, html)
+    }
 }

@@ -12,11 +12,13 @@
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 
 #include <cmath>
 
 #include "datamodel/richtextbounds.h"
+#include "gui/editorbounds.h"
 #include "gui/richtext/cssvalues.h"
 #include "gui/richtext/htmlexporter.h"
 #include "gui/richtext/htmlimporter.h"
@@ -32,6 +34,19 @@ QTextCodec* codecFor(const QByteArray& data)
     // the form the handler writes.
     return QTextCodec::codecForHtml(data, QTextCodec::codecForName("UTF-8"));
 }
+
+// Outside text is read into this document: it answers no request for a
+// picture or a style sheet, so reading the text fetches and opens nothing.
+class ScratchDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        Q_UNUSED(type)
+        Q_UNUSED(name)
+        return QVariant();
+    }
+};
 
 } // namespace
 
@@ -456,6 +471,32 @@ void DocumentHandler::setHtml(const QString& html)
         emit error(tr("This text is too large to be shown."));
     }
     doc->setUndoRedoEnabled(undo);
+}
+
+bool DocumentHandler::insertHtml(const QString& html)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.isNull() || !datamodel::richTextFits(html))
+        return false;
+    ScratchDocument scratch;
+    scratch.setUndoRedoEnabled(false);
+    QTextHtmlImporter(&scratch, html, QTextHtmlImporter::ToFragment).import();
+    boundPastedDocument(&scratch);
+    cursor.beginEditBlock();
+    cursor.insertFragment(::QTextDocumentFragment(&scratch));
+    cursor.endEditBlock();
+    return true;
+}
+
+bool DocumentHandler::insertText(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.isNull())
+        return false;
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    return true;
 }
 
 QString DocumentHandler::toHtml(const QByteArray& encoding) const

@@ -96,6 +96,16 @@ public:
     Q_INVOKABLE QString textUnderCursor() const;
     Q_INVOKABLE void selectBlockUnderCursor();
     Q_INVOKABLE void clear();
+    // Puts outside rich text (a paste) in place of the selection, or at
+    // the cursor: read by the engine's own HTML reader into a document of
+    // its own that loads nothing, its formats brought within the editor's
+    // bounds and its pictures named by an address left out (editorbounds.h),
+    // as one undoable step. False, with nothing changed, without a document
+    // or for a text beyond the bounds a page lays out in time.
+    Q_INVOKABLE bool insertHtml(const QString& html);
+    // Plain text in place of the selection or at the cursor, in the format
+    // there, as one undoable step.
+    Q_INVOKABLE bool insertText(const QString& text);
 
 public slots:
     void loadText(const QString& text);

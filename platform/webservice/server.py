@@ -1242,6 +1242,10 @@ class Handler(BaseHTTPRequestHandler):
         if split.path.startswith(CONTROL_PREFIX):
             self.control("GET", split, b"")
         else:
+            # Logged too, so that a test sees whatever fetched from here.
+            self.server.log.add({"method": "GET", "path": split.path, "query": split.query, "action": None,
+                                 "headers": {k.lower(): v for k, v in self.headers.items()},
+                                 "answer": {"httpStatus": 405}, "sent": True})
             self.send_response(405)
             self.send_header("Allow", "POST")
             self.send_header("Content-Length", "0")

@@ -2,16 +2,19 @@
 
 #include <QAbstractEventDispatcher>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -159,6 +162,24 @@ int QmlTestSupport::requestCount(const QString& path, const QString& action) con
 QVariantList QmlTestSupport::requests(const QString& path, const QString& action) const
 {
     return m_service ? m_service->requests(path, action).toVariantList() : QVariantList();
+}
+
+QStringList QmlTestSupport::requestPaths() const
+{
+    QStringList paths;
+    if (m_service) {
+        for (const QJsonValue& entry : m_service->log())
+            paths.append(entry.toObject().value(QStringLiteral("path")).toString());
+    }
+    return paths;
+}
+
+void QmlTestSupport::setClipboardData(const QVariantMap& formats, bool selection) const
+{
+    auto* data = new QMimeData;
+    for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+        data->setData(it.key(), it.value().toString().toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data, selection ? QClipboard::Selection : QClipboard::Clipboard);
 }
 
 bool QmlTestSupport::exists(const QString& path) const

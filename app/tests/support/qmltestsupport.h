@@ -49,6 +49,11 @@ public:
     // The same requests as the service logged them (path, action, form,
     // answer, and "sent" once the whole answer went out).
     Q_INVOKABLE QVariantList requests(const QString& path, const QString& action = QString()) const;
+    // The paths of every request the service received, any method.
+    Q_INVOKABLE QStringList requestPaths() const;
+    // Fills the system clipboard (or, with selection, the X11 selection)
+    // with the given mime types and their texts, as another program would.
+    Q_INVOKABLE void setClipboardData(const QVariantMap& formats, bool selection = false) const;
 
     // A loopback HTTP server of the test's own, which answers every request
     // with a one-pixel picture and keeps the path asked for: what a view fetches on its own

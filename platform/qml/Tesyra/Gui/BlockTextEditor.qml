@@ -55,11 +55,26 @@ ColumnLayout {
             block.text = documentHandler.toHtml()
     }
 
-    // A paste that would make the text too large is taken back.
-    function paste() {
+    // A paste (of the X11 selection with selection true) that would make
+    // the text too large is taken back. Rich text is read by the handler,
+    // which fetches nothing and keeps only what the boxes here allow; the
+    // text area's own paste is never used.
+    function paste(selection) {
         if (kept)
             return
-        textArea.paste()
+        var html = Gui.EditorSupport.clipboardHtml(selection === true)
+        var text = html !== "" ? "" : Gui.EditorSupport.clipboardText(selection === true)
+        var pasted = false
+        if (html !== "")
+            pasted = documentHandler.insertHtml(Gui.ContentSupport.safeEditorHtml(html, editor ? editor.mediaFolder : ""))
+        else if (text !== "")
+            pasted = documentHandler.insertText(text)
+        else
+            return
+        if (!pasted) {
+            refusalLabel.text = tooLargeMessage
+            return
+        }
         if (!Gui.ContentSupport.textFits(documentHandler.toHtml())) {
             textArea.undo()
             refusalLabel.text = tooLargeMessage
@@ -180,8 +195,8 @@ ColumnLayout {
         }
         SpinBox {
             objectName: "fontSizeBox"
-            from: 6
-            to: 96
+            from: Gui.EditorSupport.textBounds.minFontSize
+            to: Gui.EditorSupport.textBounds.maxFontSize
             value: textEditor.shownFontSize()
             editable: true
             ToolTip.visible: hovered
@@ -271,6 +286,18 @@ ColumnLayout {
                 font.pixelSize: Gui.Style.fontSizeMedium
                 placeholderText: qsTr("Write the text here")
                 background: null
+                // A middle click pastes the X11 selection the same way.
+                MouseArea {
+                    objectName: "selectionPasteArea"
+                    anchors.fill: parent
+                    acceptedButtons: Qt.MiddleButton
+                    enabled: !textEditor.kept
+                    onPressed: {
+                        textArea.forceActiveFocus()
+                        textArea.cursorPosition = textArea.positionAt(mouse.x, mouse.y)
+                        textEditor.paste(true)
+                    }
+                }
             }
         }
         // Over the foot of the text, so that the editor keeps its size.
@@ -319,6 +346,7 @@ ColumnLayout {
             ComboBox {
                 objectName: "lineHeightBox"
                 Layout.preferredWidth: Gui.Style.spacingBoxWidth
+                // From textBounds.minLineHeight to maxLineHeight.
                 readonly property var heights: [1, 1.15, 1.5, 2, 2.5, 3]
                 model: heights.map(function (h) { return Number(h).toLocaleString(Qt.locale(), "f", h === 1.15 ? 2 : 1) })
                 currentIndex: {
@@ -337,8 +365,8 @@ ColumnLayout {
             Label { text: qsTr("Word spacing (pixels)") }
             SpinBox {
                 objectName: "wordSpacingBox"
-                from: -10
-                to: 50
+                from: Gui.EditorSupport.textBounds.minWordSpacing
+                to: Gui.EditorSupport.textBounds.maxWordSpacing
                 value: Math.round(documentHandler.wordSpacing)
                 editable: true
                 onValueModified: textEditor.format("wordSpacing", value)
@@ -346,8 +374,8 @@ ColumnLayout {
             Label { text: qsTr("Letter spacing (pixels)") }
             SpinBox {
                 objectName: "letterSpacingBox"
-                from: -5
-                to: 30
+                from: Gui.EditorSupport.textBounds.minLetterSpacing
+                to: Gui.EditorSupport.textBounds.maxLetterSpacing
                 value: Math.round(documentHandler.letterSpacing)
                 editable: true
                 onValueModified: textEditor.format("letterSpacing", value)

@@ -1,10 +1,13 @@
 #include "editorsupport.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QMimeData>
 #include <QQmlEngine>
 #include <QUrl>
 
@@ -22,6 +25,7 @@
 #include "datamodel/imagebounds.h"
 #include "datamodel/page.h"
 #include "datamodel/tesyrapath.h"
+#include "gui/editorbounds.h"
 #include "gui/undostack.h"
 
 namespace tesyra::gui::qml {
@@ -71,6 +75,41 @@ bool sameContent(const QString& first, const QString& second)
 EditorSupport::EditorSupport(QObject* parent)
     : QObject(parent)
 {
+}
+
+QVariantMap EditorSupport::textBounds() const
+{
+    return {
+        { QStringLiteral("minFontSize"), cst_minFontPointSize },
+        { QStringLiteral("maxFontSize"), cst_maxFontPointSize },
+        { QStringLiteral("minWordSpacing"), cst_minWordSpacing },
+        { QStringLiteral("maxWordSpacing"), cst_maxWordSpacing },
+        { QStringLiteral("minLetterSpacing"), cst_minLetterSpacing },
+        { QStringLiteral("maxLetterSpacing"), cst_maxLetterSpacing },
+        { QStringLiteral("minLineHeight"), cst_minLineHeight },
+        { QStringLiteral("maxLineHeight"), cst_maxLineHeight },
+    };
+}
+
+QString EditorSupport::clipboardHtml(bool selection) const
+{
+    const QMimeData* data =
+        QGuiApplication::clipboard()->mimeData(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    if (!data)
+        return QString();
+    if (data->hasHtml())
+        return data->html();
+    const QString richText = QStringLiteral("application/x-qrichtext");
+    if (data->hasFormat(richText)) {
+        // Qt's form is UTF-8 and keeps its spaces.
+        return QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + QString::fromUtf8(data->data(richText));
+    }
+    return QString();
+}
+
+QString EditorSupport::clipboardText(bool selection) const
+{
+    return QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
 }
 
 int EditorSupport::maxGridCount() const

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 class QJSEngine;
 class QQmlEngine;
@@ -20,10 +21,23 @@ class EditorSupport : public QObject
     Q_OBJECT
     // The most rows or columns a page of a course holds.
     Q_PROPERTY(int maxGridCount READ maxGridCount CONSTANT)
+    // The ranges of the text editor's boxes, which a paste is bounded to
+    // too: minFontSize, maxFontSize (points), minWordSpacing,
+    // maxWordSpacing, minLetterSpacing, maxLetterSpacing (pixels),
+    // minLineHeight, maxLineHeight (factors).
+    Q_PROPERTY(QVariantMap textBounds READ textBounds CONSTANT)
 public:
     explicit EditorSupport(QObject* parent = nullptr);
 
     int maxGridCount() const;
+    QVariantMap textBounds() const;
+
+    // The rich text on the clipboard (with selection, the X11 selection a
+    // middle click pastes), as a text editor would paste it: its HTML,
+    // else Qt's own rich-text form; "" when it holds none.
+    Q_INVOKABLE QString clipboardHtml(bool selection = false) const;
+    // Its plain text.
+    Q_INVOKABLE QString clipboardText(bool selection = false) const;
 
     static QObject* qmlInstance(QQmlEngine* engine, QJSEngine* scriptEngine);
 

@@ -5,7 +5,7 @@
 // stand-in on 127.0.0.1 and publishes a facade with its model to the test
 // documents; "testSupport" carries the service's control calls. With
 // TESYRA_QML_FACADE set it publishes a designer's facade (signed-in login,
-// its own folders) without the service.
+// its own folders), with the service too when both are set.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -32,15 +32,18 @@ public slots:
         QCoreApplication::setOrganizationName(QStringLiteral("tesyra-tests"));
         QCoreApplication::setApplicationName(QStringLiteral("gui-qml"));
         dropLoadedMachineWarnings();
-        if (!qEnvironmentVariableIsEmpty("TESYRA_QML_FACADE")) {
+        const bool designer = !qEnvironmentVariableIsEmpty("TESYRA_QML_FACADE");
+        if (designer) {
             tesyra::datamodel::TesyraPath::makePath(false);
             m_designer = true;
-        } else if (!qEnvironmentVariableIsEmpty("TESYRA_QML_WEBSERVICE")) {
-            tesyra::datamodel::TesyraPath::makePath(false);
+        }
+        if (!qEnvironmentVariableIsEmpty("TESYRA_QML_WEBSERVICE")) {
+            if (!designer)
+                tesyra::datamodel::TesyraPath::makePath(false);
             m_service = std::make_unique<WebService>();
             if (!m_service->start())
                 qFatal("web service stand-in: %s", qPrintable(m_service->errorText()));
-        } else {
+        } else if (!designer) {
             tesyra::startup::registerAllQmlTypes(tesyra::startup::Program::Learner);
         }
         m_support = std::make_unique<QmlTestSupport>(m_service.get());

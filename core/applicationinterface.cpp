@@ -685,7 +685,7 @@ Topic* ApplicationInterface::duplicateTopic(Topic* other)
         const QString source = getCourseOutputArchivePath(copy.package());
         const QString name = getNewPackageName();
         const QString target = getCourseOutputArchivePath(name);
-        if (!source.isEmpty() && !target.isEmpty() && QFile::copy(source, target)) {
+        if (!source.isEmpty() && !target.isEmpty() && common::PrivateFile::copy(source, target)) {
             copy.setPackage(name);
             topic->courseList().push_back(copy);
         } else {
@@ -706,7 +706,8 @@ QString ApplicationInterface::importCourseArchive(QString path)
             return target;
         if (target.isEmpty() || inUse || QFileInfo::exists(target))
             target = getCourseOutputArchivePath(getNewPackageName());
-        if (!target.isEmpty() && QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(path, target))
+        if (!target.isEmpty() && QDir().mkpath(QFileInfo(target).absolutePath())
+            && common::PrivateFile::copy(path, target))
             return target;
     }
     logger().errorLog(QStringLiteral("Cannot copy topic archive %1 to %2").arg(path, target));

@@ -761,7 +761,8 @@ int ApplicationInterface::removeUnnamedCourseArchives()
 // Of files, removes those of the author's folder named as new archives that
 // no course names. A sweep of the folder also needs the model read from its
 // file with some topic: an empty model, or one that was not read, says
-// nothing of the archives there.
+// nothing of the archives there. Nothing is removed after a model read with
+// losses, nor while a damaged model is kept aside; the log says why.
 int ApplicationInterface::removeArchives(const QStringList& files, bool sweep)
 {
     if (!onOwnThread()) {
@@ -773,9 +774,21 @@ int ApplicationInterface::removeArchives(const QStringList& files, bool sweep)
     }
     if (files.isEmpty() || m_login.isEmpty())
         return 0;
-    if (sweep && (m_loadedLogin != m_login || m_tesyraModel.get_topicModel().topicList().size() == 0))
-        return 0;
     const QDir folder(ModelStore::folder(m_login));
+    // Only a model read whole tells which archives no course names.
+    if (sweep && m_loadedLogin != m_login) {
+        logger().infoLog(QStringLiteral("Course archives of %1 kept: the model was not read").arg(folder.path()));
+        return 0;
+    }
+    if (m_loadedLogin == m_login && !m_modelStore.losses().isEmpty()) {
+        logger().errorLog(QStringLiteral("Course archives of %1 kept: the model was not read whole (%2)")
+                              .arg(folder.path(), m_modelStore.losses().mid(0, 5).join(QStringLiteral("; "))));
+        return 0;
+    }
+    if (sweep && m_tesyraModel.get_topicModel().topicList().size() == 0) {
+        logger().infoLog(QStringLiteral("Course archives of %1 kept: the model has no topic").arg(folder.path()));
+        return 0;
+    }
     const QStringList setAside = folder.entryList({ ModelStore::cst_file_name + QStringLiteral(".unreadable-*") },
                                                   QDir::Files | QDir::Hidden | QDir::System);
     if (!setAside.isEmpty()) {

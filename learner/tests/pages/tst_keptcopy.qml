@@ -127,6 +127,8 @@ Item {
             tryCompare(lost, "visible", true, 30000);
             verify(!unplaced.visible);
             compare(H.findChild(lost, "noticeText").text, data.text);
+            H.waitForFrame(testCase, window);
+            verify(testSupport.saveWindow(window, testShotDir + "/keptcopy_" + data.tag.replace(/[ ,]+/g, "_") + ".png"));
             var saved = H.readResult(path);
             verify(saved.pages[0].seen);
             compare(saved.pages.length, data.changed ? 3 : 2);

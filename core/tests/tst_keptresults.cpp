@@ -153,6 +153,33 @@ private slots:
             QVERIFY(contents.contains(QString::fromUtf8(first)));
         }
     }
+
+    // Earlier results that cannot be read are set aside under a name that
+    // fits, however long the package's, and the save goes on.
+    void unreadableSetAside_data()
+    {
+        QTest::addColumn<int>("bytes");
+        for (int bytes : { 5, 224, 225, 244, 250 })
+            QTest::addRow("%d bytes", bytes) << bytes;
+    }
+
+    void unreadableSetAside()
+    {
+        QFETCH(int, bytes);
+        const QString name = nameOfBytes(bytes, true);
+        const QString path = ArchivePaths::kidResult(7, name);
+        QVERIFY(tesyra::test::writeFile(path, QByteArrayLiteral("{ not json")));
+        ManagerPackage manager;
+        Package package;
+        package.setName(name);
+        QVERIFY(manager.saveJson(path, &package));
+        QStringList aside = filesOf(ArchivePaths::kidFolder(7));
+        QVERIFY(aside.removeOne(QFileInfo(path).fileName()));
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(utf8Size(aside.first()) <= 255, qPrintable(aside.first()));
+        QVERIFY(aside.first().contains(QStringLiteral(".json.unreadable-")));
+        QCOMPARE(readFile(ArchivePaths::kidFolder(7) + "/" + aside.first()), QByteArray("{ not json"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeptResults)

@@ -105,10 +105,7 @@ qint64 SaveFile::write(const char* data, qint64 size)
 {
     if (!m_temp)
         return -1;
-    const qint64 written = m_temp->write(data, size);
-    if (written != size && m_error.isEmpty())
-        m_error = m_temp->errorString();
-    return written;
+    return m_temp->write(data, size);
 }
 
 qint64 SaveFile::write(const QByteArray& data)
@@ -120,12 +117,7 @@ bool SaveFile::flush()
 {
     if (!m_temp)
         return false;
-    if (!m_temp->flush()) {
-        if (m_error.isEmpty())
-            m_error = m_temp->errorString();
-        return false;
-    }
-    return true;
+    return m_temp->flush();
 }
 
 QFileDevice::FileError SaveFile::error() const
@@ -135,6 +127,10 @@ QFileDevice::FileError SaveFile::error() const
 
 QString SaveFile::errorString() const
 {
+    // The device's own error while it has one: a short write is no error,
+    // the write that follows says why.
+    if (m_temp && m_temp->error() != QFileDevice::NoError)
+        return m_temp->errorString();
     if (!m_error.isEmpty())
         return m_error;
     return m_temp ? m_temp->errorString() : QString();

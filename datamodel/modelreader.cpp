@@ -280,6 +280,8 @@ struct ModelReader::Entities
             if (!ok)
                 return false;
         }
+        if (!keys.met(Package))
+            lose(QStringLiteral("a course has no \"package\""));
         return true;
     }
 
@@ -377,6 +379,8 @@ struct ModelReader::Entities
         if (!Entities::author(author ? expectObject(*author, "author") : emptyJsonObject(), topic))
             return false;
         topic.m_courseList.clear();
+        if (!courses)
+            lose(QStringLiteral("a topic has no \"courses\""));
         if (courses && !list(*courses, topic.m_courseList.ref(), &Entities::course, "courses"))
             return false;
         topic.m_courseList.sortByLevel();
@@ -455,6 +459,8 @@ struct ModelReader::Entities
             }
         }
         category.m_topicList.clear();
+        if (!topics)
+            lose(QStringLiteral("a category has no \"topics\""));
         return !topics || list(*topics, category.m_topicList.ref(), &Entities::topic, "topics");
     }
 

@@ -25,7 +25,8 @@ public:
     // collection whose section is present read anew. False, with the model
     // unchanged, when the text is left to the caller. *losses (when given)
     // then lists what was not taken as it stands: a missing section or
-    // list, a list, object or text of another type (read as empty).
+    // list (a topic's courses, a category's topics, a course's package
+    // included), a list, object or text of another type (read as empty).
     // Numbers and dates are read by their codecs and are not listed.
     static bool read(const QByteArray& text, TesyraModel& model, QStringList* losses = nullptr);
 

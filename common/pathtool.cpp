@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
-#include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QUrl>
@@ -16,6 +15,7 @@
 #include <memory>
 
 #include "common/logmanager.h"
+#include "common/savefile.h"
 #include "common/settingskeys.h"
 
 #ifdef Q_OS_UNIX
@@ -439,23 +439,22 @@ void PathTool::setCurrentPath(const QString& path)
 
 bool PathTool::copy(const QString& source, const QString& destination, bool overwrite) const
 {
-    if (!overwrite || !QFileInfo::exists(destination))
-        return QFile::copy(source, destination);
-
-    // Replace the destination only with a complete copy of another file: the
-    // bytes go to a temporary file that is then renamed over the destination.
+    // The destination takes only a complete copy of another file: the bytes
+    // go to a temporary file that then takes the destination's name.
     const QFileInfo from(source);
     if (!from.isFile())
         return false;
     const QFileInfo to(destination);
-    if (to.isDir() || from.canonicalFilePath() == to.canonicalFilePath())
+    if (!overwrite && (to.exists() || to.isSymLink()))
+        return false;
+    if (to.isDir() || (to.exists() && from.canonicalFilePath() == to.canonicalFilePath()))
         return false;
 
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
+    SaveFile out(destination);
+    if (!out.open())
         return false;
     QByteArray chunk;
     while (!(chunk = in.read(1 << 16)).isEmpty()) {
@@ -464,9 +463,9 @@ bool PathTool::copy(const QString& source, const QString& destination, bool over
             break;
         }
     }
-    if (in.error() != QFileDevice::NoError)
+    if (in.error() != QFileDevice::NoError || !out.flush())
         out.cancelWriting();
-    if (!out.commit())
+    if (!out.commit(overwrite))
         return false;
     QFile::setPermissions(destination, in.permissions());
     return true;

@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
+
+#include "common/savefile.h"
 
 namespace tesyra::common {
 
@@ -25,22 +26,17 @@ void setError(QString* errorText, const QString& text)
 
 bool PrivateFile::write(const QString& file, const QByteArray& data, QString* errorText)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    SaveFile out(file);
+    if (!out.open()) {
         setError(errorText, out.errorString());
         return false;
     }
-    // Before the first byte: the temporary file becomes the file.
-    if (!out.setPermissions(cst_file_mode)) {
-        setError(errorText, out.errorString());
-        out.cancelWriting();
-        return false;
-    }
-    // A write held in the buffer fails only when it reaches the disk, and
-    // commit() would still put the short file in place: flush and check first.
+    // A write held in the buffer fails only when it reaches the disk: flush
+    // and check before the commit.
     if (out.write(data) != data.size() || !out.flush() || out.error() != QFileDevice::NoError) {
         setError(errorText, out.errorString());
         out.cancelWriting();
+        out.commit();
         return false;
     }
     if (!out.commit()) {
@@ -48,6 +44,59 @@ bool PrivateFile::write(const QString& file, const QByteArray& data, QString* er
         return false;
     }
     return true;
+}
+
+bool PrivateFile::copy(const QString& source, const QString& target, QString* errorText)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setError(errorText, in.errorString());
+        return false;
+    }
+    // The copy is made under its temporary name, then linked to its own
+    // name, which fails when that is taken.
+    SaveFile out(target);
+    if (!out.open()) {
+        setError(errorText, out.errorString());
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 16)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            break;
+    }
+    if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.flush() || out.error() != QFileDevice::NoError) {
+        setError(errorText, in.error() != QFileDevice::NoError ? in.errorString() : out.errorString());
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
+    if (!out.commit(false)) {
+        setError(errorText, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString PrivateFile::withSuffix(const QString& file, const QString& suffix)
+{
+    const QFileInfo info(file);
+    const QString name = SaveFile::fitName(info.fileName(), QString(), suffix);
+    const int slash = file.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? name : file.left(slash + 1) + name;
+}
+
+QString PrivateFile::freeStampedName(const QString& file, const QString& tag)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString suffix = QStringLiteral(".%1-%2").arg(tag, stamp);
+    QString target = withSuffix(file, suffix);
+    for (int i = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++i) {
+        if (i >= 100)
+            return QString();
+        target = withSuffix(file, suffix + QStringLiteral("-%1").arg(i));
+    }
+    return target;
 }
 
 bool PrivateFile::makeFolder(const QString& path)
@@ -83,11 +132,8 @@ void PrivateFile::prepareSettingsFile()
 
 QString PrivateFile::setAside(const QString& file)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString target = QStringLiteral("%1.unreadable-%2").arg(file, stamp);
-    for (int i = 1; QFileInfo::exists(target) && i < 100; ++i)
-        target = QStringLiteral("%1.unreadable-%2-%3").arg(file, stamp).arg(i);
-    if (QFileInfo::exists(target) || !QFile::rename(file, target))
+    const QString target = freeStampedName(file, QStringLiteral("unreadable"));
+    if (target.isEmpty() || !QFile::rename(file, target))
         return QString();
     return target;
 }

@@ -685,7 +685,7 @@ Topic* ApplicationInterface::duplicateTopic(Topic* other)
         const QString source = getCourseOutputArchivePath(copy.package());
         const QString name = getNewPackageName();
         const QString target = getCourseOutputArchivePath(name);
-        if (!source.isEmpty() && !target.isEmpty() && QFile::copy(source, target)) {
+        if (!source.isEmpty() && !target.isEmpty() && common::PrivateFile::copy(source, target)) {
             copy.setPackage(name);
             topic->courseList().push_back(copy);
         } else {
@@ -706,7 +706,8 @@ QString ApplicationInterface::importCourseArchive(QString path)
             return target;
         if (target.isEmpty() || inUse || QFileInfo::exists(target))
             target = getCourseOutputArchivePath(getNewPackageName());
-        if (!target.isEmpty() && QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(path, target))
+        if (!target.isEmpty() && QDir().mkpath(QFileInfo(target).absolutePath())
+            && common::PrivateFile::copy(path, target))
             return target;
     }
     logger().errorLog(QStringLiteral("Cannot copy topic archive %1 to %2").arg(path, target));
@@ -760,7 +761,8 @@ int ApplicationInterface::removeUnnamedCourseArchives()
 // Of files, removes those of the author's folder named as new archives that
 // no course names. A sweep of the folder also needs the model read from its
 // file with some topic: an empty model, or one that was not read, says
-// nothing of the archives there.
+// nothing of the archives there. Nothing is removed after a model read with
+// losses, nor while a damaged model is kept aside; the log says why.
 int ApplicationInterface::removeArchives(const QStringList& files, bool sweep)
 {
     if (!onOwnThread()) {
@@ -772,9 +774,21 @@ int ApplicationInterface::removeArchives(const QStringList& files, bool sweep)
     }
     if (files.isEmpty() || m_login.isEmpty())
         return 0;
-    if (sweep && (m_loadedLogin != m_login || m_tesyraModel.get_topicModel().topicList().size() == 0))
-        return 0;
     const QDir folder(ModelStore::folder(m_login));
+    // Only a model read whole tells which archives no course names.
+    if (sweep && m_loadedLogin != m_login) {
+        logger().infoLog(QStringLiteral("Course archives of %1 kept: the model was not read").arg(folder.path()));
+        return 0;
+    }
+    if (m_loadedLogin == m_login && !m_modelStore.losses().isEmpty()) {
+        logger().errorLog(QStringLiteral("Course archives of %1 kept: the model was not read whole (%2)")
+                              .arg(folder.path(), m_modelStore.losses().mid(0, 5).join(QStringLiteral("; "))));
+        return 0;
+    }
+    if (sweep && m_tesyraModel.get_topicModel().topicList().size() == 0) {
+        logger().infoLog(QStringLiteral("Course archives of %1 kept: the model has no topic").arg(folder.path()));
+        return 0;
+    }
     const QStringList setAside = folder.entryList({ ModelStore::cst_file_name + QStringLiteral(".unreadable-*") },
                                                   QDir::Files | QDir::Hidden | QDir::System);
     if (!setAside.isEmpty()) {

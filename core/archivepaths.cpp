@@ -8,6 +8,7 @@
 
 #include "common/logmanager.h"
 #include "common/safename.h"
+#include "common/savefile.h"
 #include "datamodel/tesyrapath.h"
 
 namespace tesyra::core {
@@ -77,28 +78,37 @@ QString ArchivePaths::kidResult(int kidDatabaseId, const QString& name)
             QStringLiteral("Cannot make result path : \"%1\" is not a valid package name").arg(name));
         return QString();
     }
-    return kidFolder(kidDatabaseId) + separator() + base + QStringLiteral(".json");
+    // A name too long for a file name with ".json" gets a shortened one.
+    return kidFolder(kidDatabaseId) + separator() + common::SaveFile::fitName(base, QString(), QStringLiteral(".json"));
 }
 
 int ArchivePaths::removeSaveLeftovers(const QDateTime& archivesBefore, const QDateTime& resultsBefore)
 {
-    // A save file's temporary name: the file's name and six letters or digits.
-    static const QRegularExpression archive(QStringLiteral("^[^/]+\\.zip\\.[A-Za-z0-9]{6}$"));
-    static const QRegularExpression result(QStringLiteral("^[^/]+\\.json\\.[A-Za-z0-9]{6}$"));
     static const QRegularExpression kid(QStringLiteral("^student_-?\\d+$"));
+    // The home (the configuration), the backup folder and each folder in it
+    // (a login's model and archives, a kid's results and their copies).
+    struct Place
+    {
+        QString path;
+        QDateTime before;
+    };
+    QList<Place> places { { TesyraPath::getHomePath(), archivesBefore },
+                          { TesyraPath::getBackupPath(), archivesBefore } };
+    const QFileInfoList folders =
+        QDir(TesyraPath::getBackupPath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders)
+        places.append({ folder.filePath(), kid.match(folder.fileName()).hasMatch() ? resultsBefore : archivesBefore });
+
     int removed = 0;
-    const QDir backup(TesyraPath::getBackupPath());
-    const QFileInfoList folders = backup.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo& folder : folders) {
-        const bool results = kid.match(folder.fileName()).hasMatch();
-        const QRegularExpression& leftover = results ? result : archive;
-        const QDateTime& before = results ? resultsBefore : archivesBefore;
-        if (!before.isValid())
+    for (const Place& place : qAsConst(places)) {
+        if (!place.before.isValid())
             continue;
         const QFileInfoList files =
-            QDir(folder.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+            QDir(place.path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
         for (const QFileInfo& file : files) {
-            if (!leftover.match(file.fileName()).hasMatch() || file.lastModified() >= before)
+            // Only the names the program gives its temporary files.
+            if (!common::SaveFile::isTemporaryName(file.fileName()) || file.isSymLink() || !file.isFile()
+                || file.lastModified() >= place.before)
                 continue;
             if (QFile::remove(file.filePath())) {
                 ++removed;

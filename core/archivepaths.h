@@ -11,7 +11,8 @@ namespace tesyra::core {
 // "<backup>/<login>/<package>.zip" for the archive of a course and
 // "<backup>/student_<databaseId>/<package>.json" for the results of a kid.
 // A path is "" (with a logged reason) when the login or the package name is
-// not one plain path component.
+// not one plain path component. A result file's name that would not fit a
+// file name is shortened (common::SaveFile::fitName).
 class TESYRA_CORE_EXPORT ArchivePaths
 {
 public:
@@ -25,11 +26,11 @@ public:
     // name without its trailing ".zip" (and ".json" with results) suffixes:
     // "abc.zip.zip" gives "abc", "a.zipb" stays as it is.
     static QString packageName(const QString& name, bool result);
-    // Removes what a save killed between its last write and its rename
-    // left beside the files of these folders: "<package>.zip.XXXXXX" in a
-    // login's folder last written before archivesBefore, and
-    // "<package>.json.XXXXXX" in a kid's last written before resultsBefore
-    // (an invalid time: none of them). Nothing else is touched. The number
+    // Removes what saves killed before their end left: the program's own
+    // temporary files (common::SaveFile) in the home folder, the backup
+    // folder and each folder in it, last written before resultsBefore in a
+    // kid's folder and before archivesBefore elsewhere (an invalid time:
+    // none of them). Nothing else is touched, whatever its name. The number
     // of files removed.
     static int removeSaveLeftovers(const QDateTime& archivesBefore, const QDateTime& resultsBefore);
 };

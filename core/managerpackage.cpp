@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QSettings>
 #include <QThread>
 #include <QThreadPool>
@@ -24,6 +23,7 @@
 #include "common/pathtool.h"
 #include "common/privatefile.h"
 #include "common/safename.h"
+#include "common/savefile.h"
 #include "common/translator.h"
 #include "core/packagereader.h"
 #include "core/packagewriter.h"
@@ -698,19 +698,20 @@ bool ManagerPackage::keepResultCopy(const QString& filename)
 {
     if (!QFileInfo(filename).isFile())
         return true;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString target = QStringLiteral("%1.before-%2").arg(filename, stamp);
-    for (int i = 1; QFileInfo::exists(target) && i < 100; ++i)
-        target = QStringLiteral("%1.before-%2-%3").arg(filename, stamp).arg(i);
-    if (QFileInfo::exists(target) || !QFile::copy(filename, target)) {
-        reportError(
-            Translator::tr("Cannot write %1 : %2").arg(target, Translator::tr("the earlier results cannot be copied")));
-        return false;
+    // The package's part of the name is shortened where the whole would not
+    // fit a file name.
+    const QString target = common::PrivateFile::freeStampedName(filename, QStringLiteral("before"));
+    QString reason = Translator::tr("the earlier results cannot be copied");
+    if (!target.isEmpty() && common::PrivateFile::copy(filename, target, &reason)) {
+        common::LogManager::GetInstance().infoLog(QStringLiteral("Results %1 kept as %2").arg(filename, target),
+                                                  common::LogManager::cst_log_app_name);
+        return true;
     }
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    common::LogManager::GetInstance().infoLog(QStringLiteral("Results %1 kept as %2").arg(filename, target),
-                                              common::LogManager::cst_log_app_name);
-    return true;
+    // Said here, not as the manager's error: the answers are still saved.
+    common::LogManager::GetInstance().errorLog(
+        QStringLiteral("Cannot keep a copy of %1 as %2 : %3").arg(filename, target, reason),
+        common::LogManager::cst_log_app_name);
+    return false;
 }
 
 datamodel::Package* ManagerPackage::getPackage()

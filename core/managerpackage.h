@@ -87,8 +87,10 @@ public:
     // saved, "lost": some answer found no place, "unplaced": how many }.
     Q_INVOKABLE QVariantMap mergeResults(tesyra::datamodel::Package* package, tesyra::datamodel::Package* saved);
     // Copies the result file to "<file>.before-<date-time>[-n]", owner-only,
-    // before a changed course replaces it. True when the copy is made or
-    // there is no file; false (error reported) when it cannot be made.
+    // before a changed course replaces it; a name longer than a file name
+    // may be has its package part shortened (PrivateFile::freeStampedName).
+    // True when the copy is made or there is no file; false (logged, the
+    // manager's error untouched) when it cannot be made.
     Q_INVOKABLE bool keepResultCopy(const QString& filename);
     // A new copy without parent, owned by the caller.
     Q_INVOKABLE tesyra::datamodel::Package* getPackage();

@@ -143,11 +143,36 @@ void ModelStore::setAside(const QString& file)
         QStringLiteral("Cannot move unreadable tesyra model %1 aside : it will not be overwritten").arg(file));
 }
 
+void ModelStore::keepDamaged(const QString& file)
+{
+    QFile in(file);
+    const QByteArray data = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    in.close();
+    const QFileInfo info(file);
+    const QFileInfoList copies = info.dir().entryInfoList({ cst_file_name + QStringLiteral(".unreadable-*") },
+                                                          QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& copy : copies) {
+        if (!data.isEmpty() && copy.size() == data.size() && holds(copy.filePath(), data))
+            return;
+    }
+    const QString target = common::PrivateFile::freeStampedName(file, QStringLiteral("unreadable"));
+    QString reason;
+    if (!target.isEmpty() && common::PrivateFile::copy(file, target, &reason)) {
+        storeLogger().errorLog(QStringLiteral("Damaged tesyra model %1 kept as %2").arg(file, target));
+        return;
+    }
+    // Not copied: the file is not replaced either.
+    m_keptFile = file;
+    storeLogger().errorLog(
+        QStringLiteral("Cannot keep a copy of damaged tesyra model %1 : it will not be overwritten").arg(file));
+}
+
 bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool decrypt)
 {
     QElapsedTimer timer;
     timer.start();
 
+    m_losses.clear();
     model.clean();
     if (!checkLogin(login, QStringLiteral("load")))
         return false;
@@ -168,8 +193,9 @@ bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool 
     if (decrypt)
         data = ModelStore::decrypt(std::move(data));
 
+    QStringList losses;
     try {
-        model.fromJson(data);
+        model.fromJson(data, &losses);
     } catch (const common::Exception& exception) {
         storeLogger().errorLog(
             QStringLiteral("Cannot load tesyra model from %1 : %2").arg(path, exception.description()));
@@ -179,6 +205,12 @@ bool ModelStore::load(const QString& login, datamodel::TesyraModel& model, bool 
 
     if (m_keptFile == path)
         m_keptFile.clear();
+    m_losses = losses;
+    if (!m_losses.isEmpty()) {
+        storeLogger().errorLog(QStringLiteral("Tesyra model %1 read with losses : %2")
+                                   .arg(path, m_losses.mid(0, 5).join(QStringLiteral("; "))));
+        keepDamaged(path);
+    }
     model.setFilename(path);
     storeLogger().benchmarkLog(QStringLiteral("Load tesyra model from %1 in %2 ms").arg(path).arg(timer.elapsed()));
     return true;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "core/core_global.h"
 
@@ -20,6 +21,8 @@ namespace tesyra::core {
 // A file that cannot be read is moved aside as
 // "tesyra.dat.unreadable-<date-time>" so that the next save starts anew;
 // when it cannot be moved, saves into it are refused while it is there.
+// A file read with losses (losses()) is copied there too, once, before a
+// save can write the model without what was lost.
 class TESYRA_CORE_EXPORT ModelStore
 {
 public:
@@ -32,6 +35,9 @@ public:
     // model is emptied first; false (with a logged reason) when the login is
     // missing or unsafe, or the file cannot be read.
     bool load(const QString& login, datamodel::TesyraModel& model, bool decrypt);
+    // What the last load could not take as it stood (TesyraModel::fromJson),
+    // empty when it read the file whole.
+    const QStringList& losses() const { return m_losses; }
     bool save(const QString& login, const datamodel::TesyraModel& model, bool encrypt);
 
     static QByteArray encrypt(QByteArray data);
@@ -42,9 +48,12 @@ private:
     // The file holds exactly data.
     static bool holds(const QString& file, const QByteArray& data);
     void setAside(const QString& file);
+    // Copies a file read with losses aside, unless a copy of it is there.
+    void keepDamaged(const QString& file);
 
     // A model file that could be neither read nor moved aside.
     QString m_keptFile;
+    QStringList m_losses;
 };
 
 } // namespace tesyra::core

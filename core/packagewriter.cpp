@@ -5,12 +5,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include "common/logmanager.h"
 #include "common/pathtool.h"
+#include "common/savefile.h"
 #include "common/translator.h"
 #include "core/webaddress.h"
 #include "core/ziparchive.h"
@@ -241,18 +241,13 @@ bool PackageWriter::compress(const QString& staging)
 {
     // The archive replaces an older one only once it is complete.
     QDir().mkpath(QFileInfo(m_archivePath).absolutePath());
-    QSaveFile file(m_archivePath);
-    // The zip writer hands over its output in large pieces.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
     // Readable by its owner only, as the other files of a user's courses.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
+    common::SaveFile file(m_archivePath);
+    if (!file.open())
         return false;
-    }
     // The staging folder holds the document and the media folders; the
     // media come straight from their files, under their staged names.
-    ZipWriter zip(&file);
+    ZipWriter zip(file.device());
     const QString root = QDir::cleanPath(QFileInfo(staging).absoluteFilePath());
     bool packed = packFolder(zip, QDir(root), root);
     for (int i = 0; packed && i < m_entries.size() && !isStopped(); ++i)

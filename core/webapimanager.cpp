@@ -9,7 +9,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStorageInfo>
 #include <QTimer>
@@ -19,6 +18,7 @@
 
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
+#include "common/savefile.h"
 #include "common/signalwaiter.h"
 #include "common/timeutils.h"
 #include "common/translator.h"
@@ -187,10 +187,9 @@ void WebApiManager::start()
     m_answerStatus = 0;
 
     if (!m_destination.isEmpty()) {
-        m_saveFile = new QSaveFile(m_destination);
+        m_saveFile = new common::SaveFile(m_destination);
         // A downloaded course is readable by its owner only.
-        if (!m_saveFile->open(QIODevice::WriteOnly)
-            || !m_saveFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (!m_saveFile->open()) {
             const QString text = m_saveFile->errorString();
             shutdownSaveFile();
             // The request ends here: its answer is never read, and a caller

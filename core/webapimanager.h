@@ -14,8 +14,11 @@
 #include "core/core_global.h"
 
 class QNetworkReply;
-class QSaveFile;
 class QTimer;
+
+namespace tesyra::common {
+class SaveFile;
+}
 
 namespace tesyra::core {
 
@@ -204,7 +207,7 @@ protected:
     QNetworkAccessManager m_networkManager;
     QNetworkReply* m_reply = nullptr;
     int m_action = ACTION_NONE;
-    QSaveFile* m_saveFile = nullptr;
+    common::SaveFile* m_saveFile = nullptr;
     QByteArray m_answerBuffer;
     QElapsedTimer m_speedTimer;
     qint64 m_lastReceived = 0;

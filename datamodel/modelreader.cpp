@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstring>
@@ -24,29 +25,47 @@ namespace {
 
 using Value = rapidjson::Value;
 
+// What the read in progress on this thread could not take as it is (null
+// when nobody asks).
+thread_local QStringList* t_losses = nullptr;
+
+void lose(const QString& what)
+{
+    if (t_losses)
+        t_losses->append(what);
+}
+
+// The value as an object where one is expected: anything else is a loss.
+const Value& expectObject(const Value& value, const char* what)
+{
+    if (!value.IsObject())
+        lose(QStringLiteral("%1 is not an object").arg(QLatin1String(what)));
+    return value.IsObject() ? value : emptyJsonObject();
+}
+
 // False when text is no JSON, nests too deep or goes on after the document.
 bool parse(const QByteArray& text, rapidjson::Document& document)
 {
     return parseJsonText<JsonNumbers::Any>(text.constData(), size_t(text.size()), document);
 }
 
-// The value as an object: any other value reads as an empty one.
-const Value& objectOf(const Value& value)
-{
-    return value.IsObject() ? value : emptyJsonObject();
-}
-
-// The text of a string value, "" for any other.
+// The text of a string value, "" for any other (a loss).
 QString textOf(const Value& value)
 {
-    return value.IsString() ? QString::fromUtf8(value.GetString(), int(value.GetStringLength())) : QString();
+    if (!value.IsString()) {
+        lose(QStringLiteral("a text is not a string"));
+        return QString();
+    }
+    return QString::fromUtf8(value.GetString(), int(value.GetStringLength()));
 }
 
 // The Latin-1 bytes of the text of a value, "" for one that is no string.
 QByteArray latin1Of(const Value& value)
 {
-    if (!value.IsString())
+    if (!value.IsString()) {
+        lose(QStringLiteral("a text is not a string"));
         return QByteArray();
+    }
     // ASCII bytes are their own Latin-1 form.
     return hasNonAscii(value.GetString(), value.GetStringLength())
                ? textOf(value).toLatin1()
@@ -180,14 +199,16 @@ struct ModelReader::Entities
     // Appends one element per entry of array (none when it is no array),
     // each made by its constructor and read from the entry as an object.
     template <typename T, typename Read>
-    static bool list(const Value& array, QList<T>& list, Read read)
+    static bool list(const Value& array, QList<T>& list, Read read, const char* what)
     {
-        if (!array.IsArray())
+        if (!array.IsArray()) {
+            lose(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(what)));
             return true;
+        }
         list.reserve(int(array.Size()));
         for (const Value& entry : array.GetArray()) {
             list.append(T(nullptr));
-            if (!read(objectOf(entry), list.last()))
+            if (!read(expectObject(entry, what), list.last()))
                 return false;
         }
         return true;
@@ -196,9 +217,9 @@ struct ModelReader::Entities
     // {"array": [...]}: a value that is no object, or one without the key,
     // gives an empty list.
     template <typename T, typename Read>
-    static bool container(const Value& value, QList<T>& elements, Read read)
+    static bool container(const Value& value, QList<T>& elements, Read read, const char* what)
     {
-        const Value& object = objectOf(value);
+        const Value& object = expectObject(value, what);
         const Value* array = nullptr;
         for (const auto& member : object.GetObject()) {
             if (isJsonKey(member.name, "array")) {
@@ -207,7 +228,9 @@ struct ModelReader::Entities
                 array = &member.value;
             }
         }
-        return !array || list(*array, elements, read);
+        if (!array)
+            lose(QStringLiteral("\"%1\" has no list").arg(QLatin1String(what)));
+        return !array || list(*array, elements, read, what);
     }
 
     // One of the service's courses a topic knew, with its date there.
@@ -257,6 +280,8 @@ struct ModelReader::Entities
             if (!ok)
                 return false;
         }
+        if (!keys.met(Package))
+            lose(QStringLiteral("a course has no \"package\""));
         return true;
     }
 
@@ -351,14 +376,18 @@ struct ModelReader::Entities
             topic.m_langId = QString();
         if (!keys.met(Comment))
             topic.m_comment = QString();
-        if (!Entities::author(author ? objectOf(*author) : emptyJsonObject(), topic))
+        if (!Entities::author(author ? expectObject(*author, "author") : emptyJsonObject(), topic))
             return false;
         topic.m_courseList.clear();
-        if (courses && !list(*courses, topic.m_courseList.ref(), &Entities::course))
+        if (!courses)
+            lose(QStringLiteral("a topic has no \"courses\""));
+        if (courses && !list(*courses, topic.m_courseList.ref(), &Entities::course, "courses"))
             return false;
         topic.m_courseList.sortByLevel();
         topic.forgetServiceCourseIds();
         topic.m_serviceCourseIdsKnown = serviceCourses != nullptr;
+        if (serviceCourses && !serviceCourses->IsArray())
+            lose(QStringLiteral("\"serviceCourses\" is not a list"));
         if (serviceCourses && serviceCourses->IsArray()) {
             for (const Value& entry : serviceCourses->GetArray()) {
                 int id = -1;
@@ -406,7 +435,7 @@ struct ModelReader::Entities
             Keys langKeys;
             category.m_languageId = QString();
             category.m_languageName = QString();
-            for (const auto& member : objectOf(*lang).GetObject()) {
+            for (const auto& member : expectObject(*lang, "lang").GetObject()) {
                 bool ok = true;
                 if (isJsonKey(member.name, "id"))
                     ok = langKeys.first(LangId) && (category.m_languageId = textOf(member.value), true);
@@ -417,18 +446,22 @@ struct ModelReader::Entities
             }
         }
         category.m_children.clear();
+        if (childs && !childs->IsArray())
+            lose(QStringLiteral("\"childs\" is not a list"));
         if (childs && childs->IsArray()) {
             QList<Category*>& children = category.m_children.ref();
             children.reserve(int(childs->Size()));
             for (const Value& entry : childs->GetArray()) {
                 auto* child = new Category(nullptr);
                 children.append(child);
-                if (!Entities::category(objectOf(entry), *child))
+                if (!Entities::category(expectObject(entry, "childs"), *child))
                     return false;
             }
         }
         category.m_topicList.clear();
-        return !topics || list(*topics, category.m_topicList.ref(), &Entities::topic);
+        if (!topics)
+            lose(QStringLiteral("a category has no \"topics\""));
+        return !topics || list(*topics, category.m_topicList.ref(), &Entities::topic, "topics");
     }
 
     static bool kid(const Value& json, Kid& kid)
@@ -467,7 +500,7 @@ struct ModelReader::Entities
     {
         const Value* found = nullptr;
         const size_t size = std::strlen(key);
-        for (const auto& member : objectOf(value).GetObject()) {
+        for (const auto& member : expectObject(value, key).GetObject()) {
             if (member.name.GetStringLength() == size && std::memcmp(member.name.GetString(), key, size) == 0) {
                 if (found)
                     return false;
@@ -475,7 +508,9 @@ struct ModelReader::Entities
             }
         }
         present = found != nullptr;
-        return !found || container(*found, elements, read);
+        if (!found)
+            lose(QStringLiteral("no \"%1\" in its section").arg(QLatin1String(key)));
+        return !found || container(*found, elements, read, key);
     }
 
     static bool model(const Value& root, TesyraModel& model)
@@ -488,7 +523,9 @@ struct ModelReader::Entities
                 tesyra = &member.value;
             }
         }
-        const Value& json = tesyra ? objectOf(*tesyra) : emptyJsonObject();
+        if (!tesyra)
+            lose(QStringLiteral("no \"tesyra\" object"));
+        const Value& json = tesyra ? expectObject(*tesyra, "tesyra") : emptyJsonObject();
 
         enum { Version, Description, ModelTopic, ModelCategory, ModelKid };
         Keys keys;
@@ -518,6 +555,8 @@ struct ModelReader::Entities
             if (!ok)
                 return false;
         }
+        if (!keys.met(ModelTopic) || !keys.met(ModelCategory) || !keys.met(ModelKid))
+            lose(QStringLiteral("a section of the model is missing"));
         model.m_version = version;
         model.m_description = description;
         if (hasTopics)
@@ -530,13 +569,19 @@ struct ModelReader::Entities
     }
 };
 
-bool ModelReader::read(const QByteArray& text, TesyraModel& model)
+bool ModelReader::read(const QByteArray& text, TesyraModel& model, QStringList* losses)
 {
     rapidjson::Document document;
     if (!parse(text, document) || !document.IsObject())
         return false;
     const EntityJson::ReadClock clock;
-    return Entities::model(document, model);
+    QStringList found;
+    t_losses = &found;
+    const bool read = Entities::model(document, model);
+    t_losses = nullptr;
+    if (read && losses)
+        *losses = found;
+    return read;
 }
 
 } // namespace tesyra::datamodel

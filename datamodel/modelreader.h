@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 #include "datamodel/datamodel_global.h"
 
@@ -22,8 +23,12 @@ class TESYRA_DATAMODEL_EXPORT ModelReader
 public:
     // True when the model was read from text: its texts replaced and each
     // collection whose section is present read anew. False, with the model
-    // unchanged, when the text is left to the caller.
-    static bool read(const QByteArray& text, TesyraModel& model);
+    // unchanged, when the text is left to the caller. *losses (when given)
+    // then lists what was not taken as it stands: a missing section or
+    // list (a topic's courses, a category's topics, a course's package
+    // included), a list, object or text of another type (read as empty).
+    // Numbers and dates are read by their codecs and are not listed.
+    static bool read(const QByteArray& text, TesyraModel& model, QStringList* losses = nullptr);
 
 private:
     ModelReader() = default;

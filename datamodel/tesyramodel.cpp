@@ -55,15 +55,24 @@ void TesyraModel::clean()
 
 bool TesyraModel::fromJson(const QByteArray& data)
 {
+    return fromJson(data, nullptr);
+}
+
+bool TesyraModel::fromJson(const QByteArray& data, QStringList* losses)
+{
     // Qt's parser takes the texts that the direct reader leaves, and gives
     // the error of those that are no JSON.
-    if (ModelReader::read(data, *this))
+    if (ModelReader::read(data, *this, losses))
         return true;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError)
         throw common::Exception(QStringLiteral("offset %1 - %2").arg(error.offset).arg(error.errorString()));
     read(document.object().value(QStringLiteral("tesyra")).toObject());
+    // Keys met twice, numbers of other forms, deep nesting: never written
+    // by this program, and what was lost there is not known.
+    if (losses)
+        *losses = QStringList { QStringLiteral("the text is not in the form this program writes") };
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "datamodel/datamodel_global.h"
 #include "datamodel/tesyramodelcategory.h"
@@ -48,6 +49,9 @@ public:
     // Throws common::Exception ("offset N - ...") on text that is not JSON,
     // before anything changes.
     bool fromJson(const QByteArray& data);
+    // The same; *losses lists what the text held that the model did not
+    // take as it stands (ModelReader), empty when it was read whole.
+    bool fromJson(const QByteArray& data, QStringList* losses);
     QByteArray toJson(QJsonDocument::JsonFormat format) const;
     void read(const QJsonObject& object);
     QJsonObject write() const;

@@ -307,8 +307,9 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     } else {
         datamodel::TesyraPath::makePath(false);
     }
-    // What saves killed before their rename left. Kids' results are written
-    // by the learner alone, one per home; archives by both programs.
+    // What saves killed before their end left (the program's own temporary
+    // files only). Kids' results are written by the learner alone, one per
+    // home; the model, archives and the configuration by both programs.
     const QDateTime now = QDateTime::currentDateTime();
     core::ArchivePaths::removeSaveLeftovers(
         now.addSecs(-cst_save_leftover_age),

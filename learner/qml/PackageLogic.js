@@ -195,30 +195,31 @@ function makeBaseline(state, initial, current) {
 // none), write(path) writes current there and tells whether it did, and
 // keep(path) copies the file there aside (true when done or nothing is
 // there), which comes first after a changed course. Only a successful write
-// makes initial a copy of current again. Gives { ok, written, failure,
-// recovered }: failure "path" (no result file), "keep" or "write",
-// recovered when this write follows a failed one.
+// makes initial a copy of current again. A copy that cannot be made is
+// tried once: the write goes on without it. Gives { ok, written, failure,
+// recovered, keepFailed }: failure "path" (no result file) or "write",
+// recovered when this write follows a failed one, keepFailed when the copy
+// was tried and could not be made.
 function save(state, initial, current, facade, write, keep) {
     makeBaseline(state, initial, current);
     var kidId = facade.getCurrentKidId();
     if (initial.compare(current) || kidId === -1)
-        return { "ok": true, "written": false, "failure": "", "recovered": false };
+        return { "ok": true, "written": false, "failure": "", "recovered": false, "keepFailed": false };
     var path = facade.getKidPackagePath(kidId, current.name);
+    var keepFailed = false;
     if (path !== "" && state.keepBeforeWrite && keep) {
-        if (!keep(path)) {
-            state.saveFailed = true;
-            return { "ok": false, "written": false, "failure": "keep", "recovered": false };
-        }
         state.keepBeforeWrite = false;
+        keepFailed = !keep(path);
     }
     if (path === "" || !write(path)) {
         state.saveFailed = true;
-        return { "ok": false, "written": false, "failure": path === "" ? "path" : "write", "recovered": false };
+        return { "ok": false, "written": false, "failure": path === "" ? "path" : "write", "recovered": false,
+                 "keepFailed": keepFailed };
     }
     initial.merge(current);
     var recovered = state.saveFailed;
     state.saveFailed = false;
-    return { "ok": true, "written": true, "failure": "", "recovered": recovered };
+    return { "ok": true, "written": true, "failure": "", "recovered": recovered, "keepFailed": keepFailed };
 }
 
 // What the error view's retry does: after a failed save it writes the

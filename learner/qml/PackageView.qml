@@ -26,6 +26,11 @@ Item {
     // Some of the kid's earlier answers found no place in the course shown;
     // the notice that says so shows until the kid closes it.
     property bool answersUnplaced: false
+    // The copy of the earlier result file could not be made before the
+    // first write; the notice that says so shows until the kid closes it.
+    property bool earlierCopyLost: false
+    // Some earlier answers had no place when the copy failed: they are gone.
+    property bool __unplacedLost: false
     // The kid was told that leaving now loses the answers not saved; a
     // save that succeeds ends it.
     property bool __lossTold: false
@@ -169,6 +174,8 @@ Item {
         __lossTold = false;
         __loaded = false;
         answersUnplaced = false;
+        earlierCopyLost = false;
+        __unplacedLost = false;
     }
 
     function refresh() {
@@ -228,6 +235,10 @@ Item {
             elapsedTimer.restart();
             return packageManager.saveJson(path, currentPackage);
         }, packageManager.keepResultCopy);
+        if (result.keepFailed) {
+            __unplacedLost = __reader.answersUnplaced;
+            earlierCopyLost = true;
+        }
         if (result.failure !== "") {
             // No result path: the kid is no longer in the model, or the
             // facade refused the package name.
@@ -339,9 +350,22 @@ Item {
         PackageNotice {
             objectName: "answersUnplacedNotice"
             Layout.fillWidth: true
-            visible: packageView.answersUnplaced
+            visible: packageView.answersUnplaced && !packageView.earlierCopyLost
             text: qsTr("Some of your earlier answers belong to an older form of this topic. They are kept safe.")
             onClosed: packageView.answersUnplaced = false
+        }
+
+        PackageNotice {
+            objectName: "earlierCopyLostNotice"
+            Layout.fillWidth: true
+            visible: packageView.earlierCopyLost
+            text: packageView.__unplacedLost
+                  ? qsTr("Some of your earlier answers belong to an older form of this topic. They could not be kept.")
+                  : qsTr("A copy of your earlier answers could not be kept.")
+            onClosed: {
+                packageView.earlierCopyLost = false;
+                packageView.answersUnplaced = false;
+            }
         }
 
         PackagePages {

@@ -653,6 +653,14 @@
         <translation>Certaines de tes réponses d'avant appartiennent à une ancienne forme de ce sujet. Elles sont bien gardées.</translation>
     </message>
     <message>
+        <source>Some of your earlier answers belong to an older form of this topic. They could not be kept.</source>
+        <translation>Certaines de tes réponses d'avant appartiennent à une ancienne forme de ce sujet. Elles n'ont pas pu être gardées.</translation>
+    </message>
+    <message>
+        <source>A copy of your earlier answers could not be kept.</source>
+        <translation>Une copie de tes réponses d'avant n'a pas pu être gardée.</translation>
+    </message>
+    <message>
         <source>Loading data in progress ...</source>
         <translation>Chargement des données en cours ...</translation>
     </message>

@@ -1,9 +1,12 @@
 #include "datamodel/imagebounds.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -392,11 +395,38 @@ bool imageSizeFits(const QSize& size)
 
 ImageVerdict checkImageFile(const QString& path)
 {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return ImageVerdict::Unknown;
+    // The items of one page ask about the same files: a file unchanged
+    // since it was judged keeps its verdict.
+    struct Judged
+    {
+        qint64 size;
+        QDateTime modified;
+        QDateTime changed;
+        ImageVerdict verdict;
+    };
+    static QMutex mutex;
+    static QHash<QString, Judged> judged;
+    const QString key = info.absoluteFilePath();
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = judged.constFind(key);
+        if (it != judged.constEnd() && it->size == info.size() && it->modified == info.lastModified()
+            && it->changed == info.metadataChangeTime())
+            return it->verdict;
+    }
     // Opened as the image items open it: the suffix counts in Qt's choice.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return ImageVerdict::Unknown;
-    return verdictOf(&file);
+    const ImageVerdict verdict = verdictOf(&file);
+    QMutexLocker lock(&mutex);
+    if (judged.size() >= 256)
+        judged.clear();
+    judged.insert(key, { info.size(), info.lastModified(), info.metadataChangeTime(), verdict });
+    return verdict;
 }
 
 ImageVerdict checkImageData(const QByteArray& data)

@@ -50,6 +50,7 @@ Pane {
                         color: page && page.backgroundColor !== "" ? page.backgroundColor : "white"
                         border.color: Gui.Style.borderColor
                         Image {
+                            objectName: "pageThumbnail"
                             anchors.fill: parent
                             anchors.margins: 1
                             fillMode: Image.PreserveAspectFit

@@ -149,6 +149,14 @@ private slots:
         QTest::newRow("small BMP") << encoded(small(), "BMP") << ImageVerdict::Fits;
         QTest::newRow("small PPM") << encoded(small(), "PPM") << ImageVerdict::Fits;
         QTest::newRow("small XPM") << encoded(small(), "XPM") << ImageVerdict::Fits;
+        QTest::newRow("huge XPM") << QByteArrayLiteral("/* XPM */\nstatic char *x[] = {\n\"20000 20000 1 1\",\n"
+                                                       "\"a c #ffffff\",\n\"a\"};\n")
+                                  << ImageVerdict::Large;
+        QTest::newRow("huge PPM") << QByteArrayLiteral("P6\n20000 20000\n255\n") << ImageVerdict::Large;
+        QByteArray hugeBmp = encoded(small(), "BMP");
+        put32(&hugeBmp, 18, 20000, false);
+        put32(&hugeBmp, 22, quint32(-20000), false);
+        QTest::newRow("huge BMP, which Qt does not read") << hugeBmp << ImageVerdict::Unknown;
         QTest::newRow("small GIF") << gifWithFrame(10, 10) << ImageVerdict::Fits;
         QTest::newRow("GIF frame past its screen") << gifWithFrame(65000, 65000) << ImageVerdict::Large;
         QTest::newRow("icon of a small PNG") << iconAround(smallPng) << ImageVerdict::Fits;
@@ -178,6 +186,20 @@ private slots:
             << svgWith(QStringLiteral("<image xlink:href=\"data:image/svg+xml;base64,%1\"/>")
                            .arg(QString::fromLatin1(nestedHuge.toBase64())))
             << ImageVerdict::Large;
+        QTest::newRow("SVG embedding an SVG of a huge size")
+            << svgWith(QStringLiteral("<image xlink:href=\"data:image/svg+xml;base64,%1\"/>")
+                           .arg(QString::fromLatin1(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                                      "width=\"20000\" height=\"20000\"/>")
+                                                        .toBase64())))
+            << ImageVerdict::Large;
+        QTest::newRow("SVG of entities expanding past Qt's limit")
+            << svgWith(QStringLiteral("<text>&e4;</text>"),
+                       QStringLiteral("<!DOCTYPE svg [<!ENTITY e0 \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">"
+                                      "<!ENTITY e1 \"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\">"
+                                      "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\">"
+                                      "<!ENTITY e3 \"&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;\">"
+                                      "<!ENTITY e4 \"&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;\">]>"))
+            << ImageVerdict::Unknown;
         QTest::newRow("small svgz") << gzipped(svgWith(imageHref(smallPng))) << ImageVerdict::Fits;
         QTest::newRow("svgz embedding a huge PNG") << gzipped(svgWith(imageHref(hugePng))) << ImageVerdict::Large;
         QTest::newRow("svgz inflating past the text bound")

@@ -62,6 +62,25 @@ EditorTestCase {
         }
     }
 
+    // The views made once first with a small picture: the timings below
+    // are of the pictures, not of compiling the views' components.
+    function initTestCase() {
+        var view = openEditor("pictures warm-up")
+        var path = writeFixture(view, "small.png")
+        var id = view.pageEditor.newBlock("image")
+        storedBlock(view, id).image = path
+        view.pageEditor.setPageImage(path)
+        page(view).preview = path
+        var item = openBlockEditor(view, id)
+        verify(testSupport.waitForFrame(item.blockEditor, 10000))
+        item.closeEditor(false)
+        mouseClick(findChild(view.header, "previewButton"))
+        tryCompare(view.previewPopup, "opened", true, waitTimeout)
+        view.previewPopup.close()
+        tryCompare(view.previewPopup, "visible", false, waitTimeout)
+        cleanup()
+    }
+
     function test_places_data() {
         return [
             { tag: "huge PNG", name: "huge.png", shows: false },

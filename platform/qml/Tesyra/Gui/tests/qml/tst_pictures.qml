@@ -175,8 +175,23 @@ Item {
             return rows
         }
 
+        // Each place made once first: the timings below are of the
+        // pictures, not of compiling the place's components.
+        property var warmed: ({})
+        function warmUp(place) {
+            if (warmed[place])
+                return
+            shown = places[place]("small.png")
+            verify(testSupport.waitForFrame(shown, 10000))
+            shown.destroy()
+            shown = null
+            testSupport.drainEvents()
+            warmed[place] = true
+        }
+
         function test_places(data) {
             fixtures()
+            warmUp(data.place)
             verify(testSupport.markUnread(outsidePhoto))
             testSupport.drainEvents()
             var rest = testSupport.restartMemoryPeak()

@@ -26,7 +26,9 @@ struct Budget
     {
         if (width < 0 || height < 0)
             return fail(ImageVerdict::Unknown);
-        // Sides of any format fit in 32 bits: the product cannot overflow.
+        // Each side is at most the bound here: the product cannot overflow.
+        if (width > cst_maxImagePixels || height > cst_maxImagePixels)
+            return fail(ImageVerdict::Large);
         pixels += width * height;
         return pixels <= cst_maxImagePixels || fail(ImageVerdict::Large);
     }
@@ -98,7 +100,7 @@ bool checkIcon(QIODevice* device, Budget* budget)
         qint64 width = e[0] ? e[0] : 256;
         qint64 height = e[1] ? e[1] : 256;
         const quint32 offset = littleEndian32(e + 12);
-        if (device->seek(offset)) {
+        if (offset < device->size() && device->seek(offset)) {
             const QByteArray entry = device->read(40);
             qint64 w = 0;
             qint64 h2 = 0;

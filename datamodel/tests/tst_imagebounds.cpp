@@ -142,6 +142,7 @@ private slots:
         const QByteArray smallPng = encoded(small(), "PNG");
         QTest::newRow("small PNG") << smallPng << ImageVerdict::Fits;
         QTest::newRow("huge PNG") << hugePng << ImageVerdict::Large;
+        QTest::newRow("PNG of the largest sides") << pngOf(0xffffffff, 0xffffffff) << ImageVerdict::Large;
         QTest::newRow("PNG at the bound") << pngOf(8000, 5000) << ImageVerdict::Fits;
         QTest::newRow("PNG one row past the bound") << pngOf(8000, 5001) << ImageVerdict::Large;
         QTest::newRow("small JPEG") << encoded(small(), "JPEG") << ImageVerdict::Fits;

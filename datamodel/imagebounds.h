@@ -34,7 +34,8 @@ enum class ImageVerdict {
 // Whether a picture of that size may be decoded; an unknown size may.
 TESYRA_DATAMODEL_EXPORT bool imageSizeFits(const QSize& size);
 
-// What the picture file at path would take to decode.
+// What the picture file at path would take to decode; a file unchanged
+// (size and times) since it was last judged keeps its verdict.
 TESYRA_DATAMODEL_EXPORT ImageVerdict checkImageFile(const QString& path);
 
 // The same for picture bytes, as QImage::fromData reads them.

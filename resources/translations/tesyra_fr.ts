@@ -1730,6 +1730,10 @@ Remplacer : la copie de cet ordinateur les remplace, et les modifications faites
         <translation>L'image %1 ne peut pas être ajoutée : elle est trop grande pour être affichée.</translation>
     </message>
     <message>
+        <source>The picture %1 cannot be added: it uses files outside itself.</source>
+        <translation>L'image %1 ne peut pas être ajoutée : elle utilise des fichiers extérieurs à elle-même.</translation>
+    </message>
+    <message>
         <source>The picture %1 cannot be added: the image is damaged or incomplete.</source>
         <translation>L'image %1 ne peut pas être ajoutée : l'image est endommagée ou incomplète.</translation>
     </message>

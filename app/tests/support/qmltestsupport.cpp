@@ -563,6 +563,82 @@ bool QmlTestSupport::writeSolidPng(const QString& path, int width, int height) c
     return ok && chunk("IEND", QByteArray()) && file.flush();
 }
 
+bool QmlTestSupport::writePicture(const QString& path, const QString& format, int width, int height) const
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 80, 40));
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && image.save(path, format.toLatin1().constData());
+}
+
+bool QmlTestSupport::writeIcon(const QString& path, const QString& picture) const
+{
+    QFile source(picture);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray image = source.readAll();
+    const auto little = [](quint32 value) {
+        QByteArray out;
+        for (int i = 0; i < 4; ++i)
+            out.append(char(value >> (8 * i)));
+        return out;
+    };
+    // Directory, one entry (0 x 0 meaning 256, 1 plane, 32 bits), the image.
+    QByteArray icon("\0\0\1\0\1\0", 6);
+    icon.append("\0\0\0\0\1\0\x20\0", 8).append(little(quint32(image.size()))).append(little(22));
+    icon.append(image);
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(icon) == icon.size();
+}
+
+bool QmlTestSupport::writeSvg(const QString& path, const QString& href, const QString& embedded, bool compressed) const
+{
+    QByteArray target = href.toHtmlEscaped().toUtf8();
+    if (!embedded.isEmpty()) {
+        QFile source(embedded);
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        target = "data:image/png;base64," + source.readAll().toBase64();
+    }
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                     "width=\"40\" height=\"40\"><rect width=\"40\" height=\"40\" fill=\"#2060c0\"/>"
+                     "<image x=\"10\" y=\"10\" width=\"20\" height=\"20\" xlink:href=\""
+                     + target + "\"/></svg>";
+    if (compressed) {
+        z_stream stream {};
+        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return false;
+        QByteArray out(int(deflateBound(&stream, uLong(svg.size()))), Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef*>(svg.data());
+        stream.avail_in = uInt(svg.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+        out.resize(int(stream.total_out));
+        deflateEnd(&stream);
+        if (!done)
+            return false;
+        svg = out;
+    }
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(svg) == svg.size();
+}
+
+bool QmlTestSupport::markUnread(const QString& path) const
+{
+    QFile file(path);
+    const QDateTime changed = QFileInfo(path).lastModified();
+    return changed.isValid() && file.open(QIODevice::ReadWrite)
+           && file.setFileTime(changed.addDays(-1), QFileDevice::FileAccessTime);
+}
+
+bool QmlTestSupport::readSinceMarked(const QString& path) const
+{
+    const QFileInfo info(path);
+    return info.lastRead() >= info.lastModified();
+}
+
 double QmlTestSupport::restartMemoryPeak() const
 {
     return double(residentmemory::restartPeak());

@@ -114,6 +114,19 @@ public:
     // is written (a 20000 x 20000 one takes little room on disk, and the
     // pixels are never held whole); false when it was not written whole.
     Q_INVOKABLE bool writeSolidPng(const QString& path, int width, int height) const;
+    // A small picture of one colour in format ("jpeg", "bmp", "png"...).
+    Q_INVOKABLE bool writePicture(const QString& path, const QString& format, int width, int height) const;
+    // An icon of one entry, its directory saying 256 x 256, holding the
+    // bytes of the picture file (a PNG of any size).
+    Q_INVOKABLE bool writeIcon(const QString& path, const QString& picture) const;
+    // A 40 x 40 SVG whose image element names href, or with embedded set
+    // holds that picture file's bytes as a data: address; gzipped (svgz)
+    // when compressed.
+    Q_INVOKABLE bool writeSvg(const QString& path, const QString& href, const QString& embedded, bool compressed) const;
+    // Sets the file's last read time before its last change, so that any
+    // read of it moves that time (relatime); and whether it was read since.
+    Q_INVOKABLE bool markUnread(const QString& path) const;
+    Q_INVOKABLE bool readSinceMarked(const QString& path) const;
     // Starts a new measure of the process's peak resident memory; the
     // resident size in bytes at rest.
     Q_INVOKABLE double restartMemoryPeak() const;

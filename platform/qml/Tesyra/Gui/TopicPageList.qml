@@ -50,11 +50,14 @@ Pane {
                         color: page && page.backgroundColor !== "" ? page.backgroundColor : "white"
                         border.color: Gui.Style.borderColor
                         Image {
+                            objectName: "pageThumbnail"
                             anchors.fill: parent
                             anchors.margins: 1
                             fillMode: Image.PreserveAspectFit
                             asynchronous: true
                             cache: false
+                            // Decoded at its shown size, from this file only.
+                            sourceSize: Qt.size(2 * Gui.Style.pageThumbnailWidth, 2 * Gui.Style.pageThumbnailHeight)
                             // The picture is drawn again under the same name: the
                             // revision makes the image read it again.
                             source: page && pagePane.pageEditor.previewRevision >= 0 && page.preview !== ""

@@ -142,6 +142,8 @@ function imageRefusal(problem, name) {
         return qsTranslate("Util", "The picture %1 cannot be added: it is not an image in a format that can be shown.").arg(name)
     case "large":
         return qsTranslate("Util", "The picture %1 cannot be added: it is too large to be shown.").arg(name)
+    case "outside":
+        return qsTranslate("Util", "The picture %1 cannot be added: it uses files outside itself.").arg(name)
     case "damaged":
         return qsTranslate("Util", "The picture %1 cannot be added: the image is damaged or incomplete.").arg(name)
     default:

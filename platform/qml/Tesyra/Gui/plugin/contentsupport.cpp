@@ -270,16 +270,20 @@ int ContentSupport::maxTextTables() const
 bool ContentSupport::imageFits(const QString& source) const
 {
     const QString value = source.trimmed();
+    const QString lower = value.toLower();
+    if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://")))
+        return true;
     QString path;
-    if (value.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+    if (lower.startsWith(QLatin1String("file:"))) {
         const QUrl url(value);
         if (!url.isLocalFile())
-            return true;
+            return false;
         path = url.toLocalFile();
     } else if (value.startsWith(QLatin1Char('/'))) {
         path = value;
     } else {
-        return true;
+        // A relative path or another scheme: nothing says what it loads.
+        return false;
     }
     return datamodel::imageFileFits(path);
 }

@@ -48,9 +48,11 @@ public:
     // keepRelative); "" when refused.
     Q_INVOKABLE QString safeImageUrl(const QString& source, const QString& folder, bool keepRelative = false) const;
 
-    // Whether a picture (a path or a file URL) may be loaded: false for a
-    // local image whose header gives more than maxImagePixels pixels.
-    // Other addresses and unreadable headers are left to the image item.
+    // Whether a picture (an absolute path or a file URL) may be loaded:
+    // false for a local file whose images together would decode to more
+    // than maxImagePixels pixels, an SVG naming anything outside itself,
+    // a format whose size cannot be told, and any other address but a web
+    // one (left to the image item).
     Q_INVOKABLE bool imageFits(const QString& source) const;
 
     static constexpr qint64 maxImagePixels = datamodel::cst_maxImagePixels;

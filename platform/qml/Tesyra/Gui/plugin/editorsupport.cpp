@@ -197,8 +197,16 @@ QString EditorSupport::imageProblem(const QString& source) const
     QImageReader reader(file.absoluteFilePath());
     if (!reader.canRead())
         return QStringLiteral("format");
-    if (!datamodel::imageSizeFits(reader.size()))
+    switch (datamodel::checkImageFile(file.absoluteFilePath())) {
+    case datamodel::ImageVerdict::Fits:
+        break;
+    case datamodel::ImageVerdict::Large:
         return QStringLiteral("large");
+    case datamodel::ImageVerdict::Outside:
+        return QStringLiteral("outside");
+    case datamodel::ImageVerdict::Unknown:
+        return QStringLiteral("format");
+    }
     if (reader.read().isNull())
         return QStringLiteral("damaged");
     return QString();

@@ -74,8 +74,10 @@ public:
 
     // Why a chosen picture (a path or a file URL) cannot be shown, as Qt's
     // image reader sees it: "missing", "empty" (0 bytes), "format" (no
-    // picture of a format it reads), "large" (more pixels than a page
-    // shows) or "damaged" (it does not decode); "" when it can be shown.
+    // picture of a format whose size can be told), "large" (more pixels,
+    // all its images together, than a page shows), "outside" (an SVG
+    // naming a file or address outside itself) or "damaged" (it does not
+    // decode); "" when it can be shown.
     Q_INVOKABLE QString imageProblem(const QString& source) const;
 
     // Why a chosen video (a path or a file URL) cannot be played, judged by

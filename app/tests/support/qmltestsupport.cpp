@@ -40,6 +40,7 @@
 
 #include "common/passwordtool.h"
 #include "common/passwordverifier.h"
+#include "common/sanitizers.h"
 #include "common/testsupport.h"
 #include "core/managerconnection.h"
 #include "core/packagewriter.h"
@@ -115,6 +116,11 @@ void QmlTestSupport::publish(QQmlEngine* engine, const QString& shotFolder)
         QDir().mkpath(shots);
     }
     root->setContextProperty(QStringLiteral("testShotDir"), shots);
+}
+
+int QmlTestSupport::timeFactor() const
+{
+    return TESYRA_ASAN ? 5 : 1;
 }
 
 QString QmlTestSupport::deadUrl() const

@@ -23,6 +23,9 @@ class QmlTestSupport : public QObject
     Q_PROPERTY(QString serviceUrl READ serviceUrl CONSTANT)
     // An address on 127.0.0.1 where nothing listens: the service stopped.
     Q_PROPERTY(QString deadUrl READ deadUrl CONSTANT)
+    // How many times longer timed work may take in this build: 5 under
+    // AddressSanitizer, else 1.
+    Q_PROPERTY(int timeFactor READ timeFactor CONSTANT)
 public:
     // service may be null: the service calls then answer false (or -1).
     explicit QmlTestSupport(WebService* service = nullptr, QObject* parent = nullptr);
@@ -34,6 +37,7 @@ public:
 
     QString serviceUrl() const;
     QString deadUrl() const;
+    int timeFactor() const;
 
     // The service stand-in: its data and faults, and its log of protocol
     // requests since the last reset.

@@ -86,7 +86,7 @@ Item {
                 var before = Date.now()
                 verify(testSupport.waitForFrame(item, 10000), "a frame within 10 s")
                 var frame = Date.now() - before
-                verify(frame < 500, "a frame came after " + frame + " ms")
+                verify(frame < 500 * testSupport.timeFactor, "a frame came after " + frame + " ms")
                 testSupport.drainEvents()
             }
         }

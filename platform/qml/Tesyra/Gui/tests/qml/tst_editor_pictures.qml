@@ -57,7 +57,7 @@ EditorTestCase {
             var before = Date.now()
             verify(testSupport.waitForFrame(item, 10000), "a frame within 10 s")
             var frame = Date.now() - before
-            verify(frame < 500, "a frame came after " + frame + " ms")
+            verify(frame < 500 * testSupport.timeFactor, "a frame came after " + frame + " ms")
             testSupport.drainEvents()
         }
     }
@@ -110,7 +110,7 @@ EditorTestCase {
         view.pageEditor.setPageImage(path)
         page(view).preview = path
         var made = Date.now() - started
-        verify(made < 500, "shown in " + made + " ms")
+        verify(made < 500 * testSupport.timeFactor, "shown in " + made + " ms")
         answersInTime(view)
 
         var expected = data.shows ? "file://" + path : ""

@@ -199,7 +199,7 @@ Item {
             shown = places[data.place](data.name)
             verify(shown)
             var made = Date.now() - started
-            verify(made < 500, "the place was made in " + made + " ms")
+            verify(made < 500 * testSupport.timeFactor, "the place was made in " + made + " ms")
             // The asynchronous loads of what is shown have their turn; the
             // window keeps drawing meanwhile.
             for (var i = 0; i < 3; ++i) {
@@ -207,7 +207,7 @@ Item {
                 var before = Date.now()
                 verify(testSupport.waitForFrame(shown, 10000), "a frame within 10 s")
                 var frame = Date.now() - before
-                verify(frame < 500, "a frame came after " + frame + " ms")
+                verify(frame < 500 * testSupport.timeFactor, "a frame came after " + frame + " ms")
                 testSupport.drainEvents()
             }
             verify(!testSupport.readSinceMarked(outsidePhoto), "the picture outside the course was read")

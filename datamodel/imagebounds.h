@@ -4,6 +4,7 @@
 // whole (four bytes each) before any scaling, so a small file naming a huge
 // size would take gigabytes: the size is read from the header first.
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -20,5 +21,9 @@ TESYRA_DATAMODEL_EXPORT bool imageSizeFits(const QSize& size);
 // gives more than cst_maxImagePixels pixels. A file whose header tells no
 // size (or no picture) is left to the reader, which then refuses it.
 TESYRA_DATAMODEL_EXPORT bool imageFileFits(const QString& path);
+
+// The same for a picture held in memory (a web picture's bytes), with the
+// format named by its address when its bytes tell none.
+TESYRA_DATAMODEL_EXPORT bool imageDataFits(const QByteArray& data, const QByteArray& format = QByteArray());
 
 } // namespace tesyra::datamodel

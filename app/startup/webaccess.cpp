@@ -15,10 +15,10 @@ namespace tesyra::startup {
 namespace {
 
 const QNetworkRequest::Attribute cst_copied_attributes[] = {
-    QNetworkRequest::HttpStatusCodeAttribute,        QNetworkRequest::HttpReasonPhraseAttribute,
-    QNetworkRequest::RedirectionTargetAttribute,     QNetworkRequest::ConnectionEncryptedAttribute,
-    QNetworkRequest::SourceIsFromCacheAttribute,     QNetworkRequest::HttpPipeliningWasUsedAttribute,
-    QNetworkRequest::Http2WasUsedAttribute,          QNetworkRequest::OriginalContentLengthAttribute,
+    QNetworkRequest::HttpStatusCodeAttribute,    QNetworkRequest::HttpReasonPhraseAttribute,
+    QNetworkRequest::RedirectionTargetAttribute, QNetworkRequest::ConnectionEncryptedAttribute,
+    QNetworkRequest::SourceIsFromCacheAttribute, QNetworkRequest::HttpPipeliningWasUsedAttribute,
+    QNetworkRequest::Http2WasUsedAttribute,      QNetworkRequest::OriginalContentLengthAttribute,
 };
 
 // The schemes the engines fetch through the network: web addresses, and
@@ -68,9 +68,7 @@ BoundedReply::BoundedReply(QNetworkReply* inner, QNetworkAccessManager::Operatio
 
 void BoundedReply::abort()
 {
-    if (m_done)
-        return;
-    refuse(OperationCanceledError, QStringLiteral("Operation canceled"));
+    end(OperationCanceledError, QStringLiteral("Operation canceled"));
 }
 
 void BoundedReply::close()
@@ -166,7 +164,7 @@ void BoundedReply::onFinished()
     if (m_done)
         return;
     if (m_inner->error() != NoError) {
-        refuse(m_inner->error(), m_inner->errorString());
+        end(m_inner->error(), m_inner->errorString());
         return;
     }
     // The picture's real size is read before any reader is handed its bytes.
@@ -190,6 +188,15 @@ void BoundedReply::refuse(NetworkError code, const QString& text)
 {
     if (m_done)
         return;
+    common::LogManager::GetInstance().warningLog(
+        QStringLiteral("Web address %1 refused: %2").arg(url().toString(QUrl::RemoveQuery), text));
+    end(code, text);
+}
+
+void BoundedReply::end(NetworkError code, const QString& text)
+{
+    if (m_done)
+        return;
     m_done = true;
     m_data.clear();
     m_delivered = false;
@@ -198,9 +205,6 @@ void BoundedReply::refuse(NetworkError code, const QString& text)
         if (m_inner->isRunning())
             m_inner->abort();
     }
-    if (code != OperationCanceledError)
-        common::LogManager::GetInstance().warningLog(
-            QStringLiteral("Web address %1 refused: %2").arg(url().toString(QUrl::RemoveQuery), text));
     setError(code, text);
     setFinished(true);
     emit errorOccurred(code);
@@ -222,8 +226,8 @@ QNetworkReply* BoundedNetworkAccessManager::createRequest(Operation operation, c
 {
     if (!fetchedScheme(request.url().scheme().toLower()))
         return new BoundedReply(nullptr, operation, request, cst_maxWebReplyBytes, this);
-    return new BoundedReply(QNetworkAccessManager::createRequest(operation, request, outgoingData), operation,
-                            request, cst_maxWebReplyBytes, this);
+    return new BoundedReply(QNetworkAccessManager::createRequest(operation, request, outgoingData), operation, request,
+                            cst_maxWebReplyBytes, this);
 }
 
 void installNetworkAccess(QQmlEngine& engine)

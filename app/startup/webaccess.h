@@ -40,8 +40,10 @@ private:
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
-    // Ends the reply with that error; the inner reply is stopped.
+    // Ends the reply with that error, logged as a refusal.
     void refuse(NetworkError code, const QString& text);
+    // Ends the reply with that error; the inner reply is stopped.
+    void end(NetworkError code, const QString& text);
     void copyMetaData();
 
     QPointer<QNetworkReply> m_inner;

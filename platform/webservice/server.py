@@ -521,7 +521,9 @@ class Store:
             endless = entry.get("endless", False)
             if not isinstance(endless, bool):
                 raise SeedError("%s: 'endless' must be a boolean" % where)
+            location = seed_str(entry, "location", where, "")
             media[name] = {
+                "location": location,
                 "content": content,
                 "size": size,
                 "endless": endless,
@@ -589,7 +591,8 @@ class Store:
                 updates.append(entry)
             out["updates"] = updates
             out["media"] = [{"file": name, "base64": base64.b64encode(m["content"]).decode("ascii"),
-                             "size": m["size"], "endless": m["endless"], "contentType": m["contentType"]}
+                             "size": m["size"], "endless": m["endless"], "contentType": m["contentType"],
+                             "location": m["location"]}
                             for name, m in self.media.items()]
             return out
 
@@ -1592,6 +1595,10 @@ class Handler(BaseHTTPRequestHandler):
                  "dataError": None, "types": None, "fault": None}
         if item is None:
             self.finish_request(entry, 404, b"Not found", "text/plain; charset=utf-8", None, None, ())
+            return
+        if item["location"]:
+            self.finish_request(entry, 302, b"", "text/plain; charset=utf-8", None, None,
+                                (("Location", item["location"]),))
             return
         ctype = item["contentType"]
         entry["answer"] = {"httpStatus": 200, "status": None, "message": None, "contentType": ctype,

@@ -100,6 +100,7 @@ Dialog {
                 text: updater.name
             }
             Label {
+                objectName: "updateDescription"
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText

@@ -163,6 +163,7 @@ void BoundedReply::onFinished()
         onReadyRead();
     if (m_done)
         return;
+    copyMetaData();
     if (m_inner->error() != NoError) {
         end(m_inner->error(), m_inner->errorString());
         return;

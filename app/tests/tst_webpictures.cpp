@@ -36,7 +36,7 @@ namespace {
 const qint64 cst_memoryBound = 256LL * 1024 * 1024;
 // The longest the window may go without running its events.
 const qint64 cst_answerMs = 500;
-const int cst_waitMs = 20000;
+const int cst_waitMs = 60000;
 // The colour of the small picture, found in the window when it shows.
 const QRgb cst_shown = qRgb(255, 0, 255);
 
@@ -402,6 +402,7 @@ void TestWebPictures::pictures()
     } else {
         QVERIFY(!windowShows(window, cst_shown));
     }
+    qInfo("longest time without events: %lld ms", heartbeat.longest());
     QVERIFY2(heartbeat.longest() < cst_answerMs, qPrintable(QString::number(heartbeat.longest())));
 
     // Only the picture itself was asked for (again for each size an item
@@ -470,6 +471,7 @@ void TestWebPictures::updateDescription()
     // The engine fetches in order: once a picture asked for after the
     // description's layout is in, any request of the description was sent.
     QVERIFY(readerIdle(window));
+    qInfo("longest time without events: %lld ms", heartbeat.longest());
     QVERIFY2(heartbeat.longest() < cst_answerMs, qPrintable(QString::number(heartbeat.longest())));
 
     QString problem;

@@ -444,4 +444,9 @@ bool imageFileFits(const QString& path)
     return checkImageFile(path) == ImageVerdict::Fits;
 }
 
+bool imageDataFits(const QByteArray& data)
+{
+    return checkImageData(data) == ImageVerdict::Fits;
+}
+
 } // namespace tesyra::datamodel

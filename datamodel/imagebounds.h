@@ -44,4 +44,8 @@ TESYRA_DATAMODEL_EXPORT ImageVerdict checkImageData(const QByteArray& data);
 // Whether the picture file at path may be decoded: checkImageFile gives Fits.
 TESYRA_DATAMODEL_EXPORT bool imageFileFits(const QString& path);
 
+// Whether picture bytes held in memory (a web picture's) may be decoded:
+// checkImageData gives Fits.
+TESYRA_DATAMODEL_EXPORT bool imageDataFits(const QByteArray& data);
+
 } // namespace tesyra::datamodel

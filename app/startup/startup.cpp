@@ -26,6 +26,7 @@
 
 #include "app/startup/itemlocator.h"
 #include "app/startup/waysout.h"
+#include "app/startup/webaccess.h"
 #include "common/exception.h"
 #include "common/fontdatabase.h"
 #include "common/logmanager.h"
@@ -361,6 +362,8 @@ int runPass(int& argc, char** argv, const ProgramSettings& settings)
     QLocale::setDefault(language);
     // The platform QML modules are staged beside the programs.
     engine->addImportPath(besideExecutable(QStringLiteral("qml")));
+    // Web pictures of the pages are fetched bounded.
+    installNetworkAccess(*engine);
     publishToEngine(*engine, *facade, settings.types);
     application->initialize(facade.get());
     engine->load(settings.mainDocument);

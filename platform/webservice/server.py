@@ -37,6 +37,8 @@ DEFAULT_SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "seed.js
 DATE_FORMAT = "%Y-%m-%d %H:%M:%S"
 CONTROL_PREFIX = "/__control/"
 DOWNLOAD_PREFIX = "/download/"
+MEDIA_PREFIX = "/media/"
+MAX_MEDIA_SIZE = 8 * 1024 * 1024 * 1024
 LEVELS = ("NONE", "LEVEL_1", "LEVEL_2", "LEVEL_3")
 KID_SWITCHES = ("browser", "calculator", "dictionary", "image", "sounds", "textToSpeech", "video")
 MAX_FORM_BODY = 16 * 1024 * 1024
@@ -501,6 +503,34 @@ class Store:
         state["updates"] = updates
         state["installers"] = installers
 
+        # Web pictures (and other files) served at /media/<file>: the bytes
+        # given, then filler up to "size"; "endless" streams filler until the
+        # client goes.
+        media = {}
+        for i, entry in enumerate(seed_list(seed, "media")):
+            where = "media[%d]" % i
+            name = seed_str(entry, "file", where)
+            if not re.fullmatch(r"[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}", name) or name in media:
+                raise SeedError("%s: 'file' must be a new plain file name" % where)
+            content = decode_base64(seed_str(entry, "base64", where, ""))
+            if content is None:
+                raise SeedError("%s: 'base64' is not Base64" % where)
+            size = seed_int(entry, "size", where, len(content))
+            if size < len(content) or size > MAX_MEDIA_SIZE:
+                raise SeedError("%s: bad 'size'" % where)
+            endless = entry.get("endless", False)
+            if not isinstance(endless, bool):
+                raise SeedError("%s: 'endless' must be a boolean" % where)
+            location = seed_str(entry, "location", where, "")
+            media[name] = {
+                "location": location,
+                "content": content,
+                "size": size,
+                "endless": endless,
+                "contentType": seed_str(entry, "contentType", where, "application/octet-stream"),
+            }
+        state["media"] = media
+
         state["tokens"] = {}
         with self.lock:
             self.__dict__.update(state)
@@ -560,6 +590,10 @@ class Store:
                     entry["installerBase64"] = base64.b64encode(content).decode("ascii")
                 updates.append(entry)
             out["updates"] = updates
+            out["media"] = [{"file": name, "base64": base64.b64encode(m["content"]).decode("ascii"),
+                             "size": m["size"], "endless": m["endless"], "contentType": m["contentType"],
+                             "location": m["location"]}
+                            for name, m in self.media.items()]
             return out
 
     def save_state(self):
@@ -1241,6 +1275,8 @@ class Handler(BaseHTTPRequestHandler):
         split = urlsplit(self.path)
         if split.path.startswith(CONTROL_PREFIX):
             self.control("GET", split, b"")
+        elif split.path.startswith(MEDIA_PREFIX):
+            self.media_request(split)
         else:
             # Logged too, so that a test sees whatever fetched from here.
             self.server.log.add({"method": "GET", "path": split.path, "query": split.query, "action": None,
@@ -1548,6 +1584,47 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(piece[:count])
                 filler -= count
             self.wfile.write(tail)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+        self.server.log.mark_sent(entry)
+
+    def media_request(self, split):
+        """A GET of /media/<file>: logged as the protocol requests are."""
+        name = split.path[len(MEDIA_PREFIX):]
+        with self.server.store.lock:
+            item = self.server.store.media.get(name)
+        entry = {"method": "GET", "path": split.path, "query": split.query, "action": None,
+                 "headers": {k.lower(): v for k, v in self.headers.items()}, "contentType": "",
+                 "bodySize": 0, "body": None, "form": None, "parts": None, "data": None,
+                 "dataError": None, "types": None, "fault": None}
+        if item is None:
+            self.finish_request(entry, 404, b"Not found", "text/plain; charset=utf-8", None, None, ())
+            return
+        if item["location"]:
+            self.finish_request(entry, 302, b"", "text/plain; charset=utf-8", None, None,
+                                (("Location", item["location"]),))
+            return
+        ctype = item["contentType"]
+        entry["answer"] = {"httpStatus": 200, "status": None, "message": None, "contentType": ctype,
+                           "length": None if item["endless"] else item["size"]}
+        entry["sent"] = False
+        self.server.log.add(entry)
+        piece = bytes(1 << 20)
+        try:
+            self.send_response(200)
+            self.send_header("Content-Type", ctype)
+            if item["endless"]:
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            else:
+                self.send_header("Content-Length", str(item["size"]))
+            self.end_headers()
+            self.wfile.write(item["content"])
+            filler = item["size"] - len(item["content"])
+            while (item["endless"] or filler > 0) and not self.server.stopping.is_set():
+                count = len(piece) if item["endless"] else min(filler, len(piece))
+                self.wfile.write(piece[:count])
+                filler -= count
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
         self.server.log.mark_sent(entry)

@@ -100,12 +100,13 @@ Dialog {
                 text: updater.name
             }
             Label {
+                objectName: "updateDescription"
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 visible: priv.available && text !== ""
-                // From the service: web pictures only, nothing local.
-                text: Gui.ContentSupport.safeHtml(updater.description !== "" ? updater.description : updater.changelog, "")
+                // From the service: its formatting, nothing fetched or read.
+                text: Gui.ContentSupport.outsideHtml(updater.description !== "" ? updater.description : updater.changelog)
             }
             ProgressBar {
                 width: parent.width

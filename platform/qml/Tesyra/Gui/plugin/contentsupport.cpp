@@ -301,12 +301,19 @@ QString ContentSupport::safeHtml(const QString& html, const QString& folder) con
     return rewriteHtml(html, folder, false);
 }
 
+QString ContentSupport::outsideHtml(const QString& html) const
+{
+    if (!datamodel::richTextFits(html))
+        return Translator::tr("This text is too large to be shown.").toHtmlEscaped();
+    return rewriteHtml(html, QString(), false, false);
+}
+
 QString ContentSupport::safeEditorHtml(const QString& html, const QString& folder) const
 {
     return rewriteHtml(html, folder, true);
 }
 
-QString ContentSupport::rewriteHtml(const QString& html, const QString& folder, bool keepRelative) const
+QString ContentSupport::rewriteHtml(const QString& html, const QString& folder, bool keepRelative, bool sources) const
 {
     QString out;
     out.reserve(html.size() + html.size() / 8);
@@ -349,6 +356,8 @@ QString ContentSupport::rewriteHtml(const QString& html, const QString& folder, 
             for (const Attribute& attribute : qAsConst(attributes)) {
                 QString value = attribute.value;
                 if (attribute.name == QLatin1String("src") || attribute.name == QLatin1String("background")) {
+                    if (!sources)
+                        continue;
                     // A picture on disk too large to decode is left out too.
                     const QString absolute = safeImageUrl(value, folder, false);
                     if (absolute.isEmpty() || !imageFits(absolute))

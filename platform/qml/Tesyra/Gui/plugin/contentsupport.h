@@ -38,6 +38,11 @@ public:
     // A text beyond the bounds of textFits gives the notice instead.
     Q_INVOKABLE QString safeHtml(const QString& html, const QString& folder) const;
 
+    // Outside rich text (the update description of the service): its
+    // formatting as safeHtml keeps it, every picture and background left
+    // out, so showing it fetches and reads nothing.
+    Q_INVOKABLE QString outsideHtml(const QString& html) const;
+
     // The same for a text an editor will save: pictures inside the folder
     // keep relative addresses relative, so the text still works where the
     // course is unpacked next time (the editor resolves them against the
@@ -72,7 +77,7 @@ public:
     Q_INVOKABLE bool soundOutputAvailable() const;
 
 private:
-    QString rewriteHtml(const QString& html, const QString& folder, bool keepRelative) const;
+    QString rewriteHtml(const QString& html, const QString& folder, bool keepRelative, bool sources = true) const;
 };
 
 } // namespace tesyra::gui::qml

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 namespace tesyra::common {
 
@@ -19,6 +22,17 @@ void setError(QString* errorText, const QString& text)
 {
     if (errorText)
         *errorText = text;
+}
+
+// Why writing the file failed. A write that took part of the bytes before
+// the disk filled up leaves Qt without the system's reason ("Unknown
+// error"): a disk without room for the file is said so.
+QString writeFailure(const QFileDevice& out, const QString& file, qint64 size)
+{
+    const QStorageInfo storage(QFileInfo(file).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < std::max<qint64>(size, 64 * 1024))
+        return QStringLiteral("the disk is full");
+    return out.errorString();
 }
 
 } // namespace
@@ -39,12 +53,12 @@ bool PrivateFile::write(const QString& file, const QByteArray& data, QString* er
     // A write held in the buffer fails only when it reaches the disk, and
     // commit() would still put the short file in place: flush and check first.
     if (out.write(data) != data.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-        setError(errorText, out.errorString());
+        setError(errorText, writeFailure(out, file, data.size()));
         out.cancelWriting();
         return false;
     }
     if (!out.commit()) {
-        setError(errorText, out.errorString());
+        setError(errorText, writeFailure(out, file, data.size()));
         return false;
     }
     return true;

@@ -33,6 +33,8 @@ public:
     // missing or unsafe, or the file cannot be read.
     bool load(const QString& login, datamodel::TesyraModel& model, bool decrypt);
     bool save(const QString& login, const datamodel::TesyraModel& model, bool encrypt);
+    // Why the last save failed ("" after one that succeeded).
+    const QString& lastSaveError() const { return m_lastSaveError; }
 
     static QByteArray encrypt(QByteArray data);
     static QByteArray decrypt(QByteArray data);
@@ -45,6 +47,7 @@ private:
 
     // A model file that could be neither read nor moved aside.
     QString m_keptFile;
+    QString m_lastSaveError;
 };
 
 } // namespace tesyra::core

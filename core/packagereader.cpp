@@ -380,7 +380,9 @@ bool PackageReader::checkArchive(const QString& archivePath, QString* error, Fai
         if (!budget.limit().isEmpty())
             return fail(budget.limit(), budget.failure());
         if (!read)
-            return fail(Translator::tr("Cannot extract %1").arg(name), Failure::Damaged);
+            return fail(Translator::tr("Cannot extract %1 : %2")
+                            .arg(archivePath, Translator::tr("entry %1 is damaged").arg(name)),
+                        Failure::Damaged);
     }
     if (zip.damaged())
         return fail(Translator::tr("Cannot read archive file %1").arg(archivePath), Failure::Damaged);

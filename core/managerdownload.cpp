@@ -447,7 +447,9 @@ void ManagerDownload::run()
             const QString text =
                 Translator::tr("Download failed: the topics cannot be saved on this computer (%1). Nothing was "
                                "added or replaced.")
-                    .arg(saveError.isEmpty() ? Translator::tr("the model cannot be written") : saveError);
+                    .arg(saveError.isEmpty() ? Translator::tr("the model cannot be written")
+                         : saveError == QLatin1String("the disk is full") ? Translator::tr("the disk is full")
+                                                                          : saveError);
             log.errorLog(text, LogManager::cst_log_app_name);
             updateError(text);
         } else if (!missing.isEmpty()) {

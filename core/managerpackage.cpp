@@ -452,7 +452,10 @@ void ManagerPackage::downloadAnswered()
             reportError(message);
         else if (status != 0 || !message.isEmpty())
             reportError(Translator::tr("Cannot download course archive : %1").arg(getReplyUrl()));
-        // Otherwise the envelope reader has reported a malformed answer.
+        else
+            // Neither an archive nor the service's answer (the envelope
+            // reader has reported it malformed).
+            m_downloadFailure = DownloadFailure::Damaged;
         endRequest();
         return;
     }

@@ -228,8 +228,10 @@ private slots:
                                                    { "status", 404 },
                                                    { "message", "Unknown course 4" } }
                                   << QStringLiteral("Unknown course 4") << incomplete;
+        // Neither an archive nor the service's answer.
         QTest::newRow("not json") << QJsonObject { { "kind", "malformed" } } << QStringLiteral("json data malformed")
-                                  << incomplete;
+                                  << QStringLiteral("Download incomplete. Not downloaded: The water cycle, version 1 "
+                                                    "(the service sent a damaged course).");
         // The connection closes after a part of the announced length: the
         // service went away.
         QTest::newRow("cut") << QJsonObject { { "kind", "hang" }, { "sendBytes", 1000 }, { "timeout", 0 } }

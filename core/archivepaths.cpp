@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
@@ -109,6 +110,35 @@ int ArchivePaths::removeSaveLeftovers(const QDateTime& archivesBefore, const QDa
         }
     }
     return removed;
+}
+
+namespace {
+
+// archive, a dot and six letters or digits, then suffix; a name no file has.
+QString freeNameBeside(const QString& archive, const QString& suffix)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    QString name;
+    do {
+        QString tag;
+        const QByteArray random = QUuid::createUuid().toRfc4122();
+        for (int i = 0; i < 6; ++i)
+            tag.append(letters.at(quint8(random.at(i)) % letters.size()));
+        name = archive + QLatin1Char('.') + tag + suffix;
+    } while (QFileInfo::exists(name) || QFileInfo(name).isSymLink());
+    return name;
+}
+
+} // namespace
+
+QString ArchivePaths::incomingArchive(const QString& archive)
+{
+    return freeNameBeside(archive, QStringLiteral(".zip"));
+}
+
+QString ArchivePaths::keptArchive(const QString& archive)
+{
+    return freeNameBeside(archive, QString());
 }
 
 QString ArchivePaths::newPackageName()

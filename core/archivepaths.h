@@ -25,6 +25,12 @@ public:
     // name without its trailing ".zip" (and ".json" with results) suffixes:
     // "abc.zip.zip" gives "abc", "a.zipb" stays as it is.
     static QString packageName(const QString& name, bool result);
+    // A free name beside the course archive at archive for a download
+    // being checked ("<archive>.<6 letters or digits>.zip"), and for the
+    // archive it replaces while the model is written
+    // ("<archive>.<6 letters or digits>", a save leftover's form).
+    static QString incomingArchive(const QString& archive);
+    static QString keptArchive(const QString& archive);
     // Removes what a save killed between its last write and its rename
     // left beside the files of these folders: "<package>.zip.XXXXXX" in a
     // login's folder last written before archivesBefore, and

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QQmlEngine>
-#include <QUuid>
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "common/logmanager.h"
 #include "common/translator.h"
 #include "core/applicationinterface.h"
+#include "core/archivepaths.h"
 #include "core/batchrequest.h"
 #include "core/managercategory.h"
 #include "core/managerpackage.h"
@@ -95,15 +95,7 @@ QString keepArchive(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return QString();
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
-    QString kept;
-    do {
-        QString tag;
-        const QByteArray random = QUuid::createUuid().toRfc4122();
-        for (int i = 0; i < 6; ++i)
-            tag.append(letters.at(quint8(random.at(i)) % letters.size()));
-        kept = path + QLatin1Char('.') + tag;
-    } while (QFileInfo::exists(kept));
+    const QString kept = ArchivePaths::keptArchive(path);
 #ifdef Q_OS_UNIX
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
         return kept;

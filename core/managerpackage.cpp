@@ -28,6 +28,7 @@
 #include "common/privatefile.h"
 #include "common/safename.h"
 #include "common/translator.h"
+#include "core/archivepaths.h"
 #include "core/packagereader.h"
 #include "core/packagewriter.h"
 #include "core/resultmerge.h"
@@ -366,16 +367,8 @@ bool ManagerPackage::download(int courseId, bool extract, const QString& destina
     set_destination(destination.isEmpty() ? common::PathTool::GetInstance().getTempFilePath(QStringLiteral("zip"))
                                           : destination);
     // Kept as it is: the answer goes beside it until it reads as a course.
-    if (!extract) {
-        static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
-        do {
-            QString tag;
-            const QByteArray random = QUuid::createUuid().toRfc4122();
-            for (int i = 0; i < 6; ++i)
-                tag.append(letters.at(quint8(random.at(i)) % letters.size()));
-            m_staging = m_destination + QLatin1Char('.') + tag + QStringLiteral(".zip");
-        } while (QFileInfo::exists(m_staging));
-    }
+    if (!extract)
+        m_staging = ArchivePaths::incomingArchive(m_destination);
     postForm(WebServiceProtocol::cst_course_package, WebServiceProtocol::coursePackage(courseId));
     return true;
 }

@@ -258,7 +258,8 @@ void ManagerDownload::run()
 
     // What could not be fetched, named once per topic for the final report.
     QVector<Missing> missing;
-    // The archives of the topics taken, with the ones they replaced.
+    // The archives that came, with the ones they replaced: put back when
+    // the model cannot be written.
     QVector<Placed> placed;
     const int topicCount = m_topicList.size();
     for (int i = 0; i < topicCount && !isStopped(); ++i) {
@@ -299,8 +300,6 @@ void ManagerDownload::run()
             lost.whole = true;
             addReason(lost, serviceReason(*topicClient));
         }
-        // The archives of this topic put in place.
-        QVector<Placed> topicPlaced;
         log.benchmarkLog(
             QStringLiteral("... download topic %1 in %2 ms").arg(queued.databaseId()).arg(stepTimer.elapsed()),
             LogManager::cst_log_app_name);
@@ -351,7 +350,7 @@ void ManagerDownload::run()
             }
             const bool came = started && outcome == BatchRequest::ENDED && packageDone && clientError.isEmpty();
             if (came)
-                topicPlaced.push_back({ path, kept });
+                placed.push_back({ path, kept });
             else if (!kept.isEmpty())
                 QFile::remove(kept);
             if (outcome == BatchRequest::STOPPED) {
@@ -383,10 +382,6 @@ void ManagerDownload::run()
         if (fetched && coursesWhole && !isStopped()) {
             QMutexLocker locker(&m_mutex);
             m_topicDownloadedList.push_back(*fetched);
-            placed += topicPlaced;
-        } else {
-            // Not taken into the model: its new archives stay as before.
-            dropKept(topicPlaced);
         }
     }
 

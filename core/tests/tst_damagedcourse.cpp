@@ -155,13 +155,15 @@ class TestDamagedCourse : public QObject, protected BatchFixture
         return count;
     }
 
-    // Downloads the topic; the worker's error.
-    QString download(ManagerDownload& worker, BatchRecorder& recorder)
+    // Downloads the topics; the worker's error.
+    QString download(ManagerDownload& worker, BatchRecorder& recorder, const QList<int>& ids = { cst_topic })
     {
         signIn(worker, m_service.baseUrl());
         worker.set_applicationInterface(m_facade.get());
-        Topic topic = fetchTopic(m_service.baseUrl(), cst_topic);
-        worker.addTopic(&topic);
+        for (int id : ids) {
+            Topic topic = fetchTopic(m_service.baseUrl(), id);
+            worker.addTopic(&topic);
+        }
         worker.start();
         if (!recorder.waitFinished(60000))
             return QStringLiteral("(the batch did not end)");
@@ -285,13 +287,17 @@ private slots:
     void modelThatCannotBeWrittenTakesTheDownloadBack_data()
     {
         QTest::addColumn<bool>("alreadyHere");
-        QTest::newRow("new topic") << false;
-        QTest::newRow("topic already here") << true;
+        QTest::addColumn<bool>("withPartial");
+        QTest::newRow("new topic") << false << false;
+        QTest::newRow("topic already here") << true << false;
+        // A topic of two versions of which one came: its archive goes too.
+        QTest::newRow("topic already here, and one left out") << true << true;
     }
 
     void modelThatCannotBeWrittenTakesTheDownloadBack()
     {
         QFETCH(bool, alreadyHere);
+        QFETCH(bool, withPartial);
         SmallDisk disk(loginFolder(), QStringLiteral("2m"));
         if (!disk.isMounted())
             QSKIP("no tmpfs can be mounted here");
@@ -307,12 +313,28 @@ private slots:
         QVERIFY(!modelBefore.isEmpty());
         QVERIFY(disk.leaveRoom(64 * 1024));
 
+        QList<int> ids { cst_topic };
+        if (withPartial) {
+            // The water cycle's archive and the first of Les planètes come,
+            // the second fails.
+            QVERIFY(m_service.addFault(QJsonObject { { "path", "/course.php?action=getPackage" },
+                                                     { "kind", "slow" },
+                                                     { "chunkSize", 65536 },
+                                                     { "interval", 0 },
+                                                     { "count", 2 } }));
+            QVERIFY(m_service.addFault(QJsonObject {
+                { "path", "/course.php?action=getPackage" }, { "kind", "http" }, { "code", 500 }, { "count", 1 } }));
+            ids << 1;
+        }
+
         ManagerDownload worker;
         BatchRecorder recorder(&worker);
-        const QString error = download(worker, recorder);
+        const QString error = download(worker, recorder, ids);
 
         QCOMPARE(error, QStringLiteral("Download failed: the topics cannot be saved on this computer (the disk is "
                                        "full). Nothing was added or replaced."));
+        if (withPartial)
+            QVERIFY(!QFileInfo::exists(m_facade->getCourseOutputArchivePath(m_packages.value(1))));
         QVERIFY(!worker.get_result());
         QCOMPARE(worker.get_topicDownloadedList().size(), 0);
         QCOMPARE(readFile(modelFile()), modelBefore);

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QQmlEngine>
+#include <QWaitCondition>
 
 #include <cstdio>
 #include <memory>
@@ -130,6 +132,20 @@ void dropKept(const QVector<Placed>& placed)
             QFile::remove(one.kept);
     }
 }
+
+// The batch's topics taken into the model on the facade's thread, and how
+// that went.
+struct Commit
+{
+    QMutex mutex;
+    QWaitCondition condition;
+    TopicList topics;
+    bool abandoned = false;
+    bool running = false;
+    bool finished = false;
+    bool saved = false;
+    QString error;
+};
 
 } // namespace
 
@@ -396,27 +412,55 @@ void ManagerDownload::run()
         QString saveError;
         if (facade) {
             const QPointer<ApplicationInterface> target = facade;
-            const TopicList topics = get_topicDownloadedList();
+            auto commit = std::make_shared<Commit>();
+            commit->topics = get_topicDownloadedList();
             // The topics join the model and the model is written in one
-            // step; when it cannot be written the model is as before.
-            saved = batch.runOn(facade, [target, &topics, &saveError]() {
-                if (!target)
-                    return false;
-                TopicList& model = target->get_tesyraModel().get_topicModel().topicList();
-                const TopicList before = model;
-                for (int k = 0; k < topics.size(); ++k) {
-                    const Topic& topic = topics.at(k);
-                    if (model.existsFromDatabaseId(topic.databaseId()))
-                        model.updateFromDatabaseId(topic.databaseId(), topic);
-                    else
-                        model.add(topic);
+            // step; when it cannot be written the model is as before. A
+            // call that comes after the worker gave up on it does nothing.
+            batch.runOn(facade, [target, commit]() {
+                {
+                    QMutexLocker lock(&commit->mutex);
+                    if (commit->abandoned)
+                        return false;
+                    commit->running = true;
                 }
-                if (target->saveTesyraModel(false))
-                    return true;
-                saveError = target->getModelSaveError();
-                model = before;
-                return false;
+                bool written = false;
+                QString error;
+                if (target) {
+                    TopicList& model = target->get_tesyraModel().get_topicModel().topicList();
+                    const TopicList before = model;
+                    for (int k = 0; k < commit->topics.size(); ++k) {
+                        const Topic& topic = commit->topics.at(k);
+                        if (model.existsFromDatabaseId(topic.databaseId()))
+                            model.updateFromDatabaseId(topic.databaseId(), topic);
+                        else
+                            model.add(topic);
+                    }
+                    written = target->saveTesyraModel(false);
+                    if (!written) {
+                        error = target->getModelSaveError();
+                        model = before;
+                    }
+                }
+                QMutexLocker lock(&commit->mutex);
+                commit->saved = written;
+                commit->error = error;
+                commit->finished = true;
+                commit->condition.wakeAll();
+                return written;
             });
+            {
+                // Given up (stopped, or no answer in time) before the call
+                // began: it never will. Once begun, it ends soon: the
+                // facade's thread does not wait for this one meanwhile.
+                QMutexLocker lock(&commit->mutex);
+                if (!commit->running)
+                    commit->abandoned = true;
+                while (commit->running && !commit->finished)
+                    commit->condition.wait(&commit->mutex);
+                saved = commit->finished && commit->saved;
+                saveError = commit->error;
+            }
             if (saved) {
                 dropKept(placed);
             } else {

@@ -21,7 +21,7 @@ ScrollView {
     contentWidth: availableWidth
     contentHeight: label.implicitHeight
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-    ScrollBar.vertical.policy: label.implicitHeight > maximumHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    ScrollBar.vertical.policy: label.implicitHeight > maximumHeight ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
 
     background: Rectangle {
         color: box.backgroundColor

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 #include "common/savefile.h"
 
@@ -22,6 +25,17 @@ void setError(QString* errorText, const QString& text)
         *errorText = text;
 }
 
+// Why writing the file failed. A write that took part of the bytes before
+// the disk filled up leaves Qt without the system's reason ("Unknown
+// error"): a disk without room for the file is said so.
+QString writeFailure(const QString& reason, const QString& file, qint64 size)
+{
+    const QStorageInfo storage(QFileInfo(file).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < std::max<qint64>(size, 64 * 1024))
+        return QStringLiteral("the disk is full");
+    return reason;
+}
+
 } // namespace
 
 bool PrivateFile::write(const QString& file, const QByteArray& data, QString* errorText)
@@ -34,13 +48,13 @@ bool PrivateFile::write(const QString& file, const QByteArray& data, QString* er
     // A write held in the buffer fails only when it reaches the disk: flush
     // and check before the commit.
     if (out.write(data) != data.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-        setError(errorText, out.errorString());
+        setError(errorText, writeFailure(out.errorString(), file, data.size()));
         out.cancelWriting();
         out.commit();
         return false;
     }
     if (!out.commit()) {
-        setError(errorText, out.errorString());
+        setError(errorText, writeFailure(out.errorString(), file, data.size()));
         return false;
     }
     return true;

@@ -225,6 +225,11 @@ bool ApplicationInterface::saveTesyraModel(bool encrypt)
     return m_modelStore.save(m_login, m_tesyraModel, encrypt);
 }
 
+QString ApplicationInterface::getModelSaveError() const
+{
+    return m_modelStore.lastSaveError();
+}
+
 bool ApplicationInterface::saveTesyraConfiguration()
 {
     QString reason;

@@ -83,6 +83,9 @@ public:
     Q_INVOKABLE bool loadTesyraModel();
     Q_INVOKABLE bool saveTesyraModel(bool encrypt);
     Q_INVOKABLE bool saveTesyraModel();
+    // Why the last save of the model failed ("" after one that succeeded);
+    // read on the facade's thread.
+    Q_INVOKABLE QString getModelSaveError() const;
     Q_INVOKABLE bool saveTesyraConfiguration();
     Q_INVOKABLE bool loadKidSettings(int kidId);
     Q_INVOKABLE bool restart();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
@@ -119,6 +120,38 @@ int ArchivePaths::removeSaveLeftovers(const QDateTime& archivesBefore, const QDa
         }
     }
     return removed;
+}
+
+namespace {
+
+// A name no file has, in the form of the program's own temporary files
+// beside archive, so that the start removes it when a run ended before it
+// was renamed or removed.
+QString freeNameBeside(const QString& archive)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    const QString pattern = common::SaveFile::temporaryPattern(archive);
+    QString name;
+    do {
+        QString tag;
+        const QByteArray random = QUuid::createUuid().toRfc4122();
+        for (int i = 0; i < 6; ++i)
+            tag.append(letters.at(quint8(random.at(i)) % letters.size()));
+        name = pattern.left(pattern.size() - tag.size()) + tag;
+    } while (QFileInfo::exists(name) || QFileInfo(name).isSymLink());
+    return name;
+}
+
+} // namespace
+
+QString ArchivePaths::incomingArchive(const QString& archive)
+{
+    return freeNameBeside(archive);
+}
+
+QString ArchivePaths::keptArchive(const QString& archive)
+{
+    return freeNameBeside(archive);
 }
 
 QString ArchivePaths::newPackageName()

@@ -26,6 +26,13 @@ public:
     // name without its trailing ".zip" (and ".json" with results) suffixes:
     // "abc.zip.zip" gives "abc", "a.zipb" stays as it is.
     static QString packageName(const QString& name, bool result);
+    // A free name beside the course archive at archive for a download
+    // being checked, and for the archive it replaces while the model is
+    // written: both of the program's own temporary form
+    // (common::SaveFile::isTemporaryName), so removeSaveLeftovers takes
+    // what a run that ended early left.
+    static QString incomingArchive(const QString& archive);
+    static QString keptArchive(const QString& archive);
     // Removes what saves killed before their end left: the program's own
     // temporary files (common::SaveFile) in the home folder, the backup
     // folder and each folder in it, last written before resultsBefore in a

@@ -47,12 +47,27 @@ QString ArchiveTask::getError() const
     return m_error;
 }
 
+ArchiveTask::Failure ArchiveTask::getFailure() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_failure;
+}
+
 void ArchiveTask::beginRun()
 {
     QMutexLocker lock(&m_mutex);
     m_stopped = false;
     m_result = false;
     m_error.clear();
+    m_failure = Failure::None;
+}
+
+void ArchiveTask::setError(const QString& error, Failure failure)
+{
+    QMutexLocker lock(&m_mutex);
+    m_result = false;
+    m_error = error;
+    m_failure = failure;
 }
 
 void ArchiveTask::setOutcome(bool result, const QString& error)

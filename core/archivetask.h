@@ -30,8 +30,24 @@ public slots:
     virtual bool isStopped();
 
 public:
+    // What kind of fault made a run fail, for a short sentence to the user.
+    enum class Failure {
+        None,
+        // Not a readable course: not a zip, a bad checksum, no or no
+        // readable "data.json".
+        Damaged,
+        // Unpacks to far more than it holds (too many entries, too many
+        // bytes, an entry that expands too much).
+        Oversized,
+        // "data.json" nested too deeply.
+        TooDeep,
+        // "data.json" too large, or beyond the package limits.
+        TooLarge,
+    };
+
     bool getResult() const;
     QString getError() const;
+    Failure getFailure() const;
 
 protected:
     // The archive's layout: the package document and the folders of its
@@ -53,6 +69,7 @@ protected:
     void beginRun();
     void setOutcome(bool result, const QString& error);
     void setError(const QString& error) { setOutcome(false, error); }
+    void setError(const QString& error, Failure failure);
     // Sets the result and keeps the error text.
     void setResult(bool result);
 
@@ -63,6 +80,7 @@ private:
     bool m_stopped = false;
     bool m_result = false;
     QString m_error;
+    Failure m_failure = Failure::None;
 };
 
 } // namespace tesyra::core

@@ -3,13 +3,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QQmlEngine>
+#include <QWaitCondition>
 
+#include <cstdio>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "common/logmanager.h"
 #include "common/translator.h"
+#include "core/applicationinterface.h"
+#include "core/archivepaths.h"
 #include "core/batchrequest.h"
 #include "core/managercategory.h"
 #include "core/managerpackage.h"
@@ -26,32 +35,117 @@ using datamodel::TopicList;
 
 namespace {
 
-// What of one queued topic could not be fetched: all of it, or versions.
+// What of one queued topic could not be fetched: all of it, or versions,
+// and why when the service is the cause.
 struct Missing
 {
     QString name;
     bool whole = false;
     QList<int> versions;
+    QStringList reasons;
 };
 
-// "name", "name, version 1" or "name, versions 1, 2", topics apart by "; ".
+// "name", "name, version 1" or "name, versions 1, 2", each with its
+// reasons in brackets, topics apart by "; ".
 QString missingText(const QVector<Missing>& missing)
 {
     QStringList items;
     for (const Missing& topic : missing) {
-        if (topic.whole || topic.versions.isEmpty()) {
-            items << topic.name;
-            continue;
+        QString item = topic.name;
+        if (!topic.whole && !topic.versions.isEmpty()) {
+            QStringList versions;
+            for (int version : topic.versions)
+                versions << QString::number(version);
+            item = versions.size() == 1
+                       ? Translator::tr("%1, version %2").arg(topic.name, versions.first())
+                       : Translator::tr("%1, versions %2").arg(topic.name, versions.join(QStringLiteral(", ")));
         }
-        QStringList versions;
-        for (int version : topic.versions)
-            versions << QString::number(version);
-        items << (versions.size() == 1
-                      ? Translator::tr("%1, version %2").arg(topic.name, versions.first())
-                      : Translator::tr("%1, versions %2").arg(topic.name, versions.join(QStringLiteral(", "))));
+        if (!topic.reasons.isEmpty())
+            item = Translator::tr("%1 (%2)").arg(item, topic.reasons.join(QStringLiteral("; ")));
+        items << item;
     }
     return items.join(QStringLiteral("; "));
 }
+
+// The short reason a request of client failed for, when the service is
+// its cause; "" otherwise.
+QString serviceReason(const WebApiManager& client)
+{
+    const int status = client.failedHttpStatus();
+    return status >= 400 ? Translator::tr("the service failed: HTTP %1").arg(status) : QString();
+}
+
+void addReason(Missing& missing, const QString& reason)
+{
+    if (!reason.isEmpty() && !missing.reasons.contains(reason))
+        missing.reasons << reason;
+}
+
+// A course archive the batch put in place, and the archive it replaced,
+// kept under another name until the model names the new one.
+struct Placed
+{
+    QString archive;
+    // "" when there was none.
+    QString kept;
+};
+
+// Keeps the archive at path under a name beside it, as the same file when
+// the system can (no room taken); "" when there is none to keep or it
+// cannot be kept.
+QString keepArchive(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return QString();
+    const QString kept = ArchivePaths::keptArchive(path);
+#ifdef Q_OS_UNIX
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        return kept;
+#endif
+    if (QFile::copy(path, kept))
+        return kept;
+    QFile::remove(kept);
+    LogManager::GetInstance().errorLog(QStringLiteral("Cannot keep %1 while it is replaced").arg(path),
+                                       LogManager::cst_log_app_name);
+    return QString();
+}
+
+// The archives as they were before the batch placed them.
+void takeBack(const QVector<Placed>& placed)
+{
+    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+        if (it->kept.isEmpty()) {
+            QFile::remove(it->archive);
+        } else if (std::rename(QFile::encodeName(it->kept).constData(), QFile::encodeName(it->archive).constData())
+                   != 0) {
+            LogManager::GetInstance().errorLog(
+                QStringLiteral("Cannot put %1 back in place of %2").arg(it->kept, it->archive),
+                LogManager::cst_log_app_name);
+        }
+    }
+}
+
+void dropKept(const QVector<Placed>& placed)
+{
+    for (const Placed& one : placed) {
+        if (!one.kept.isEmpty())
+            QFile::remove(one.kept);
+    }
+}
+
+// The batch's topics taken into the model on the facade's thread, and how
+// that went.
+struct Commit
+{
+    QMutex mutex;
+    QWaitCondition condition;
+    TopicList topics;
+    bool abandoned = false;
+    bool running = false;
+    bool finished = false;
+    bool saved = false;
+    QString error;
+};
 
 } // namespace
 
@@ -180,6 +274,9 @@ void ManagerDownload::run()
 
     // What could not be fetched, named once per topic for the final report.
     QVector<Missing> missing;
+    // The archives that came, with the ones they replaced: put back when
+    // the model cannot be written.
+    QVector<Placed> placed;
     const int topicCount = m_topicList.size();
     for (int i = 0; i < topicCount && !isStopped(); ++i) {
         const Topic& queued = m_topicList.at(i);
@@ -214,9 +311,11 @@ void ManagerDownload::run()
             }
         }
         bool coursesWhole = true;
-        Missing lost { queued.name(), false, {} };
-        if (!fetched && !isStopped())
+        Missing lost { queued.name(), false, {}, {} };
+        if (!fetched && !isStopped()) {
             lost.whole = true;
+            addReason(lost, serviceReason(*topicClient));
+        }
         log.benchmarkLog(
             QStringLiteral("... download topic %1 in %2 ms").arg(queued.databaseId()).arg(stepTimer.elapsed()),
             LogManager::cst_log_app_name);
@@ -251,6 +350,8 @@ void ManagerDownload::run()
             stepTimer.restart();
             clientError.clear();
             packageDone = false;
+            // Kept while the new one is taken into the model, to put back.
+            const QString kept = facade ? keepArchive(path) : QString();
             BatchRequest::Outcome outcome = BatchRequest::ENDED;
             const bool started = packageClient->download(course.databaseId(), false, path);
             if (started) {
@@ -263,6 +364,11 @@ void ManagerDownload::run()
                     }
                 });
             }
+            const bool came = started && outcome == BatchRequest::ENDED && packageDone && clientError.isEmpty();
+            if (came)
+                placed.push_back({ path, kept });
+            else if (!kept.isEmpty())
+                QFile::remove(kept);
             if (outcome == BatchRequest::STOPPED) {
                 coursesWhole = false;
                 break;
@@ -271,9 +377,14 @@ void ManagerDownload::run()
                 updateError(Translator::tr("Cannot download version %1 of topic %2 : %3")
                                 .arg(course.version())
                                 .arg(queued.name(), batch.timeoutText()));
-            if (!started || outcome != BatchRequest::ENDED || !packageDone || !clientError.isEmpty()) {
+            if (!came) {
                 lost.versions << course.version();
                 coursesWhole = false;
+                // A topic that did not come at all gives its own reason.
+                if (!lost.whole && packageClient->downloadFailure() == ManagerPackage::DownloadFailure::Damaged)
+                    addReason(lost, Translator::tr("the service sent a damaged course"));
+                else if (!lost.whole)
+                    addReason(lost, serviceReason(*packageClient));
             }
             log.benchmarkLog(QStringLiteral("Download package %1 in %2 ms")
                                  .arg(QFileInfo(path).completeBaseName())
@@ -294,18 +405,85 @@ void ManagerDownload::run()
     updateSubProgression(100);
     updateProgressionText(QString());
 
+    if (isStopped())
+        dropKept(placed);
     if (!isStopped()) {
         bool saved = true;
+        QString saveError;
         if (facade) {
             const QPointer<ApplicationInterface> target = facade;
-            saved = batch.runOn(facade, [target]() { return target && target->saveTesyraModel(false); });
+            auto commit = std::make_shared<Commit>();
+            commit->topics = get_topicDownloadedList();
+            // The topics join the model and the model is written in one
+            // step; when it cannot be written the model is as before. A
+            // call that comes after the worker gave up on it does nothing.
+            batch.runOn(facade, [target, commit]() {
+                {
+                    QMutexLocker lock(&commit->mutex);
+                    if (commit->abandoned)
+                        return false;
+                    commit->running = true;
+                }
+                bool written = false;
+                QString error;
+                if (target) {
+                    TopicList& model = target->get_tesyraModel().get_topicModel().topicList();
+                    const TopicList before = model;
+                    for (int k = 0; k < commit->topics.size(); ++k) {
+                        const Topic& topic = commit->topics.at(k);
+                        if (model.existsFromDatabaseId(topic.databaseId()))
+                            model.updateFromDatabaseId(topic.databaseId(), topic);
+                        else
+                            model.add(topic);
+                    }
+                    written = target->saveTesyraModel(false);
+                    if (!written) {
+                        error = target->getModelSaveError();
+                        model = before;
+                    }
+                }
+                QMutexLocker lock(&commit->mutex);
+                commit->saved = written;
+                commit->error = error;
+                commit->finished = true;
+                commit->condition.wakeAll();
+                return written;
+            });
+            {
+                // Given up (stopped, or no answer in time) before the call
+                // began: it never will. Once begun, it ends soon: the
+                // facade's thread does not wait for this one meanwhile.
+                QMutexLocker lock(&commit->mutex);
+                if (!commit->running)
+                    commit->abandoned = true;
+                while (commit->running && !commit->finished)
+                    commit->condition.wait(&commit->mutex);
+                saved = commit->finished && commit->saved;
+                saveError = commit->error;
+            }
+            if (saved) {
+                dropKept(placed);
+            } else {
+                takeBack(placed);
+                QMutexLocker locker(&m_mutex);
+                m_topicDownloadedList.clear();
+            }
         }
         int downloaded = 0;
         {
             QMutexLocker locker(&m_mutex);
             downloaded = m_topicDownloadedList.size();
         }
-        if (!missing.isEmpty()) {
+        if (!saved && !isStopped()) {
+            const QString text =
+                Translator::tr("Download failed: the topics cannot be saved on this computer (%1). Nothing was "
+                               "added or replaced.")
+                    .arg(saveError.isEmpty() ? Translator::tr("the model cannot be written")
+                         : saveError == QLatin1String("the disk is full") ? Translator::tr("the disk is full")
+                                                                          : saveError);
+            log.errorLog(text, LogManager::cst_log_app_name);
+            updateError(text);
+        } else if (!missing.isEmpty()) {
             const QString names = missingText(missing);
             const QString text =
                 unreachable
@@ -313,10 +491,6 @@ void ManagerDownload::run()
                                      "and try again; the topics on this computer are not affected.")
                           .arg(names)
                     : Translator::tr("Download incomplete. Not downloaded: %1.").arg(names);
-            log.errorLog(text, LogManager::cst_log_app_name);
-            updateError(text);
-        } else if (!saved && !isStopped()) {
-            const QString text = Translator::tr("Cannot save the user model after the download");
             log.errorLog(text, LogManager::cst_log_app_name);
             updateError(text);
         } else if (saved) {

@@ -16,6 +16,9 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -25,6 +28,7 @@
 #include "common/safename.h"
 #include "common/savefile.h"
 #include "common/translator.h"
+#include "core/archivepaths.h"
 #include "core/packagereader.h"
 #include "core/packagewriter.h"
 #include "core/resultmerge.h"
@@ -219,6 +223,33 @@ bool ManagerPackage::isSafeFileName(const QString& name)
     return common::isSafePathComponent(name);
 }
 
+QString ManagerPackage::failureSentence(ArchiveTask::Failure failure)
+{
+    switch (failure) {
+    case ArchiveTask::Failure::Damaged:
+        return Translator::tr("The course file is damaged.");
+    case ArchiveTask::Failure::Oversized:
+        return Translator::tr("The course unpacks to far more data than a course may hold.");
+    case ArchiveTask::Failure::TooDeep:
+        return Translator::tr("The course's content is nested too deeply to be read.");
+    case ArchiveTask::Failure::TooLarge:
+        return Translator::tr("The course's content is too large to be read.");
+    case ArchiveTask::Failure::None:
+        break;
+    }
+    return QString();
+}
+
+void ManagerPackage::setFailureReason(const QString& reason)
+{
+    m_failureReason = reason;
+}
+
+QString ManagerPackage::saveFilePath() const
+{
+    return m_action == ACTION_GET && !m_staging.isEmpty() ? m_staging : m_destination;
+}
+
 void ManagerPackage::setDebug(bool debug)
 {
     if (m_debug == debug)
@@ -307,6 +338,9 @@ bool ManagerPackage::download(int courseId, bool extract, const QString& destina
     m_extract = extract;
     if (m_running)
         stop();
+    m_staging.clear();
+    m_failureReason.clear();
+    m_downloadFailure = DownloadFailure::None;
     m_error.clear();
     emit errorChanged(m_error);
 
@@ -332,6 +366,9 @@ bool ManagerPackage::download(int courseId, bool extract, const QString& destina
     m_action = ACTION_GET;
     set_destination(destination.isEmpty() ? common::PathTool::GetInstance().getTempFilePath(QStringLiteral("zip"))
                                           : destination);
+    // Kept as it is: the answer goes beside it until it reads as a course.
+    if (!extract)
+        m_staging = ArchivePaths::incomingArchive(m_destination);
     postForm(WebServiceProtocol::cst_course_package, WebServiceProtocol::coursePackage(courseId));
     return true;
 }
@@ -380,6 +417,7 @@ void ManagerPackage::onFinished()
 void ManagerPackage::downloadAnswered()
 {
     if (!replySucceeded()) {
+        m_staging.clear();
         reportReplyError();
         // The base never commits a failed transfer: the destination keeps
         // its content.
@@ -396,6 +434,7 @@ void ManagerPackage::downloadAnswered()
     if (!isZipArchive(fileHead())) {
         // The service refused (an answer envelope) or sent something else:
         // the destination keeps its content and the answer is reported.
+        m_staging.clear();
         m_answerBuffer = fileHead();
         m_saveFile->cancelWriting();
         shutdownSaveFile();
@@ -406,21 +445,27 @@ void ManagerPackage::downloadAnswered()
             reportError(message);
         else if (status != 0 || !message.isEmpty())
             reportError(Translator::tr("Cannot download course archive : %1").arg(getReplyUrl()));
-        // Otherwise the envelope reader has reported a malformed answer.
+        else
+            // Neither an archive nor the service's answer (the envelope
+            // reader has reported it malformed).
+            m_downloadFailure = DownloadFailure::Damaged;
         endRequest();
         return;
     }
 
     // The base reports a file that cannot be written.
     if (!commitSaveFile()) {
+        m_staging.clear();
         endRequest();
         return;
     }
 
     const QString destination = m_destination;
     if (!m_extract) {
+        const bool placed = placeCheckedAnswer();
         endRequest();
-        emit packageDownloaded();
+        if (placed)
+            emit packageDownloaded();
         return;
     }
 
@@ -435,6 +480,34 @@ void ManagerPackage::downloadAnswered()
         return;
     }
     startReader(destination, info.absolutePath() + QLatin1Char('/') + name, true);
+}
+
+bool ManagerPackage::placeCheckedAnswer()
+{
+    const QString staging = m_staging;
+    m_staging.clear();
+    if (staging.isEmpty())
+        return true;
+    QString error;
+    ArchiveTask::Failure failure = ArchiveTask::Failure::None;
+    if (!PackageReader::checkArchive(staging, &error, &failure)) {
+        QFile::remove(staging);
+        m_downloadFailure = DownloadFailure::Damaged;
+        setFailureReason(
+            failureSentence(failure == ArchiveTask::Failure::None ? ArchiveTask::Failure::Damaged : failure));
+        error.replace(staging, m_destination);
+        reportError(Translator::tr("Cannot download course archive : %1")
+                        .arg(Translator::tr("the service sent a damaged course (%1)").arg(error)));
+        return false;
+    }
+    // One step: the destination holds the old archive or the new one.
+    if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(m_destination).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(staging);
+        reportError(Translator::tr("Cannot write %1 : %2").arg(m_destination, reason));
+        return false;
+    }
+    return true;
 }
 
 void ManagerPackage::startReader(const QString& archive, const QString& folder, bool download)
@@ -481,6 +554,7 @@ void ManagerPackage::endRead(bool download)
         // without a copy.
         reader->takePackage(m_package);
     }
+    const ArchiveTask::Failure failure = reader->getFailure();
     endLiveRead(reader);
     delete reader;
 
@@ -491,6 +565,7 @@ void ManagerPackage::endRead(bool download)
             emit packageRed();
         return;
     }
+    setFailureReason(failureSentence(failure));
     // Answers that are not archives never reach the file, so the reader's
     // error is the one to show.
     reportError((download ? Translator::tr("Cannot download course archive : %1")
@@ -501,6 +576,7 @@ void ManagerPackage::endRead(bool download)
 bool ManagerPackage::load(const QString& filename)
 {
     m_destination.clear();
+    m_failureReason.clear();
 
     const QString name = QFileInfo(filename).baseName();
     if (!isSafeFileName(name)) {

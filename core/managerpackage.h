@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "core/archivetask.h"
 #include "core/core_global.h"
 #include "core/webapimanager.h"
 #include "datamodel/course.h"
@@ -30,6 +31,8 @@ class TESYRA_CORE_EXPORT ManagerPackage : public WebApiManager
     // for an editor that writes the package back.
     Q_PROPERTY(bool boundTexts READ boundTexts WRITE setBoundTexts NOTIFY boundTextsChanged)
 public:
+    // What made the last download fail, for the batch's report.
+    enum class DownloadFailure { None, Damaged };
     // Length and step of the simulated transfers of the debug mode; the
     // length is the setting "debug_transfer_duration" (ms) when it holds a
     // positive number.
@@ -49,11 +52,21 @@ public:
     // A file name made from a package name: one path component (see
     // common::isSafePathComponent).
     static bool isSafeFileName(const QString& name);
+    // The short sentence of a kind of course failure ("" for none).
+    static QString failureSentence(ArchiveTask::Failure failure);
+
+    // Why the last course read or download failed, in one short sentence
+    // for the user ("" when there is none to give); set before the error.
+    Q_INVOKABLE QString failureReason() const { return m_failureReason; }
+    DownloadFailure downloadFailure() const { return m_downloadFailure; }
 
     Q_INVOKABLE void clean();
     // Saves the course's archive to destination (a new temporary file when
     // empty) and, with extract, unpacks and reads it. An answer that is not
-    // an archive never replaces the destination's content.
+    // an archive never replaces the destination's content; without
+    // extract, neither does one that is no whole course
+    // (PackageReader::checkArchive): the answer is written beside the
+    // destination and checked first.
     Q_INVOKABLE bool download(int courseId, bool extract, const QString& destination);
     Q_INVOKABLE bool download(int courseId, bool extract);
     Q_INVOKABLE bool download(int courseId);
@@ -123,6 +136,7 @@ public slots:
 protected:
     void onFinished() override;
     void stopWork() override;
+    QString saveFilePath() const override;
 
 private slots:
     void packageRead();
@@ -137,6 +151,10 @@ private:
     enum UploadStage { UPLOAD_NONE, UPLOAD_COURSE, UPLOAD_ARCHIVE };
 
     void downloadAnswered();
+    // Puts the checked answer in the destination's place; false (error
+    // reported) when it is no whole course or cannot take it.
+    bool placeCheckedAnswer();
+    void setFailureReason(const QString& reason);
     void uploadAnswered();
     void sendArchive(const datamodel::Course& course);
     void endRead(bool download);
@@ -161,6 +179,10 @@ private:
     bool m_boundTexts = true;
     int m_courseId = -1;
     bool m_extract = true;
+    // Where a download without extract is written before it is checked.
+    QString m_staging;
+    QString m_failureReason;
+    DownloadFailure m_downloadFailure = DownloadFailure::None;
     UploadStage m_uploadStage = UPLOAD_NONE;
     // Each new reader or writer gets a number; an end signal of an earlier
     // one is ignored.

@@ -220,6 +220,7 @@ bool ModelStore::save(const QString& login, const datamodel::TesyraModel& model,
 {
     QElapsedTimer timer;
     timer.start();
+    m_lastSaveError = QStringLiteral("the model cannot be written");
 
     if (!checkLogin(login, QStringLiteral("write")))
         return false;
@@ -242,14 +243,17 @@ bool ModelStore::save(const QString& login, const datamodel::TesyraModel& model,
     if (holds(path, data)) {
         storeLogger().benchmarkLog(
             QStringLiteral("Tesyra model %1 unchanged, not written, in %2 ms").arg(path).arg(timer.elapsed()));
+        m_lastSaveError.clear();
         return true;
     }
 
     QString reason;
     if (!common::PrivateFile::write(path, data, &reason)) {
         storeLogger().errorLog(QStringLiteral("Cannot write tesyra model into %1 : %2").arg(path, reason));
+        m_lastSaveError = reason;
         return false;
     }
+    m_lastSaveError.clear();
     storeLogger().benchmarkLog(QStringLiteral("Write tesyra model into %1 in %2 ms").arg(path).arg(timer.elapsed()));
     return true;
 }

@@ -39,6 +39,8 @@ public:
     // empty when it read the file whole.
     const QStringList& losses() const { return m_losses; }
     bool save(const QString& login, const datamodel::TesyraModel& model, bool encrypt);
+    // Why the last save failed ("" after one that succeeded).
+    const QString& lastSaveError() const { return m_lastSaveError; }
 
     static QByteArray encrypt(QByteArray data);
     static QByteArray decrypt(QByteArray data);
@@ -54,6 +56,7 @@ private:
     // A model file that could be neither read nor moved aside.
     QString m_keptFile;
     QStringList m_losses;
+    QString m_lastSaveError;
 };
 
 } // namespace tesyra::core

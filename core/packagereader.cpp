@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QThread>
@@ -87,6 +89,99 @@ qint64 positiveSetting(const QSettings& settings, const QString& key, qint64 fal
     bool ok = false;
     const qint64 value = settings.value(key, fallback).toLongLong(&ok);
     return ok && value > 0 ? value : fallback;
+}
+
+// What the entries of one archive may unpack to, counted as the bytes
+// come, never taken from the archive: the limits' reason, and its kind,
+// once one is passed.
+class UnpackBudget
+{
+public:
+    UnpackBudget(const PackageReader::Limits& limits, const QString& archivePath, qint64 archiveSize)
+        : m_limits(limits)
+        , m_archivePath(archivePath)
+        , m_archiveSize(std::max<qint64>(1, archiveSize))
+    {
+    }
+
+    // False once the archive holds too many entries.
+    bool addEntry()
+    {
+        if (++m_entries <= m_limits.maxEntries)
+            return true;
+        m_limit = Translator::tr("Cannot extract %1 : the archive holds more than %2 entries")
+                      .arg(m_archivePath)
+                      .arg(m_limits.maxEntries);
+        m_failure = ArchiveTask::Failure::Oversized;
+        return false;
+    }
+
+    void beginEntry(const QString& name, quint64 compressedSize, bool document)
+    {
+        m_name = name;
+        // The declared compressed size is bounded by the archive's.
+        m_compressed = std::max<qint64>(1, std::min<qint64>(qint64(compressedSize), m_archiveSize));
+        m_document = document;
+        m_written = 0;
+    }
+
+    // False once the bytes of the entry so far pass a limit.
+    bool count(qint64 bytes)
+    {
+        m_written += bytes;
+        m_total += bytes;
+        QString limit;
+        if (m_total > m_limits.maxTotalSize) {
+            limit = Translator::tr("the archive unpacks to more than %1 bytes").arg(m_limits.maxTotalSize);
+            m_failure = ArchiveTask::Failure::Oversized;
+        } else if (m_document && m_written > m_limits.maxDocumentSize) {
+            limit = Translator::tr("'data.json' is larger than %1 bytes").arg(m_limits.maxDocumentSize);
+            m_failure = ArchiveTask::Failure::TooLarge;
+        } else if (m_written > PackageReader::cst_ratio_threshold
+                   && double(m_written) / double(m_compressed) > double(m_limits.maxRatio)) {
+            limit = Translator::tr("entry %1 expands more than %2 times").arg(m_name).arg(m_limits.maxRatio);
+            m_failure = ArchiveTask::Failure::Oversized;
+        }
+        if (limit.isEmpty())
+            return true;
+        m_limit = Translator::tr("Cannot extract %1 : %2").arg(m_archivePath, limit);
+        return false;
+    }
+
+    // The error of the limit passed, empty while none is.
+    const QString& limit() const { return m_limit; }
+    ArchiveTask::Failure failure() const { return m_failure; }
+
+private:
+    PackageReader::Limits m_limits;
+    QString m_archivePath;
+    qint64 m_archiveSize;
+    qint64 m_entries = 0;
+    qint64 m_total = 0;
+    qint64 m_written = 0;
+    qint64 m_compressed = 1;
+    bool m_document = false;
+    QString m_name;
+    QString m_limit;
+    ArchiveTask::Failure m_failure = ArchiveTask::Failure::None;
+};
+
+// Why the package document bytes are no package: the error of the reader
+// and its kind. reason is what Package::fromJson said.
+QString documentError(const QString& archivePath, const QByteArray& bytes, const QString& reason,
+                      ArchiveTask::Failure* failure)
+{
+    // A document beyond the package limits says which; a broken one
+    // keeps the usual message.
+    if (reason.startsWith(QLatin1String("offset "))) {
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(bytes, &parseError);
+        *failure = parseError.error == QJsonParseError::DeepNesting ? ArchiveTask::Failure::TooDeep
+                                                                    : ArchiveTask::Failure::Damaged;
+        return Translator::tr("Cannot read 'data.json' in archive %1 : invalid format ").arg(archivePath);
+    }
+    *failure = ArchiveTask::Failure::TooLarge;
+    return Translator::tr("Cannot read 'data.json' in archive %1 : %2").arg(archivePath, reason);
 }
 
 // Removes every file and then every folder a failed read made (deepest
@@ -239,6 +334,70 @@ PackageReader::Limits PackageReader::limitsFromSettings()
              positiveSetting(settings, cst_setting_max_ratio, cst_default_limits.maxRatio) };
 }
 
+bool PackageReader::checkArchive(const QString& archivePath, QString* error, Failure* failure)
+{
+    const auto fail = [&](const QString& text, Failure kind) {
+        if (error)
+            *error = text;
+        if (failure)
+            *failure = kind;
+        return false;
+    };
+    ZipReader zip(archivePath);
+    const ZipReader::Status status = zip.open();
+    if (status == ZipReader::Status::Empty)
+        return fail(Translator::tr("Archive %1 is empty").arg(archivePath), Failure::Damaged);
+    if (status != ZipReader::Status::Ok)
+        return fail(Translator::tr("Cannot open archive file %1").arg(archivePath), Failure::Damaged);
+
+    // Entries land where the reader would put them, below a folder of
+    // this name; those it skips are skipped here too.
+    const QString prefix = QStringLiteral("/course/");
+    UnpackBudget budget(limitsFromSettings(), archivePath, zip.archiveSize());
+    QByteArray document;
+    bool found = false;
+    ZipReader::Entry info;
+    while (zip.next(info)) {
+        if (!budget.addEntry())
+            return fail(budget.limit(), budget.failure());
+        const QString& name = info.name;
+        if (isUnsafeEntry(name, info) || name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
+            continue;
+        const QString path = QDir::cleanPath(prefix + name);
+        if (!path.startsWith(prefix))
+            continue;
+        const bool isDocument = path.mid(prefix.size()) == cst_data;
+        if (isDocument) {
+            found = true;
+            document.clear();
+        }
+        budget.beginEntry(name, info.compressedSize, isDocument);
+        const bool read = zip.read(info, [&](const char* data, qint64 count) {
+            if (isDocument)
+                document.append(data, int(count));
+            return budget.count(count);
+        });
+        if (!budget.limit().isEmpty())
+            return fail(budget.limit(), budget.failure());
+        if (!read)
+            return fail(Translator::tr("Cannot extract %1 : %2")
+                            .arg(archivePath, Translator::tr("entry %1 is damaged").arg(name)),
+                        Failure::Damaged);
+    }
+    if (zip.damaged())
+        return fail(Translator::tr("Cannot read archive file %1").arg(archivePath), Failure::Damaged);
+    if (!found)
+        return fail(Translator::tr("Cannot find 'data.json' in archive %1").arg(archivePath), Failure::Damaged);
+    datamodel::Package package;
+    QString reason;
+    if (!package.fromJson(document, &reason)) {
+        Failure kind = Failure::Damaged;
+        const QString text = documentError(archivePath, document, reason, &kind);
+        return fail(text, kind);
+    }
+    return true;
+}
+
 PackageReader::PackageReader(const QString& archivePath, const QString& destination, QThread* parent)
     : ArchiveTask(parent)
     , m_archivePath(archivePath)
@@ -309,11 +468,11 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
     ZipReader zip(m_archivePath);
     const ZipReader::Status status = zip.open();
     if (status == ZipReader::Status::Empty) {
-        setError(Translator::tr("Archive %1 is empty").arg(m_archivePath));
+        setError(Translator::tr("Archive %1 is empty").arg(m_archivePath), Failure::Damaged);
         return false;
     }
     if (status != ZipReader::Status::Ok) {
-        setError(Translator::tr("Cannot open archive file %1").arg(m_archivePath));
+        setError(Translator::tr("Cannot open archive file %1").arg(m_archivePath), Failure::Damaged);
         return false;
     }
     setOutcome(true, QString());
@@ -324,16 +483,14 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
     }
 
     const QString prefix = target + QLatin1Char('/');
-    const qint64 archiveSize = std::max<qint64>(1, zip.archiveSize());
-    qint64 totalWritten = 0;
-    qint64 entries = 0;
+    UnpackBudget budget(m_limits, m_archivePath, zip.archiveSize());
     bool ok = true;
+    // The entry's own bytes (sizes, checksum) are wrong, not the disk.
+    bool damagedEntry = false;
     ZipReader::Entry info;
     while (ok && zip.next(info)) {
-        if (++entries > m_limits.maxEntries) {
-            setError(Translator::tr("Cannot extract %1 : the archive holds more than %2 entries")
-                         .arg(m_archivePath)
-                         .arg(m_limits.maxEntries));
+        if (!budget.addEntry()) {
+            setError(budget.limit(), budget.failure());
             return false;
         }
         const QString& name = info.name;
@@ -366,29 +523,16 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
                     opened = out.replace();
                 ok = opened && out.limitToOwner();
                 files.append(path);
-                // The declared compressed size is bounded by the archive's.
-                const qint64 compressed =
-                    std::max<qint64>(1, std::min<qint64>(qint64(info.compressedSize), archiveSize));
-                const bool document = relative == cst_data;
-                qint64 written = 0;
-                QString limit;
-                ok = ok && zip.read(info, [&](const char* data, qint64 count) {
-                    if (!out.write(data, count))
-                        return false;
-                    written += count;
-                    totalWritten += count;
-                    if (totalWritten > m_limits.maxTotalSize)
-                        limit = Translator::tr("the archive unpacks to more than %1 bytes").arg(m_limits.maxTotalSize);
-                    else if (document && written > m_limits.maxDocumentSize)
-                        limit = Translator::tr("'data.json' is larger than %1 bytes").arg(m_limits.maxDocumentSize);
-                    else if (written > cst_ratio_threshold
-                             && double(written) / double(compressed) > double(m_limits.maxRatio))
-                        limit = Translator::tr("entry %1 expands more than %2 times").arg(name).arg(m_limits.maxRatio);
-                    return limit.isEmpty();
-                });
-                if (!limit.isEmpty()) {
+                budget.beginEntry(name, info.compressedSize, relative == cst_data);
+                if (ok) {
+                    ok = zip.read(info, [&](const char* data, qint64 count) {
+                        return out.write(data, count) && budget.count(count);
+                    });
+                    damagedEntry = !ok && !zip.refused();
+                }
+                if (!budget.limit().isEmpty()) {
                     out.close();
-                    setError(Translator::tr("Cannot extract %1 : %2").arg(m_archivePath, limit));
+                    setError(budget.limit(), budget.failure());
                     return false;
                 }
                 if (out.isOpen())
@@ -396,12 +540,12 @@ bool PackageReader::extract(const QString& target, QStringList& files, QStringLi
             }
         }
         if (!ok)
-            setError(Translator::tr("Cannot extract %1").arg(path));
+            setError(Translator::tr("Cannot extract %1").arg(path), damagedEntry ? Failure::Damaged : Failure::None);
         else if (isStopped())
             break;
     }
     if (ok && zip.damaged()) {
-        setError(Translator::tr("Cannot read archive file %1").arg(m_archivePath));
+        setError(Translator::tr("Cannot read archive file %1").arg(m_archivePath), Failure::Damaged);
         ok = false;
     }
     return ok;
@@ -442,24 +586,21 @@ void PackageReader::readDocument(const QString& target, datamodel::Package& pack
 {
     const QString dataPath = target + QLatin1Char('/') + cst_data;
     if (!QFileInfo::exists(dataPath)) {
-        setError(Translator::tr("Cannot find 'data.json' in archive %1").arg(m_archivePath));
+        setError(Translator::tr("Cannot find 'data.json' in archive %1").arg(m_archivePath), Failure::Damaged);
         return;
     }
     QFile data(dataPath);
     if (!data.open(QIODevice::ReadOnly)) {
-        setError(Translator::tr("Cannot open 'data.json' in archive %1").arg(m_archivePath));
+        setError(Translator::tr("Cannot open 'data.json' in archive %1").arg(m_archivePath), Failure::Damaged);
         return;
     }
     const QByteArray bytes = data.readAll();
     data.close();
     QString reason;
     if (!package.fromJson(bytes, &reason)) {
-        // A document beyond the package limits says which; a broken one
-        // keeps the usual message.
-        if (reason.startsWith(QLatin1String("offset ")))
-            setError(Translator::tr("Cannot read 'data.json' in archive %1 : invalid format ").arg(m_archivePath));
-        else
-            setError(Translator::tr("Cannot read 'data.json' in archive %1 : %2").arg(m_archivePath, reason));
+        Failure failure = Failure::Damaged;
+        const QString error = documentError(m_archivePath, bytes, reason, &failure);
+        setError(error, failure);
         return;
     }
 

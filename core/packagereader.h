@@ -48,6 +48,12 @@ public:
     // default.
     static Limits limitsFromSettings();
 
+    // Reads the archive at archivePath as a course without unpacking it:
+    // its directory, every entry (sizes and checksums), under the limits of
+    // the settings, and its "data.json" as a package. False, with the
+    // reason and its kind, when it is no whole course.
+    static bool checkArchive(const QString& archivePath, QString* error = nullptr, Failure* failure = nullptr);
+
     PackageReader(const QString& archivePath, const QString& destination, QThread* parent = nullptr);
     ~PackageReader() override;
 

@@ -179,6 +179,7 @@ void WebApiManager::start()
         return;
     m_stopRequested = false;
     m_timedOut = false;
+    m_failedHttpStatus = 0;
     setUnreachable(false);
     m_fileHead.clear();
     m_fileSize = 0;
@@ -187,7 +188,7 @@ void WebApiManager::start()
     m_answerStatus = 0;
 
     if (!m_destination.isEmpty()) {
-        m_saveFile = new common::SaveFile(m_destination);
+        m_saveFile = new common::SaveFile(saveFilePath());
         // A downloaded course is readable by its owner only.
         if (!m_saveFile->open()) {
             const QString text = m_saveFile->errorString();
@@ -300,6 +301,7 @@ void WebApiManager::reportReplyError()
     }
     if (m_stopRequested)
         return;
+    m_failedHttpStatus = replyHttpStatus();
     switch (m_reply ? m_reply->error() : QNetworkReply::NoError) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:

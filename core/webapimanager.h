@@ -94,6 +94,9 @@ public:
 
     // A request is in flight (or a client's background work goes on).
     virtual bool isRunning() const;
+    // The HTTP status of the last request's answer when it failed with one
+    // (a 500 of the service), 0 otherwise.
+    int failedHttpStatus() const { return m_failedHttpStatus; }
 
 signals:
     void baseUrlChanged(QString baseUrl);
@@ -135,6 +138,9 @@ protected:
     virtual void announceAnswer(int action);
     // Stops a client's background work (archive threads); stop() calls it.
     virtual void stopWork();
+    // The file an answer going to the destination is written into; the
+    // destination itself by default.
+    virtual QString saveFilePath() const { return m_destination; }
     // Ends the request: commits an answer streamed into the destination,
     // running false, reply and save file released, action cleared.
     void endRequest();
@@ -246,6 +252,7 @@ private:
     bool m_timedOut = false;
     bool m_unreachable = false;
     int m_answerStatus = 0;
+    int m_failedHttpStatus = 0;
     // Counts the requests begun, so a refresh learns of a newer one.
     quint64 m_requestSerial = 0;
 

@@ -220,13 +220,18 @@ private slots:
         QTest::addColumn<QString>("reported");
         QTest::addColumn<QString>("summary");
         const QString incomplete = QStringLiteral("Download incomplete. Not downloaded: The water cycle, version 1.");
-        QTest::newRow("http 500") << QJsonObject { { "kind", "http" }, { "code", 500 } } << QString() << incomplete;
+        // The service's own failure is said as such.
+        QTest::newRow("http 500") << QJsonObject { { "kind", "http" }, { "code", 500 } } << QString()
+                                  << QStringLiteral("Download incomplete. Not downloaded: The water cycle, version 1 "
+                                                    "(the service failed: HTTP 500).");
         QTest::newRow("envelope") << QJsonObject { { "kind", "status" },
                                                    { "status", 404 },
                                                    { "message", "Unknown course 4" } }
                                   << QStringLiteral("Unknown course 4") << incomplete;
+        // Neither an archive nor the service's answer.
         QTest::newRow("not json") << QJsonObject { { "kind", "malformed" } } << QStringLiteral("json data malformed")
-                                  << incomplete;
+                                  << QStringLiteral("Download incomplete. Not downloaded: The water cycle, version 1 "
+                                                    "(the service sent a damaged course).");
         // The connection closes after a part of the announced length: the
         // service went away.
         QTest::newRow("cut") << QJsonObject { { "kind", "hang" }, { "sendBytes", 1000 }, { "timeout", 0 } }
@@ -302,7 +307,9 @@ private slots:
         QCOMPARE(worker.get_topicDownloadedList().size(), 0);
         // Its archive still came.
         QCOMPARE(readFile(archive(4)), m_archives.value(4));
-        QCOMPARE(worker.get_error(), QStringLiteral("Download incomplete. Not downloaded: The water cycle."));
+        QCOMPARE(
+            worker.get_error(),
+            QStringLiteral("Download incomplete. Not downloaded: The water cycle (the service failed: HTTP 503)."));
     }
 
     // The report names each topic once: a topic that did not come by its
@@ -324,7 +331,8 @@ private slots:
         QVERIFY(recorder.waitFinished());
         QVERIFY(!worker.get_result());
         QCOMPARE(worker.get_error(),
-                 QStringLiteral("Download incomplete. Not downloaded: The water cycle; Les planètes, versions 1, 2."));
+                 QStringLiteral("Download incomplete. Not downloaded: The water cycle (the service failed: HTTP 503); "
+                                "Les planètes, versions 1, 2 (the service failed: HTTP 500)."));
         const TopicList downloaded = worker.get_topicDownloadedList();
         QCOMPARE(downloaded.size(), 1);
         QCOMPARE(downloaded.at(0).databaseId(), 4);

@@ -178,6 +178,32 @@ private slots:
         for (const QString& file : files)
             QVERIFY(!QFileInfo::exists(file));
     }
+
+    // The names a download takes beside an archive while it checks the
+    // answer and keeps the archive it replaces: left by a run that ended
+    // there, the start takes them, and only when old enough.
+    void downloadNamesAreFound()
+    {
+        QVERIFY(QDir(backup()).removeRecursively());
+        TesyraPath::makePath(false);
+        const QString archive = backup() + "/alice/" + cst_uuid + ".zip";
+        QVERIFY(QDir().mkpath(QFileInfo(archive).absolutePath()));
+        QVERIFY(writeAged(archive, 3600));
+        const QStringList names { ArchivePaths::incomingArchive(archive), ArchivePaths::keptArchive(archive) };
+        for (const QString& name : names) {
+            QVERIFY2(SaveFile::isTemporaryName(QFileInfo(name).fileName()), qPrintable(name));
+            QCOMPARE(QFileInfo(name).absolutePath(), QFileInfo(archive).absolutePath());
+            QVERIFY(writeAged(name, 3600));
+        }
+        QVERIFY(names.at(0) != names.at(1));
+        const QString fresh = ArchivePaths::incomingArchive(archive);
+        QVERIFY(!names.contains(fresh));
+        QVERIFY(writeAged(fresh, 0));
+        const QDateTime now = QDateTime::currentDateTime();
+        QCOMPARE(ArchivePaths::removeSaveLeftovers(now.addSecs(-600), now), 2);
+        QVERIFY(QFileInfo::exists(archive));
+        QVERIFY(QFileInfo::exists(fresh));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSaveLeftovers)

@@ -30,9 +30,11 @@ Item {
         progressView.visible = false;
     }
 
-    // Shows label as the failure; an empty label hides it.
-    function setError(label) {
+    // Shows label as the failure, with detail (why) under it when given;
+    // an empty label hides it.
+    function setError(label, detail) {
         errorView.label = label;
+        errorView.detail = label !== "" && detail ? detail : "";
         errorView.visible = label !== "";
     }
 

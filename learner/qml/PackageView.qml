@@ -59,8 +59,10 @@ Item {
         onProgressChanged: loadOverlay.setProgress(progress)
         onErrorChanged: {
             // The details, paths included, go to the log: a kid reads one
-            // plain sentence, and the failure takes the progress's place.
-            loadOverlay.setError(error !== "" ? qsTr("This course cannot be opened") : "");
+            // plain sentence, with why in one short sentence when it is
+            // known, and the failure takes the progress's place.
+            loadOverlay.setError(error !== "" ? qsTr("This course cannot be opened") : "",
+                                 packageManager.failureReason());
             if (error !== "")
                 loadOverlay.hideProgress();
         }

@@ -2031,6 +2031,54 @@ Impossible d'ouvrir le fichier %2</translation>
         <translation>Téléchargement incomplet. Non téléchargé : %1.</translation>
     </message>
     <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>the service failed: HTTP %1</source>
+        <translation>le service a échoué : HTTP %1</translation>
+    </message>
+    <message>
+        <source>the service sent a damaged course</source>
+        <translation>le service a envoyé un cours abîmé</translation>
+    </message>
+    <message>
+        <source>the service sent a damaged course (%1)</source>
+        <translation>le service a envoyé un cours abîmé (%1)</translation>
+    </message>
+    <message>
+        <source>entry %1 is damaged</source>
+        <translation>l'entrée %1 est abîmée</translation>
+    </message>
+    <message>
+        <source>Download failed: the topics cannot be saved on this computer (%1). Nothing was added or replaced.</source>
+        <translation>Échec du téléchargement : les sujets ne peuvent pas être enregistrés sur cet ordinateur (%1). Rien n'a été ajouté ni remplacé.</translation>
+    </message>
+    <message>
+        <source>the model cannot be written</source>
+        <translation>le modèle ne peut pas être écrit</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
+    </message>
+    <message>
+        <source>The course file is damaged.</source>
+        <translation>Le fichier du cours est abîmé.</translation>
+    </message>
+    <message>
+        <source>The course unpacks to far more data than a course may hold.</source>
+        <translation>Le cours se décompresse en bien plus de données qu'un cours ne peut en contenir.</translation>
+    </message>
+    <message>
+        <source>The course's content is nested too deeply to be read.</source>
+        <translation>Le contenu du cours est imbriqué trop profondément pour être lu.</translation>
+    </message>
+    <message>
+        <source>The course's content is too large to be read.</source>
+        <translation>Le contenu du cours est trop volumineux pour être lu.</translation>
+    </message>
+    <message>
         <source>The content service cannot be reached. Not downloaded: %1. Check the connection and try again; the topics on this computer are not affected.</source>
         <translation>Le service de contenus est injoignable. Non téléchargé : %1. Vérifiez la connexion et réessayez ; les sujets de cet ordinateur ne sont pas touchés.</translation>
     </message>

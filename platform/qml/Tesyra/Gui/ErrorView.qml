@@ -3,10 +3,12 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import Tesyra.Gui 1.0 as Gui
 
-// A failure shown over the view, with retry and close.
+// A failure shown over the view, with retry and close; detail, when
+// given, says why in a second, smaller line.
 Rectangle {
     id: errorView
     property string label: ""
+    property string detail: ""
 
     signal restarted()
     signal closed()
@@ -45,6 +47,15 @@ Rectangle {
                             color: Gui.Style.errorColor
                             textFormat: Text.PlainText
                             text: errorView.label
+                        }
+                        Label {
+                            objectName: "errorDetail"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            font.pixelSize: Gui.Style.fontSizeBody
+                            textFormat: Text.PlainText
+                            text: errorView.detail
+                            visible: text !== ""
                         }
                         Row {
                             anchors.right: parent.right

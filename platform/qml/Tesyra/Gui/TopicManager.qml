@@ -594,8 +594,8 @@ Item {
             width: list.width
             enabled: manager.enabled && !manager.__busy()
             name: model.name
-            details: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
-                     + (model.localText !== "" ? " \u2022 " + model.localText : "")
+            info: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
+            localText: model.localText
             description: model.description
             selected: model.selected
             onToggled: manager.setSelected(model.databaseId, selected)
@@ -608,32 +608,34 @@ Item {
         }
     }
 
-    InlineError {
-        objectName: "topicListError"
+    // A long message (a long topic name) scrolls within a third of the
+    // list: the topics stay in view.
+    TopicManagerMessage {
+        id: errorBox
+        objectName: "topicListErrorBox"
+        label.objectName: "topicListError"
         anchors.bottom: list.bottom
         anchors.horizontalCenter: list.horizontalCenter
         anchors.margins: Gui.Style.spacingMedium
-        width: Math.min(implicitWidth, list.width - 2 * Gui.Style.spacingMedium)
+        maximumWidth: list.width - 2 * Gui.Style.spacingMedium
+        maximumHeight: Math.max(Gui.Style.serverRowHeight, list.height / 3)
         // The action card, when shown, has the error itself.
         visible: list.visible && manager.__error !== "" && topicModel.count > 0 && !card.visible
+        color: Gui.Style.errorColor
         text: manager.__error
     }
 
-    Label {
-        objectName: "downloadNotice"
-        anchors.bottom: list.bottom
+    TopicManagerMessage {
+        objectName: "downloadNoticeBox"
+        label.objectName: "downloadNotice"
+        anchors.bottom: errorBox.visible ? errorBox.top : list.bottom
         anchors.horizontalCenter: list.horizontalCenter
         anchors.margins: Gui.Style.spacingMedium
-        width: Math.min(implicitWidth, list.width - 2 * Gui.Style.spacingMedium)
+        maximumWidth: list.width - 2 * Gui.Style.spacingMedium
+        maximumHeight: Math.max(Gui.Style.serverRowHeight, list.height / 3)
         visible: list.visible && manager.__notice !== "" && !manager.downloading
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        padding: Gui.Style.spacingSmall
+        backgroundColor: Gui.Style.noticeBackgroundColor
         text: manager.__notice
-        background: Rectangle {
-            color: Gui.Style.noticeBackgroundColor
-            radius: 4
-        }
     }
 
     BusyIndicator {

@@ -84,9 +84,15 @@ Pane {
                     card.uploader.stop()
             }
         }
-        InlineError {
-            width: parent.width
+        // A long error (a long topic name) scrolls within half the card.
+        TopicManagerMessage {
+            objectName: "cardErrorBox"
+            label.objectName: "cardError"
+            maximumWidth: parent.width
+            maximumHeight: Math.max(Gui.Style.serverRowHeight, card.availableHeight / 2)
             visible: card.manager.error !== "" && (card.manager.topicCount > 0 || card.manager.currentTab === 1)
+            color: Gui.Style.errorColor
+            label.leftPadding: 0
             text: card.manager.error
         }
     }

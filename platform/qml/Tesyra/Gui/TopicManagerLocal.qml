@@ -190,11 +190,11 @@ ListView {
         minimumHeight: Gui.Style.managerRowHeight
         enabled: local.manager.enabled && !local.manager.__busy()
         name: model.name
-        details: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
-                 + " \u2022 " + (model.databaseId < 0 ? qsTr("only on this computer")
-                                  : model.changed ? qsTr("changed on this computer since it was sent to the service")
-                                                  : qsTr("on the service"))
-                 + (model.changedThere !== "" ? " \u2022 " + model.changedThere : "")
+        info: [model.category, model.date].filter(function (s) { return s !== "" }).join(" \u2022 ")
+        localText: (model.databaseId < 0 ? qsTr("only on this computer")
+                    : model.changed ? qsTr("changed on this computer since it was sent to the service")
+                                    : qsTr("on the service"))
+                   + (model.changedThere !== "" ? " \u2022 " + model.changedThere : "")
         selected: model.selected
         onToggled: local.setSelected(model.id, selected)
     }

@@ -4,13 +4,19 @@ import QtQuick.Controls.Material 2.12
 import Tesyra.Gui 1.0 as Gui
 
 // One topic of a topic manager's list: a check box, the topic's name, a line
-// of details and its description when it has one. A click or the box asks
-// for the other choice through toggled().
+// of details (category, date), a line of where the topic stands (on this
+// computer, changed on the service) and its description when it has one.
+// A long category is elided on its own line: where the topic stands always
+// shows. A click or the box asks for the other choice through toggled().
 ItemDelegate {
     id: row
 
     property string name: ""
-    property string details: ""
+    // Category and date.
+    property string info: ""
+    property string localText: ""
+    // All the row's details, as one line.
+    readonly property string details: [info, localText].filter(function (s) { return s !== "" }).join(" \u2022 ")
     property string description: ""
     property bool selected: false
     property int minimumHeight: Gui.Style.serverRowHeight
@@ -62,15 +68,27 @@ ItemDelegate {
             elide: Text.ElideRight
         }
         Label {
+            objectName: "rowInfo"
             width: parent.width
             textFormat: Text.PlainText
-            text: row.details
+            text: row.info
             font.pixelSize: Gui.Style.fontSizeSmall
             opacity: 0.7
-            // What changed where comes last: a narrow row shows it too.
+            elide: Text.ElideRight
+            visible: text !== ""
+        }
+        Label {
+            objectName: "rowLocalText"
+            width: parent.width
+            textFormat: Text.PlainText
+            text: row.localText
+            font.pixelSize: Gui.Style.fontSizeSmall
+            opacity: 0.7
+            // What changed where: a narrow row shows it too.
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
+            visible: text !== ""
         }
         Label {
             width: parent.width

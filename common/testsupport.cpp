@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
 #include <QRegularExpression>
 
@@ -213,6 +214,20 @@ bool freeDisk(const QString& folder)
 bool unmountDisk(const QString& folder)
 {
     return ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0;
+}
+
+QByteArray olderUserRecord(const QString& login, const QString& scrambled, const QString& languageId,
+                           const QString& languageName)
+{
+    const QJsonObject user { { "id", "7" },
+                             { "mail", login },
+                             { "password", scrambled },
+                             { "firstName", "Older" },
+                             { "lastName", "Record" },
+                             { "token", "" },
+                             { "accesLevel", "1" },
+                             { "currentLanguage", QJsonObject { { "id", languageId }, { "name", languageName } } } };
+    return QJsonDocument(QJsonObject { { "user", user } }).toJson(QJsonDocument::Compact);
 }
 
 } // namespace tesyra::test

@@ -23,6 +23,12 @@ QJsonObject readJsonObject(const QString& path);
 QStringList filesHoldingSecret(const QStringList& folders, const QString& secret,
                                const QStringList& alsoTexts = QStringList());
 
+// A user record as an older version stored it under the login's key: the
+// password scrambled, the interface language given by its code and name.
+QByteArray olderUserRecord(const QString& login, const QString& scrambled,
+                           const QString& languageId = QStringLiteral("en"),
+                           const QString& languageName = QStringLiteral("English"));
+
 // Delivers the events already posted to this thread, and those that they
 // post in turn (a few rounds), without waiting for any time to pass: the
 // sentinel for "no late signal" once the work that could send one is over.

@@ -28,19 +28,6 @@ const QString cst_teacher_password = QStringLiteral("Teacher-Pass-1");
 const QString cst_author = QStringLiteral("author@tesyra.test");
 const QString cst_author_password = QStringLiteral("Author-Pass-3");
 
-QByteArray olderRecord(const QString& login, const QString& scrambled)
-{
-    const QJsonObject user { { "id", "7" },
-                             { "mail", login },
-                             { "password", scrambled },
-                             { "firstName", "Older" },
-                             { "lastName", "Record" },
-                             { "token", "" },
-                             { "accesLevel", "1" },
-                             { "currentLanguage", QJsonObject { { "id", "en" }, { "name", "English" } } } };
-    return QJsonDocument(QJsonObject { { "user", user } }).toJson(QJsonDocument::Compact);
-}
-
 QString recall(const QString& service, const QString& login)
 {
     const QString before = QCoreApplication::applicationName();
@@ -102,8 +89,8 @@ private slots:
             settings.setValue(QStringLiteral("remember"), true);
             settings.setValue(QStringLiteral("username"), cst_teacher);
             settings.setValue(QStringLiteral("password"), scrambles.at(0));
-            settings.setValue(cst_teacher, olderRecord(cst_teacher, scrambles.at(1)));
-            settings.setValue(cst_author, olderRecord(cst_author, scrambles.at(2)));
+            settings.setValue(cst_teacher, tesyra::test::olderUserRecord(cst_teacher, scrambles.at(1)));
+            settings.setValue(cst_author, tesyra::test::olderUserRecord(cst_author, scrambles.at(2)));
             settings.setValue(QStringLiteral("debug_account_mail"), cst_author);
             settings.setValue(QStringLiteral("debug_account_password"), scrambles.at(3));
             settings.sync();

@@ -40,15 +40,7 @@ QString damaged(const QString& password)
 // A record as an older version wrote it: the password scrambled.
 void storeOlderRecord(const QString& login, const QString& scrambled)
 {
-    const QJsonObject user { { "id", "7" },
-                             { "mail", login },
-                             { "password", scrambled },
-                             { "firstName", "Older" },
-                             { "lastName", "Record" },
-                             { "token", "" },
-                             { "accesLevel", "1" },
-                             { "currentLanguage", QJsonObject { { "id", "fr" }, { "name", "Français" } } } };
-    QSettings().setValue(login, QJsonDocument(QJsonObject { { "user", user } }).toJson(QJsonDocument::Compact));
+    QSettings().setValue(login, tesyra::test::olderUserRecord(login, scrambled, "fr", "Français"));
 }
 
 QJsonObject storedRecord(const QString& login)

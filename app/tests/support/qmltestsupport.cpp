@@ -744,16 +744,8 @@ QStringList QmlTestSupport::filesWithPassword(const QString& password) const
 
 void QmlTestSupport::setOlderRecord(const QString& login, const QString& scrambled) const
 {
-    const QJsonObject user { { "id", "7" },
-                             { "mail", login },
-                             { "password", scrambled },
-                             { "firstName", "Older" },
-                             { "lastName", "Record" },
-                             { "token", "" },
-                             { "accesLevel", "1" },
-                             { "currentLanguage", QJsonObject { { "id", "en" }, { "name", "English" } } } };
     QSettings settings;
-    settings.setValue(login, QJsonDocument(QJsonObject { { "user", user } }).toJson(QJsonDocument::Compact));
+    settings.setValue(login, tesyra::test::olderUserRecord(login, scrambled));
     settings.sync();
 }
 

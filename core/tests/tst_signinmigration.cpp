@@ -219,7 +219,7 @@ private slots:
             QVERIFY(PasswordVerifier::matches(cst_author_password,
                                               storedRecord(cst_author).value("passwordVerifier").toString()));
         }
-        const auto offline = [this](const QString& login, const QString& password) {
+        const auto offline = [](const QString& login, const QString& password) {
             ManagerConnection client;
             client.set_baseUrl(WebService::deadUrl());
             QSignalSpy connected(&client, &ManagerConnection::connectedChanged);

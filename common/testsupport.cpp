@@ -14,6 +14,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/logmanager.h"
@@ -214,6 +215,14 @@ bool freeDisk(const QString& folder)
 bool unmountDisk(const QString& folder)
 {
     return ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0;
+}
+
+int fileMode(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 QByteArray olderUserRecord(const QString& login, const QString& scrambled, const QString& languageId,

@@ -23,6 +23,9 @@ QJsonObject readJsonObject(const QString& path);
 QStringList filesHoldingSecret(const QStringList& folders, const QString& secret,
                                const QStringList& alsoTexts = QStringList());
 
+// The permission bits of the file at path (as 0600), -1 when it is missing.
+int fileMode(const QString& path);
+
 // A user record as an older version stored it under the login's key: the
 // password scrambled, the interface language given by its code and name.
 QByteArray olderUserRecord(const QString& login, const QString& scrambled,

@@ -109,6 +109,14 @@ int resizeWindows(qint64 pid, const QSize& size)
     return askToClose(pid, size);
 }
 
+bool isolatedRun()
+{
+    const QString homeFolder = qEnvironmentVariable("HOME");
+    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return !homeFolder.isEmpty() && !configFolder.isEmpty()
+           && QFileInfo(homeFolder).absolutePath() == QFileInfo(configFolder).absolutePath();
+}
+
 QString stageDir()
 {
     return qEnvironmentVariable("TESYRA_BINARY_DIR") + QStringLiteral("/stage");

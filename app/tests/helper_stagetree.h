@@ -34,6 +34,9 @@ private:
 };
 
 QString stageDir();
+// Whether HOME and XDG_CONFIG_HOME are the folders of an isolated run
+// (cmake/run-isolated.sh), which the cases may empty: never a user's.
+bool isolatedRun();
 // Sends WM_DELETE_WINDOW to every viewable top-level window of pid, as a
 // window manager does; answers how many windows got it.
 int askWindowsToClose(qint64 pid);

@@ -43,11 +43,7 @@ class TestStartLeftovers : public QObject
 private slots:
     void initTestCase()
     {
-        const QString homeFolder = qEnvironmentVariable("HOME");
-        const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
-        QVERIFY2(!homeFolder.isEmpty() && !configFolder.isEmpty()
-                     && QFileInfo(homeFolder).absolutePath() == QFileInfo(configFolder).absolutePath(),
-                 "run through ctest: HOME and XDG_CONFIG_HOME must be the isolated run's folders");
+        QVERIFY2(isolatedRun(), "run through ctest: HOME and XDG_CONFIG_HOME must be the isolated run's folders");
     }
 
     void init()

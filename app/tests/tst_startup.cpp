@@ -90,11 +90,7 @@ void TestStartup::initTestCase()
 {
     // The cases empty the home and configuration folders: only those of an
     // isolated run (cmake/run-isolated.sh), never a user's or the current folder.
-    const QString homeFolder = qEnvironmentVariable("HOME");
-    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QVERIFY2(!homeFolder.isEmpty() && !configFolder.isEmpty()
-                 && QFileInfo(homeFolder).absolutePath() == QFileInfo(configFolder).absolutePath(),
-             "run through ctest: HOME and XDG_CONFIG_HOME must be the isolated run's folders");
+    QVERIFY2(isolatedRun(), "run through ctest: HOME and XDG_CONFIG_HOME must be the isolated run's folders");
     QVERIFY2(m_service.launch(QStringLiteral("platform/webservice/server.py"),
                               { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-on-eof"),
                                 QStringLiteral("--verbose") }),

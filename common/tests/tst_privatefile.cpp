@@ -12,19 +12,8 @@
 #include "common/testsupport.h"
 
 using tesyra::common::PrivateFile;
+using tesyra::test::fileMode;
 using tesyra::test::readFile;
-
-namespace {
-
-int fileMode(const QString& path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
-} // namespace
 
 class TestPrivateFile : public QObject
 {

@@ -14,6 +14,7 @@
 using tesyra::common::PathTool;
 using tesyra::common::PrivateFile;
 using tesyra::common::SaveFile;
+using tesyra::test::fileMode;
 using tesyra::test::readFile;
 using tesyra::test::writeFile;
 
@@ -40,14 +41,6 @@ QString nameOfBytes(int bytes, bool multibyte)
 QStringList filesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-int fileMode(const QString& path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
 }
 
 } // namespace

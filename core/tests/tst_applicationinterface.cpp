@@ -42,20 +42,13 @@ using tesyra::datamodel::LanguageList;
 using tesyra::datamodel::TesyraModel;
 using tesyra::datamodel::TesyraPath;
 using tesyra::datamodel::Topic;
+using tesyra::test::fileMode;
 using tesyra::test::readFile;
 using tesyra::test::writeFile;
 
 namespace {
 
 QStringList g_messages;
-
-int fileMode(const QString& path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
 
 void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
 {

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "gui/documenthandler.h"
+#include "helper_editorqml.h"
 
 using tesyra::gui::DocumentHandler;
 
@@ -68,17 +69,7 @@ void TestDocumentHandler::init()
 {
     engine = new QQmlEngine;
     QQmlComponent component(engine);
-    component.setData("import QtQuick 2.12\n"
-                      "import com.tesyra 1.0\n"
-                      "Item {\n"
-                      "  property alias edit: edit\n"
-                      "  property alias handler: handler\n"
-                      "  TextEdit { id: edit; textFormat: TextEdit.RichText; width: 400; height: 300 }\n"
-                      "  DocumentHandler { id: handler; document: edit.textDocument;\n"
-                      "    cursorPosition: edit.cursorPosition; selectionStart: edit.selectionStart;\n"
-                      "    selectionEnd: edit.selectionEnd }\n"
-                      "}\n",
-                      QUrl(QStringLiteral("qrc:/test.qml")));
+    component.setData(richtexttest::cst_editorQml, QUrl(QStringLiteral("qrc:/test.qml")));
     root = component.create();
     QVERIFY2(root, qPrintable(component.errorString()));
     edit = root->property("edit").value<QObject*>();

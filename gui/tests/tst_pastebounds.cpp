@@ -18,6 +18,7 @@
 #include "gui/documenthandler.h"
 #include "gui/editorbounds.h"
 #include "gui/richtext/htmlimporter.h"
+#include "helper_editorqml.h"
 
 using namespace tesyra::gui;
 
@@ -313,17 +314,7 @@ struct Editor
     {
         qmlRegisterType<DocumentHandler>("com.tesyra", 1, 0, "DocumentHandler");
         QQmlComponent component(&engine);
-        component.setData("import QtQuick 2.12\n"
-                          "import com.tesyra 1.0\n"
-                          "Item {\n"
-                          "  property alias edit: edit\n"
-                          "  property alias handler: handler\n"
-                          "  TextEdit { id: edit; textFormat: TextEdit.RichText; width: 400; height: 300 }\n"
-                          "  DocumentHandler { id: handler; document: edit.textDocument;\n"
-                          "    cursorPosition: edit.cursorPosition; selectionStart: edit.selectionStart;\n"
-                          "    selectionEnd: edit.selectionEnd }\n"
-                          "}\n",
-                          QUrl());
+        component.setData(richtexttest::cst_editorQml, QUrl());
         root.reset(component.create());
         if (!root)
             return false;

@@ -30,6 +30,16 @@ function findChild(item, name) {
     return null;
 }
 
+// The row of that name in a list view as the view stands after its model's
+// last change: a view takes changes at its next frame and until then still
+// holds the rows it had, with what they showed.
+function findRow(view, name) {
+    if (!view)
+        return null;
+    view.forceLayout();
+    return findChild(view.contentItem, name);
+}
+
 // The shown button (any clickable item) below item with that text, or null.
 function findButton(item, text) {
     if (!item)

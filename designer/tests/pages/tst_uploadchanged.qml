@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import QtTest 1.2
+import "../../../app/tests/pages/helpers.js" as H
 
 // An upload of a topic whose version changed both on this computer and on
 // the service since it was downloaded: the cloud page says so, and the
@@ -103,7 +104,7 @@ Item {
 
         function localRow(component) {
             var row = null;
-            tryVerify(function () { row = findChild(component, "localTopic_The water cycle"); return row !== null; }, 30000);
+            tryVerify(function () { row = H.findRow(component.localListView, "localTopic_The water cycle"); return row !== null; }, 30000);
             return row;
         }
 

@@ -79,7 +79,7 @@ Item {
             verify(view, "the list of " + rowName);
             var row = null;
             tryVerify(function () {
-                row = H.findChild(view.contentItem, rowName);
+                row = H.findRow(view, rowName);
                 return row !== null && row.visible && row.width > 0 && row.height > 0
                        && F.shownTexts([row]).indexOf(shown) >= 0;
             }, 30000, rowName + " showing " + shown);
@@ -263,7 +263,7 @@ Item {
             // A download says in French what came.
             var row = null;
             tryVerify(function () {
-                row = H.findChild(topicManager.listView.contentItem, "serviceTopic_Les planètes");
+                row = H.findRow(topicManager.listView, "serviceTopic_Les planètes");
                 return row !== null && row.visible;
             }, 30000, "the row of Les planètes");
             mouseClick(row);

@@ -4,6 +4,7 @@ import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "../../../../../../app/tests/pages/helpers.js" as H
 
 Item {
     id: root
@@ -393,8 +394,8 @@ Item {
                 var changed = null
                 var same = null
                 tryVerify(function () {
-                    changed = findChild(topicManager, "localTopic_Changed here")
-                    same = findChild(topicManager, "localTopic_As sent")
+                    changed = H.findRow(topicManager.localListView, "localTopic_Changed here")
+                    same = H.findRow(topicManager.localListView, "localTopic_As sent")
                     return changed !== null && same !== null
                 }, 30000)
                 verify(changed.details.indexOf("changed on this computer") >= 0, changed.details)

@@ -1586,12 +1586,13 @@ Remplacer : la copie de cet ordinateur les remplace, et les modifications faites
 </context>
 <context>
     <name>TopicPageView</name>
-    <message numerus="yes">
-        <source>%n version(s)</source>
-        <translation>
-            <numerusform>%n version</numerusform>
-            <numerusform>%n versions</numerusform>
-        </translation>
+    <message>
+        <source>1 version</source>
+        <translation>1 version</translation>
+    </message>
+    <message>
+        <source>%1 versions</source>
+        <translation>%1 versions</translation>
     </message>
 </context>
 <context>

@@ -155,9 +155,12 @@ Item {
                     }
                 }
                 Label {
+                    objectName: "topicCardDetails"
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
-                    text: [model.date, qsTr("%n version(s)", "", model.count)].filter(function (s) { return s !== "" }).join(" \u2022 ")
+                    // Two texts, not a plural form: English has no catalogue.
+                    text: [model.date, model.count === 1 ? qsTr("1 version") : qsTr("%1 versions").arg(model.count)]
+                          .filter(function (s) { return s !== "" }).join(" \u2022 ")
                     font.pixelSize: Gui.Style.fontSizeCaption
                     opacity: 0.7
                 }

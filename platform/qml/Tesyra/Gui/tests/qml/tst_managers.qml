@@ -303,6 +303,52 @@ Item {
             }
         }
 
+        // A workspace card says how many versions its topic has, in both
+        // languages (English has no catalogue for plural forms).
+        function test_card_counts_versions_data() {
+            return [
+                { tag: "one, English", versions: 1, language: "en", text: "1 version" },
+                { tag: "two, English", versions: 2, language: "en", text: "2 versions" },
+                { tag: "one, French", versions: 1, language: "fr", text: "1 version" },
+                { tag: "three, French", versions: 3, language: "fr", text: "3 versions" },
+            ]
+        }
+
+        function test_card_counts_versions(data) {
+            var before = appInterface.language
+            var topic = tesyraTopic.getNewTopic()
+            topic.name = "Compté"
+            for (var v = 1; v <= data.versions; ++v) {
+                var course = topic.getNewCourse()
+                course.version = v
+                verify(topic.addCourse(course))
+                course.destroy()
+            }
+            verify(tesyraTopic.addTopic(topic))
+            var id = topic.id
+            topic.destroy()
+            var cards = Qt.createQmlObject("import Tesyra.Gui 1.0 as Gui; Gui.TopicPageView { width: 600; height: 400 }", root)
+            try {
+                appInterface.language = data.language
+                cards.refresh()
+                var shown = null
+                tryVerify(function () {
+                    cards.gridView.forceLayout()
+                    for (var i = 0; i < cards.gridView.count; ++i) {
+                        var cell = cards.gridView.itemAtIndex(i)
+                        if (cell && cell.topicId === id)
+                            shown = H.findChild(cell, "topicCardDetails")
+                    }
+                    return shown !== null
+                }, 30000, "the card of the topic")
+                compare(shown.text.split(" \u2022 ").pop(), data.text, shown.text)
+            } finally {
+                appInterface.language = before
+                cards.destroy()
+                verify(tesyraTopic.removeTopic(id))
+            }
+        }
+
         // The service has no topic in the user's language: its empty-list
         // answer ends the load with the empty list's text.
         function test_no_topic_in_the_language_ends_the_load() {

@@ -162,7 +162,8 @@ void ManagerConnection::onFinished()
             m_token = m_user.token();
             m_connected = true;
             m_connectedDistant = true;
-            storeRecord(common::PasswordTool().decrypt(m_password));
+            if (!m_tokenRefresh)
+                storeRecord(common::PasswordTool().decrypt(m_password));
             emit userIdChanged(m_userId);
             emit tokenChanged(m_token);
             emit loginChanged(m_login);

@@ -35,6 +35,9 @@ public:
     Q_INVOKABLE bool connection(const QString& username, const QString& password, bool encrypt);
     Q_INVOKABLE bool connection(const QString& username, const QString& password);
     Q_INVOKABLE bool disconnect();
+    // A sign-in made only to renew a client's token: the record the user's
+    // own sign-in stored stays as it is (no new verifier, no settings write).
+    void setTokenRefresh(bool tokenRefresh) { m_tokenRefresh = tokenRefresh; }
     Q_INVOKABLE QString getUserName() const;
     Q_INVOKABLE QString getLogin() const;
     Q_INVOKABLE QString getMail() const;
@@ -79,6 +82,7 @@ private:
     void storeRecord(const QString& password) const;
 
     bool m_localConnection = true;
+    bool m_tokenRefresh = false;
     bool m_connected = false;
     bool m_connectedDistant = false;
     datamodel::User m_user;

@@ -736,6 +736,7 @@ bool WebApiManager::updateToken(float timeoutMs)
     auto* connection = new ManagerConnection();
     connection->set_baseUrl(m_baseUrl);
     connection->set_localConnection(false);
+    connection->setTokenRefresh(true);
     common::SignalWaiter answered(connection, &ManagerConnection::connectedChanged);
     const QString password = common::PasswordTool().decrypt(m_password);
     if (!connection->connection(m_login, password, true)) {

@@ -11,6 +11,7 @@
 #include "common/logmanager.h"
 #include "common/passwordtool.h"
 #include "common/testsupport.h"
+#include "core/managerconnection.h"
 #include "core/webapimanager.h"
 #include "core/webserviceprotocol.h"
 #include "helper_testclient.h"
@@ -18,6 +19,7 @@
 
 using tesyra::common::LogManager;
 using tesyra::common::PasswordTool;
+using tesyra::core::ManagerConnection;
 using tesyra::core::WebApiManager;
 using tesyra::core::WebServiceProtocol;
 using tesyra::test::LogLines;
@@ -243,6 +245,43 @@ private slots:
         const QJsonArray kids = m_service.requests("/kid.php", "get");
         QCOMPARE(kids.size(), 1);
         QVERIFY(kids.at(0).toObject().value("headers").toObject().value("x-tesyra-token").toString() != "stale-token");
+    }
+
+    // The sign-in before each request renews the token only: the record
+    // the user's own sign-in stored is not rewritten (a new verifier costs
+    // a slow derivation on the window's thread), and none is made.
+    void refreshKeepsTheSignInRecord_data()
+    {
+        QTest::addColumn<bool>("signedInBefore");
+        QTest::newRow("record of the sign-in") << true;
+        QTest::newRow("no record") << false;
+    }
+
+    void refreshKeepsTheSignInRecord()
+    {
+        QFETCH(bool, signedInBefore);
+        if (signedInBefore) {
+            ManagerConnection connection;
+            connection.set_baseUrl(m_service.baseUrl());
+            connection.set_localConnection(false);
+            QSignalSpy connected(&connection, &ManagerConnection::connectedChanged);
+            QVERIFY(connection.connection(cst_teacher, cst_teacher_password));
+            QVERIFY(connected.wait(15000));
+            QVERIFY(connection.get_connected());
+        }
+        const QByteArray before = QSettings().value(cst_teacher).toByteArray();
+        QCOMPARE(before.contains("passwordVerifier"), signedInBefore);
+
+        TestClient client;
+        signIn(client);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(client.request(WebServiceProtocol::cst_topic_get, WebServiceProtocol::topicGet(1)));
+            QVERIFY(waitAnswer(client));
+            QCOMPARE(client.status, 200);
+        }
+        QCOMPARE(m_service.requests("/user.php", "login").size(), signedInBefore ? 3 : 2);
+        QCOMPARE(QSettings().value(cst_teacher).toByteArray(), before);
+        QCOMPARE(QSettings().contains(cst_teacher), signedInBefore);
     }
 
     void failedRefreshStillSendsTheRequest()

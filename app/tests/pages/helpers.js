@@ -40,6 +40,15 @@ function findRow(view, name) {
     return findChild(view.contentItem, name);
 }
 
+// The row at index of a list or grid view as the view stands after its
+// model's last change (see findRow).
+function rowAt(view, index) {
+    if (!view)
+        return null;
+    view.forceLayout();
+    return view.itemAtIndex(index);
+}
+
 // The shown button (any clickable item) below item with that text, or null.
 function findButton(item, text) {
     if (!item)

@@ -99,7 +99,7 @@ Item {
             var row = null;
             for (var i = 0; i < manager.listView.count; ++i) {
                 if (manager.listView.model.get(i).name === "Léa") {
-                    tryVerify(function () { row = manager.listView.itemAtIndex(i); return row !== null; }, 30000);
+                    tryVerify(function () { row = H.rowAt(manager.listView, i); return row !== null; }, 30000);
                     break;
                 }
             }
@@ -188,7 +188,7 @@ Item {
             compare(names, ["Anna", "Hugo", "Zoe", "Léa", "Zoe B"]);
             var manager = H.findChild(page, "kidManager");
             var row = null;
-            tryVerify(function () { row = manager.listView.itemAtIndex(2); return row !== null && row.visible; }, 30000);
+            tryVerify(function () { row = H.rowAt(manager.listView, 2); return row !== null && row.visible; }, 30000);
             H.waitForFrame(testCase, window);
             mouseClick(H.findChild(row, "removeButton"));
             var no = null;

@@ -97,7 +97,7 @@ Item {
             // Tick both rows with the mouse, once the list has laid them out.
             for (var i = 0; i < 2; ++i) {
                 var row = null
-                tryVerify(function () { row = topicManager.listView.itemAtIndex(i); return row !== null }, 30000,
+                tryVerify(function () { row = H.rowAt(topicManager.listView, i); return row !== null }, 30000,
                           "row " + i + " laid out")
                 mouseClick(row)
             }
@@ -154,7 +154,7 @@ Item {
             for (var i = 0; i < topicManager.listView.count; ++i) {
                 if (topicManager.listView.model.get(i).name === name) {
                     var row = null
-                    tryVerify(function () { row = topicManager.listView.itemAtIndex(i); return row !== null }, 30000, name)
+                    tryVerify(function () { row = H.rowAt(topicManager.listView, i); return row !== null }, 30000, name)
                     return row
                 }
             }

@@ -4,6 +4,7 @@ import QtQuick.Controls 2.12
 import QtTest 1.12
 import com.tesyra 1.0 as Tesyra
 import Tesyra.Gui 1.0 as Gui
+import "../../../../../../app/tests/pages/helpers.js" as H
 
 // The topic manager's texts about a download: a notice of a very long name
 // stays within its bound and leaves the list in view, a long category
@@ -85,7 +86,7 @@ Item {
             for (var i = 0; i < topicManager.listView.count; ++i) {
                 if (topicManager.listView.model.get(i).name === name) {
                     var row = null
-                    tryVerify(function () { row = topicManager.listView.itemAtIndex(i); return row !== null }, 30000, name)
+                    tryVerify(function () { row = H.rowAt(topicManager.listView, i); return row !== null }, 30000, name)
                     return row
                 }
             }

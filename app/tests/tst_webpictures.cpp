@@ -426,14 +426,9 @@ void TestWebPictures::pictures()
     // Nothing more of the answer goes out: all of it did, or the connection
     // is gone.
     QVERIFY(m_service->waitAnswersOver(path, QString(), cst_waitMs));
-    // The engine is done with the picture: decoded, or refused.
+    // The engine is done with the picture: decoded, or refused. A text
+    // block draws a picture that came after its layout without another one.
     QVERIFY(readerIdle(window));
-    // A text edit draws a picture that came after its layout at its next
-    // one (the window resized, here).
-    auto* shown = window->findChild<QQuickItem*>(QStringLiteral("place"));
-    QVERIFY(shown);
-    if (place.contains(QLatin1String("BlockText")))
-        shown->setWidth(760);
     QString problem;
     QVERIFY2(residentmemory::peakWithin(rest, cst_memoryBound, &problem), qPrintable(problem));
     if (shows) {

@@ -286,6 +286,7 @@ ColumnLayout {
                 font.pixelSize: Gui.Style.fontSizeMedium
                 placeholderText: qsTr("Write the text here")
                 background: null
+                Component.onCompleted: Gui.ContentSupport.redrawOnPictures(textArea)
                 // A middle click pastes the X11 selection the same way.
                 MouseArea {
                     objectName: "selectionPasteArea"

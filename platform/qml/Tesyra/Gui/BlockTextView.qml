@@ -113,6 +113,7 @@ Item {
             color: Material.foreground
             text: view.block && view.__shown ? Gui.ContentSupport.safeHtml(view.block.text, view.courseFolder) : ""
             onLinkActivated: view.openLink(link)
+            Component.onCompleted: Gui.ContentSupport.redrawOnPictures(label)
         }
     }
 

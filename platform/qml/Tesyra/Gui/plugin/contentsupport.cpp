@@ -3,7 +3,11 @@
 #include <QAudioDeviceInfo>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVector>
 
@@ -16,6 +20,30 @@
 namespace tesyra::gui::qml {
 
 namespace {
+
+// Tells a text edit that its whole document changed, which makes it draw
+// every part again, the pictures that came since included.
+class PictureRedraw : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PictureRedraw(QTextDocument* document)
+        : QObject(document)
+        , m_document(document)
+    {
+    }
+
+public slots:
+    void redraw()
+    {
+        const int count = m_document->characterCount();
+        QMetaObject::invokeMethod(m_document, "contentsChange", Qt::DirectConnection, Q_ARG(int, 0), Q_ARG(int, count),
+                                  Q_ARG(int, count));
+    }
+
+private:
+    QTextDocument* m_document;
+};
 
 QtMessageHandler g_previousHandler = nullptr;
 
@@ -420,4 +448,22 @@ bool ContentSupport::soundOutputAvailable() const
     return available;
 }
 
+void ContentSupport::redrawOnPictures(QQuickItem* textEdit) const
+{
+    auto* handle = textEdit ? textEdit->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+    QTextDocument* document = handle ? handle->textDocument() : nullptr;
+    if (!document || document->findChild<PictureRedraw*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    // The signal of Qt Quick's own document kind, which loads the pictures.
+    const QMetaObject* meta = document->metaObject();
+    const int signal = meta->indexOfSignal("imagesLoaded()");
+    if (signal < 0)
+        return;
+    auto* redraw = new PictureRedraw(document);
+    QObject::connect(document, meta->method(signal), redraw,
+                     redraw->metaObject()->method(redraw->metaObject()->indexOfSlot("redraw()")));
+}
+
 } // namespace tesyra::gui::qml
+
+#include "contentsupport.moc"

@@ -7,6 +7,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QQuickItem;
 
 namespace tesyra::gui::qml {
 
@@ -75,6 +76,11 @@ public:
 
     // Whether the computer has a sound output to read texts aloud on.
     Q_INVOKABLE bool soundOutputAvailable() const;
+
+    // Makes a text edit draw its text again once the web pictures it asked
+    // for have come: it draws a picture that comes after its layout only
+    // at its next one.
+    Q_INVOKABLE void redrawOnPictures(QQuickItem* textEdit) const;
 
 private:
     QString rewriteHtml(const QString& html, const QString& folder, bool keepRelative, bool sources = true) const;

@@ -145,4 +145,42 @@ EditorTestCase {
         verify(!testSupport.readSinceMarked(outsidePhoto), "the picture outside the course was read")
         compare(testSupport.memoryPeakProblem(rest, 150 * 1024 * 1024), "")
     }
+
+    // A text naming a web picture, in the text editor and on the editor's
+    // page: the picture comes after the text is laid out, and shows without
+    // another layout.
+    function test_web_picture_in_a_text() {
+        var magentaPng = "iVBORw0KGgoAAAANSUhEUgAAAB4AAAAUCAIAAAAVyRqTAAAAH0lEQVR42mP4z/CfRohh1OhRo0eNHjV61OhRo4ei0QD2c6uNgic27QAAAABJRU5ErkJggg=="
+        verify(testSupport.seed(JSON.stringify(
+            { "media": [{ "file": "web-magenta.png", "base64": magentaPng, "contentType": "image/png" }] })))
+        var magenta = function (c) { return c.r > 0.9 && c.g < 0.1 && c.b > 0.9 }
+        // Magenta drawn within the item, in the window as it shows.
+        var shows = function (item) {
+            var root = item.Window.contentItem
+            testSupport.waitForFrame(item, 10000)
+            var image = grabImage(root)
+            var at = item.mapToItem(root, 0, 0)
+            var count = 0
+            for (var x = Math.max(0, at.x); x < Math.min(root.width, at.x + item.width); x += 2) {
+                for (var y = Math.max(0, at.y); y < Math.min(root.height, at.y + item.height); y += 2) {
+                    if (magenta(image.pixel(x, y)))
+                        ++count
+                }
+            }
+            return count > 20
+        }
+
+        var view = openEditor("web picture")
+        var id = view.pageEditor.newBlock("text")
+        storedBlock(view, id).text = "<p>Look <img src='" + testSupport.serviceUrl
+                + "/media/web-magenta.png' width='30' height='20'></p>"
+        var item = view.pageEditor.blockItem(id)
+        tryVerify(function () { return item.kindItem !== null }, waitTimeout)
+        // The editor opens before the picture came: both wait for it.
+        openBlockEditor(view, id)
+        var area = item.blockEditor.textArea
+        tryVerify(function () { return shows(area) }, waitTimeout, "the picture in the text editor")
+        item.closeEditor(false)
+        tryVerify(function () { return shows(item.kindItem) }, waitTimeout, "the picture on the editor's page")
+    }
 }

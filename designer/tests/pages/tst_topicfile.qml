@@ -162,6 +162,8 @@ Item {
 
             var dialog = readFile(path);
             verify(dialog);
+            // Once opened: the dialog then puts the focus in the name field.
+            tryCompare(dialog, "opened", true, 30000);
             var nameField = findChild(window.overlay, "topicNameField");
             tryVerify(function () { return nameField.visible; }, 30000);
             compare(nameField.text, name);
@@ -175,6 +177,7 @@ Item {
 
             dialog = readFile(path);
             verify(dialog);
+            tryCompare(dialog, "opened", true, 30000);
             nameField = findChild(window.overlay, "topicNameField");
             tryVerify(function () { return nameField.visible; }, 30000);
             mouseClick(nameField);
@@ -187,7 +190,7 @@ Item {
             typeText("Geologie");
             var description = findChild(window.overlay, "topicDescriptionField");
             keyClick(Qt.Key_Tab);
-            tryVerify(function () { return description.activeFocus; }, 30000);
+            tryVerify(function () { return description.activeFocus; }, 30000, "the focus in the description");
             typeText("Lave & <b>feu</b>");
             shot("topicfile_details");
             mouseClick(findButton(window.overlay, "OK"));

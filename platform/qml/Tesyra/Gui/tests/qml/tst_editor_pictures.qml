@@ -180,6 +180,8 @@ EditorTestCase {
         openBlockEditor(view, id)
         var area = item.blockEditor.textArea
         tryVerify(function () { return shows(area) }, waitTimeout, "the picture in the text editor")
+        // Drawing it again is no edit.
+        verify(!area.canUndo, "an undo step")
         item.closeEditor(false)
         tryVerify(function () { return shows(item.kindItem) }, waitTimeout, "the picture on the editor's page")
     }

@@ -70,8 +70,9 @@ private slots:
         QVERIFY(fuzzentry::imageBounds(readFile(path)));
     }
 
-    // The sound pictures fit; the ones that once overflowed the pixel count
-    // or sent the icon reader past the end are refused.
+    // The sound pictures fit; the ones that once overflowed the pixel count,
+    // sent the icon reader past the end or nested svgz texts for hours of
+    // reading are refused.
     void knownImages_data()
     {
         QTest::addColumn<QString>("name");
@@ -81,6 +82,7 @@ private slots:
                "cursor-png-entry.cur", "small.svg", "small.svgz", "svg-with-png.svg" })
             QTest::newRow(name) << QString::fromLatin1(name) << ImageVerdict::Fits;
         QTest::newRow("png-largest-sides.png") << QStringLiteral("png-largest-sides.png") << ImageVerdict::Large;
+        QTest::newRow("svgz-nested-in-svgz.svg") << QStringLiteral("svgz-nested-in-svgz.svg") << ImageVerdict::Large;
         QTest::newRow("icon-offset-past-end.ico") << QStringLiteral("icon-offset-past-end.ico") << ImageVerdict::Large;
     }
 

@@ -82,6 +82,8 @@ private slots:
                "cursor-png-entry.cur", "small.svg", "small.svgz", "svg-with-png.svg" })
             QTest::newRow(name) << QString::fromLatin1(name) << ImageVerdict::Fits;
         QTest::newRow("png-largest-sides.png") << QStringLiteral("png-largest-sides.png") << ImageVerdict::Large;
+        QTest::newRow("cursor-png-largest-sides.cur")
+            << QStringLiteral("cursor-png-largest-sides.cur") << ImageVerdict::Large;
         QTest::newRow("svgz-nested-in-svgz.svg") << QStringLiteral("svgz-nested-in-svgz.svg") << ImageVerdict::Large;
         QTest::newRow("icon-offset-past-end.ico") << QStringLiteral("icon-offset-past-end.ico") << ImageVerdict::Large;
     }

@@ -54,7 +54,7 @@ seeds() {
     case "$1" in
         fuzz_package) echo "$root/datamodel/tests/data/fuzz/package" "$root/fuzz/seeds/package" ;;
         fuzz_model) echo "$root/datamodel/tests/data/fuzz/model" "$root/fuzz/seeds/model" ;;
-        fuzz_imagebounds) echo "$root/datamodel/tests/data/fuzz/imagebounds" "$root/fuzz/seeds/imagebounds" ;;
+        fuzz_imagebounds) echo "$scratch/imagebounds-seeds" "$root/fuzz/seeds/imagebounds" ;;
         fuzz_archive) echo "$root/core/tests/data/fuzz/archive" "$root/fuzz/seeds/archive" ;;
         fuzz_html) echo "$scratch/html-seeds" "$root/fuzz/seeds/html" ;;
         fuzz_css) echo "$root/gui/tests/data/fuzz/css" "$root/fuzz/seeds/css" ;;
@@ -72,6 +72,12 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/html-seeds"
 find "$root/gui/tests/data/fuzz/html" -maxdepth 1 -type f ! -name 'known-roundtrip-*' \
     -exec cp {} "$scratch/html-seeds/" \;
+
+# The picture fixtures named slow-* take seconds each to judge, as they
+# should: as seeds their mutants would take most of the run.
+mkdir -p "$scratch/imagebounds-seeds"
+find "$root/datamodel/tests/data/fuzz/imagebounds" -maxdepth 1 -type f ! -name 'slow-*' \
+    -exec cp {} "$scratch/imagebounds-seeds/" \;
 
 status=0
 for target in "${targets[@]}"; do

@@ -84,7 +84,8 @@ private slots:
         QTest::newRow("png-largest-sides.png") << QStringLiteral("png-largest-sides.png") << ImageVerdict::Large;
         QTest::newRow("cursor-png-largest-sides.cur")
             << QStringLiteral("cursor-png-largest-sides.cur") << ImageVerdict::Large;
-        QTest::newRow("svgz-nested-in-svgz.svg") << QStringLiteral("svgz-nested-in-svgz.svg") << ImageVerdict::Large;
+        QTest::newRow("slow-svgz-nested-in-svgz.svg")
+            << QStringLiteral("slow-svgz-nested-in-svgz.svg") << ImageVerdict::Large;
         QTest::newRow("icon-offset-past-end.ico") << QStringLiteral("icon-offset-past-end.ico") << ImageVerdict::Large;
     }
 

@@ -19,6 +19,7 @@ namespace {
 struct Budget
 {
     qint64 pixels = 0;
+    qint64 svgBytes = 0;
     ImageVerdict verdict = ImageVerdict::Fits;
 
     // Counts an image of w x h pixels; false once past the bound.
@@ -31,6 +32,14 @@ struct Budget
             return fail(ImageVerdict::Large);
         pixels += width * height;
         return pixels <= cst_maxImagePixels || fail(ImageVerdict::Large);
+    }
+
+    // Counts SVG text about to be read; false once past the total bound, so
+    // svgz nested in svgz cannot multiply the work.
+    bool addSvgText(qint64 bytes)
+    {
+        svgBytes += bytes;
+        return svgBytes <= cst_maxSvgTotalBytes || fail(ImageVerdict::Large);
     }
 
     bool fail(ImageVerdict why)
@@ -259,14 +268,14 @@ bool checkSvg(QIODevice* device, int depth, Budget* budget)
 {
     device->seek(0);
     QByteArray text = device->read(cst_maxSvgBytes + 1);
-    if (text.size() > cst_maxSvgBytes)
+    if (text.size() > cst_maxSvgBytes || !budget->addSvgText(text.size()))
         return budget->fail(ImageVerdict::Large);
     // Qt inflates gzip data wherever it finds it, again and again.
     for (int round = 0; text.startsWith("\x1f\x8b"); ++round) {
         if (round >= cst_maxImageNesting)
             return budget->fail(ImageVerdict::Large);
         QByteArray inflated;
-        if (!gunzip(text, &inflated, budget))
+        if (!gunzip(text, &inflated, budget) || !budget->addSvgText(inflated.size()))
             return false;
         text = inflated;
     }

@@ -20,6 +20,9 @@ constexpr qint64 cst_maxImagePixels = 40LL * 1000 * 1000;
 constexpr qint64 cst_maxSvgBytes = 8LL * 1024 * 1024;
 // How deep pictures may be embedded in one another (an SVG in an SVG).
 constexpr int cst_maxImageNesting = 3;
+// The most SVG text (read or inflated) judging one picture takes, every
+// SVG it embeds together: each level of nesting may hold a whole text.
+constexpr qint64 cst_maxSvgTotalBytes = cst_maxSvgBytes * (cst_maxImageNesting + 1);
 
 enum class ImageVerdict {
     Fits,

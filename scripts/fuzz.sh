@@ -10,8 +10,8 @@
 # TESYRA_FUZZ_FLAGS adds libFuzzer options (e.g. "-fork=1 -ignore_crashes=1"
 # to go on after a finding and collect them all).
 #
-# Targets: fuzz_package, fuzz_model, fuzz_archive, fuzz_html, fuzz_css,
-# fuzz_clipboard (all by default). The
+# Targets: fuzz_package, fuzz_model, fuzz_imagebounds, fuzz_archive,
+# fuzz_html, fuzz_css, fuzz_clipboard (all by default). The
 # corpus grows in build-fuzz/corpus/<target>; a crash, hang or memory blow-up
 # leaves its input in build-fuzz/artifacts/<target>/: keep it as a fixture
 # under the library's tests/data/fuzz/ so the replay tests run it in CI.
@@ -22,7 +22,7 @@ seconds="${1:-600}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_package fuzz_model fuzz_archive fuzz_html fuzz_css fuzz_clipboard)
+    targets=(fuzz_package fuzz_model fuzz_imagebounds fuzz_archive fuzz_html fuzz_css fuzz_clipboard)
 fi
 build="${TESYRA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${TESYRA_FUZZ_JOBS:-3}"
@@ -54,6 +54,7 @@ seeds() {
     case "$1" in
         fuzz_package) echo "$root/datamodel/tests/data/fuzz/package" "$root/fuzz/seeds/package" ;;
         fuzz_model) echo "$root/datamodel/tests/data/fuzz/model" "$root/fuzz/seeds/model" ;;
+        fuzz_imagebounds) echo "$scratch/imagebounds-seeds" "$root/fuzz/seeds/imagebounds" ;;
         fuzz_archive) echo "$root/core/tests/data/fuzz/archive" "$root/fuzz/seeds/archive" ;;
         fuzz_html) echo "$scratch/html-seeds" "$root/fuzz/seeds/html" ;;
         fuzz_css) echo "$root/gui/tests/data/fuzz/css" "$root/fuzz/seeds/css" ;;
@@ -71,6 +72,12 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/html-seeds"
 find "$root/gui/tests/data/fuzz/html" -maxdepth 1 -type f ! -name 'known-roundtrip-*' \
     -exec cp {} "$scratch/html-seeds/" \;
+
+# The picture fixtures named slow-* take seconds each to judge, as they
+# should: as seeds their mutants would take most of the run.
+mkdir -p "$scratch/imagebounds-seeds"
+find "$root/datamodel/tests/data/fuzz/imagebounds" -maxdepth 1 -type f ! -name 'slow-*' \
+    -exec cp {} "$scratch/imagebounds-seeds/" \;
 
 status=0
 for target in "${targets[@]}"; do

@@ -3,9 +3,11 @@
 #include <QtTest>
 
 #include "common/testsupport.h"
+#include "datamodel/imagebounds.h"
 #include "datamodel/package.h"
 #include "helper_fuzzentry.h"
 
+using tesyra::datamodel::ImageVerdict;
 using tesyra::datamodel::Package;
 using tesyra::test::readFile;
 
@@ -31,6 +33,8 @@ void addFixtures(const QString& kind)
 // Every input that once crashed, hung or blew memory in the document readers
 // runs again through the fuzz targets' entry points (under the sanitizers
 // in CI).
+Q_DECLARE_METATYPE(tesyra::datamodel::ImageVerdict)
+
 class TestFuzzFixtures : public QObject
 {
     Q_OBJECT
@@ -56,6 +60,42 @@ private slots:
     {
         QFETCH(QString, path);
         fuzzentry::model(readFile(path));
+    }
+
+    void images_data() { addFixtures(QStringLiteral("imagebounds")); }
+
+    void images()
+    {
+        QFETCH(QString, path);
+        QVERIFY(fuzzentry::imageBounds(readFile(path)));
+    }
+
+    // The sound pictures fit; the ones that once overflowed the pixel count,
+    // sent the icon reader past the end or nested svgz texts for hours of
+    // reading are refused.
+    void knownImages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ImageVerdict>("verdict");
+        for (const char* name :
+             { "small.png", "small.jpg", "small.gif", "small.bmp", "icon-png-entry.ico", "icon-bmp-entry.ico",
+               "cursor-png-entry.cur", "small.svg", "small.svgz", "svg-with-png.svg" })
+            QTest::newRow(name) << QString::fromLatin1(name) << ImageVerdict::Fits;
+        QTest::newRow("png-largest-sides.png") << QStringLiteral("png-largest-sides.png") << ImageVerdict::Large;
+        QTest::newRow("cursor-png-largest-sides.cur")
+            << QStringLiteral("cursor-png-largest-sides.cur") << ImageVerdict::Large;
+        QTest::newRow("slow-svgz-nested-in-svgz.svg")
+            << QStringLiteral("slow-svgz-nested-in-svgz.svg") << ImageVerdict::Large;
+        QTest::newRow("icon-offset-past-end.ico") << QStringLiteral("icon-offset-past-end.ico") << ImageVerdict::Large;
+    }
+
+    void knownImages()
+    {
+        QFETCH(QString, name);
+        QFETCH(ImageVerdict, verdict);
+        const QString path = fixtureFolder(QStringLiteral("imagebounds")) + QLatin1Char('/') + name;
+        QCOMPARE(tesyra::datamodel::checkImageData(readFile(path)), verdict);
+        QCOMPARE(tesyra::datamodel::checkImageFile(path), verdict);
     }
 
     // What the first fixtures were about.

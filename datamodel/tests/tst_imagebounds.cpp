@@ -207,6 +207,16 @@ private slots:
             << gzipped(svgWith(QStringLiteral("<desc>%1</desc>").arg(QString(int(cst_maxSvgBytes), QLatin1Char('x')))))
             << ImageVerdict::Large;
         QTest::newRow("svgz in svgz") << gzipped(gzipped(svgWith(imageHref(hugePng)))) << ImageVerdict::Large;
+        // Each embedded svgz inflates within the text bound, all of them
+        // together past it.
+        const QString svgzHref =
+            QStringLiteral("<image xlink:href=\"data:image/svg+xml;base64,%1\"/>")
+                .arg(QString::fromLatin1(
+                    gzipped(svgWith(QStringLiteral("<g/>").repeated(int(cst_maxSvgBytes / 4) - 100))).toBase64()));
+        QTest::newRow("SVG embedding svgz texts past the total text bound")
+            << svgWith(svgzHref.repeated(int(cst_maxSvgTotalBytes / cst_maxSvgBytes) + 1)) << ImageVerdict::Large;
+        QTest::newRow("SVG embedding svgz texts within the total text bound")
+            << svgWith(svgzHref.repeated(int(cst_maxSvgTotalBytes / cst_maxSvgBytes) - 1)) << ImageVerdict::Fits;
         // What names something outside the SVG.
         const QString photo = QStringLiteral("/home/someone/photo.png");
         QTest::newRow("image by absolute path")

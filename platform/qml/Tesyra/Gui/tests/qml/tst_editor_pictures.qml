@@ -108,9 +108,14 @@ EditorTestCase {
         var id = view.pageEditor.newBlock("image")
         storedBlock(view, id).image = path
         view.pageEditor.setPageImage(path)
-        page(view).preview = path
         var made = Date.now() - started
         verify(made < 500 * testSupport.timeFactor, "shown in " + made + " ms")
+        // The editor soon draws a changed page into a preview picture of its
+        // own; drawn first, the page then keeps the preview it is given.
+        var drawn = false
+        view.pageEditor.grabPreview(function () { drawn = true })
+        tryVerify(function () { return drawn }, waitTimeout, "the changed page drawn")
+        page(view).preview = path
         answersInTime(view)
 
         var expected = data.shows ? "file://" + path : ""

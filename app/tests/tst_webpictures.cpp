@@ -26,6 +26,7 @@
 #include "app/startup/qmltypes.h"
 #include "app/startup/webaccess.h"
 #include "common/sanitizers.h"
+#include "common/testpictures.h"
 #include "helper_residentmemory.h"
 #include "helper_webservice.h"
 
@@ -88,20 +89,11 @@ QByteArray hugePng(int side)
            + pngChunk("IEND", QByteArray());
 }
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QByteArray smallPng()
 {
     QImage image(24, 24, QImage::Format_RGB32);
     image.fill(cst_shown);
-    return encoded(image, "PNG");
+    return tesyra::test::encodedImage(image, "PNG");
 }
 
 // A JPEG whose frame header claims side x side pixels; the decoder fills
@@ -110,7 +102,7 @@ QByteArray hugeJpeg(int side)
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(qRgb(128, 128, 128));
-    QByteArray bytes = encoded(image, "JPG");
+    QByteArray bytes = tesyra::test::encodedImage(image, "JPG");
     for (int i = 0; i + 8 < bytes.size(); ++i) {
         if (uchar(bytes[i]) == 0xFF && (uchar(bytes[i + 1]) == 0xC0 || uchar(bytes[i + 1]) == 0xC2)) {
             qToBigEndian<quint16>(quint16(side), reinterpret_cast<uchar*>(bytes.data()) + i + 5);
@@ -119,20 +111,6 @@ QByteArray hugeJpeg(int side)
         }
     }
     return QByteArray();
-}
-
-// An icon whose one entry holds that PNG, its directory claiming 256 x 256.
-QByteArray iconHolding(const QByteArray& png)
-{
-    QByteArray icon(22, '\0');
-    uchar* d = reinterpret_cast<uchar*>(icon.data());
-    qToLittleEndian<quint16>(1, d + 2); // type: icon
-    qToLittleEndian<quint16>(1, d + 4); // one entry
-    qToLittleEndian<quint16>(1, d + 10); // planes
-    qToLittleEndian<quint16>(32, d + 12); // bits per pixel
-    qToLittleEndian<quint32>(quint32(png.size()), d + 14);
-    qToLittleEndian<quint32>(22, d + 18); // offset
-    return icon + png;
 }
 
 // A 40 x 40 SVG whose image element names href.
@@ -268,7 +246,7 @@ void TestWebPictures::initTestCase()
         media(QStringLiteral("claims-huge.jpg"), jpeg, QStringLiteral("image/jpeg")),
         media(QStringLiteral("small.svg"), svgEmbedding(smallPng()), QStringLiteral("image/svg+xml")),
         // What the header tells is not what is decoded.
-        media(QStringLiteral("huge-entry.ico"), iconHolding(png), QStringLiteral("image/x-icon")),
+        media(QStringLiteral("huge-entry.ico"), tesyra::test::iconAround(png), QStringLiteral("image/x-icon")),
         media(QStringLiteral("embeds-huge.svg"), svgEmbedding(png), QStringLiteral("image/svg+xml")),
         // The SVG renderer would read the local file it names.
         media(QStringLiteral("names-local.svg"), svgNaming(local.fileName()), QStringLiteral("image/svg+xml")),

@@ -1,26 +1,18 @@
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zlib.h>
-
+#include "common/testpictures.h"
 #include "datamodel/imagebounds.h"
 
 using namespace tesyra::datamodel;
+using tesyra::test::encodedImage;
+using tesyra::test::gzipped;
+using tesyra::test::iconAround;
 
 Q_DECLARE_METATYPE(tesyra::datamodel::ImageVerdict)
 
 namespace {
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QImage small()
 {
@@ -38,22 +30,10 @@ void put32(QByteArray* bytes, int at, quint32 value, bool big)
 // A PNG whose header names w x h pixels (its data is a small picture's).
 QByteArray pngOf(quint32 width, quint32 height)
 {
-    QByteArray bytes = encoded(small(), "PNG");
+    QByteArray bytes = encodedImage(small(), "PNG");
     put32(&bytes, 16, width, true);
     put32(&bytes, 20, height, true);
     return bytes;
-}
-
-// An icon of one entry whose directory says 256 x 256 around image.
-QByteArray iconAround(const QByteArray& image)
-{
-    QByteArray bytes("\0\0\1\0\1\0", 6);
-    QByteArray entry(16, '\0');
-    entry[4] = 1;
-    entry[6] = 32;
-    put32(&entry, 8, quint32(image.size()), false);
-    put32(&entry, 12, 22, false);
-    return bytes + entry + image;
 }
 
 // A bitmap entry's info header giving w x h (the height doubled, as icons
@@ -84,21 +64,6 @@ QString imageHref(const QByteArray& picture)
         .arg(QString::fromLatin1(picture.toBase64()));
 }
 
-QByteArray gzipped(const QByteArray& data)
-{
-    z_stream stream = {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 // A GIF whose logical screen is small and whose one frame is w x h.
 QByteArray gifWithFrame(quint16 width, quint16 height)
 {
@@ -116,7 +81,7 @@ QByteArray gifWithFrame(quint16 width, quint16 height)
 
 QByteArray jpegOf(quint16 width, quint16 height)
 {
-    QByteArray bytes = encoded(small(), "JPEG");
+    QByteArray bytes = encodedImage(small(), "JPEG");
     const int sof = bytes.indexOf("\xff\xc0");
     bytes[sof + 5] = char(height >> 8);
     bytes[sof + 6] = char(height & 0xff);
@@ -139,22 +104,22 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<ImageVerdict>("verdict");
         const QByteArray hugePng = pngOf(20000, 20000);
-        const QByteArray smallPng = encoded(small(), "PNG");
+        const QByteArray smallPng = encodedImage(small(), "PNG");
         QTest::newRow("small PNG") << smallPng << ImageVerdict::Fits;
         QTest::newRow("huge PNG") << hugePng << ImageVerdict::Large;
         QTest::newRow("PNG of the largest sides") << pngOf(0xffffffff, 0xffffffff) << ImageVerdict::Large;
         QTest::newRow("PNG at the bound") << pngOf(8000, 5000) << ImageVerdict::Fits;
         QTest::newRow("PNG one row past the bound") << pngOf(8000, 5001) << ImageVerdict::Large;
-        QTest::newRow("small JPEG") << encoded(small(), "JPEG") << ImageVerdict::Fits;
+        QTest::newRow("small JPEG") << encodedImage(small(), "JPEG") << ImageVerdict::Fits;
         QTest::newRow("huge JPEG") << jpegOf(20000, 20000) << ImageVerdict::Large;
-        QTest::newRow("small BMP") << encoded(small(), "BMP") << ImageVerdict::Fits;
-        QTest::newRow("small PPM") << encoded(small(), "PPM") << ImageVerdict::Fits;
-        QTest::newRow("small XPM") << encoded(small(), "XPM") << ImageVerdict::Fits;
+        QTest::newRow("small BMP") << encodedImage(small(), "BMP") << ImageVerdict::Fits;
+        QTest::newRow("small PPM") << encodedImage(small(), "PPM") << ImageVerdict::Fits;
+        QTest::newRow("small XPM") << encodedImage(small(), "XPM") << ImageVerdict::Fits;
         QTest::newRow("huge XPM") << QByteArrayLiteral("/* XPM */\nstatic char *x[] = {\n\"20000 20000 1 1\",\n"
                                                        "\"a c #ffffff\",\n\"a\"};\n")
                                   << ImageVerdict::Large;
         QTest::newRow("huge PPM") << QByteArrayLiteral("P6\n20000 20000\n255\n") << ImageVerdict::Large;
-        QByteArray hugeBmp = encoded(small(), "BMP");
+        QByteArray hugeBmp = encodedImage(small(), "BMP");
         put32(&hugeBmp, 18, 20000, false);
         put32(&hugeBmp, 22, quint32(-20000), false);
         QTest::newRow("huge BMP, which Qt does not read") << hugeBmp << ImageVerdict::Unknown;
@@ -307,8 +272,8 @@ private slots:
         QTest::newRow("SVG named .png") << "big.png" << svgWith(imageHref(pngOf(20000, 20000))) << ImageVerdict::Large;
         QTest::newRow("svgz named .svg") << "big.svg" << gzipped(svgWith(imageHref(pngOf(20000, 20000))))
                                          << ImageVerdict::Large;
-        QTest::newRow("small PNG named .ico") << "small.ico" << encoded(small(), "PNG") << ImageVerdict::Fits;
-        QTest::newRow("small PNG named .jpg") << "small.jpg" << encoded(small(), "PNG") << ImageVerdict::Fits;
+        QTest::newRow("small PNG named .ico") << "small.ico" << encodedImage(small(), "PNG") << ImageVerdict::Fits;
+        QTest::newRow("small PNG named .jpg") << "small.jpg" << encodedImage(small(), "PNG") << ImageVerdict::Fits;
         QTest::newRow("small svgz") << "small.svgz" << gzipped(svgWith(QString())) << ImageVerdict::Fits;
     }
     void files()

@@ -41,6 +41,7 @@
 #include "common/passwordtool.h"
 #include "common/passwordverifier.h"
 #include "common/sanitizers.h"
+#include "common/testpictures.h"
 #include "common/testsupport.h"
 #include "core/managerconnection.h"
 #include "core/packagewriter.h"
@@ -581,17 +582,7 @@ bool QmlTestSupport::writeIcon(const QString& path, const QString& picture) cons
     QFile source(picture);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray image = source.readAll();
-    const auto little = [](quint32 value) {
-        QByteArray out;
-        for (int i = 0; i < 4; ++i)
-            out.append(char(value >> (8 * i)));
-        return out;
-    };
-    // Directory, one entry (0 x 0 meaning 256, 1 plane, 32 bits), the image.
-    QByteArray icon("\0\0\1\0\1\0", 6);
-    icon.append("\0\0\0\0\1\0\x20\0", 8).append(little(quint32(image.size()))).append(little(22));
-    icon.append(image);
+    const QByteArray icon = tesyra::test::iconAround(source.readAll());
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
            && file.write(icon) == icon.size();
@@ -611,20 +602,9 @@ bool QmlTestSupport::writeSvg(const QString& path, const QString& href, const QS
                      "<image x=\"10\" y=\"10\" width=\"20\" height=\"20\" xlink:href=\""
                      + target + "\"/></svg>";
     if (compressed) {
-        z_stream stream {};
-        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        svg = tesyra::test::gzipped(svg);
+        if (svg.isEmpty())
             return false;
-        QByteArray out(int(deflateBound(&stream, uLong(svg.size()))), Qt::Uninitialized);
-        stream.next_in = reinterpret_cast<Bytef*>(svg.data());
-        stream.avail_in = uInt(svg.size());
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = uInt(out.size());
-        const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-        out.resize(int(stream.total_out));
-        deflateEnd(&stream);
-        if (!done)
-            return false;
-        svg = out;
     }
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
